@@ -333,11 +333,17 @@ void AppBarWidget::refresh()
         store.append({u'(' + info.storeInfo.externalId + u')', false});
     m_store->setParts(store);
     m_device->setParts({{l.deviceName() + u' ', false}, {info.name, true}});
+    // The till by its name and number: "(1)" alone would read as the device's number.
     if (info.tillInfo.tlllNumber < 1)
         m_till->setParts({});
-    else
+    else if (info.tillInfo.name.trimmed().isEmpty())
         m_till->setParts(
             {{QStringLiteral(" (") + QString::number(info.tillInfo.tlllNumber) + QStringLiteral(") "), false}});
+    else
+        m_till->setParts(
+            {{QStringLiteral(" "), false},
+             {info.tillInfo.name.trimmed(), true},
+             {QStringLiteral(" (") + QString::number(info.tillInfo.tlllNumber) + QStringLiteral(") "), false}});
     m_user->setParts({{l.user() + u' ', false}, {UserManager::instance().user().displayName(), true}});
 
     delete m_badge;

@@ -23,6 +23,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/painted_box.h"
+#include "core/time/date_utils.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/buttons.h"
@@ -75,8 +76,26 @@ private:
     QString m_full;
 };
 
+} // namespace
+
+RegistrationTillText registrationTillText(const QString& tillName, const QString& tillNumber)
+{
+    RegistrationTillText t;
+    t.name = tillName.trimmed();
+    const QString number = tillNumber.trimmed();
+    // No till: no number ("0" or empty). A name that already ends in its number ("Kasse 4") does
+    // not get it twice.
+    const bool noTill = number.isEmpty() || number == u"0";
+    const bool named = t.name == number || t.name.endsWith(u' ' + number);
+    if (!noTill && !named)
+        t.number = number;
+    return t;
+}
+
+namespace {
+
 // One registration: names, creation time and till on the left; for the current one the
-// "Logged in" chip and "View", for the others "Log on", remove and view.
+// "Logged in" chip while a user is signed in and "View", for the others "Log on", remove and view.
 QWidget* registrationRow(const DeviceOnboardingData& r, bool isCurrent, const std::function<void()>& onLogOn,
                          const std::function<void()>& onRemove, const std::function<void()>& onView)
 {
@@ -98,10 +117,10 @@ QWidget* registrationRow(const DeviceOnboardingData& r, bool isCurrent, const st
     bold.setBold(true);
     name->setFont(bold);
     info->addWidget(name);
-    auto* created = registrationText(
-        l.created() + QStringLiteral(": ")
-            + formatDatePattern(r.createdAt.value, QStringLiteral("dd.MM.yyyy HH:mm:ss"), intlLocale()),
-        ControlText::small, c.textMedium);
+    auto* created = registrationText(l.created() + QStringLiteral(": ")
+                                         + formatDatePattern(r.createdAt.value.toTimeZone(localTimeZone()),
+                                                             QStringLiteral("dd.MM.yyyy HH:mm:ss"), intlLocale()),
+                                     ControlText::small, c.textMedium);
     created->setObjectName(QStringLiteral("registrationCreated"));
     info->addWidget(created);
     auto* tillLine = new QHBoxLayout;
@@ -111,24 +130,33 @@ QWidget* registrationRow(const DeviceOnboardingData& r, bool isCurrent, const st
     if (!badge->isShown())
         badge->hide();
     tillLine->addWidget(badge);
-    auto* till = registrationText(l.till() + QStringLiteral(": ") + r.tillName, ControlText::small);
-    till->setObjectName(QStringLiteral("registrationTill"));
-    tillLine->addWidget(till);
-    auto* number = registrationText(r.tillNumber, ControlText::small);
-    number->setObjectName(QStringLiteral("registrationTillNumber"));
-    QFont semi = number->font();
-    semi.setWeight(QFont::DemiBold);
-    number->setFont(semi);
-    tillLine->addWidget(number);
+    // A registration without a till (a back-office PC) names none.
+    const RegistrationTillText tillText = registrationTillText(r.tillName, r.tillNumber);
+    if (!tillText.name.isEmpty() || !tillText.number.isEmpty()) {
+        auto* till = registrationText(l.till() + QStringLiteral(": ") + tillText.name, ControlText::small);
+        till->setObjectName(QStringLiteral("registrationTill"));
+        tillLine->addWidget(till);
+    }
+    if (!tillText.number.isEmpty()) {
+        auto* number = registrationText(tillText.number, ControlText::small);
+        number->setObjectName(QStringLiteral("registrationTillNumber"));
+        QFont semi = number->font();
+        semi.setWeight(QFont::DemiBold);
+        number->setFont(semi);
+        tillLine->addWidget(number);
+    }
     tillLine->addStretch();
     info->addLayout(tillLine);
     layout->addLayout(info, 1);
 
     if (isCurrent) {
-        auto* chip =
-            new GlobalChipWidget({.dense = true, .backgroundColor = c.success, .textColor = c.white}, l.loggedIn());
-        chip->setObjectName(QStringLiteral("registrationLoggedIn"));
-        layout->addWidget(chip, 0, Qt::AlignVCenter);
+        // "Logged in" only while somebody is: from the login page the PC is on it, nobody is in.
+        if (UserManager::instance().hasUser()) {
+            auto* chip =
+                new GlobalChipWidget({.dense = true, .backgroundColor = c.success, .textColor = c.white}, l.loggedIn());
+            chip->setObjectName(QStringLiteral("registrationLoggedIn"));
+            layout->addWidget(chip, 0, Qt::AlignVCenter);
+        }
         auto* view = new GlobalButton(GlobalButtonKind::outline, l.show(), onView, {.icon = kInfoGlyph});
         view->setObjectName(QStringLiteral("registrationView"));
         layout->addWidget(view, 0, Qt::AlignVCenter);

@@ -15,6 +15,14 @@ class OnboardingSearchCubit;
 // replaced by "•" (it is the credential that renews the device token).
 QString maskedDeviceIdentifier(const QString& identifier);
 
+// The till line of a registration row: its name, and its number unless the name already ends in
+// it; both empty for a registration without a till.
+struct RegistrationTillText {
+    QString name;
+    QString number;
+};
+RegistrationTillText registrationTillText(const QString& tillName, const QString& tillNumber);
+
 // The dialog "Select store/account": searches this PC's registrations, switches to one, shows its
 // details, removes one, adds one through onboarding, or deletes them all.
 class SelectOnboardingDialog {

@@ -96,6 +96,7 @@ protected:
         if (tillNumber > 0) {
             info.tillInfo.tillUid = QStringLiteral("till-bar");
             info.tillInfo.tlllNumber = tillNumber;
+            info.tillInfo.name = QStringLiteral("Disk");
         }
         // The authentication controller reads the same device context when it starts.
         root.deviceAnswer = [info] { return std::optional<DeviceInfo>(info); };
@@ -175,7 +176,8 @@ TEST_F(AppBarTest, ItemsOfATillInStage)
              QStringLiteral("S-01"));
     EXPECT_EQ(bar->storeItem()->text(), u"Storgata Storgata (S-01)");
     EXPECT_TRUE(bar->tillItem()->isVisible());
-    EXPECT_EQ(bar->tillItem()->text(), u" (3) ");
+    // The till by its name, then its number.
+    EXPECT_EQ(bar->tillItem()->text(), u" Disk (3) ");
     auto* badge = static_cast<EnvironmentDisplayWidget*>(bar->environmentBadge());
     EXPECT_TRUE(badge->isShown());
     EXPECT_EQ(badge->text(), u"Stage");

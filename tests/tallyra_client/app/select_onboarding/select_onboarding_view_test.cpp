@@ -10,13 +10,17 @@
 #include "app/select_onboarding/select_onboarding_dialog.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "data/models/device/device_link_request.h"
 #include "data/models/device/device_link_response.h"
 #include "data/models/device_info.h"
+#include "data/models/tallyra_user.h"
 #include "data/repository/exceptions.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "tallyra_api/api_exception.h"
 #include "widgets/buttons.h"
@@ -78,6 +82,8 @@ protected:
         auto c = TestDeviceContext::registration(QStringLiteral("1767600300000"), QStringLiteral("Fjellsport"),
                                                  QStringLiteral("Torget"), QStringLiteral("Disk"), QStringLiteral("7"));
         c.deviceIdentifier = QStringLiteral("5b0e6f1c-2d7a-4c1e-9a55-1f3e7d9c4a21");
+        // Linked at 09:00 UTC, 10:00 in Oslo.
+        c.createdAt = LocalTimestamp{QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC), 0};
         device.store({a, b, c}, QStringLiteral("1767600300000"));
         root.root().provide<RegistrationCheckBackend>([this](TallyraSalesApp&) {
             RegistrationCheckBackend check;
@@ -103,6 +109,7 @@ protected:
     }
 
     ScopedVirtualClock vc;
+    ScopedLocalTimeZone oslo{QTimeZone("Europe/Oslo")};
     test::TestDeviceContext device;
     test::TestRootContext root{device};
     QPointer<QWidget> dialog;
@@ -118,7 +125,16 @@ TEST_F(SelectOnboardingViewTest, CurrentFirstWithItsChipSearchAndClear)
     EXPECT_EQ(shownRegistrationUids(dialog), (QStringList{"1767600300000", "1767600100000", "1767600200000"}));
     QWidget* current = rowOf(dialog, QStringLiteral("1767600300000"));
     ASSERT_TRUE(current);
-    EXPECT_TRUE(current->findChild<QWidget*>(QStringLiteral("registrationLoggedIn")));
+    // Nobody is signed in (the login page): the current registration is not "Logged in".
+    EXPECT_FALSE(current->findChild<QWidget*>(QStringLiteral("registrationLoggedIn")));
+    // Its creation in the PC's time, and the till's name without its number twice.
+    EXPECT_EQ(current->findChild<QLabel*>(QStringLiteral("registrationCreated"))->text(),
+              u"Created: 05.01.2026 10:00:00");
+    EXPECT_EQ(current->findChild<QLabel*>(QStringLiteral("registrationTill"))->text(), u"Cash register: Disk");
+    EXPECT_EQ(current->findChild<QLabel*>(QStringLiteral("registrationTillNumber"))->text(), u"7");
+    QWidget* first = rowOf(dialog, QStringLiteral("1767600100000"));
+    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("registrationTill"))->text(), u"Cash register: Kasse 1");
+    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("registrationTillNumber")), nullptr);
     EXPECT_FALSE(current->findChild<QWidget*>(QStringLiteral("registrationLogOn")));
     EXPECT_FALSE(current->findChild<QWidget*>(QStringLiteral("registrationRemove")));
     QWidget* other = rowOf(dialog, QStringLiteral("1767600200000"));
@@ -136,6 +152,71 @@ TEST_F(SelectOnboardingViewTest, CurrentFirstWithItsChipSearchAndClear)
     EXPECT_EQ(search->text(), QString());
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(search->lineEdit()))
         << "the focus is back in the field";
+}
+
+TEST_F(SelectOnboardingViewTest, TheCurrentRegistrationIsLoggedInWhileAUserIsSignedIn)
+{
+    root.topLayer()->finish();
+    test::pumpEvents(20);
+    TallyraUser user;
+    user.username = QStringLiteral("1001");
+    device.user().setUser(user);
+    spawn(SelectOnboardingDialog::open(root.window().findChild<QWidget*>(QStringLiteral("testPage"))));
+    test::pumpEvents(20);
+    ASSERT_TRUE(root.topLayer());
+    QWidget* current = rowOf(root.topLayer(), QStringLiteral("1767600300000"));
+    ASSERT_TRUE(current);
+    EXPECT_TRUE(current->findChild<QWidget*>(QStringLiteral("registrationLoggedIn")));
+    EXPECT_FALSE(rowOf(root.topLayer(), QStringLiteral("1767600100000"))
+                     ->findChild<QWidget*>(QStringLiteral("registrationLoggedIn")));
+    test::screenshot(&root.window(), QStringLiteral("select_onboarding_signed_in"));
+}
+
+TEST_F(SelectOnboardingViewTest, TheChoiceReadsRightInNorwegianAndGerman)
+{
+    const test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    for (const char* language : {"nb", "de"}) {
+        if (root.topLayer())
+            root.topLayer()->finish();
+        test::pumpEvents(20);
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(language));
+        spawn(SelectOnboardingDialog::open(root.window().findChild<QWidget*>(QStringLiteral("testPage"))));
+        test::pumpEvents(20);
+        ASSERT_TRUE(root.topLayer()) << language;
+        QWidget* first = rowOf(root.topLayer(), QStringLiteral("1767600100000"));
+        ASSERT_TRUE(first) << language;
+        EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("registrationTill"))->text(),
+                  AppLocalizations::current().till() + QStringLiteral(": Kasse 1"))
+            << language;
+        EXPECT_FALSE(rowOf(root.topLayer(), QStringLiteral("1767600300000"))
+                         ->findChild<QWidget*>(QStringLiteral("registrationLoggedIn")))
+            << language;
+        test::screenshot(&root.window(), QStringLiteral("select_onboarding_") + QLatin1String(language));
+    }
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+}
+
+TEST(RegistrationTill, NameAndNumberWithoutRepeatsAndNothingWithoutATill)
+{
+    const struct {
+        const char* name;
+        const char* number;
+        const char* shownName;
+        const char* shownNumber;
+    } cases[] = {
+        {"Disk", "7", "Disk", "7"},
+        {"Kasse 4", "4", "Kasse 4", ""},
+        {"Kasse 14", "4", "Kasse 14", "4"},
+        {"4", "4", "4", ""},
+        {"", "0", "", ""},
+        {"", "", "", ""},
+        {" Lager ", " 2 ", "Lager", "2"},
+    };
+    for (const auto& c : cases) {
+        const RegistrationTillText t = registrationTillText(QString::fromUtf8(c.name), QString::fromUtf8(c.number));
+        EXPECT_EQ(t.name, QString::fromUtf8(c.shownName)) << c.name << "/" << c.number;
+        EXPECT_EQ(t.number, QString::fromUtf8(c.shownNumber)) << c.name << "/" << c.number;
+    }
 }
 
 TEST_F(SelectOnboardingViewTest, DetailsShowTheDeviceIdentifierMaskedWithoutCopy)
