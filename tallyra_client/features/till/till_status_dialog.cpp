@@ -283,9 +283,8 @@ QCoro::Task<void> TillStatusDialog::open(QWidget* context, TillContext till)
                 };
                 spawn(run(till, layerGuard), QStringLiteral("TillStatusDialog"));
             };
-            auto* error =
-                new GlobalErrorWidget(t.tillDialogsErrorTillNotFoundTitle(), t.tillDialogsErrorTillNotFoundSubtitle(),
-                                      {{t.tillDialogsErrorTillNotFoundConnectButton(), connectToTill}});
+            auto* error = new GlobalErrorWidget(tillNotFoundTitle(), t.tillDialogsErrorTillNotFoundSubtitle(),
+                                                {{t.tillDialogsErrorTillNotFoundConnectButton(), connectToTill}});
             view = error;
             focus = error->buttons().value(0);
             break;

@@ -11,6 +11,7 @@
 #include "data/models/tallyra_user.h"
 #include "data/models/till/cash_report_update.h"
 #include "data/repository/exceptions.h"
+#include "l10n/app_localizations.h"
 
 namespace tallyra {
 
@@ -199,6 +200,15 @@ QCoro::Task<void> TillCubit::onUpdateCashReport(QString comment)
         error = exceptionMessage(std::current_exception());
     }
     publish({.updateCashReportState = TillOperationState::failed(*error)});
+}
+
+QString tillNotFoundTitle()
+{
+    const DeviceManager& device = DeviceManager::instance();
+    const AppLocalizations& l = AppLocalizations::current();
+    if (device.hasDeviceInfo() && !device.deviceInfo().hasTillInfo())
+        return l.tillDialogsErrorNoTillTitle();
+    return l.tillDialogsErrorTillNotFoundTitle();
 }
 
 } // namespace tallyra

@@ -56,4 +56,8 @@ private:
     quint64 m_generation = 0;
 };
 
+// The title of the till-not-found view: a device that has a till was disconnected from it; one
+// that never had one (a back-office PC) is not connected to a till.
+QString tillNotFoundTitle();
+
 } // namespace tallyra

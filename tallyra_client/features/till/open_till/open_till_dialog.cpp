@@ -136,7 +136,7 @@ GlobalDialog* openTillErrorDialog(TillDataSwitchView::Kind kind, TillContext til
             };
             spawn(run(till, at), QStringLiteral("OpenTillDialog"));
         };
-        view = new GlobalErrorWidget(l.tillDialogsErrorTillNotFoundTitle(),
+        view = new GlobalErrorWidget(tillNotFoundTitle(),
                                      l.tillDialogsErrorTillNotFoundSubtitle() + u'\n'
                                          + l.tillDialogsErrorTillNotFoundSubtitleExtraOpenDialog(),
                                      {{l.tillDialogsErrorTillNotFoundConnectButton(), connectToTill}});

@@ -362,10 +362,41 @@ TEST_F(TillActionsViewsTest, StatusDialogWhenTheDeviceHasNoTill)
     auto shown = TillStatusDialog::open(&window, context());
     test::pumpEvents(30);
     shoot("till_status_not_found");
+    // This device has its till in the device information: it was disconnected from it.
+    EXPECT_EQ(shownText("errorMessage"), "The till has been disconnected from this device");
     ops.fetchAnswer = [] { return FakeTillOperations::Answer{test::cashReport("cr-1", TillStatusENUM::closed)}; };
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([this] { return find("tillOpen") != nullptr; }));
     EXPECT_EQ(actionsRun, (QStringList{"onboarding"}));
+    test::tap(Qt::Key_Escape);
+    test::runTask(std::move(shown));
+}
+
+DeviceInfo backOfficeDeviceInfo()
+{
+    DeviceInfo info = test::tillDeviceInfo();
+    info.tillInfo = {};
+    return info;
+}
+
+class BackOfficeTillTest : public test::TillViewsTest {
+protected:
+    BackOfficeTillTest() : TillViewsTest(backOfficeDeviceInfo()) {}
+};
+
+TEST_F(BackOfficeTillTest, ADeviceThatNeverHadATillIsNotToldItWasDisconnected)
+{
+    ops.fetchAnswer = [] {
+        return FakeTillOperations::Answer{std::nullopt, test::tillRefusal("ErrTillNotFound", 404)};
+    };
+    test::runTask(cubit->onFetchTill());
+    auto shown = TillStatusDialog::open(&window, context());
+    test::pumpEvents(30);
+    shoot("till_status_no_till");
+    ASSERT_NE(find<QLabel>("errorMessage"), nullptr);
+    EXPECT_EQ(find<QLabel>("errorMessage")->text(), "This device is not connected to a till");
+    ASSERT_NE(find<QLabel>("errorSubtitle"), nullptr);
+    EXPECT_EQ(find<QLabel>("errorSubtitle")->text(), "You must connect to a till before you can make payments");
     test::tap(Qt::Key_Escape);
     test::runTask(std::move(shown));
 }
