@@ -17,6 +17,7 @@
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
+#include "features/infinite_pagination_search/cubit/search_run.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -265,7 +266,14 @@ void InfinitePaginationListFrame::buildTopRow(QVBoxLayout* column)
     InfinitePaginationSearchAndFilterOptions o;
     o.activeFilterCount = m_state.activeFilterCount;
     o.hideFilterButton = !m_state.anyFilterShown;
+    // The search runs on the trimmed lower-case text; the field shows the text as typed (the
+    // feature's, else the one handed over) while it is the one searched.
     o.initialSearchText = m_state.searchText;
+    const QString* typed = m_options.searchData.controller ? m_options.searchData.controller
+        : m_options.searchData.typedSearchText             ? &*m_options.searchData.typedSearchText
+                                                           : nullptr;
+    if (typed && cleanInfinitePaginationSearchInput(*typed) == m_state.searchText)
+        o.initialSearchText = *typed;
     o.onCleared = [this] { searchCleared(); };
     o.onChanged = [this](const QString& text) { searchInputChanged(text); };
     o.focusNode = m_searchNode;

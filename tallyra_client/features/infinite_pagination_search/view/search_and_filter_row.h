@@ -20,6 +20,9 @@ struct InfinitePaginationSearchData {
     std::optional<QString> hintText;
     // The field's text as the feature keeps it; none: the list view keeps its own.
     QString* controller = nullptr;
+    // The search text as the user typed it before the list was made (capitals and all); the field
+    // shows it while it is the text being searched. None: the searched text.
+    std::optional<QString> typedSearchText;
     // Opens the feature's filter dialog; without it there is no filter button.
     std::function<void(QWidget* context)> onFilterPressed;
     // Enter in the search field, after the running search was cancelled.

@@ -136,6 +136,7 @@ StoreProductSearchView::StoreProductSearchView(StoreProductSearchViewOptions opt
     o.autofocus = !m_options.hideSearchField;
     o.foundItemsLabel = [](int count) { return AppLocalizations::current().productSearchFoundItemsLabel(count); };
     o.searchData.hintText = l.productSearchHintText();
+    o.searchData.typedSearchText = m_options.initialSearchText;
     o.searchData.hideSearchField = m_options.hideSearchField;
     o.noResultsText = m_options.noResultsText;
     if (m_options.onFilterPressed)
@@ -278,6 +279,7 @@ ProductSearchView::ProductSearchView(ProductSearchViewOptions options, QWidget* 
     o.autofocus = true;
     o.foundItemsLabel = [](int count) { return AppLocalizations::current().productSearchFoundItemsLabel(count); };
     o.searchData.hintText = l.productSearchHintText();
+    o.searchData.typedSearchText = m_options.initialSearchText;
     o.itemSelectionData = m_options.selectionData;
     o.itemData.itemBuilder = [this](QWidget* context, const InfinitePaginationItemBuilderData<Product>& data) {
         return makeRow(context, data);

@@ -431,10 +431,8 @@ void ProductStockStrip::paintEvent(QPaintEvent*)
 
 QString GlobalListItemBodyProduct::quantityText(qint64 hundredths)
 {
-    const auto number = api::parseNumberFromApi(hundredths);
-    if (const auto* whole = std::get_if<qint64>(&number))
-        return QString::number(*whole);
-    return QString::number(std::get<double>(number), 'g', 15);
+    // Whole pieces as digits, a part with the decimal comma as every other quantity: 1,5.
+    return api::intFromApiDecimalValueToString(hundredths);
 }
 
 QList<StoreProductWarehouseStockDetailsSchema>

@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 #include "customer_views_fixture.h"
 #include "features/customers/customer_feature_context.h"
@@ -318,6 +320,29 @@ TEST_F(CustomerSearchViews, AnExternalHitHasNoViewActionAndTheTextStaysOnSwitchi
     ASSERT_TRUE(pumpUntil([&] { return page->searchView()->isExternalSearch() && rows().size() == 1; }));
     EXPECT_EQ(page->searchView()->searchText(), QStringLiteral("eva"));
     EXPECT_EQ(actionKeys(rows().first()), QStringList{"customerSendSms"});
+    delete page;
+}
+
+TEST_F(CustomerSearchViews, TheTypedTextKeepsItsCapitalsWhenTheListIsBuiltAgain)
+{
+    // The search goes out trimmed and in lower case; the field and a new customer keep what was typed.
+    useTenant({.extensions = {ExtensionCodeENUM::externalCustomerSearch}});
+    auto* page = new CustomersPage(feature(), &window);
+    page->resize(window.size());
+    page->show();
+    pumpEvents(40);
+    searchFor(QStringLiteral("Eva Lund"));
+    QTest::mouseClick(page->searchView()->externalSwitch()->switchButton(), Qt::LeftButton);
+    pumpEvents(20);
+    clock->advance(250);
+    ASSERT_TRUE(pumpUntil([&] { return page->searchView()->isExternalSearch(); }));
+    pumpEvents(20);
+    EXPECT_EQ(page->searchView()->searchText(), QStringLiteral("Eva Lund"));
+    const QList<QLineEdit*> lines = page->findChildren<QLineEdit*>();
+    const bool shown = std::any_of(lines.begin(), lines.end(), [](QLineEdit* e) {
+        return e->isVisible() && e->text() == QStringLiteral("Eva Lund");
+    });
+    EXPECT_TRUE(shown) << "the search field shows the text as typed";
     delete page;
 }
 

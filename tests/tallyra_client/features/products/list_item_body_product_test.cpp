@@ -120,11 +120,12 @@ TEST(ProductRowWarehouseOrder, DefaultThenCentralThenNameByCodeUnit)
             << c.name;
 }
 
-TEST(ProductRowQuantities, WholeOrWithADecimalPoint)
+TEST(ProductRowQuantities, WholeOrWithTheDecimalCommaOfEveryOtherQuantity)
 {
     EXPECT_EQ(GlobalListItemBodyProduct::quantityText(700), "7");
-    EXPECT_EQ(GlobalListItemBodyProduct::quantityText(250), "2.5");
-    EXPECT_EQ(GlobalListItemBodyProduct::quantityText(-125), "-1.25");
+    EXPECT_EQ(GlobalListItemBodyProduct::quantityText(150), "1,5");
+    EXPECT_EQ(GlobalListItemBodyProduct::quantityText(250), "2,5");
+    EXPECT_EQ(GlobalListItemBodyProduct::quantityText(-125), "-1,25");
     EXPECT_EQ(GlobalListItemBodyProduct::quantityText(0), "0");
 }
 
@@ -137,7 +138,7 @@ TEST_F(ProductRowBody, StockStripChipsInOrderWithFiguresAndSharedHeight)
     body.resize(900, body.sizeHint().height());
     body.show();
     // The default warehouse first; a reserved quantity equal to the stock leaves 0 available.
-    EXPECT_EQ(body.stockChipTexts(), (QStringList{"Back room: 0 / 2.5 / 2.5", "Main: 5 / 2 / 7"}));
+    EXPECT_EQ(body.stockChipTexts(), (QStringList{"Back room: 0 / 2,5 / 2,5", "Main: 5 / 2 / 7"}));
     ProductStockStrip* strip = body.warehouseStrip();
     ASSERT_NE(strip, nullptr);
     ASSERT_EQ(strip->chipCount(), 2);
