@@ -472,13 +472,39 @@ const DemoCatalogue& demoCatalogue()
             for (Json& row : table)
                 out.emplace_back(QString::fromStdString(row.at("uid").get<std::string>()), std::move(row.at("record")));
         };
-        for (Json& row : b.products)
+        // A product whose supplier entries the demo names (product_info.json) has those suppliers:
+        // the backend lists a product's suppliers from its supplier entries.
+        QHash<QString, Json> supplierEntries;
+        QFile info(QStringLiteral(":/standin/demo/product_info.json"));
+        if (info.open(QIODevice::ReadOnly)) {
+            const Json extras = Json::parse(info.readAll().toStdString(), nullptr, false);
+            const Json products = extras.is_object() ? extras.value("products", Json::object()) : Json::object();
+            for (const auto& [uid, extra] : products.items())
+                if (extra.contains("supplierProducts"))
+                    supplierEntries.insert(QString::fromStdString(uid), extra.at("supplierProducts"));
+        }
+        for (Json& row : b.products) {
+            const QString uid = QString::fromStdString(row.at("uid").get<std::string>());
+            if (const auto entries = supplierEntries.constFind(uid); entries != supplierEntries.constEnd()) {
+                Json suppliers = Json::array();
+                int n = 0;
+                for (const Json& e : *entries)
+                    suppliers.push_back(
+                        {{"name", ""},
+                         {"supplierUid", e.at("supplierUid")},
+                         {"supplierProductUid", "supplier-product-" + uid.toStdString() + "-" + std::to_string(++n)},
+                         {"purchasePrice", e.at("purchasePrice")},
+                         {"currency", "NOK"},
+                         {"supplierSku", e.at("supplierSku")}});
+                row["record"]["suppliers"] = suppliers;
+            }
             for (Json& supplier : row["record"]["suppliers"]) {
                 const auto known =
                     supplierNames.constFind(QString::fromStdString(supplier.at("supplierUid").get<std::string>()));
                 if (known != supplierNames.constEnd())
                     supplier["name"] = *known;
             }
+        }
         rows(b.brands, c.brands);
         rows(b.groups, c.productGroups);
         rows(b.products, c.products);

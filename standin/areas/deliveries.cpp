@@ -286,7 +286,11 @@ Answer downloadPackingListForDelivery(Call& call)
 {
     order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), call.path(QStringLiteral("orderUid")));
     const QString uid = call.path(QStringLiteral("deliveryUid"));
-    return packingListAnswer(packingListLines(call.store, uid), QStringLiteral("Packing list %1.pdf").arg(uid));
+    const Json* row = call.store.table(kOrderDeliveries).find(uid);
+    const auto order = row ? deliveryOrder(call.store, deliveryText(*row, "orderUid")) : std::nullopt;
+    // Named by the order's number, not by the delivery's uid.
+    return packingListAnswer(packingListLines(call.store, uid),
+                             QStringLiteral("Pakkliste ordre %1.pdf").arg(order ? order->orderNumber : uid));
 }
 
 // One PDF with the lists of all the deliveries, in the order given.
@@ -298,7 +302,7 @@ Answer downloadPackingListForSeveralDeliveries(Call& call)
     QStringList lines;
     for (const QString& uid : uids)
         lines << packingListLines(call.store, uid);
-    return packingListAnswer(lines, QStringLiteral("Packing lists.pdf"));
+    return packingListAnswer(lines, QStringLiteral("Pakklister.pdf"));
 }
 
 // The carrier's answer by postal code: "0000" is unknown; codes from 9000 get no home delivery.

@@ -30,6 +30,9 @@ namespace tallyra::standin {
 
 namespace {
 
+// The refusal of a wrong sign-in, in the demo tenant's language: every user signs in with a PIN.
+const QString kWrongCodeOrPin = QStringLiteral("Feil brukerkode eller PIN");
+
 QString randomHex(int bytes)
 {
     QByteArray raw(bytes, Qt::Uninitialized);
@@ -70,7 +73,7 @@ Answer link(Call& call)
         throw Refusal(404, QStringLiteral("ErrDeviceCodeNotFound"), QStringLiteral("No device with this code"));
     const StandinUser* user = call.store.user(textMember(call.body, "userCode"), textMember(call.body, "password"));
     if (!user)
-        throw Refusal(401, QStringLiteral("ErrInvalidCredentials"), QStringLiteral("Wrong user code or password"));
+        throw Refusal(401, QStringLiteral("ErrInvalidCredentials"), kWrongCodeOrPin);
     if (!user->hasStore(code->storeUid))
         throw Refusal::forbidden(QStringLiteral("The user has no access to the store of this device code"));
 
@@ -264,13 +267,13 @@ Answer accountLogin(Call& call)
     const QString secret = textMember(call.body, "password");
     StandinUser* user = call.store.userByCode(textMember(call.body, "userCode"));
     if (!user)
-        throw Refusal(401, QStringLiteral("ErrWrongCredentials"), QStringLiteral("Wrong user code or password"));
+        throw Refusal(401, QStringLiteral("ErrWrongCredentials"), kWrongCodeOrPin);
     if (user->pinLocked)
-        throw Refusal(401, QStringLiteral("ErrPinLocked"), QStringLiteral("The PIN is locked"));
+        throw Refusal(401, QStringLiteral("ErrPinLocked"), QStringLiteral("PIN-koden er sperret"));
     const QDateTime now = call.now();
     if (user->pinLockedUntil && *user->pinLockedUntil > now)
         throw Refusal(401, QStringLiteral("ErrPinWait"),
-                      QStringLiteral("Too many wrong attempts, wait before trying again"));
+                      QStringLiteral("For mange feil forsøk, vent litt før du prøver igjen"));
     if (!user->signsInWith(secret)) {
         const StandinServer::Options& o = call.server.options();
         ++user->wrongPins;
@@ -280,7 +283,7 @@ Answer accountLogin(Call& call)
         } else if (user->wrongPins >= o.pinWaitAfter) {
             user->pinLockedUntil = now.addSecs(o.pinWaitSeconds);
         }
-        return countedRefusal(QStringLiteral("ErrWrongCredentials"), QStringLiteral("Wrong user code or password"));
+        return countedRefusal(QStringLiteral("ErrWrongCredentials"), kWrongCodeOrPin);
     }
     if (!user->hasStore(call.device->storeUid))
         throw Refusal::forbidden(QStringLiteral("The user has no access to the store of this device"));

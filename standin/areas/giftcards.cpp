@@ -158,10 +158,11 @@ void giftcard_figures::settle(Call& call, api::SettlementResponseSchema& s)
     const api::GiftcardDetailsResponseSchema card = found ? cardOf(*found) : api::GiftcardDetailsResponseSchema{};
     const bool expired = card.validTo && card.validTo->toQDateTime() < call.now();
     if (!found || card.status != api::GiftcardStatusENUM::active || expired)
-        throw Refusal::unprocessable(QStringLiteral("ErrGiftcardNotFound"), QStringLiteral("No active gift card"));
+        throw Refusal::unprocessable(QStringLiteral("ErrGiftcardNotFound"),
+                                     QStringLiteral("Fant ikke noe aktivt gavekort med dette nummeret"));
     if (card.balance < s.amount)
         throw Refusal::unprocessable(QStringLiteral("ErrGiftcardInsufficientBalance"),
-                                     QStringLiteral("The gift card's balance is too low"));
+                                     QStringLiteral("Gavekortet har ikke nok saldo"));
     Table& cards = cardsToChange(call.store);
     Json row = *cards.find(number);
     row["card"]["balance"] = card.balance - s.amount;

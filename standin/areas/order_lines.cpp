@@ -112,7 +112,7 @@ OrderResponseSchema lineOrder(Call& call)
         || order->orderState == api::OrderOrderStateENUM::canceled
         || order->settleState == api::OrderSettleStateENUM::complete)
         throw Refusal::conflict(QStringLiteral("ErrOrderClosed"),
-                                QStringLiteral("Order %1 is settled or cancelled").arg(order->orderNumber));
+                                QStringLiteral("Ordre %1 er gjort opp eller kansellert").arg(order->orderNumber));
     return *order;
 }
 

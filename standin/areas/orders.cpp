@@ -97,7 +97,7 @@ void refuseClosed(const OrderResponseSchema& order)
     if (order.orderState == api::OrderOrderStateENUM::complete || order.orderState == api::OrderOrderStateENUM::canceled
         || order.settleState == api::OrderSettleStateENUM::complete)
         throw Refusal::conflict(QStringLiteral("ErrOrderClosed"),
-                                QStringLiteral("Order %1 is settled or cancelled").arg(order.orderNumber));
+                                QStringLiteral("Ordre %1 er gjort opp eller kansellert").arg(order.orderNumber));
 }
 
 void keepOrder(Call& call, OrderResponseSchema& order)

@@ -920,7 +920,10 @@ Answer getCashControlPerTillAndPaymentmethodAsFile(Call& call)
         storeSum += sum;
     }
     lines << QStringLiteral("Sum butikk: %1").arg(kr(storeSum));
-    return fileAnswer(lines, QStringLiteral("kasseavstemming-%1-%2.pdf").arg(storeUid, day.toString(Qt::ISODate)));
+    // Named by the store as its staff know it, not by its uid.
+    return fileAnswer(lines,
+                      QStringLiteral("kasseavstemming-%1-%2.pdf")
+                          .arg(call.store.shop(storeUid)->store.name, day.toString(Qt::ISODate)));
 }
 
 } // namespace

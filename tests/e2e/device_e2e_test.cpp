@@ -106,7 +106,7 @@ TEST(DeviceEndToEnd, LinkReadContextSignInAndRenewUnnoticed)
         FAIL() << "accepted";
     } catch (const TallyraCoreApiException& e) {
         EXPECT_EQ(e.errorCode(), "ErrWrongCredentials");
-        EXPECT_EQ(exceptionMessage(std::current_exception()), "Wrong user code or password");
+        EXPECT_EQ(exceptionMessage(std::current_exception()), "Feil brukerkode eller PIN");
     }
     TokenRefreshNotifier::setInstance(nullptr);
 }

@@ -78,7 +78,7 @@ TEST(DeviceRepositoriesEndToEnd, LinkReadSignInAndConfirmThePassword)
         FAIL() << "signed in with a wrong password";
     } catch (const TallyraCoreApiException& e) {
         EXPECT_EQ(e.errorCode(), "ErrWrongCredentials");
-        EXPECT_EQ(e.errorMessage(), "Wrong user code or password");
+        EXPECT_EQ(e.errorMessage(), "Feil brukerkode eller PIN");
     }
     EXPECT_EQ(h.device().accessToken(), signedIn.accessToken);
 

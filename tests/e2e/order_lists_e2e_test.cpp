@@ -112,7 +112,7 @@ TEST_F(OrderListsEndToEnd, TheTilesCountEveryDemoHandlingAndTheDeviations)
     EXPECT_EQ(keys, (QStringList{"handling-demo-picking", "handling-demo-packing", "handling-demo-assembly",
                                  "deviations"}));
     ASSERT_TRUE(tiles->state().handlingList.isComplete());
-    EXPECT_EQ(tiles->state().handlingList.data->first().name, "Picking");
+    EXPECT_EQ(tiles->state().handlingList.data->first().name, "Plukking");
 }
 
 TEST_F(OrderListsEndToEnd, ThePickingTileOpensTheListOfItsHandlingAndRefreshesWhenItCloses)
@@ -134,7 +134,7 @@ TEST_F(OrderListsEndToEnd, ThePickingTileOpensTheListOfItsHandlingAndRefreshesWh
     ASSERT_NE(dialog, nullptr);
     auto* header = qobject_cast<GlobalModalHeaderWidget*>(dialog->header());
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->titleLabel()->text(), "Picking");
+    EXPECT_EQ(header->titleLabel()->text(), "Plukking");
     // The handling search goes over every demo order and the sales history: slow on a loaded machine.
     ASSERT_TRUE(test::pumpUntil([&] { return list->cubit()->state().status == PaginatedSearchStatus::success; },
                                 60000))

@@ -37,7 +37,7 @@ using namespace tallyra;
 namespace {
 
 // The stand-in's refusal of a wrong PIN.
-const QString kWrongPinText = QStringLiteral("Wrong user code or password");
+const QString kWrongPinText = QStringLiteral("Feil brukerkode eller PIN");
 
 // The stand-in on the test's virtual clock, so that its PIN waits run out when the client's do.
 standin::StandinServer::Options onTheAppClock()

@@ -102,6 +102,20 @@ TEST_F(ProductInfoEndToEnd, ABikeWithSerialNumbersShowsItsOverviewStockAndSerial
     const auto* name = values->valueAt(0)->findChild<QLabel*>();
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), "Trek Marlin 5");
+    // The bike's two suppliers are named by the stand-in's supplier register, not by their uid or
+    // by the supplier's article number.
+    QStringList rowLabels;
+    for (int i = 0; i < values->visibleRowCount(); ++i) {
+        QWidget* label = values->labelAt(i);
+        if (auto* own = qobject_cast<QLabel*>(label))
+            rowLabels.append(own->text());
+        for (QLabel* inner : label->findChildren<QLabel*>())
+            rowLabels.append(inner->text());
+    }
+    EXPECT_TRUE(rowLabels.join(u'|').contains(u"Alpin Sport")) << rowLabels.join(u'|').toStdString();
+    EXPECT_TRUE(rowLabels.join(u'|').contains(u"Bergans Engros")) << rowLabels.join(u'|').toStdString();
+    EXPECT_FALSE(rowLabels.join(u'|').contains(u"supplier-demo")) << rowLabels.join(u'|').toStdString();
+    EXPECT_FALSE(rowLabels.join(u'|').contains(u"TRK-MARLIN5-29")) << rowLabels.join(u'|').toStdString();
     const auto labels = tabs()->tabBar()->tabWidgets();
     QStringList shown;
     for (const auto* tab : labels)

@@ -199,9 +199,9 @@ TEST_F(SaleCustomerEndToEnd, TheHandlingIsReplaced)
     ASSERT_TRUE(sale->state().handlings.isComplete());
     std::optional<Handling> picking, packing;
     for (const Handling& handling : *sale->state().handlings.data) {
-        if (handling.name == u"Picking")
+        if (handling.name == u"Plukking")
             picking = handling;
-        if (handling.name == u"Packing")
+        if (handling.name == u"Pakking")
             packing = handling;
     }
     ASSERT_TRUE(picking && packing);

@@ -309,6 +309,9 @@ TEST_F(StoreReportsEndToEnd, TheReportFilesCarryTheDaysFigures)
             api::DateTime::fromQDateTime(reportsLocalTime(12, 0)), "store-demo-1", "tenant-demo"));
     const QString controlText = pdfText(control);
     EXPECT_TRUE(controlText.contains("Sum butikk: 10 046,10")) << controlText.toStdString();
+    // The file the user saves is named by the store, not by its uid.
+    EXPECT_TRUE(control.filename.contains(u"Storgata")) << control.filename.toStdString();
+    EXPECT_FALSE(control.filename.contains(u"store-demo")) << control.filename.toStdString();
 }
 
 } // namespace

@@ -143,15 +143,15 @@ TEST_F(StandinSaleCustomer, DemoHandlingsForTheOrderHandlingSteps)
     for (const auto& v : saleCustomerObject(a).value("items").toArray()) {
         const QJsonObject h = v.toObject();
         names << h.value("name").toString();
-        if (h.value("name") == QLatin1String("Picking"))
+        if (h.value("name") == QLatin1String("Plukking"))
             pickingTemplate = h.value("templateUidForComplete").toString();
-        if (h.value("name") == QLatin1String("Packing"))
+        if (h.value("name") == QLatin1String("Pakking"))
             packingNeedsSerials = h.value("requireSerialnumberForComplete").toBool()
                 && h.value("triggers").toArray().first().toObject().value("trigger")
                     == QLatin1String("AUTO_PRINT_PICKUP_LABELS");
     }
     EXPECT_EQ(names.size(), 3);
-    EXPECT_TRUE(names.contains(QStringLiteral("Picking")) && names.contains(QStringLiteral("Packing")))
+    EXPECT_TRUE(names.contains(QStringLiteral("Plukking")) && names.contains(QStringLiteral("Pakking")))
         << names.join(',').toStdString();
     EXPECT_EQ(pickingTemplate, QStringLiteral("template-pickup-note"));
     EXPECT_TRUE(packingNeedsSerials);
