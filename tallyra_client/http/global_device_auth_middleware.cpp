@@ -59,7 +59,8 @@ QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::tryRefreshDeviceToken(RequestD
     const QUrl url = request.url;
     bool refused = false;
     try {
-        co_await m_renewal.run([this] { return renewDeviceToken(); });
+        auto renewal = m_renewal.run([this] { return renewDeviceToken(); });
+        co_await std::move(renewal);
     } catch (const DeviceTokenRefused&) {
         refused = true;
     }

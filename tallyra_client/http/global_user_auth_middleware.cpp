@@ -27,7 +27,8 @@ QCoro::Task<void> GlobalUserAuthHTTPMiddleware::verifyAccessTokenValid()
 {
     if (m_registration().isAccessTokenValid() && !m_renewal.isRunning())
         co_return;
-    co_await m_renewal.run([this] { return renewAccessToken(); });
+    auto renewal = m_renewal.run([this] { return renewAccessToken(); });
+    co_await std::move(renewal);
 }
 
 QCoro::Task<void> GlobalUserAuthHTTPMiddleware::renewAccessToken()

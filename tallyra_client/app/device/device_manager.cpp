@@ -197,7 +197,7 @@ QCoro::Task<void> DeviceManager::saveCurrentOnboardingData(OnboardingDataChange 
               + QStringLiteral(", ") + text(change.environmentVersion) + QStringLiteral(", ") + text(change.apiVersion)
               + QStringLiteral(", ")
               + (change.environment ? tallyra::environmentName(*change.environment) : QStringLiteral("null")));
-    co_await updateCurrent([&change](DeviceOnboardingData& r) {
+    auto update = updateCurrent([&change](DeviceOnboardingData& r) {
         if (change.deviceToken)
             r.deviceToken = *change.deviceToken;
         if (change.deviceRefreshToken)
@@ -211,6 +211,7 @@ QCoro::Task<void> DeviceManager::saveCurrentOnboardingData(OnboardingDataChange 
         if (change.environment)
             r.environment = *change.environment;
     });
+    co_await std::move(update);
 }
 
 QCoro::Task<void> DeviceManager::setCurrentOnboardingUid(QString uid)
@@ -247,11 +248,12 @@ QCoro::Task<void> DeviceManager::deleteAccessToken() { co_await m_storage->delet
 
 QCoro::Task<void> DeviceManager::saveLabFeaturesEnabled(bool enabled)
 {
-    co_await m_storage->updateData([enabled](const DeviceData& d) {
+    auto update = m_storage->updateData([enabled](const DeviceData& d) {
         DeviceData next = d;
         next.labFeaturesEnabled = enabled;
         return next;
     });
+    co_await std::move(update);
 }
 
 std::optional<QString> DeviceManager::lastUsedDownloadDirectoryPath() const
@@ -262,7 +264,8 @@ std::optional<QString> DeviceManager::lastUsedDownloadDirectoryPath() const
 
 QCoro::Task<void> DeviceManager::setLastUsedDownloadDirectoryPath(QString path)
 {
-    co_await updateCurrent([&path](DeviceOnboardingData& r) { r.lastUsed.downloadDirectoryPath = path; });
+    auto update = updateCurrent([&path](DeviceOnboardingData& r) { r.lastUsed.downloadDirectoryPath = path; });
+    co_await std::move(update);
 }
 
 std::optional<LabelTypeENUM> DeviceManager::lastUsedProductLabelType() const
@@ -273,7 +276,8 @@ std::optional<LabelTypeENUM> DeviceManager::lastUsedProductLabelType() const
 
 QCoro::Task<void> DeviceManager::setLastUsedProductLabelType(LabelTypeENUM type)
 {
-    co_await updateCurrent([type](DeviceOnboardingData& r) { r.lastUsed.productLabelType = type; });
+    auto update = updateCurrent([type](DeviceOnboardingData& r) { r.lastUsed.productLabelType = type; });
+    co_await std::move(update);
 }
 
 bool DeviceManager::isAutoUpdateDisabled() const { return m_storage->isAutoUpdateDisabled(); }
@@ -294,7 +298,8 @@ void DeviceManager::setGlobalBuildContext(QWidget* context)
 QCoro::Task<void> DeviceManager::applyTouchMode(bool on)
 {
     AppSizesScaler::instance().setTouchMode(on);
-    co_await updateCurrent([on](DeviceOnboardingData& r) { r.touchMode = on; });
+    auto update = updateCurrent([on](DeviceOnboardingData& r) { r.touchMode = on; });
+    co_await std::move(update);
 }
 
 bool DeviceManager::isTouchMode() const
@@ -326,7 +331,7 @@ QCoro::Task<void> DeviceManager::setDeviceInfo(DeviceInfo info)
     m_deviceInfo = info;
     m_deviceInfoOnboardingUid = currentOnboardingUid();
     setLocalTimeZone(timeZoneByName(info.tenantInfo.timezone));
-    co_await updateCurrent([&info](DeviceOnboardingData& r) {
+    auto update = updateCurrent([&info](DeviceOnboardingData& r) {
         r.deviceRefreshToken = info.deviceIdentifier;
         r.deviceIdentifier = info.deviceIdentifier;
         r.deviceName = info.name;
@@ -339,6 +344,7 @@ QCoro::Task<void> DeviceManager::setDeviceInfo(DeviceInfo info)
         r.tillNumber = QString::number(info.tillInfo.tlllNumber);
         r.touchMode = info.isTouchModeEnabled();
     });
+    co_await std::move(update);
 }
 
 const DeviceInfo& DeviceManager::deviceInfo() const

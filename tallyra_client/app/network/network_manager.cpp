@@ -86,7 +86,8 @@ QCoro::Task<bool> NetworkManager::probeWithTimeout()
     if (!m_checker)
         co_return false;
     ReachabilityChecker* checker = m_checker.get();
-    co_return co_await boolWithin([checker] { return checker->hasInternetAccess(); }, kStatusTimeoutMs);
+    auto check = boolWithin([checker] { return checker->hasInternetAccess(); }, kStatusTimeoutMs);
+    co_return co_await std::move(check);
 }
 
 QCoro::Task<void> NetworkManager::init()

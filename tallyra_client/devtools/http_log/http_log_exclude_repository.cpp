@@ -160,7 +160,9 @@ QCoro::Task<bool> HTTPLogExcludeRepository::persist()
     for (const auto& r : m_rules)
         texts.append(QString::fromStdString(r.toJson().dump()));
     try {
-        co_return co_await m_store->setStringList(rulesKey(), texts);
+        const QString key = rulesKey();
+        auto write = m_store->setStringList(key, texts);
+        co_return co_await std::move(write);
     } catch (...) {
         namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to save excluded endpoints"), std::current_exception());
         co_return false;
@@ -175,7 +177,9 @@ QCoro::Task<bool> HTTPLogExcludeRepository::persistSeenDefaults(const QStringLis
     for (const QString& id : identities)
         appendDistinct(distinct, id);
     try {
-        co_return co_await m_store->setStringList(seenDefaultsKey(), distinct);
+        const QString key = seenDefaultsKey();
+        auto write = m_store->setStringList(key, distinct);
+        co_return co_await std::move(write);
     } catch (...) {
         namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to save seen default endpoints"),
                  std::current_exception());

@@ -730,7 +730,8 @@ QCoro::Task<void> AppMainMenuDialog::open(QWidget* context)
         }
         void await_resume() const noexcept {}
     };
-    co_await NextTurn{};
+    NextTurn nextTurn;
+    co_await nextTurn;
     AppNavigation* navigation = AppNavigation::of(at);
     if (!at || !navigation || openMainMenuLayer())
         co_return;

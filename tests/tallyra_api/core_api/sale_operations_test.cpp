@@ -274,13 +274,14 @@ TEST_F(SaleOperations, OptionalQueryValuesAreLeftOutWhenNotGiven)
     const std::vector<Case> cases = {
         {"sort direction without a wire value",
          [](const CoreApi& a) -> QCoro::Task<void> {
-             co_await a.searchOrdersInAllStores(t, {}, 1, 25, QStringLiteral("number"),
+             co_await a.searchOrdersInAllStores(t, TenantOrderSearchSchema(), 1, 25, QStringLiteral("number"),
                                                 SortDirectionENUM::swaggerGeneratedUnknown);
          },
          "pageNumber=1&pageSize=25&sortBy=number"},
         {"receipt search with an empty sort key and no direction",
          [](const CoreApi& a) -> QCoro::Task<void> {
-             co_await a.searchForOrderReceiptsInAllStoresOnTenant(t, {}, 4, std::nullopt, QString(), std::nullopt);
+             co_await a.searchForOrderReceiptsInAllStoresOnTenant(t, TenantOrderReceiptSearchSchema(), 4, std::nullopt,
+                                                                  QString(), std::nullopt);
          },
          "pageNumber=4"},
         {"add-ons without a link type",
@@ -293,7 +294,9 @@ TEST_F(SaleOperations, OptionalQueryValuesAreLeftOutWhenNotGiven)
         {"receipt tasks without a wait",
          [](const CoreApi& a) -> QCoro::Task<void> { co_await a.listReceiptTasks(t, s, rc); }, ""},
         {"delivery search without sort",
-         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.searchForDeliveries(t, {}, 1); },
+         [](const CoreApi& a) -> QCoro::Task<void> {
+             co_await a.searchForDeliveries(t, DeliverySearchRequestSchema(), 1);
+         },
          "pageNumber=1&pageSize=30"},
         {"gift card without a system or code",
          [](const CoreApi& a) -> QCoro::Task<void> { co_await a.getGiftcardDetails(t, s, QStringLiteral("123")); }, ""},

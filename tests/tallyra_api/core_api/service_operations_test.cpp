@@ -349,17 +349,21 @@ TEST_F(ServiceOperations, QueryKeysAreSentAsEachOperationSays)
     using A = const CoreApi&;
     const std::vector<Case> cases = {
         {"search without sort key or direction",
-         [](A a) -> QCoro::Task<void> { co_await a.searchForServiceOrdersInAllStores(t, {}, 1, 25); },
+         [](A a) -> QCoro::Task<void> {
+             co_await a.searchForServiceOrdersInAllStores(t, ServiceOrderSearchRequestSchema(), 1, 25);
+         },
          "pageNumber=1&pageSize=25"},
         {"search with a direction that has no wire text",
          [](A a) -> QCoro::Task<void> {
-             co_await a.searchForServiceOrdersInAllStores(t, {}, 1, 25, QStringLiteral("title"),
+             co_await a.searchForServiceOrdersInAllStores(t, ServiceOrderSearchRequestSchema(), 1, 25,
+                                                          QStringLiteral("title"),
                                                           SortDirectionENUM::swaggerGeneratedUnknown);
          },
          "pageNumber=1&pageSize=25&sortBy=title"},
         {"export without a direction",
          [](A a) -> QCoro::Task<void> {
-             co_await a.searchForServiceOrdersInAllStoresAsExcel(t, {}, QStringLiteral("title"));
+             co_await a.searchForServiceOrdersInAllStoresAsExcel(t, ServiceOrderSearchRequestSchema(),
+                                                                 QStringLiteral("title"));
          },
          "sortBy=title"},
         {"report with an empty asset list",
@@ -391,7 +395,8 @@ TEST_F(ServiceOperations, QueryKeysAreSentAsEachOperationSays)
          [](A a) -> QCoro::Task<void> { co_await a.listServiceOrderAssignees(t, s); }, "pageNumber=1&pageSize=100"},
         {"shipments without statuses or receiver kind",
          [](A a) -> QCoro::Task<void> {
-             co_await a.listServiceShipments(t, s, ServiceShipmentDirectionENUM::outgoing, {}, 3, 50);
+             co_await a.listServiceShipments(t, s, ServiceShipmentDirectionENUM::outgoing,
+                                             QList<ServiceShipmentStatusENUM>(), 3, 50);
          },
          "direction=OUTGOING&pageNumber=3&pageSize=50"},
         {"shipments of the unknown direction",

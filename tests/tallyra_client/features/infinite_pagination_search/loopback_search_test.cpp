@@ -51,7 +51,7 @@ protected:
         q.addQueryItem(QStringLiteral("q"),
                        QString::fromLatin1(QUrl::toPercentEncoding(query.value_or(state().searchText))));
         url.setQuery(q);
-        const auto response = co_await m_client->get(url, {}, std::move(abort));
+        const auto response = co_await m_client->get(url, api::HttpHeaders(), std::move(abort));
         const QJsonObject body = QJsonDocument::fromJson(response.bodyBytes).object();
         RowPage result;
         for (const auto& v : body.value(QStringLiteral("items")).toArray())

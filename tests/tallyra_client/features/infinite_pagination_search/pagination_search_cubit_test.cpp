@@ -63,7 +63,8 @@ protected:
         p->page = pageNumber;
         p->query = query;
         calls.append(p);
-        co_return co_await PendingAwaiter{p};
+        PendingAwaiter awaiter{p};
+        co_return co_await awaiter;
     }
 };
 
