@@ -3,6 +3,15 @@
 # Designated initializers leave the fields they do not name at their defaults on purpose.
 set(TALLYRA_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 
+# A build for the sanitizers (scripts/test --sanitize uses a folder of its own): every program of
+# ours, the generators run by the build included, stops at the first report.
+option(TALLYRA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(TALLYRA_SANITIZE)
+  # -g1: line tables only, so reports name files and lines at a small compile cost.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Measured on a cold build: a precompiled header of Qt, nlohmann-json, QCoro and gtest is hundreds of
 # megabytes, and loading it in every job costs more than it saves once several jobs run. Off by default.
 option(TALLYRA_PCH "Precompile the common headers of each library" OFF)

@@ -7,6 +7,8 @@
 #include <QSslKey>
 #include <QSslSocket>
 
+#include "support/wait_bound.h"
+
 namespace tallyra::test {
 
 LoopbackServer::LoopbackServer(Handler handler, const QByteArray& certificatePem, const QByteArray& keyPem)
@@ -115,10 +117,11 @@ void LoopbackServer::onData(QTcpSocket* socket)
 
 bool spinUntil(const std::function<bool()>& done, int timeoutMs)
 {
+    const int bound = waitBound(timeoutMs);
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > timeoutMs)
+        if (timer.elapsed() > bound)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <functional>
 
+#include "support/wait_bound.h"
+
 namespace tallyra::test {
 
 // Lets queued work and loopback I/O run for a while (real milliseconds), or until done holds.
@@ -17,12 +19,15 @@ inline void pumpEvents(int ms = 50)
     } while (t.elapsed() < ms);
 }
 
+// Runs the event loop until done holds, at most timeoutMs (times the wait scale); false when it
+// never held.
 inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {
+    const int bound = waitBound(timeoutMs);
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > timeoutMs)
+        if (t.elapsed() > bound)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }

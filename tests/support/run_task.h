@@ -9,6 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "support/wait_bound.h"
+
 namespace tallyra::test {
 
 namespace detail {
@@ -35,10 +37,11 @@ inline QCoro::Task<void> captureVoid(QCoro::Task<void> task, std::exception_ptr&
 
 inline void spin(const bool& done, int timeoutMs)
 {
+    const int bound = waitBound(timeoutMs);
     QElapsedTimer timer;
     timer.start();
     while (!done) {
-        if (timer.elapsed() > timeoutMs)
+        if (timer.elapsed() > bound)
             throw std::runtime_error("runTask: the task did not finish in time");
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }
