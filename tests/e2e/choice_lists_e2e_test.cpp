@@ -96,12 +96,12 @@ TEST_F(ChoiceListsEndToEnd, TheWarehouseAccessDropdownListsEachWarehouseOnceWith
     field->face()->setFocus();
     test::tap(Qt::Key_Return);
     clock->advance(GlobalDropDownButtonBase::kFocusDelayMs);
-    QApplication::processEvents();
+    tallyra::test::settle();
     ASSERT_TRUE(field->menu());
     EXPECT_EQ(QApplication::focusWidget(), field->menu()->row(0)) << "on the chosen warehouse";
     test::tap(Qt::Key_Down);
     test::tap(Qt::Key_Return);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(field->value()->warehouseUid, QStringLiteral("warehouse-demo-3"));
 }
 

@@ -30,6 +30,7 @@
 #include "standin/store.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
@@ -176,15 +177,15 @@ protected:
     {
         field->face()->setFocus();
         test::tap(Qt::Key_Return);
-        QApplication::processEvents();
+        tallyra::test::settle();
         if (!field->menu())
             field->openMenu();
         vc->advance(GlobalDropDownButtonBase::kFocusDelayMs);
-        QApplication::processEvents();
+        tallyra::test::settle();
         ASSERT_TRUE(field->menu());
         field->menu()->row(0)->setFocus();
         test::tap(Qt::Key_Return);
-        QApplication::processEvents();
+        tallyra::test::settle();
     }
 
     // The device context takes the tenant's zone; the zone the test started with comes back.

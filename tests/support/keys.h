@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "support/pump.h"
+
 // Exported by Qt Gui; QTest uses it the same way.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
                                                const QString& text, bool autorep, ushort count);
@@ -102,7 +104,7 @@ inline void showActive(QWidget* window)
     window->show();
     QApplication::setActiveWindow(window);
     window->activateWindow();
-    QApplication::processEvents();
+    settle();
 }
 
 } // namespace tallyra::test

@@ -121,7 +121,7 @@ protected:
         AuthCubit* raw = cubit.get();
         QObject::connect(raw, &CubitBase::changed, raw, [this, raw] { published.append(raw->state()); });
         cubits.append(cubit);
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
         return *raw;
     }
     QList<AuthStatus> statuses() const
@@ -284,7 +284,7 @@ TEST_F(AuthCubitTest, TransitionTable)
         runTask(auth.onSignedIn(QStringLiteral("access"), script.deviceInfo, authSignedInUser()));
         published.clear();
         runTask(c.operation(auth));
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
         EXPECT_EQ(statuses(), c.published);
         if (c.signsOut) {
             EXPECT_FALSE(context.user().hasUser());
@@ -327,7 +327,7 @@ TEST_F(AuthCubitTest, ClosedControllerHearsNoFlag)
     runTask(auth.onSignedIn(QStringLiteral("access"), script.deviceInfo, authSignedInUser()));
     auth.close();
     context.notifier().deviceTokenRefreshFailed().setValue(true);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(context.user().hasUser());
 }
 

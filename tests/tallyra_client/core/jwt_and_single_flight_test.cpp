@@ -7,6 +7,7 @@
 #include "core/state/single_flight.h"
 #include "core/text/jwt.h"
 #include "core/time/clock.h"
+#include "support/pump.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -23,7 +24,7 @@ QString tokenWithPayload(const QByteArray& payload)
 void pumpEvents()
 {
     for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
 }
 
 } // namespace

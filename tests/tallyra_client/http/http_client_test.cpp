@@ -12,6 +12,7 @@
 #include "http/http_exceptions.h"
 #include "http/http_failures.h"
 #include "support/loopback_server.h"
+#include "support/pump.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -313,7 +314,7 @@ TEST_F(ClientFixture, AStalledRequestTimesOutAsAnAnswerLost)
     auto task = client->get(QUrl(server.url("/stall")), {});
     ASSERT_TRUE(test::spinUntil([&] { return server.received().size() == 1; }));
     vc->advance(HttpClientWithMiddleware::kDefaultRequestTimeoutMs - 1);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     vc->advance(1);
     EXPECT_THROW(runTask(std::move(task)), RequestTimedOutException);
     EXPECT_TRUE(isTimeoutError(first->lastFailure));

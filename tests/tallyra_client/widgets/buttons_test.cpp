@@ -89,12 +89,12 @@ TEST_F(ButtonsTest, APaintOfAButtonThatHidesItsOwnTextAsksForNoOtherPaintNorLayo
         auto* button = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Save"), {}, options);
         column->addWidget(button);
         test::showActive(&window);
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
         test::EventCount paints(button, QEvent::Paint);
         test::EventCount layoutRequests(&window, QEvent::LayoutRequest);
         button->repaint();
         for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+            tallyra::test::settle();
         EXPECT_EQ(paints.count, 1);
         EXPECT_EQ(layoutRequests.count, 0);
         EXPECT_EQ(button->text(), QStringLiteral("Save"));
@@ -327,7 +327,7 @@ TEST_F(ButtonsTest, APopoverCompletesWithTheContentsValueOrNoneAndTakesTheOpener
         },
         Qt::BottomEdge);
     ASSERT_NE(top(), nullptr);
-    QApplication::processEvents();
+    tallyra::test::settle();
     auto* popover = top()->findChild<GlobalPopover*>();
     ASSERT_NE(popover, nullptr);
     EXPECT_GE(popover->width(), 220);
@@ -395,11 +395,11 @@ TEST_F(ButtonsTest, AButtonFocusedByTabShowsTheFocusRingAndNothingInsideIt)
             // window shows keyboard focus.
             field->setFocus(Qt::ShortcutFocusReason);
             ASSERT_TRUE(page.testAttribute(Qt::WA_KeyboardFocusChange));
-            QApplication::processEvents();
+            tallyra::test::settle();
             const QImage plain = button->grab().toImage();
             test::tap(Qt::Key_Tab);
             ASSERT_TRUE(button->hasFocus());
-            QApplication::processEvents();
+            tallyra::test::settle();
             const QImage focused = button->grab().toImage();
             ASSERT_EQ(focused.size(), plain.size());
             const QPoint top(focused.width() / 2, 0);

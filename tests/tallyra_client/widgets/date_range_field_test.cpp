@@ -13,6 +13,7 @@
 #include "core/time/date_utils.h"
 #include "l10n/l10n.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/date_field.h"
 #include "widgets/date_range_field.h"
@@ -51,12 +52,12 @@ protected:
         auto* box = field->dropdown();
         box->face()->setFocus();
         test::tap(Qt::Key_Return);
-        QApplication::processEvents();
+        tallyra::test::settle();
         clock->advance(GlobalDropDownButtonBase::kFocusDelayMs);
         ASSERT_TRUE(box->menu());
         QWidget* target = row ? box->menu()->row(*row) : box->menu()->blankRow();
         QTest::mouseClick(target, Qt::LeftButton);
-        QApplication::processEvents();
+        tallyra::test::settle();
     }
 
     ScopedLocalTimeZone zone{QTimeZone("Europe/Oslo")};
@@ -102,7 +103,7 @@ TEST_F(PeriodFieldWindow, CustomKeepsThisWeeksDatesAndAnInvertedRangeIsReportedW
     test::showActive(window);
     field->toField()->dayPart()->editor()->setFocus();
     test::typeText(QStringLiteral("02012026"));
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(field->toField()->valueText(), QStringLiteral("02.01.2026"));
     ASSERT_TRUE(reports.back());
     EXPECT_EQ(reports.back()->end->date(), QDate(2026, 1, 2)) << "reported although before the start";

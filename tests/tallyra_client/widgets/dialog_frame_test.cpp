@@ -10,6 +10,7 @@
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
@@ -46,7 +47,7 @@ protected:
     QCoro::Task<std::optional<QVariant>> open(GlobalDialog* dialog)
     {
         auto task = openLayer(&window, dialog->makeLayer());
-        QApplication::processEvents();
+        tallyra::test::settle();
         return task;
     }
     DialogLayer* top() { return DialogHost::of(&window)->top(); }
@@ -159,7 +160,7 @@ TEST_F(DialogFrameTest, WidthModesAndTheWindowDecideTheWidth)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window.resize(c.windowWidth, 640);
-        QApplication::processEvents();
+        tallyra::test::settle();
         auto* dialog = new GlobalDialog(c.options, box(c.contentMinWidth));
         auto task = open(dialog);
         EXPECT_EQ(dialog->width(), c.expected);
@@ -221,7 +222,7 @@ TEST_F(DialogFrameTest, TheBuilderGetsTheRoomOfItsMode)
     auto task = open(wide);
     EXPECT_EQ(calls.last(), QSize(900 - 48 - 40, unbounded));
     window.resize(700, 640);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(calls.last(), QSize(700 - 48 - 40, unbounded));
     EXPECT_TRUE(wide->isAncestorOf(QApplication::focusWidget()));
     test::tap(Qt::Key_Escape);
@@ -231,7 +232,7 @@ TEST_F(DialogFrameTest, TheBuilderGetsTheRoomOfItsMode)
 TEST_F(DialogFrameTest, TheContentGivesWayToASmallWindow)
 {
     window.resize(900, 400);
-    QApplication::processEvents();
+    tallyra::test::settle();
     for (bool flexible : {false, true}) {
         SCOPED_TRACE(flexible);
         auto* tall = new Tall;
@@ -303,7 +304,7 @@ TEST_F(DialogFrameTest, TheCallersFocusHandlesReachTheFooterButtons)
 
     test::tap(Qt::Key_Escape);
     EXPECT_FALSE(test::runTask(std::move(task)).has_value());
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_FALSE(saveNode.isAttached()) << "a closed dialog leaves the handle unbound";
     EXPECT_FALSE(saveNode.requestFocus());
     EXPECT_FALSE(saveNode.hasFocus());

@@ -13,6 +13,7 @@
 #include "core/time/clock.h"
 #include "l10n/app_localizations.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/amount_fields.h"
@@ -538,7 +539,7 @@ TEST_F(DialogsTest, ErrorViewFocusesItsFirstActionAndEnterRunsIt)
                                {QStringLiteral("Help"), [&] { ++other; }}});
     window.layout()->addWidget(view);
     view->show();
-    QApplication::processEvents();
+    tallyra::test::settle();
     ASSERT_EQ(view->buttons().size(), 3);
     EXPECT_EQ(view->buttons()[0]->kind(), GlobalButtonKind::primary);
     EXPECT_EQ(view->buttons()[1]->kind(), GlobalButtonKind::secondary);
@@ -589,7 +590,7 @@ TEST_F(DialogsTest, AFormDialogOfTheSharedControlsTakesKeysAndCloses)
         {.dialogTitle = QStringLiteral("New sale"), .dialogSubtitle = QStringLiteral("Till 2"), .width = 520}, content);
     window.resize(900, 820);
     auto task = openLayer(&window, dialog->makeLayer());
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(QApplication::focusWidget(), name->editor()) << "the first control has the focus";
     note->validate();
     test::screenshot(&window, QStringLiteral("form_dialog"));

@@ -16,6 +16,7 @@
 #include "l10n/localization_scope.h"
 #include "support/drawn_text.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/dialog_host.h"
@@ -52,11 +53,11 @@ protected:
     void openWithKey(QWidget* face, Qt::Key key = Qt::Key_Return)
     {
         face->setFocus();
-        QApplication::processEvents();
+        tallyra::test::settle();
         test::tap(key);
-        QApplication::processEvents();
+        tallyra::test::settle();
         clock->advance(GlobalDropDownButtonBase::kFocusDelayMs);
-        QApplication::processEvents();
+        tallyra::test::settle();
     }
     static GlobalDropDownButtonOptions<QString> textOptions(QStringList items)
     {
@@ -94,7 +95,7 @@ TEST_F(DropdownWindow, TheMenuHasASearchFieldFromFiveItemsUnlessToldOtherwise)
             EXPECT_EQ(QApplication::focusWidget(), field->menu()->searchField()) << "focus enters the search field";
         }
         test::tap(Qt::Key_Escape);
-        QApplication::processEvents();
+        tallyra::test::settle();
         delete field;
     }
 }
@@ -116,7 +117,7 @@ TEST_F(DropdownWindow, EnterInTheSearchChoosesOnlyAnEqualOrTheOneContainingLabel
     test::typeText(QStringLiteral("ab"));
     EXPECT_EQ(field->menu()->visibleRows().size(), 3);
     test::tap(Qt::Key_Return);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(field->isMenuOpen()) << "three labels contain ab";
     EXPECT_EQ(calls, 0);
 
@@ -124,7 +125,7 @@ TEST_F(DropdownWindow, EnterInTheSearchChoosesOnlyAnEqualOrTheOneContainingLabel
     test::typeText(QStringLiteral("cab"));
     EXPECT_EQ(field->menu()->visibleRows().size(), 1);
     test::tap(Qt::Key_Return);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_FALSE(field->isMenuOpen());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(reported, QStringLiteral("Cab"));
@@ -142,7 +143,7 @@ TEST_F(DropdownWindow, EscapeClosesAnOpenMenuAndIsLeftAloneWhileClosed)
     EXPECT_EQ(QApplication::focusWidget(), field->menu()->row(0)) << "no value: the first row";
 
     test::tap(Qt::Key_Escape);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_FALSE(field->isMenuOpen());
     EXPECT_EQ(outerEscapes, 0) << "consumed while open";
     EXPECT_EQ(QApplication::focusWidget(), field->face());
@@ -163,18 +164,18 @@ TEST_F(DropdownWindow, TheMenuTakesTheWantedWidthCentredUnderTheFieldButNeverNar
         o.menuWidth = c.menuWidth;
         auto* field = place(new GlobalDropDownButtonWidget<QString>(o));
         field->setFixedWidth(200);
-        QApplication::processEvents();
+        tallyra::test::settle();
         openWithKey(field->face());
         ASSERT_TRUE(field->menu());
         QWidget* popover = field->menu()->parentWidget();
-        QApplication::processEvents();
+        tallyra::test::settle();
         EXPECT_EQ(popover->width(), c.width) << c.menuWidth;
         const int faceX = field->face()->box()->mapTo(window, QPoint(0, 0)).x();
         EXPECT_EQ(popover->mapTo(window, QPoint(0, 0)).x() - faceX, c.offset) << c.menuWidth;
         if (c.menuWidth == 280)
             test::screenshot(window, QStringLiteral("dropdown-menu-wide"));
         test::tap(Qt::Key_Escape);
-        QApplication::processEvents();
+        tallyra::test::settle();
         delete field;
     }
 }
@@ -262,7 +263,7 @@ TEST_F(DropdownWindow, APinnedItemWithoutItemsIsTheOnlyRowAndWithItemsStaysOutOf
     EXPECT_EQ(static_cast<QAbstractButton*>(lone->menu()->visibleRows().first())->text(),
               QStringLiteral("New supplier"));
     test::tap(Qt::Key_Escape);
-    QApplication::processEvents();
+    tallyra::test::settle();
     delete lone;
 
     std::optional<QString> reported;
@@ -283,9 +284,9 @@ TEST_F(DropdownWindow, APinnedItemWithoutItemsIsTheOnlyRowAndWithItemsStaysOutOf
     EXPECT_TRUE(field->menu()->pinnedRow()->isHidden()) << "the pinned row goes while searching";
     EXPECT_EQ(field->menu()->visibleRows().size(), 3) << "Beta, Delta and Epsilon hold an e";
     test::tap(Qt::Key_Down);
-    QApplication::processEvents();
+    tallyra::test::settle();
     test::tap(Qt::Key_Return);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(reported, QStringLiteral("Beta")) << "arrow down from the search reaches the first row shown";
 }
 
@@ -326,7 +327,7 @@ TEST_F(DropdownWindow, TheValuesSuffixKeepsAGapToItsText)
         };
         auto* field = place(new GlobalDropDownButtonWidget<QString>(o));
         field->setFixedWidth(width);
-        QApplication::processEvents();
+        tallyra::test::settle();
         QLabel* text = field->face()->textLabel();
         auto* suffix = field->findChild<QLabel*>(QStringLiteral("dropdownTestSuffix"));
         ASSERT_TRUE(suffix);
@@ -355,7 +356,7 @@ TEST_F(DropdownWindow, TheFaceShowsAtMostTwoLinesOfItsValue)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         field->setFixedWidth(c.width);
-        QApplication::processEvents();
+        tallyra::test::settle();
         test::screenshot(window, QStringLiteral("dropdown_face_two_lines_%1").arg(c.width));
         QLabel* text = field->face()->textLabel();
         const QRect needed =
@@ -383,7 +384,7 @@ TEST_F(DropdownWindow, TheBlankChoiceReportsNoneAndAValueOutsideTheItemsMarksNoR
     ASSERT_TRUE(field->menu());
     EXPECT_EQ(QApplication::focusWidget(), field->menu()) << "no row holds the item focus";
     QTest::mouseClick(field->menu()->blankRow(), Qt::LeftButton);
-    QApplication::processEvents();
+    tallyra::test::settle();
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported.front(), std::nullopt);
     EXPECT_FALSE(field->value().has_value());
@@ -410,7 +411,7 @@ TEST_F(DropdownWindow, ALongMenuMakesTheRowsItShowsAndAFieldCanGoWhileItsMenuIsO
     EXPECT_EQ(QApplication::focusWidget(), field->menu()->row(351));
 
     delete field;
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(DialogHost::of(window)->layers().isEmpty()) << "the menu went with its field";
 }
@@ -439,7 +440,7 @@ TEST_F(DropdownWindow, TheMultiselectOpensOnTheFirstTickedItemAndReportsInTickin
         test::tap(Qt::Key_Up);
     ASSERT_EQ(QApplication::focusWidget(), field->menu()->rows().at(0));
     test::tap(Qt::Key_Return);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(field->isMenuOpen()) << "the menu stays open";
     ASSERT_EQ(reports.size(), 2);
     EXPECT_EQ(reports.at(0), QStringList({QStringLiteral("B")}));
@@ -447,7 +448,7 @@ TEST_F(DropdownWindow, TheMultiselectOpensOnTheFirstTickedItemAndReportsInTickin
     EXPECT_EQ(field->chips().size(), 2);
     test::screenshot(window, QStringLiteral("multiselect-open-with-chips"));
     test::tap(Qt::Key_Escape);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_FALSE(field->isMenuOpen());
     EXPECT_EQ(field->focusItemIndex(), 0) << "A is now the first ticked item";
 }

@@ -10,6 +10,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/time/clock.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "widgets/expansion_panel.h"
 #include "widgets/list_tiles.h"
 
@@ -52,10 +53,10 @@ TEST(GlobalExpansionPanelList, TheToggleReportsTheIndexAndTheFlagAtTheTap)
 
     list.setExpanded(0, true);
     clock->advance(100);
-    QApplication::processEvents();
+    tallyra::test::settle();
     const int midway = list.bodyBox(0)->maximumHeight();
     clock->advance(120);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_LT(midway, list.bodyBox(0)->layout()->sizeHint().height()) << "opening takes its time";
     EXPECT_TRUE(list.bodyBox(0)->isVisible());
     EXPECT_EQ(list.bodyBox(0)->maximumHeight(), QWIDGETSIZE_MAX);

@@ -13,6 +13,7 @@
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
@@ -62,7 +63,7 @@ TEST_F(KeyValuesTest, AValueThatLaterNeedsThreeLinesGrowsItsRowAndItsLabel)
 
     note->setText(QStringLiteral("Leave the parcel with the neighbour in the yellow house on the corner if nobody "
                                  "answers the door, and ring again after six"));
-    QApplication::processEvents();
+    tallyra::test::settle();
     const int lineHeight = note->fontMetrics().lineSpacing();
     EXPECT_GE(note->height(), oneLine + 2 * lineHeight - 2) << "three lines of room";
     EXPECT_EQ(note->heightForWidth(note->width()), note->height()) << "nothing of the value is cut off";
@@ -253,7 +254,7 @@ void shootKeyValues(RetailThemeSetting setting, const QString& name)
     window.resize(900, 520);
     test::showActive(&window);
     box->box()->setFocus();
-    QApplication::processEvents();
+    tallyra::test::settle();
     test::screenshot(&window, name);
 }
 

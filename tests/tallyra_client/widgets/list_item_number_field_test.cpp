@@ -8,6 +8,7 @@
 
 #include "support/focus_widgets.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "widgets/list_item_number_field.h"
 #include "widgets/transitions.h"
 
@@ -18,7 +19,7 @@ namespace {
 void settleNumberField()
 {
     for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
+        tallyra::test::settle();
 }
 
 QString bubbleTextOf(GlobalOverlayEntry* entry)

@@ -12,6 +12,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
@@ -262,7 +263,7 @@ TEST(GlobalDataEmptyWidget, TheTitleWrapsOnlyWhenTheRowIsNarrowerThanItsText)
         column->addWidget(empty);
         window.resize(width, 300);
         window.show();
-        QApplication::processEvents();
+        tallyra::test::settle();
         auto* label = empty->findChild<QLabel*>(QStringLiteral("dataEmptyTitle"));
         auto* icon = empty->findChild<SymbolIconView*>();
         ASSERT_TRUE(label && icon);
@@ -349,7 +350,7 @@ void shootTilesAndSections(VirtualClock& clock, RetailThemeSetting setting, cons
     test::showActive(&window);
     focused->setFocus();
     clock.advance(300);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_LE(window.width(), 1280);
     EXPECT_LE(window.height(), 720);
     test::screenshot(&window, name);

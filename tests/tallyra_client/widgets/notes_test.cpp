@@ -186,11 +186,11 @@ TEST_F(NoteViewsTest, APinHoldTicksWhenTheShownSecondsChangeAndEndsOnce)
     vc->advance(1000);
     EXPECT_EQ(holdView.hold().kind, PinHoldENUM::none);
     EXPECT_EQ(ended, 0) << "not before the next turn of the event loop";
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(holdView.hasPendingTick());
     vc->advance(5000);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(ended, 1);
     QList<int> seconds;
     for (const auto& h : built)
@@ -213,7 +213,7 @@ TEST_F(NoteViewsTest, APastOrLockedHoldSchedulesNoTick)
     past.setLock(TenantUserPinLock{false, api::DateTime::fromQDateTime(now.addMSecs(1500))});
     EXPECT_EQ(past.hold(), (PinHold{PinHoldENUM::wait, 2}));
     EXPECT_TRUE(past.hasPendingTick());
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(ended, 0);
 }
 

@@ -59,7 +59,7 @@ TEST(GlobalVisibilityWidget, AHiddenChildKeepsItsPlaceTakesNoClickAndNoFocus)
     const QRect lastBefore = last->geometry();
 
     visibility->setShown(false);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(last->geometry(), lastBefore) << "the surroundings do not move";
     QTest::mouseClick(&window, Qt::LeftButton, {}, hiddenButton->mapTo(&window, hiddenButton->rect().center()));
     EXPECT_EQ(clicks, 0);
@@ -433,7 +433,7 @@ TEST(GlobalWorkingWidget, ItsMessageTakesTheWholeWidthAboveTheSpinner)
         expectStackedAndCentred(view, {message, spinner});
         EXPECT_EQ(spinner->y() - message->geometry().bottom() - 1, 24);
         view->setMessage(QString());
-        QApplication::processEvents();
+        tallyra::test::settle();
         expectStackedAndCentred(view, {spinner});
     }
 }

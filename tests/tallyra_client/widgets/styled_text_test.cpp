@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "support/pump.h"
 #include "widgets/styled_text.h"
 
 using namespace tallyra;
@@ -29,7 +30,7 @@ TEST(PlainLabel, AWrappedLabelsHeightForAWidthFollowsEveryChangeOfWhatItLaysOut)
     column->addWidget(bare);
     window.resize(600, 400);
     window.show();
-    QApplication::processEvents();
+    tallyra::test::settle();
 
     struct Change {
         const char* what;

@@ -9,6 +9,7 @@
 
 #include "core/time/clock.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/transitions.h"
 
@@ -34,7 +35,7 @@ protected:
     void placeAnchor(int below)
     {
         anchor->setGeometry(20, window.height() - below - 30, 200, 30);
-        QApplication::processEvents();
+        tallyra::test::settle();
     }
 
     ScopedVirtualClock clock;
@@ -46,7 +47,7 @@ TEST_F(FieldErrorBubbleTest, BelowTheAnchorWithFortyOnePixelsLeftAboveItWithThir
 {
     placeAnchor(41);
     QPointer<GlobalOverlayEntry> bubble = globalFieldErrorOverlayEntry(anchor, QStringLiteral("Too many"));
-    QApplication::processEvents();
+    tallyra::test::settle();
     ASSERT_TRUE(bubble->isVisible());
     EXPECT_FALSE(bubble->isAbove());
     EXPECT_EQ(bubble->geometry().top(), anchor->geometry().bottom() + 1);
@@ -58,19 +59,19 @@ TEST_F(FieldErrorBubbleTest, BelowTheAnchorWithFortyOnePixelsLeftAboveItWithThir
     test::screenshot(&window, QStringLiteral("field_error_below"));
 
     placeAnchor(39);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(bubble->isAbove());
     EXPECT_EQ(bubble->y(), anchor->y() - 40) << "40 up from the anchor's top";
     test::screenshot(&window, QStringLiteral("field_error_above"));
 
     anchor->hide();
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_FALSE(bubble->isVisible()) << "hidden with its anchor";
     anchor->show();
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(bubble->isVisible());
     delete anchor;
-    QApplication::processEvents();
+    tallyra::test::settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(bubble.isNull()) << "gone with its anchor";
 }
@@ -83,13 +84,13 @@ TEST_F(FieldErrorBubbleTest, TheBubbleFollowsAnAnchorInsideAMovingParent)
     field->setGeometry(10, 10, 150, 30);
     panel->show();
     QPointer<GlobalOverlayEntry> bubble = globalFieldErrorOverlayEntry(field, QStringLiteral("Required"));
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(bubble->pos(), QPoint(10, 40));
     panel->move(50, 60);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(bubble->pos(), QPoint(60, 100));
     field->resize(220, 30);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(bubble->width(), 220);
     delete bubble;
 }
@@ -165,15 +166,15 @@ TEST(GlobalWidgetSizeCallback, ReportsOnceForASteadySizeAndAgainWhenTheWidthChan
     column->addWidget(watched);
     window.resize(300, 100);
     test::showActive(&window);
-    QApplication::processEvents();
+    tallyra::test::settle();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports.first(), content->size());
     content->update();
     window.resize(300, 100);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(reports.size(), 1) << "the same size is not reported again";
     window.resize(400, 100);
-    QApplication::processEvents();
+    tallyra::test::settle();
     ASSERT_EQ(reports.size(), 2);
     EXPECT_EQ(reports.last().width(), content->width());
 }

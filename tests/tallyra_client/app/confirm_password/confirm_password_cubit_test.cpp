@@ -10,6 +10,7 @@
 #include "http/http_exceptions.h"
 #include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
+#include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
@@ -135,7 +136,7 @@ TEST_F(ConfirmPasswordCubitTest, SecondSubmitWhileCheckingIsIgnored)
     EXPECT_EQ(script.checks, 1);
     vc->advance(100);
     for (int i = 0; i < 20 && !firstDone; ++i)
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
     EXPECT_TRUE(firstDone);
     EXPECT_TRUE(firstResult);
 }
@@ -153,7 +154,7 @@ TEST_F(ConfirmPasswordCubitTest, AnotherUserSignedInMeanwhileChangesNothing)
     context.user().setUser(confirmUser(QStringLiteral("1002")));
     vc->advance(100);
     for (int i = 0; i < 20 && !done; ++i)
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
     EXPECT_TRUE(done);
     EXPECT_FALSE(result);
     EXPECT_NE(context.device().accessToken(), QStringLiteral("new-access-token"));
@@ -187,7 +188,7 @@ TEST_F(ConfirmPasswordCubitTest, LockFoundAfterTheDialogClosedStillSignsOut)
     cubit->close();
     vc->advance(100);
     for (int i = 0; i < 20 && !done; ++i)
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
     ASSERT_TRUE(done);
     EXPECT_EQ(script.lockReads, 1);
     EXPECT_EQ(script.signOuts, 1);

@@ -14,6 +14,7 @@
 #include "http/http_exceptions.h"
 #include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
+#include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
@@ -137,7 +138,7 @@ protected:
     {
         vc->advance(10);
         for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
+            tallyra::test::settle();
     }
 
     ScopedVirtualClock vc;

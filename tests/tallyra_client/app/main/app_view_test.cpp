@@ -204,7 +204,7 @@ TEST_F(AppViewTest, RegisteredPcShowsTheSplashThenTheLoginOnce)
     start();
     EXPECT_EQ(pageName(), QStringLiteral("splashPage"));
     vc->advance(100);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(view->navigator()->routeNames(), QStringList{AppRoutes::login()});
     EXPECT_EQ(pageName(), QStringLiteral("testLoginPage"));
     EXPECT_EQ(navigations, 1);

@@ -5,6 +5,7 @@
 #include "app/network/network_manager.h"
 #include "core/diagnostics/named_log.h"
 #include "core/time/clock.h"
+#include "support/pump.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -51,7 +52,7 @@ protected:
     static void pump()
     {
         for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
+            tallyra::test::settle();
     }
     void advance(int ms)
     {

@@ -84,7 +84,7 @@ TEST_F(SplashTest, InitErrorRetriesWithEnterAndRecovers)
     root.deviceAnswer = [] { return std::optional<DeviceInfo>(); };
     auto* page = new SplashPage(root.root());
     root.show(page);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     ASSERT_TRUE(root.auth().state().errorText);
     auto* error = page->findChild<AppInitErrorWidget*>();
     ASSERT_TRUE(error);
@@ -111,7 +111,7 @@ TEST_F(SplashTest, TheInitErrorTakesTheWholeWidthUnderTheAppTheme)
     auto* page = new SplashPage(root.root());
     root.window().resize(1024, 720);
     root.show(page);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     auto* error = page->findChild<AppInitErrorWidget*>();
     ASSERT_TRUE(error);
     GlobalErrorWidget* view = error->errorView();
@@ -137,14 +137,14 @@ TEST_F(SplashTest, ChildShowsOutsideInitiatingAndIsMadeAgainAfterIt)
         return child;
     });
     root.show(holder);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     ASSERT_EQ(root.auth().state().status, AuthStatus::unauthenticated);
     EXPECT_FALSE(holder->isShowingStartup());
     EXPECT_EQ(built, 1);
     // A switch of registration goes through initiating: the connecting view, then a new child.
     root.deviceAnswer = [] { return std::optional<DeviceInfo>(splashDeviceInfo()); };
     test::runTask(root.auth().onChangeOnboarding(QStringLiteral("1")));
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_FALSE(holder->isShowingStartup());
     EXPECT_EQ(built, 2);
 }

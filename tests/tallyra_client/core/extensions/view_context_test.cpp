@@ -5,6 +5,7 @@
 
 #include "core/extensions/view_context_extensions.h"
 #include "core/theme/app_theme.h"
+#include "support/pump.h"
 
 using namespace tallyra;
 
@@ -28,7 +29,7 @@ TEST(ViewContext, ColorAndTextThemeFollowTheCurrentSetting)
     } counter(&repaints);
     view.installEventFilter(&counter);
     view.show();
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     const TextTheme text = BuildContextX::textTheme(&view);
     EXPECT_EQ(text, themes.theme().textTheme);
     repaints = 0;
@@ -36,7 +37,7 @@ TEST(ViewContext, ColorAndTextThemeFollowTheCurrentSetting)
     const RetailThemeSetting other = before == RetailThemeSetting::tallyraDefault ? RetailThemeSetting::vikmoClassic
                                                                                   : RetailThemeSetting::tallyraDefault;
     themes.apply(other);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_GT(repaints, 0) << "a listening view is drawn again";
     EXPECT_EQ(BuildContextX::colorTheme(&view, false).primary, ColorTheme::of(other).primary);
     themes.apply(before);

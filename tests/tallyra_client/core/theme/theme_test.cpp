@@ -16,6 +16,7 @@
 #include "core/theme/fonts.h"
 #include "core/theme/text_theme.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/screenshot.h"
 
 using namespace tallyra;
@@ -129,7 +130,7 @@ TEST(ListColumnConfig, FixedAndFlexColumnsShareARow)
     layoutColumnRow(&row, {{columnWidth(100), a}, {columnFlex(1), b}, {columnFlex(3), c}});
     row.resize(500, 40);
     row.show();
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(a->parentWidget()->width(), 100);
     EXPECT_EQ(b->parentWidget()->width(), 100) << "flex shares divide what the fixed column leaves";
     EXPECT_EQ(c->parentWidget()->width(), 300);
@@ -139,7 +140,7 @@ TEST(ListColumnConfig, FixedAndFlexColumnsShareARow)
     layoutColumnRow(&fixedRow, {{columnWidth(60), x}, {columnWidth(80), new QLabel}});
     fixedRow.resize(500, 40);
     fixedRow.show();
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(x->parentWidget()->geometry(), QRect(0, 0, 60, 40)) << "the rest of the width stays empty";
 }
 
@@ -211,13 +212,13 @@ TEST(ThemeScreenshots, ThePaletteSwitchesLiveAndTouchModeWidensRows)
     window.resize(520, 560);
     test::showActive(&window);
     window.findChild<QLineEdit*>("name")->setFocus();
-    QApplication::processEvents();
+    tallyra::test::settle();
     const QImage light = form->grab().toImage();
     EXPECT_EQ(light.pixelColor(2, 2), ColorTheme::of(RetailThemeSetting::tallyraDefault).background);
     test::screenshot(form, QStringLiteral("sample-form-default"));
 
     ThemeManager::instance().apply(RetailThemeSetting::vikmoClassic);
-    QApplication::processEvents();
+    tallyra::test::settle();
     const QImage chain = form->grab().toImage();
     EXPECT_EQ(chain.pixelColor(2, 2), ColorTheme::of(RetailThemeSetting::vikmoClassic).background)
         << "the same widgets repaint in the chain palette";
@@ -232,7 +233,7 @@ TEST(ThemeScreenshots, ThePaletteSwitchesLiveAndTouchModeWidensRows)
     touchWindow.resize(520, 620);
     test::showActive(&touchWindow);
     touchWindow.findChild<QLineEdit*>("name")->setFocus();
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(touchForm->findChildren<QWidget*>().size() > 0, true);
     test::screenshot(touchForm, QStringLiteral("sample-form-touch"));
     AppSizesScaler::instance().setTouchMode(false);

@@ -4,6 +4,7 @@
 #include "devtools/cubit/devtools_state.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "devtools/http_log/http_log_repository.h"
+#include "support/pump.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -72,7 +73,7 @@ protected:
         runTask(rules.add(rule));
         settle();
     }
-    static void settle() { QCoreApplication::processEvents(); }
+    static void settle() { tallyra::test::settle(); }
     const DevtoolsState& state() const { return cubit->state(); }
 
     HTTPLogExcludeRepository rules;

@@ -6,6 +6,7 @@
 #include "core/time/clock.h"
 #include "devtools/gate/devtools_gate.h"
 #include "devtools/gate/devtools_unlock_dialog.h"
+#include "support/pump.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -118,7 +119,7 @@ TEST_F(DevtoolsGateTest, TheUnlockDaySurvivesARestartButTheCountDoesNot)
     const QString code = DevtoolsGate::codeFor(clock->now());
     EXPECT_FALSE(gate.tryUnlock(QStringLiteral("9")));
     EXPECT_TRUE(gate.tryUnlock(code));
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
 
     FileSystemPreferences reopened(dir.path());
     EXPECT_EQ(reopened.getString(DevtoolsGate::unlockedOnKey()), QStringLiteral("2026-03-07"));

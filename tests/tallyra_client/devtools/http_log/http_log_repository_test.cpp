@@ -7,6 +7,7 @@
 #include "core/storage/file_system_preferences.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "devtools/http_log/http_log_repository.h"
+#include "support/pump.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -44,7 +45,7 @@ protected:
     {
         prefs = std::make_unique<FileSystemPreferences>(dir.path());
         runTask(rules.init(prefs.get()));
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
     }
 
     QTemporaryDir dir;
@@ -137,12 +138,12 @@ TEST_F(HttpLogRepositoryTest, NewDontRecordRuleForgetsSuccessfulEntriesAndCounts
 
     // Switched off: its count stays. Removed: its count goes.
     runTask(rules.toggle(stock));
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(log.notRecordedCount(), 3);
     HTTPLogExcludeRule off = stock;
     off.isEnabled = false;
     runTask(rules.remove(off));
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(log.notRecordedCount(), 1);
     EXPECT_EQ(log.skippedCounts().first().first, HTTPLogExcludeRepository::defaultRules()[0].identity());
 }

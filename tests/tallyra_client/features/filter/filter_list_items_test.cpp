@@ -290,7 +290,7 @@ TEST_F(FilterEntries, AFilterPanelWithCountBubbles)
     ASSERT_TRUE(storeEntry->entry());
     QTest::mouseClick(storeEntry->entry()->header()->row(), Qt::LeftButton);
     clock->advance(250);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(storeEntry->entry()->isExpanded());
     test::pumpEvents(30);
     EXPECT_GE(storeEntry->entry()->panels()->bodyBox(0)->height(), 3 * 40) << "the whole body shows";

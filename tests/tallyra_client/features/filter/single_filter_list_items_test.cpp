@@ -61,7 +61,7 @@ protected:
         column->addWidget(entry);
         window.resize(420, 260);
         window.show();
-        QApplication::processEvents();
+        tallyra::test::settle();
         return entry;
     }
 
@@ -123,11 +123,11 @@ TEST_F(SingleFilterEntries, ClearButtonOutlineFollowsFocus)
 {
     auto* entry = customerEntry(singleFilterCustomer());
     entry->clearButton()->setFocus();
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(entry->clearIconHasFocus());
     test::screenshot(&window, QStringLiteral("single_customer_filter_clear_focused"));
     entry->header()->row()->setFocus();
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_FALSE(entry->clearIconHasFocus());
 }
 
@@ -139,7 +139,7 @@ TEST_F(SingleFilterEntries, ProductWithoutThumbnailShowsThePlaceholderAtFiftySix
     column->addWidget(entry);
     window.resize(420, 220);
     window.show();
-    QApplication::processEvents();
+    tallyra::test::settle();
     auto* image = entry->findChild<GlobalImageWidget*>(QStringLiteral("singleFilterImage"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->status(), GlobalImageWidget::Status::empty);

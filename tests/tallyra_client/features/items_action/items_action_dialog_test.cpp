@@ -195,7 +195,7 @@ protected:
         dialog = KitDialog::create(cubit, std::move(o));
         auto task = openLayer(&window, dialog->dialog()->makeLayer());
         (void)task;
-        QApplication::processEvents();
+        tallyra::test::settle();
         pumpEvents(30);
     }
     QWidget* focus() const { return QApplication::focusWidget(); }
@@ -234,7 +234,7 @@ TEST_F(ItemsActionDialogWindow, ArrowDownOnTheLastSelectableLine)
     for (const auto& c : cases) {
         open(c.lines);
         table->row("b")->listItem()->rowButton()->setFocus();
-        QApplication::processEvents();
+        tallyra::test::settle();
         key(Qt::Key_Down);
         if (c.toActions) {
             EXPECT_NE(focus(), handOutButton()) << c.name << ": not before 20 ms";
@@ -246,7 +246,7 @@ TEST_F(ItemsActionDialogWindow, ArrowDownOnTheLastSelectableLine)
             EXPECT_TRUE(!handOutButton() || focus() != handOutButton()) << c.name;
         }
         DialogHost::of(&window)->closeAll();
-        QApplication::processEvents();
+        tallyra::test::settle();
     }
 }
 
@@ -254,7 +254,7 @@ TEST_F(ItemsActionDialogWindow, SpacePicksAfterMovingFocusAndUnpicksInPlace)
 {
     open({kitLine("a"), kitLine("b"), kitLine("c")});
     table->row("a")->listItem()->rowButton()->setFocus();
-    QApplication::processEvents();
+    tallyra::test::settle();
     key(Qt::Key_Space);
     ASSERT_TRUE(pumpUntil([&] { return cubit->state().getItem("a")->isSelected(); }));
     // Focus moved on before the pick.
@@ -335,7 +335,7 @@ TEST_F(ItemsActionDialogWindow, Screenshot)
         {kitLine("1", 100, 100), kitLine("2", 0, 300), kitLine("3", 200, 200, true, true), kitLine("4", 0, 100, false)},
         false);
     table->field("2")->setFocus();
-    QApplication::processEvents();
+    tallyra::test::settle();
     pumpEvents(30);
     test::screenshot(&window, QStringLiteral("items_action_dialog"));
 }

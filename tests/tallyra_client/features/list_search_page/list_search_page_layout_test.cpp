@@ -18,6 +18,7 @@
 #include "features/list_search_page/list_search_page_layout.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
@@ -150,7 +151,7 @@ protected:
         page = new NamesLayout(cubit, std::move(o));
         hostLayout->addWidget(page);
         test::showActive(&window);
-        QApplication::processEvents();
+        tallyra::test::settle();
         return page;
     }
 
@@ -158,9 +159,9 @@ protected:
     void answer()
     {
         clock->advance(cubit->delayMs);
-        QApplication::processEvents();
+        tallyra::test::settle();
         clock->advance(ListSearchPageLayoutFrame::kFocusDelayMs);
-        QApplication::processEvents();
+        tallyra::test::settle();
     }
 
     QWidget* focused() const { return QApplication::focusWidget(); }
@@ -226,7 +227,7 @@ TEST_F(ListPageTest, WithoutSearchAndCreateThereIsNoSearchRowAndCtrlNDoesNothing
     EXPECT_EQ(focused(), page->rows().first());
     const int calls = int(cubit->calls.size());
     test::tap(Qt::Key_N, Qt::ControlModifier);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(cubit->calls.size(), calls);
 }
 
@@ -295,8 +296,8 @@ TEST_F(ListPageTest, ACreateDialogEndingChangedReadsTheCurrentPageAgain)
     test::tap(Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(opened, 1);
     dialog.complete(ListSearchPageLayoutModalResult{true});
-    QApplication::processEvents();
-    QApplication::processEvents();
+    tallyra::test::settle();
+    tallyra::test::settle();
     ASSERT_EQ(cubit->calls.size(), calls + 1);
     EXPECT_EQ(cubit->calls.last().page, 2);
 }
@@ -394,14 +395,14 @@ TEST_F(ListPageTest, FocusComingBackToAChangedPageGoesToTheFirstRow)
     answer();
     page->searchField()->editor()->setFocus(Qt::TabFocusReason);
     exclusion->cubit()->onExcludeFocus();
-    QApplication::processEvents();
+    tallyra::test::settle();
     spawn(cubit->onFetchNextPage());
     clock->advance(cubit->delayMs);
-    QApplication::processEvents();
+    tallyra::test::settle();
     exclusion->cubit()->onIncludeFocus();
-    QApplication::processEvents();
+    tallyra::test::settle();
     clock->advance(ListSearchPageLayoutFrame::kFocusDelayMs);
-    QApplication::processEvents();
+    tallyra::test::settle();
     ASSERT_FALSE(page->rows().isEmpty());
     EXPECT_EQ(focused(), page->rows().first());
 }
@@ -418,7 +419,7 @@ TEST_F(ListPageTest, ScreenshotsOfTheLoadingRowsEmptyAndErrorStates)
     test::screenshot(&window, QStringLiteral("list_page_loading"));
     answer();
     page->rows().at(2)->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+    tallyra::test::settle();
     test::screenshot(&window, QStringLiteral("list_page_rows_and_pager"));
     test::typeText(QStringLiteral("x"));
     page->searchField()->editor()->setFocus(Qt::TabFocusReason);

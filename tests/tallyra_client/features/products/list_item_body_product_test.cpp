@@ -299,7 +299,7 @@ TEST_F(ProductRowBody, GtinsStayOnOneLineAndAreSelectedWithTheMouse)
     column->addWidget(body);
     window.resize(500, window.sizeHint().height());
     window.show();
-    QApplication::processEvents();
+    tallyra::test::settle();
     auto* gtins = productRowPart<ProductRowGtins>(body, "gtinsInfo");
     ASSERT_NE(gtins, nullptr);
     const QString all = gtins->text();
@@ -377,7 +377,7 @@ TEST_F(ProductRowBody, StripDragsSidewaysWithMouseAndTouch)
     column->addWidget(body);
     window.resize(700, 200);
     window.show();
-    QApplication::processEvents();
+    tallyra::test::settle();
     ProductStockStrip* strip = body->warehouseStrip();
     ASSERT_GT(strip->maximumScrollOffset(), 0);
     EXPECT_EQ(strip->scrollOffset(), 0);
@@ -421,7 +421,7 @@ TEST_F(ProductRowBody, EveryWarehouseOfANarrowStripCanBeScrolledIntoView)
     column->addWidget(body);
     window.resize(700, window.sizeHint().height());
     window.show();
-    QApplication::processEvents();
+    tallyra::test::settle();
     ProductStockStrip* strip = body->warehouseStrip();
     ASSERT_EQ(strip->chipCount(), 12);
     EXPECT_EQ(body->stockChipTexts().first(), "Lager 00: 9 / 1 / 10");
@@ -456,13 +456,13 @@ TEST_F(ProductRowBody, EveryWarehouseOfANarrowStripCanBeScrolledIntoView)
 
     // Wider again, the offset keeps within the new range.
     window.resize(1600, window.sizeHint().height());
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(strip->maximumScrollOffset(), std::max(0, strip->sizeHint().width() - strip->width()));
     EXPECT_LE(strip->scrollOffset(), strip->maximumScrollOffset());
     EXPECT_TRUE(productRowImagesSettled(&window));
     test::screenshot(&window, QStringLiteral("product_row_wide_strip"));
     window.resize(700, window.sizeHint().height());
-    QApplication::processEvents();
+    tallyra::test::settle();
     strip->setScrollOffset(strip->maximumScrollOffset() / 2);
     test::screenshot(&window, QStringLiteral("product_row_narrow_strip"));
 }
@@ -497,7 +497,7 @@ TEST_F(ProductRowBody, Screenshots)
     column->addWidget(new GlobalListItem(o3));
     window.resize(1000, window.sizeHint().height());
     window.show();
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(productRowImagesSettled(&window));
     test::screenshot(&window, QStringLiteral("product_rows"));
 }

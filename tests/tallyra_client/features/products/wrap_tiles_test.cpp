@@ -12,6 +12,7 @@
 #include "data/models/product/store_product.h"
 #include "features/products/widgets/wrap_item_bodies.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/StoreProductResponseSchema.h"
@@ -115,7 +116,7 @@ TEST(WrapTiles, KindsHaveTheirSizesAndBodiesFitAtBothSizeFactors)
             auto* column = new QVBoxLayout(&window);
             column->addWidget(tile);
             window.show();
-            QApplication::processEvents();
+            tallyra::test::settle();
             if (factor == 1.0)
                 used.insert(QStringLiteral("%1x%2").arg(tile->tileSize().width()).arg(tile->tileSize().height()));
             expectWrapBodyFits(tile, kind.name);
@@ -142,7 +143,7 @@ TEST(WrapTiles, TapEnterAndSpacePressCtrlIOnlyWithInformation)
     column->addWidget(plain);
     column->addWidget(withInfo);
     test::showActive(&window);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(plain->optionButton(), nullptr);
     ASSERT_NE(withInfo->optionButton(), nullptr);
     EXPECT_EQ(withInfo->optionButton()->focusPolicy(), Qt::NoFocus);
@@ -198,7 +199,7 @@ TEST(WrapTiles, LongNamesEndWithAnEllipsisAtTheirLineLimit)
     auto* column = new QVBoxLayout(&window);
     column->addWidget(tile);
     window.show();
-    QApplication::processEvents();
+    tallyra::test::settle();
     auto* name = tile->findChild<WrapTileTextView*>(QStringLiteral("wrapBodyName"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->shownLineCount(), 2);
@@ -223,6 +224,6 @@ TEST(WrapTiles, Screenshot)
     column->addWidget(new GlobalWrapItemsWidget(tiles));
     window.resize(900, 420);
     window.show();
-    QApplication::processEvents();
+    tallyra::test::settle();
     test::screenshot(&window, QStringLiteral("wrap_tiles"));
 }

@@ -328,7 +328,7 @@ TEST_F(TurnoverViews, ASortBeforeTheLastBatchKeepsEveryRow)
     auto* table = new TurnoverReportStoresTableSortable({.nameColumnLabel = "Store", .rows = rows}, &window);
     table->setGeometry(20, 20, 1240, 680);
     table->show();
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     ASSERT_FALSE(table->isComplete());
     const qsizetype builtBefore = table->rowWidgets().size();
 
@@ -351,7 +351,7 @@ TEST_F(TurnoverViews, ASortBeforeTheLastBatchKeepsEveryRow)
                   table->table()->rowsView()->height());
         // Whenever a frame may be drawn, every row shown stands in its place.
         for (int turn = 0; turn < 20 && !table->isComplete(); ++turn) {
-            QCoreApplication::processEvents();
+            tallyra::test::settle();
             const QList<GlobalTableRowWidget*> shown = table->rowWidgets();
             for (int i = 0; i < shown.size(); ++i)
                 if (shown[i]->isVisible()) {

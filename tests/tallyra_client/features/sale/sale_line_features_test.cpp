@@ -9,6 +9,7 @@
 #include "features/sale/giftcard/giftcard_create_cubit.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog_cubit.h"
 #include "l10n/app_localizations.h"
+#include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 
@@ -50,7 +51,7 @@ TEST(SaleLineAddons, OneInsuranceAtMostAndTheCountCountsIt)
     const OrderItemAddon svc = lineAddon("svc", ProductLinkTypeENUM::service);
     QStringList calls;
     auto cubit = addonsCubit({i1, i2, acc, svc}, false, &calls);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(calls, QStringList{"line-1 order-a store-a tenant-a"});
     ASSERT_TRUE(cubit->state().availableAddons.isComplete());
     EXPECT_EQ(cubit->state().availableInsurances(), (QList<OrderItemAddon>{i1, i2}));
@@ -114,7 +115,7 @@ TEST(SaleLineAddons, NoInsuranceWhenOneIsActiveAndOtherLinkTypesHidden)
     };
     for (const AddonOfferCase& c : cases) {
         auto cubit = addonsCubit(c.offered, c.hasInsurance);
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
         const OrderItemAddonsState& s = cubit->state();
         EXPECT_EQ(s.availableInsurances().size(), c.insurances) << c.name;
         EXPECT_EQ(s.availableAccessories().size(), c.accessories) << c.name;

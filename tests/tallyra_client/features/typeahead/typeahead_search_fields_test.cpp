@@ -45,7 +45,7 @@ protected:
         column->addWidget(field);
         window.show();
         field->lineEdit()->setFocus();
-        QApplication::processEvents();
+        tallyra::test::settle();
     }
     ScopedVirtualClock clock;
     QWidget window;

@@ -14,6 +14,7 @@
 #include "core/time/clock.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
 #include "widgets/list/list_item.h"
@@ -380,7 +381,7 @@ TEST(ListColumnCellTest, AWrappedLabelFillsItsColumnAndOtherChildrenKeepTheirAli
         column->addWidget(new GlobalListItemBodyColumnWidget(c.column, box));
         row.resize(350, 120);
         row.show();
-        QApplication::processEvents();
+        tallyra::test::settle();
         EXPECT_EQ(label->width(), 350);
         EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing()) << "one line";
         EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, c.horizontal);

@@ -7,6 +7,7 @@
 #include "core/lists/list_column_config.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/list/list_item.h"
@@ -78,7 +79,7 @@ TEST_F(ListScreensTest, RowsWithActionsSelectionAndArrows)
     column->addStretch(1);
     test::showActive(&window);
     focused->rowButton()->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+    tallyra::test::settle();
     test::screenshot(&window, QStringLiteral("list_rows_actions_selection"));
     SUCCEED();
 }

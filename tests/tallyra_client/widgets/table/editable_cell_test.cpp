@@ -9,6 +9,7 @@
 
 #include "support/focus_widgets.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "widgets/table/editable_cell.h"
 #include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
@@ -29,7 +30,7 @@ struct CellCalls {
 void settleFrames()
 {
     for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
+        tallyra::test::settle();
 }
 
 class EditableCellTest : public test::KeyRouterTest {

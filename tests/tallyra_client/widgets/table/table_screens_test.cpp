@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/table/editable_cell.h"
@@ -112,7 +113,7 @@ protected:
 TEST_F(TableScreensTest, ATableWithAKeyboardFocusedRowDeleteAndPrintCells)
 {
     rowViews[1]->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(rowViews[1]->isHighlighted());
     test::screenshot(&window, QStringLiteral("table_focused_row"));
 }
@@ -124,7 +125,7 @@ TEST_F(TableScreensTest, AnEditingCellWithItsErrorBubble)
     editor->selectAll();
     test::typeText(QStringLiteral("150%"));
     for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
+        tallyra::test::settle();
     ASSERT_NE(prices[0]->cell()->errorOverlay(), nullptr);
     EXPECT_TRUE(prices[0]->cell()->errorOverlay()->isVisible());
     test::screenshot(&window, QStringLiteral("table_editing_cell_with_bubble"));

@@ -12,6 +12,7 @@
 #include "support/event_count.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/table/table.h"
@@ -167,7 +168,7 @@ TEST_F(TableViewTest, AFocusChangeReachesOnlyTheRowsItConcerns)
     };
     for (const Step& step : steps) {
         step.target->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
+        tallyra::test::settle();
         for (int i = 0; i < kRows; ++i)
             EXPECT_EQ(rows[i]->hasFocusInside(), step.focusedRows.contains(i)) << "row " << i;
     }

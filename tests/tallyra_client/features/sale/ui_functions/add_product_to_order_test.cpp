@@ -6,6 +6,7 @@
 #include "features/sale/ui_functions/add_product_to_order.h"
 #include "features/sale/ui_functions/product_search_input.h"
 #include "l10n/app_localizations.h"
+#include "support/pump.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 
 namespace tallyra::test {
@@ -314,7 +315,7 @@ TEST(SaleAddChain, ThePasswordAndTheStartingView)
     aged.customerAgeRestriction = 18;
     AddProductToOrder chain(cubit, steps);
     runTask(chain.onAddProductToOrder(shortLived, nullptr, aged, 1));
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(fake->itemCreates.isEmpty());
     cubit->close();
 }

@@ -2,6 +2,7 @@
 
 #include "features/sale/sale_cubit_listener/sale_cubit_listener.h"
 #include "l10n/app_localizations.h"
+#include "support/pump.h"
 #include "tallyra_client/features/sale/ui_functions/sale_action_fakes.h"
 
 namespace tallyra::test {
@@ -125,7 +126,7 @@ TEST(SaleCubitListenerReactions, AnAddedProductAsksItsPriceThenOffersItsAddOns)
         added.productAddState =
             AsyncState<ProductAddResultData, ProductAddResultError>::complete(listenerAdded(helmet, true));
         rig.step(added);
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
         EXPECT_TRUE(rig.dialogs.asked.isEmpty());
         EXPECT_FALSE(rig.fake->calls.contains(QStringLiteral("listOrderItemAddOns helmet")));
     }
@@ -153,7 +154,7 @@ TEST(SaleCubitListenerReactions, ALineMadeAPurchaseRequestAsksForTheRestOnlyWhen
         changed.orderItemUpdateState =
             AsyncState<OrderLineUpdateResultData>::complete(OrderLineUpdateResultData{frame, true, false});
         rig.step(changed);
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
         EXPECT_EQ(rig.dialogs.banners,
                   QStringList{"success " + l.saleOrderItemReservationTypeChangedToRequestPurchaseOrderBannerText()})
             << c.name;
@@ -176,8 +177,8 @@ TEST(SaleCubitListenerReactions, AnInterruptedPaymentOpensOnceWhenTheViewIsShown
         c.order = AsyncData<Order>::complete(same);
         rig.step(c);
     }
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
+    tallyra::test::settle();
     ASSERT_EQ(rig.dialogs.payments.size(), 1);
     EXPECT_EQ(rig.dialogs.payments.first().type, PaymentTypeENUM::openOrder);
     EXPECT_TRUE(rig.dialogs.payments.first().onAddCustomer != nullptr);

@@ -9,6 +9,7 @@
 #include "features/sale/widgets/product_notice_dialogs.h"
 #include "l10n/app_localizations.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
@@ -122,7 +123,7 @@ TEST_F(SaleNoticeDialogs, TheReferenceDialogTakesOnlyDigitsAndRefusesShortNumber
     EXPECT_EQ(field->shownError(), l.invalidOrderItemReferenceNumbersLength(8, 8));
     // The layer places the grown dialog on its next turn.
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     screenshot(&window, QStringLiteral("order_item_reference_refused"));
     typeText(QStringLiteral("678"));
     tap(Qt::Key_Return);

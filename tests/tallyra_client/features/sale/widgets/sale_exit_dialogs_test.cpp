@@ -370,7 +370,7 @@ TEST_F(SaleExitDialogs, TheTouchQuantityOfALineLimitedToOneTakesMinusOneToOneAnd
     qobject_cast<QLineEdit*>(dialog->field()->editor())->selectAll();
     typeText(QStringLiteral("2"));
     tap(Qt::Key_Return);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(dialog->field()->validate(), AppLocalizations::current().orderItemChangeQuantityDialogQuantityFieldErrorText());
     EXPECT_TRUE(fake->calls.isEmpty());
     screenshot(&window, QStringLiteral("sale_touch_quantity_limited"));

@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/screenshot.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/amount_fields.h"
@@ -85,7 +86,7 @@ protected:
         QWidget* item = reason->menu()->row(row);
         ASSERT_NE(item, nullptr);
         QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
     }
     void typeInto(GlobalAmountTextFieldWidget* field, const QString& text)
     {
@@ -158,7 +159,7 @@ TEST_F(SalePriceDialog, ALowerPriceAsksTheReasonAndEachReasonKeepsItsReference)
     EXPECT_TRUE(reduction->isVisible());
     // Submitting without a reason is refused.
     tap(Qt::Key_Return, Qt::ControlModifier);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(fake->itemUpdates.isEmpty());
 
     auto* reason = find<DeviceReasonDropdownWidget>("changePriceReason");
@@ -169,7 +170,7 @@ TEST_F(SalePriceDialog, ALowerPriceAsksTheReasonAndEachReasonKeepsItsReference)
     EXPECT_TRUE(reference->isVisible());
     reference->editor()->setFocus();
     tap(Qt::Key_Return, Qt::ControlModifier);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(fake->itemUpdates.isEmpty() && fake->discountCreates.isEmpty()) << "an empty reference is refused";
     EXPECT_EQ(reference->shownError(), AppLocalizations::current().fieldIsRequired());
     typeText(QStringLiteral("EMP-7"));

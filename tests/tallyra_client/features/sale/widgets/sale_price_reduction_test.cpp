@@ -14,6 +14,7 @@
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/recording_client.h"
 #include "support/screenshot.h"
 #include "tallyra_api/core_api.h"
@@ -85,7 +86,7 @@ protected:
         QWidget* item = reason->menu()->row(row);
         ASSERT_NE(item, nullptr);
         QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
     }
     GlobalTextFieldWidget* reference() { return find<GlobalTextFieldWidget>("priceReductionReference"); }
 
@@ -106,7 +107,7 @@ TEST_F(ReductionDialogTest, AReasonIsRequiredAndEachReasonKeepsItsReference)
     screenshot(&window, QStringLiteral("sale_price_reduction_empty"));
 
     tap(Qt::Key_Return, Qt::ControlModifier);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(fake->itemUpdates.isEmpty()) << "no reason, nothing sent";
     EXPECT_EQ(find<DeviceReasonDropdownWidget>("priceReductionReason")->face()->shownError(),
               AppLocalizations::current().fieldIsRequired());
@@ -137,7 +138,7 @@ TEST_F(ReductionDialogTest, AnEmptyReferenceIsRefusedAndAReasonWithoutOneDropsIt
     auto opening = PriceReductionDialog::open(&window, cubit, 9000, line);
     pickReason(0);
     tap(Qt::Key_Return, Qt::ControlModifier);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(fake->itemUpdates.isEmpty());
     EXPECT_EQ(reference()->shownError(), AppLocalizations::current().fieldIsRequired());
     typeText(QStringLiteral("EMP-1"));

@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/screenshot.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/buttons.h"
@@ -61,7 +62,7 @@ protected:
         auto* bar = new SelectedOrderItemsActions(cubit, o, &window);
         column->addWidget(bar);
         bar->show();
-        QCoreApplication::processEvents();
+        tallyra::test::settle();
         return bar;
     }
 
@@ -103,13 +104,13 @@ TEST_F(SelectedActionsBar, TheKeyboardFormCountsAndFocusesTheFirstEnabledAction)
     screenshot(&window, QStringLiteral("sale_selected_actions_keyboard"));
 
     node.requestFocus(Qt::ShortcutFocusReason);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(bar->button(SelectedOrderItemActionENUM::partialPay)->hasFocus())
         << "the focus node sits on the first enabled action";
 
     // A third line: the count follows the selection.
     select(2);
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_TRUE(bar->countLabel()->text().contains(QStringLiteral("<b>3</b>")));
 }
 
@@ -120,7 +121,7 @@ TEST_F(SelectedActionsBar, ARefusedDeliveryExplainsItselfWhenPressed)
     SelectedOrderItemsActions* bar = makeBar(false);
     GlobalButton* delivery = bar->button(SelectedOrderItemActionENUM::delivery);
     QTest::mouseClick(delivery, Qt::LeftButton, {}, delivery->rect().center());
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     DialogLayer* top = DialogHost::of(&window)->top();
     ASSERT_NE(top, nullptr) << "the refusal is shown";
     EXPECT_NE(top->findChild<GlobalDialog*>(), nullptr);
@@ -138,7 +139,7 @@ TEST_F(SelectedActionsBar, TheTouchFormSelectsAllAndRemoveDeletesEverySelectedLi
     EXPECT_FALSE(bar->checkbox()->value());
     EXPECT_EQ(bar->checkbox()->label()->text(), AppLocalizations::current().allOrderLinesSelectedCount(2));
     QTest::mouseClick(bar->checkbox(), Qt::LeftButton, {}, bar->checkbox()->rect().center());
-    QCoreApplication::processEvents();
+    tallyra::test::settle();
     EXPECT_EQ(cubit->state().selectedOrderItemUids.size(), 3);
     ASSERT_NE(bar->checkbox(), nullptr);
     EXPECT_TRUE(bar->checkbox()->value());
