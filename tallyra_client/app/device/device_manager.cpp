@@ -35,8 +35,11 @@ DeviceManager::~DeviceManager() = default;
 
 DeviceManager& DeviceManager::instance()
 {
-    static DeviceManager* process = new DeviceManager(); // lives until the process ends
-    return installedInstance<DeviceManager>() ? *installedInstance<DeviceManager>() : *process;
+    if (DeviceManager* installed = installedInstance<DeviceManager>())
+        return *installed;
+    // On the process's own store: one a test installed is gone after the test.
+    static DeviceManager* process = new DeviceManager(&DeviceStorage::processInstance()); // lives until the process ends
+    return *process;
 }
 
 void DeviceManager::setInstance(DeviceManager* manager) { installedInstance<DeviceManager>() = manager; }

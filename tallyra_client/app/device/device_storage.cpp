@@ -67,20 +67,24 @@ DeviceStorage::~DeviceStorage()
 
 DeviceStorage& DeviceStorage::instance()
 {
-    if (!installedInstance<DeviceStorage>()) {
-        static DeviceStorage process([] {
-            const BuildStageENUM stage = buildStage();
-            Options o;
-            o.folder = applicationStoragePath(stage);
-            o.platformStore = PlatformPreferences::openDefault(storageFolderName(stage));
+    if (DeviceStorage* installed = installedInstance<DeviceStorage>())
+        return *installed;
+    return processInstance();
+}
+
+DeviceStorage& DeviceStorage::processInstance()
+{
+    static DeviceStorage process([] {
+        const BuildStageENUM stage = buildStage();
+        Options o;
+        o.folder = applicationStoragePath(stage);
+        o.platformStore = PlatformPreferences::openDefault(storageFolderName(stage));
 #ifdef TALLYRA_VERSION
-            o.appVersion = QStringLiteral(TALLYRA_VERSION);
+        o.appVersion = QStringLiteral(TALLYRA_VERSION);
 #endif
-            return o;
-        }());
-        installedInstance<DeviceStorage>() = &process;
-    }
-    return *installedInstance<DeviceStorage>();
+        return o;
+    }());
+    return process;
 }
 
 void DeviceStorage::setInstance(DeviceStorage* storage) { installedInstance<DeviceStorage>() = storage; }

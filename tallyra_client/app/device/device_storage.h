@@ -55,6 +55,9 @@ public:
     // The process-wide store (made on first use for this build stage); tests install their own.
     static DeviceStorage& instance();
     static void setInstance(DeviceStorage* storage);
+    // The process's own store, whatever is installed: the other process-wide objects made on first
+    // use keep it, never a store a test installed for a while.
+    static DeviceStorage& processInstance();
 
     static QString dataKey() { return QStringLiteral("data"); }
 

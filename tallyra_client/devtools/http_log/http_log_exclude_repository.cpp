@@ -25,8 +25,15 @@ void appendDistinct(QStringList& list, const QString& identity)
 
 HTTPLogExcludeRepository& HTTPLogExcludeRepository::instance()
 {
+    if (HTTPLogExcludeRepository* installed = installedInstance<HTTPLogExcludeRepository>())
+        return *installed;
+    return processInstance();
+}
+
+HTTPLogExcludeRepository& HTTPLogExcludeRepository::processInstance()
+{
     static HTTPLogExcludeRepository process;
-    return installedInstance<HTTPLogExcludeRepository>() ? *installedInstance<HTTPLogExcludeRepository>() : process;
+    return process;
 }
 
 void HTTPLogExcludeRepository::setInstance(HTTPLogExcludeRepository* repository)

@@ -24,6 +24,8 @@ public:
 
     static HTTPLogExcludeRepository& instance();
     static void setInstance(HTTPLogExcludeRepository* repository);
+    // The process's own rules, whatever is installed (the process's log keeps them).
+    static HTTPLogExcludeRepository& processInstance();
 
     static const QList<HTTPLogExcludeRule>& defaultRules();
     static QString defaultIdentity(const HTTPLogExcludeRule& rule) { return rule.identity(); }

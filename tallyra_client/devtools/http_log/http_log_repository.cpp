@@ -43,10 +43,13 @@ HTTPLogRepository::HTTPLogRepository(HTTPLogExcludeRepository& excludeRepository
 
 HTTPLogRepository& HTTPLogRepository::instance()
 {
-    static HTTPLogRepository process(HTTPLogExcludeRepository::instance());
+    if (HTTPLogRepository* installed = installedInstance<HTTPLogRepository>())
+        return *installed;
+    // On the process's own rules: rules a test installed are gone after the test.
+    static HTTPLogRepository process(HTTPLogExcludeRepository::processInstance());
     static const bool wired = (process.setApiSpecLoader(&loadApiOperationLookup), true);
     Q_UNUSED(wired);
-    return installedInstance<HTTPLogRepository>() ? *installedInstance<HTTPLogRepository>() : process;
+    return process;
 }
 
 void HTTPLogRepository::setInstance(HTTPLogRepository* repository)

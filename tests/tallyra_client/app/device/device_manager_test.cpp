@@ -181,3 +181,24 @@ TEST_F(DeviceContext, GiftCardKindsAndCentralWarehouse)
     device->setCentralWarehouse(cw);
     EXPECT_EQ(device->centralWarehouseUid(), "wh-1");
 }
+
+// The process's own device context, made on its first use, keeps the process's own store even when
+// a test has installed another one for a while: that one is gone after the test. Run in a fresh
+// program, so that this is the first use.
+TEST(ProcessDeviceContextDeathTest, KeepsTheProcessStoreWhenAnotherIsInstalledAtItsFirstUse)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    EXPECT_EXIT(
+        {
+            setStorageRootOverride(dir.path());
+            DeviceStorage::Options o;
+            o.folder = dir.filePath("installed");
+            auto installed = std::make_unique<DeviceStorage>(o);
+            DeviceStorage::setInstance(installed.get());
+            DeviceStorage* kept = &DeviceManager::instance().storage();
+            DeviceStorage::setInstance(nullptr);
+            std::exit(kept == &DeviceStorage::processInstance() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
