@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
+#include <QPalette>
 #include <QString>
 
 #include "core/theme/app_theme.h"
@@ -8,11 +10,12 @@
 namespace tallyra::test {
 
 // Applies a colour theme for a scope and then puts back the setting and the application style
-// sheet it found, so later tests see the application as it was.
+// sheet, font and palette it found, so later tests see the application as it was.
 class ScopedTheme {
 public:
     explicit ScopedTheme(RetailThemeSetting setting)
-        : m_setting(ThemeManager::instance().setting()), m_styleSheet(qApp->styleSheet())
+        : m_setting(ThemeManager::instance().setting()), m_styleSheet(qApp->styleSheet()), m_font(QApplication::font()),
+          m_palette(QApplication::palette())
     {
         ThemeManager::instance().apply(setting);
     }
@@ -20,6 +23,8 @@ public:
     {
         ThemeManager::instance().apply(m_setting);
         qApp->setStyleSheet(m_styleSheet);
+        QApplication::setFont(m_font);
+        QApplication::setPalette(m_palette);
     }
     ScopedTheme(const ScopedTheme&) = delete;
     ScopedTheme& operator=(const ScopedTheme&) = delete;
@@ -27,6 +32,8 @@ public:
 private:
     RetailThemeSetting m_setting;
     QString m_styleSheet;
+    QFont m_font;
+    QPalette m_palette;
 };
 
 } // namespace tallyra::test

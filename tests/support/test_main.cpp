@@ -1,11 +1,124 @@
 #include <QApplication>
+#include <QFont>
+#include <QLocale>
+#include <QPalette>
 #include <QSet>
 #include <QWidget>
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "support/global_state.h"
 #include "support/test_paths.h"
 
 namespace {
+
+std::vector<tallyra::test::GlobalState>& globalStates()
+{
+    static std::vector<tallyra::test::GlobalState> states;
+    return states;
+}
+
+// Compares the process-wide state before and after each test and each suite's own set-up and
+// tear-down; what a test left changed fails it and is put back.
+class GlobalStateWatch : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestSuiteStart(const ::testing::TestSuite&) override { m_beforeSuite = takeAll(); }
+    void OnTestStart(const ::testing::TestInfo&) override { m_beforeTest = takeAll(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { compare(m_beforeTest, "This test"); }
+    void OnTestSuiteEnd(const ::testing::TestSuite& suite) override
+    {
+        compare(m_beforeSuite, "The set-up or tear-down of test suite " + std::string(suite.name()));
+    }
+
+private:
+    static std::vector<tallyra::test::GlobalStateSnapshot> takeAll()
+    {
+        std::vector<tallyra::test::GlobalStateSnapshot> all;
+        for (const auto& state : globalStates())
+            all.push_back(state.take());
+        return all;
+    }
+    static void compare(const std::vector<tallyra::test::GlobalStateSnapshot>& before, const std::string& who)
+    {
+        const auto& states = globalStates();
+        for (size_t i = 0; i < before.size() && i < states.size(); ++i) {
+            const auto now = states[i].take();
+            if (now.value == before[i].value)
+                continue;
+            ADD_FAILURE() << who << " left " << states[i].name << " changed: it was " << before[i].shown.toStdString()
+                          << ", it is " << now.shown.toStdString() << ". Keep it with " << states[i].keepWith
+                          << "; it is put back for the next test.";
+            before[i].restore();
+        }
+    }
+
+    std::vector<tallyra::test::GlobalStateSnapshot> m_beforeSuite;
+    std::vector<tallyra::test::GlobalStateSnapshot> m_beforeTest;
+};
+
+QString paletteText(const QPalette& palette)
+{
+    QString text;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            text += palette.color(QPalette::ColorGroup(group), QPalette::ColorRole(role)).name(QColor::HexArgb);
+    }
+    return text;
+}
+
+// What Qt holds for the whole application. Added after the pieces of the client's layers, so
+// that a theme is put back before the style sheet, font and palette it set.
+void addApplicationStates()
+{
+    using tallyra::test::addGlobalState;
+    using tallyra::test::GlobalStateSnapshot;
+    addGlobalState({"the application style sheet", "ScopedTheme (support/scoped_theme.h)", [] {
+                        const QString sheet = qApp->styleSheet();
+                        return GlobalStateSnapshot{sheet,
+                                                   sheet.isEmpty() ? QStringLiteral("empty")
+                                                                   : QStringLiteral("%1 characters").arg(sheet.size()),
+                                                   [sheet] { qApp->setStyleSheet(sheet); }};
+                    }});
+    addGlobalState(
+        {"the application font", "ScopedTheme (support/scoped_theme.h)", [] {
+             const QFont font = QApplication::font();
+             return GlobalStateSnapshot{font.toString(), font.toString(), [font] { QApplication::setFont(font); }};
+         }});
+    addGlobalState({"the application palette", "ScopedTheme (support/scoped_theme.h)", [] {
+                        const QPalette palette = QApplication::palette();
+                        const QString window = palette.color(QPalette::Window).name();
+                        return GlobalStateSnapshot{paletteText(palette), QStringLiteral("window colour ") + window,
+                                                   [palette] { QApplication::setPalette(palette); }};
+                    }});
+    addGlobalState(
+        {"the default locale", "a fixture that sets QLocale::setDefault back", [] {
+             const QLocale locale;
+             return GlobalStateSnapshot{locale.name(), locale.name(), [locale] { QLocale::setDefault(locale); }};
+         }});
+    addGlobalState({"the process's time zone (TZ)", "ScopedProcessTimeZone (support/scoped_process_time_zone.h)", [] {
+                        const char* tz = std::getenv("TZ");
+                        const std::optional<std::string> value = tz ? std::optional<std::string>(tz) : std::nullopt;
+                        const QString text = value ? QString::fromStdString(*value) : QStringLiteral("unset");
+                        return GlobalStateSnapshot{text, text, [value] {
+                                                       if (value)
+                                                           ::setenv("TZ", value->c_str(), 1);
+                                                       else
+                                                           ::unsetenv("TZ");
+                                                       ::tzset();
+                                                   }};
+                    }});
+    addGlobalState(
+        {"the layout direction", "a fixture that sets it back", [] {
+             const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+             const QString text =
+                 direction == Qt::RightToLeft ? QStringLiteral("right to left") : QStringLiteral("left to right");
+             return GlobalStateSnapshot{text, text, [direction] { QGuiApplication::setLayoutDirection(direction); }};
+         }});
+}
 
 // A widget shown before it has a parent becomes a window of its own for a moment, and the real
 // window loses activation: keys then reach nothing. Every test fails when that happens.
@@ -39,6 +152,8 @@ private:
 
 } // namespace
 
+void tallyra::test::addGlobalState(GlobalState state) { globalStates().push_back(std::move(state)); }
+
 const char* tallyra::test::fixturesDir() { return TALLYRA_TEST_FIXTURES; }
 const char* tallyra::test::sourceDir() { return TALLYRA_SOURCE_DIR; }
 const char* tallyra::test::binaryDir() { return TALLYRA_BINARY_DIR; }
@@ -51,5 +166,7 @@ int main(int argc, char** argv)
     StrayWindowWatch strayWindows;
     app.installEventFilter(&strayWindows);
     ::testing::InitGoogleTest(&argc, argv);
+    addApplicationStates();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new GlobalStateWatch);
     return RUN_ALL_TESTS();
 }

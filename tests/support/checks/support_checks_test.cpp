@@ -2,9 +2,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
+#include <QProcess>
 #include <QTimer>
 
+#include "core/state/installed_instance.h"
+#include "core/theme/app_theme.h"
+#include "core/time/clock.h"
 #include "support/pump.h"
+#include "support/scoped_theme.h"
 
 using namespace tallyra;
 
@@ -42,5 +48,72 @@ TEST(PumpEvents, DoesNotWaitForATimerThatIsNotDue)
     EXPECT_LT(t.elapsed(), 3000);
     EXPECT_FALSE(fired);
 }
+
+struct LeftBehindSlot {};
+
+// Each of these leaves one piece of process-wide state changed; the program run below runs one of
+// them, then a test that finds everything as it was.
+TEST(LeftBehind, DISABLED_StyleSheet) { qApp->setStyleSheet(QStringLiteral("QLabel { color: red; }")); }
+TEST(LeftBehind, DISABLED_Theme) { ThemeManager::instance().apply(RetailThemeSetting::vikmoClassic); }
+TEST(LeftBehind, DISABLED_Locale) { QLocale::setDefault(QLocale(QLocale::Finnish, QLocale::Finland)); }
+TEST(LeftBehind, DISABLED_Clock)
+{
+    static VirtualClock clock;
+    Clock::setInstance(&clock);
+}
+TEST(LeftBehind, DISABLED_InstalledObject)
+{
+    static LeftBehindSlot object;
+    installedInstance<LeftBehindSlot>() = &object;
+}
+TEST(LeftBehind, DISABLED_ScopedThemeLeavesNothing) { test::ScopedTheme theme(RetailThemeSetting::vikmoClassic); }
+TEST(LeftBehind, DISABLED_zzEverythingIsAsBefore)
+{
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_EQ(ThemeManager::instance().setting(), RetailThemeSetting::tallyraDefault);
+    EXPECT_EQ(QLocale().name(), QLocale::system().name());
+    EXPECT_TRUE(dynamic_cast<RealClock*>(&Clock::instance()));
+    EXPECT_EQ(installedInstance<LeftBehindSlot>(), nullptr);
+}
+
+struct LeftBehindCase {
+    const char* test;
+    const char* named; // empty: nothing is left behind
+};
+
+class GlobalStateWatch : public ::testing::TestWithParam<LeftBehindCase> {};
+
+TEST_P(GlobalStateWatch, FailsTheTestThatLeftStateChangedAndPutsItBack)
+{
+    const LeftBehindCase& c = GetParam();
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_also_run_disabled_tests"),
+               QStringLiteral("--gtest_filter=LeftBehind.DISABLED_%1:LeftBehind.DISABLED_zzEverythingIsAsBefore")
+                   .arg(QString::fromLatin1(c.test))});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString out = QString::fromUtf8(run.readAll());
+    const bool leaves = *c.named != '\0';
+    EXPECT_EQ(run.exitCode(), leaves ? 1 : 0) << out.toStdString();
+    if (leaves) {
+        EXPECT_TRUE(out.contains(QStringLiteral("This test left %1 changed").arg(QString::fromLatin1(c.named))))
+            << out.toStdString();
+        EXPECT_TRUE(
+            out.contains(QStringLiteral("[  FAILED  ] LeftBehind.DISABLED_%1").arg(QString::fromLatin1(c.test))))
+            << out.toStdString();
+    }
+    EXPECT_FALSE(out.contains(QStringLiteral("[  FAILED  ] LeftBehind.DISABLED_zzEverythingIsAsBefore")))
+        << "what the test left is put back: " << out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GlobalStateWatch,
+                         ::testing::Values(LeftBehindCase{"StyleSheet", "the application style sheet"},
+                                           LeftBehindCase{"Theme", "the colour theme"},
+                                           LeftBehindCase{"Locale", "the default locale"},
+                                           LeftBehindCase{"Clock", "the app clock"},
+                                           LeftBehindCase{"InstalledObject", "the installed process-wide objects"},
+                                           LeftBehindCase{"ScopedThemeLeavesNothing", ""}),
+                         [](const ::testing::TestParamInfo<LeftBehindCase>& i) { return std::string(i.param.test); });
 
 } // namespace

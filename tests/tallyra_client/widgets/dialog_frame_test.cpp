@@ -12,6 +12,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/run_task.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/content_box.h"
@@ -312,7 +313,7 @@ TEST_F(DialogFrameTest, TheCallersFocusHandlesReachTheFooterButtons)
 
 TEST_F(DialogFrameTest, TheHeaderBoxSharesTheRowAndContinuesOnce)
 {
-    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
     auto* supplier = new QLabel(QStringLiteral("Supplier\nNordic Cables AS"));
     auto* number = new QLabel(QStringLiteral("Order\n10231"));
     auto* status = new QLabel(QStringLiteral("Status\nSent to supplier"));
@@ -368,7 +369,7 @@ TEST_F(DialogFrameTest, TheHeaderBoxSharesTheRowAndContinuesOnce)
 
 TEST_F(DialogFrameTest, TheFilterSheetSubmitsResetsAndCloses)
 {
-    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
     int submitted = 0, reset = 0, extra = 0;
     auto make = [&](std::optional<QString> label, QWidget* extraButton = nullptr) {
         auto* entries = new QWidget;

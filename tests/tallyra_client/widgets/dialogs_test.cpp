@@ -15,6 +15,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/run_task.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
@@ -555,7 +556,7 @@ TEST_F(DialogsTest, ErrorViewFocusesItsFirstActionAndEnterRunsIt)
 
 TEST_F(DialogsTest, AFormDialogOfTheSharedControlsTakesKeysAndCloses)
 {
-    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -601,7 +602,6 @@ TEST_F(DialogsTest, AFormDialogOfTheSharedControlsTakesKeysAndCloses)
     test::tap(Qt::Key_Escape);
     EXPECT_FALSE(test::runTask(std::move(task)).has_value());
     EXPECT_EQ(QApplication::focusWidget(), page);
-    qApp->setStyleSheet(QString());
 }
 
 } // namespace

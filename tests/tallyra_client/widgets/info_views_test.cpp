@@ -388,6 +388,7 @@ protected:
         o.appVersion = QStringLiteral("2.0.0");
         storage = std::make_unique<DeviceStorage>(o);
         device = std::make_unique<DeviceManager>(storage.get(), BuildStageENUM::beta);
+        DeviceStorage::setInstance(storage.get());
         DeviceManager::setInstance(device.get());
         test::runTask(device->init());
         if (device->onboardingDataList().isEmpty())
@@ -397,6 +398,7 @@ protected:
     {
         DialogHost::of(&window)->closeAll();
         DeviceManager::setInstance(nullptr);
+        DeviceStorage::setInstance(nullptr);
         AppSizesScaler::instance().setTouchMode(false);
     }
     void addRegistration()

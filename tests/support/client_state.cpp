@@ -1,0 +1,91 @@
+// The process-wide state of the client's bottom layers that every test must leave as it found it;
+// linked into each test program of the client, the test main compares it around every test.
+
+#include <QStringList>
+#include <QTimeZone>
+
+#include "core/state/installed_instance.h"
+#include "core/theme/app_sizes.h"
+#include "core/theme/app_theme.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
+#include "l10n/localization_scope.h"
+#include "support/global_state.h"
+
+namespace tallyra::test {
+namespace {
+
+QString pointerText(const void* p) { return QStringLiteral("0x%1").arg(quintptr(p), 0, 16); }
+
+QString slotClass(const char* signature)
+{
+    const QString text = QString::fromLatin1(signature);
+    const qsizetype at = text.indexOf(QStringLiteral("T = "));
+    return at < 0 ? text : text.mid(at + 4).chopped(1);
+}
+
+const bool kClientStatesAdded = [] {
+    addGlobalState({"the colour theme", "ScopedTheme (support/scoped_theme.h)", [] {
+                        const RetailThemeSetting setting = ThemeManager::instance().setting();
+                        return GlobalStateSnapshot{toString(setting), toString(setting),
+                                                   [setting] { ThemeManager::instance().apply(setting); }};
+                    }});
+    addGlobalState({"the app clock", "Clock::setInstance(nullptr) in the fixture's tear-down", [] {
+                        Clock* installed = &Clock::instance();
+                        const QString text = dynamic_cast<RealClock*>(installed)
+                            ? QStringLiteral("the real clock")
+                            : QStringLiteral("a clock at ") + pointerText(installed);
+                        return GlobalStateSnapshot{text, text, [installed] {
+                                                       Clock::setInstance(
+                                                           dynamic_cast<RealClock*>(installed) ? nullptr : installed);
+                                                   }};
+                    }});
+    addGlobalState({"the store's time zone", "ScopedLocalTimeZone (core/time/date_utils.h)", [] {
+                        const QByteArray id = localTimeZone().id();
+                        const bool system = id == QTimeZone::systemTimeZoneId();
+                        return GlobalStateSnapshot{QString::fromLatin1(id), QString::fromLatin1(id), [id, system] {
+                                                       setLocalTimeZone(system ? QTimeZone() : QTimeZone(id));
+                                                   }};
+                    }});
+    addGlobalState(
+        {"the size factor (touch mode)", "AppSizesScaler::instance().setTouchMode(false) in the tear-down", [] {
+             const double factor = AppSizesScaler::instance().factor();
+             const QString text = QString::number(factor);
+             return GlobalStateSnapshot{text, text, [factor] { AppSizesScaler::instance().setFactor(factor); }};
+         }});
+    addGlobalState({"the app's language", "LocalizationScope::instance().setAppLanguageCode in the tear-down", [] {
+                        const LocalizationScope& scope = LocalizationScope::instance();
+                        const QString shown = scope.locale().toString();
+                        const QString code =
+                            scope.appLanguageCode().isEmpty() ? scope.locale().languageCode : scope.appLanguageCode();
+                        return GlobalStateSnapshot{shown, shown,
+                                                   [code] { LocalizationScope::instance().setAppLanguageCode(code); }};
+                    }});
+    addGlobalState({"the installed process-wide objects", "setInstance(nullptr) in the fixture's tear-down", [] {
+                        QStringList installed;
+                        QList<std::pair<InstalledSlot, void*>> held;
+                        for (const InstalledSlot& slot : installedSlots()) {
+                            void* object = slot.get();
+                            held.append({slot, object});
+                            if (object)
+                                installed.append(slotClass(slot.type) + QStringLiteral(" at ") + pointerText(object));
+                        }
+                        const QString text =
+                            installed.isEmpty() ? QStringLiteral("none") : installed.join(QStringLiteral(", "));
+                        return GlobalStateSnapshot{text, text, [held] {
+                                                       // Slots first used during the test were empty before it.
+                                                       for (const InstalledSlot& slot : installedSlots()) {
+                                                           void* before = nullptr;
+                                                           for (const auto& [known, object] : held) {
+                                                               if (known.get == slot.get)
+                                                                   before = object;
+                                                           }
+                                                           slot.set(before);
+                                                       }
+                                                   }};
+                    }});
+    return true;
+}();
+
+} // namespace
+} // namespace tallyra::test
