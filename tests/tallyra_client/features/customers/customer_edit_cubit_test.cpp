@@ -405,10 +405,12 @@ TEST_F(CustomerEditCubitTest, ASecondSubmitWhileSavingIsIgnored)
     ops.createGate = Completer<bool>();
     start(newPerson("", ""));
     bool firstDone = false;
-    auto first = [&]() -> QCoro::Task<void> {
-        co_await cubit->onFormSubmitted(true);
-        firstDone = true;
-    }();
+    // What the coroutine uses comes as arguments: the captures of a lambda called where it is made
+    // are gone when it resumes.
+    auto first = [](std::shared_ptr<CustomerEditCubit> c, bool* done) -> QCoro::Task<void> {
+        co_await c->onFormSubmitted(true);
+        *done = true;
+    }(cubit, &firstDone);
     EXPECT_TRUE(st().newCustomer.isInProgress());
     runTask(cubit->onFormSubmitted(true));
     EXPECT_EQ(ops.calls.filter("create").size(), 1);
