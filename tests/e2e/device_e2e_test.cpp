@@ -165,12 +165,15 @@ TEST(DeviceEndToEnd, TheStandinProgramLinksAndSignsIn)
         GTEST_SKIP() << "TALLYRA_STANDIN is not set";
     QProcess standin;
     standin.start(program, {"--port", "0", "--token-ttl", "30"});
-    ASSERT_TRUE(standin.waitForStarted(5000));
+    // A loaded machine may take seconds to start it; the bound only ends a wait that would never end.
+    ASSERT_TRUE(standin.waitForStarted(60000));
     QString line;
-    ASSERT_TRUE(tallyra::test::pumpUntil([&] {
-        line += QString::fromUtf8(standin.readAllStandardOutput());
-        return line.contains(u'\n');
-    }));
+    ASSERT_TRUE(tallyra::test::pumpUntil(
+        [&] {
+            line += QString::fromUtf8(standin.readAllStandardOutput());
+            return line.contains(u'\n');
+        },
+        60000));
     const auto match = QRegularExpression("http://127\\.0\\.0\\.1:(\\d+)").match(line);
     ASSERT_TRUE(match.hasMatch()) << line.toStdString();
 

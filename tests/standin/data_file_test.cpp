@@ -19,18 +19,24 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// How long a started program may take to say its address or to end: on a loaded machine (and
+// under the sanitizers) a start takes seconds; the bound only ends a wait that would never end.
+constexpr int kProgramWaitMs = 60000;
+
 // The stand-in program on a free port.
 class Program {
 public:
     explicit Program(const QStringList& arguments)
     {
         m_process.start(qEnvironmentVariable("TALLYRA_STANDIN"), QStringList{"--port", "0", "--quiet"} + arguments);
-        m_process.waitForStarted(5000);
+        m_process.waitForStarted(kProgramWaitMs);
         QString out;
-        tallyra::test::pumpUntil([&] {
-            out += QString::fromUtf8(m_process.readAllStandardOutput());
-            return out.contains(u'\n') || m_process.state() == QProcess::NotRunning;
-        });
+        tallyra::test::pumpUntil(
+            [&] {
+                out += QString::fromUtf8(m_process.readAllStandardOutput());
+                return out.contains(u'\n') || m_process.state() == QProcess::NotRunning;
+            },
+            kProgramWaitMs);
         const auto m = QRegularExpression("http://127\\.0\\.0\\.1:(\\d+)").match(out);
         if (m.hasMatch())
             m_url = "http://127.0.0.1:" + m.captured(1);
@@ -40,7 +46,7 @@ public:
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.terminate();
-            m_process.waitForFinished(5000);
+            m_process.waitForFinished(kProgramWaitMs);
         }
     }
 
@@ -124,7 +130,7 @@ TEST(StandinDataFile, AFileThatHoldsNoStoreIsLeftAlone)
         f.write(text);
         f.close();
         Program p({"--data", file});
-        ASSERT_TRUE(p.process().state() == QProcess::NotRunning || p.process().waitForFinished(5000));
+        ASSERT_TRUE(p.process().state() == QProcess::NotRunning || p.process().waitForFinished(kProgramWaitMs));
         EXPECT_EQ(p.process().exitCode(), 1);
         EXPECT_TRUE(QString::fromUtf8(p.process().readAllStandardError()).contains("--reset"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
