@@ -506,7 +506,8 @@ void InfinitePaginationListFrame::refreshRowSelections()
     for (int i : std::as_const(changed)) {
         QWidget* old = m_rows.at(i);
         QWidget* row = wrapRow(i);
-        m_chunks.at(i / kRowsPerChunk)->layout()->replaceWidget(old, row);
+        // The layout hands the old item to the caller.
+        delete m_chunks.at(i / kRowsPerChunk)->layout()->replaceWidget(old, row);
         row->show();
         old->hide();
         old->deleteLater();

@@ -85,7 +85,8 @@ QWidget* OrderOpenAlreadyOpenDialog::buildBody(std::shared_ptr<OrderOpenAlreadyO
         *previous = till;
         QWidget* next = alreadyOpenTillLine(till);
         if (*current) {
-            column->replaceWidget(*current, next);
+            // The layout hands the old item to the caller.
+            delete column->replaceWidget(*current, next);
             (*current)->deleteLater();
         }
         *current = next;
