@@ -22,6 +22,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
 #include "core/ui/keyboard_traversal.h"
@@ -577,7 +578,7 @@ DropdownMenuWidget::DropdownMenuWidget(GlobalDropDownButtonBase* field, GlobalPo
                                         if (auto* row = qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
                                             row->click();
                                     })});
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    onApplicationFocusChange(this, [this](QWidget*, QWidget* now) {
         if (now && m_column->isAncestorOf(now))
             m_scroll->ensureWidgetVisible(now, 0, 0);
     });

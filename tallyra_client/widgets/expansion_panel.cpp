@@ -13,6 +13,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/application_focus.h"
 #include "core/ui/keyboard_traversal.h"
 #include "widgets/list_tiles.h"
 #include "widgets/symbol_icon_view.h"
@@ -218,7 +219,7 @@ GlobalFilterListItem::GlobalFilterListItem(GlobalFilterListItemOptions options, 
     } else {
         column->addWidget(m_row);
     }
-    connect(qApp, &QApplication::focusChanged, this, [this] {
+    onApplicationFocusChange(this, [this] {
         const bool now = m_row->hasFocus();
         if (now != m_hasFocus) {
             m_hasFocus = now;

@@ -12,6 +12,7 @@
 #include "app/device/device_manager.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/single_child.h"
 #include "widgets/buttons.h"
@@ -406,7 +407,7 @@ GlobalFormListTileWidget::GlobalFormListTileWidget(std::optional<QString> label,
         inner->addWidget(content);
     column->addWidget(m_frame);
     connect(m_fill, &ColorTransition::changed, m_frame, qOverload<>(&QWidget::update));
-    connect(qApp, &QApplication::focusChanged, this, [this] { onFocusChanged(); });
+    onApplicationFocusChange(this, [this] { onFocusChanged(); });
 }
 
 QColor GlobalFormListTileWidget::borderColor() const

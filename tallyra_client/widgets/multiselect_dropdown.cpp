@@ -15,6 +15,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/application_focus.h"
 #include "core/ui/keyboard_traversal.h"
 #include "widgets/choice_controls.h"
 #include "widgets/popover.h"
@@ -320,7 +321,7 @@ MultiSelectMenuWidget::MultiSelectMenuWidget(MultiSelectDropdownBase* field, int
                                         if (auto* row = qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
                                             row->click();
                                     })});
-    connect(qApp, &QApplication::focusChanged, this, [this, column](QWidget*, QWidget* now) {
+    onApplicationFocusChange(this, [this, column](QWidget*, QWidget* now) {
         if (now && column->isAncestorOf(now))
             m_scroll->ensureWidgetVisible(now, 0, 0);
     });

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/ui/application_focus.h"
 #include "core/ui/single_child.h"
 
 namespace tallyra {
@@ -27,7 +28,7 @@ GlobalFocusChangeWidget::GlobalFocusChangeWidget(QWidget* focusNode, QWidget* ch
         m_render(m_child, m_hasFocus);
         ++m_renders;
     }
-    connect(qApp, &QApplication::focusChanged, this, &GlobalFocusChangeWidget::onFocusChanged);
+    onApplicationFocusChange(this, [this] { onFocusChanged(); });
 }
 
 void GlobalFocusChangeWidget::onFocusChanged()
@@ -49,7 +50,7 @@ GlobalBorderWhenFocusedWidget::GlobalBorderWhenFocusedWidget(QWidget* focusNode,
     setSingleChild(this, child);
     layout()->setContentsMargins(4, 4, 4, 4);
     m_hasPrimaryFocus = focusNode && focusNode->hasFocus();
-    connect(qApp, &QApplication::focusChanged, this, &GlobalBorderWhenFocusedWidget::onFocusChange);
+    onApplicationFocusChange(this, [this] { onFocusChange(); });
 }
 
 QColor GlobalBorderWhenFocusedWidget::borderColor() const

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 
+#include "core/ui/application_focus.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/single_child.h"
 
@@ -62,7 +63,7 @@ GlobalFocusAwareWidget::GlobalFocusAwareWidget(QWidget* child, Render render, st
         m_render(m_child, false);
         ++m_renders;
     }
-    connect(qApp, &QApplication::focusChanged, this, &GlobalFocusAwareWidget::onFocusChanged);
+    onApplicationFocusChange(this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }
 
 void GlobalFocusAwareWidget::onFocusChanged(QWidget*, QWidget* now)

@@ -5,6 +5,7 @@
 
 #include "core/keyboard/shortcuts.h"
 #include "core/time/clock.h"
+#include "core/ui/application_focus.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/single_child.h"
 
@@ -28,7 +29,7 @@ GlobalKeyboardHandlerWidget::GlobalKeyboardHandlerWidget(KeyboardHandlerOptions 
     setSingleChild(this, child);
     setFocusPolicy(m_options.focusable ? Qt::StrongFocus : Qt::NoFocus);
     if (m_options.onFocusChange)
-        connect(qApp, &QApplication::focusChanged, this, &GlobalKeyboardHandlerWidget::onFocusChanged);
+        onApplicationFocusChange(this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }
 
 KeyboardHandlerOptions GlobalKeyboardHandlerWidget::optionsFromKeypressArgs(const std::optional<KeypressArgs>& args)

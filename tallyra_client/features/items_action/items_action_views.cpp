@@ -11,6 +11,7 @@
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
+#include "core/ui/application_focus.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
@@ -153,7 +154,7 @@ GlobalItemsActionDialogActionItemWidget::GlobalItemsActionDialogActionItemWidget
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_item);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
+    onApplicationFocusChange(this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }
 
 GlobalItemsActionDialogActionItemWidget::~GlobalItemsActionDialogActionItemWidget() = default;
@@ -207,7 +208,7 @@ GlobalItemsActionDialogSelectedActionsWidget::GlobalItemsActionDialogSelectedAct
     for (QWidget* view : views)
         row->addWidget(view);
     row->addStretch(1);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    onApplicationFocusChange(this, [this](QWidget* old, QWidget* now) {
         if (itemsActionContains(this, now) && !itemsActionContains(this, old) && m_onFocused)
             m_onFocused();
     });

@@ -21,6 +21,7 @@
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "core/ui/application_focus.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_methods_view.h"
 #include "features/payment/payment_panel_footer_focus.h"
@@ -156,7 +157,7 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
         agreement->setObjectName(QStringLiteral("paymentAgreementDropdown"));
         m_agreement = agreement;
         body->addWidget(agreement);
-        connect(qApp, &QApplication::focusChanged, this, [self](QWidget*, QWidget* now) {
+        onApplicationFocusChange(this, [self](QWidget*, QWidget* now) {
             if (!self || !self->m_agreementChosen || !now || !self->m_agreement->isAncestorOf(now))
                 return;
             self->m_agreementChosen = false;

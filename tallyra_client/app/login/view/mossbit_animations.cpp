@@ -13,6 +13,8 @@
 
 #include <rlottie.h>
 
+#include "core/ui/application_focus.h"
+
 namespace tallyra {
 
 namespace {
@@ -186,7 +188,7 @@ MossbitIdleAnimationWidget::MossbitIdleAnimationWidget(QLineEdit* userCode, QWid
     showFlags();
     if (userCode)
         connect(userCode, &QLineEdit::textChanged, this, &MossbitIdleAnimationWidget::onActivity);
-    connect(qApp, &QApplication::focusChanged, this, &MossbitIdleAnimationWidget::onActivity);
+    onApplicationFocusChange(this, [this] { onActivity(); });
     restartIdleTimer();
 }
 
@@ -257,7 +259,7 @@ LoginMossbitFormUserWidget::LoginMossbitFormUserWidget(QLineEdit* userCode, QWid
     setUseUserCode(true);
     if (userCode)
         connect(userCode, &QLineEdit::textChanged, this, &LoginMossbitFormUserWidget::onTextChanged);
-    connect(qApp, &QApplication::focusChanged, this, &LoginMossbitFormUserWidget::onFocusChanged);
+    onApplicationFocusChange(this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
     m_introTimer = appClock().singleShot(kIntroDelayMs, [this] {
         m_userCodeController->animateTo(0.15, kIntroMs, QEasingCurve::InOutCubic, [this] {
             m_intro = false;

@@ -9,6 +9,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
+#include "core/ui/application_focus.h"
 #include "features/customers/groups/customer_group_cubits.h"
 #include "features/customers/groups/customer_group_open_dialog.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
@@ -377,7 +378,7 @@ CustomerGroupsPage::CustomerGroupsPage(CustomerFeatureContext feature, QWidget* 
     setObjectName(QStringLiteral("customerGroupsPage"));
     // The list builds its actions anew with every state; they take the focus until one has had it.
     auto focusPending = std::make_shared<bool>(true);
-    connect(qApp, &QApplication::focusChanged, this, [this, focusPending](QWidget*, QWidget* now) {
+    onApplicationFocusChange(this, [this, focusPending](QWidget*, QWidget* now) {
         if (now && now == m_create.data())
             *focusPending = false;
     });

@@ -13,6 +13,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
+#include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -177,7 +178,7 @@ CustomerSectionWidget::CustomerSectionWidget(KeyboardSaleContext context, OrderV
     column->addLayout(m_body);
     column->addStretch(1);
     connect(m_context.sale.get(), &CubitBase::changed, this, [this] { render(m_context.sale->state()); });
-    connect(qApp, &QApplication::focusChanged, this, [this] { updateGuestButton(); });
+    onApplicationFocusChange(this, [this] { updateGuestButton(); });
     render(m_context.sale->state());
 }
 

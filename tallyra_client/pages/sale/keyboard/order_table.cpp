@@ -22,6 +22,7 @@
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_sizes.h"
+#include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_items/order_item_delivery_info.h"
@@ -887,7 +888,7 @@ OrderTableRowsWidget::OrderTableRowsWidget(KeyboardSaleContext context, OrderVie
         };
         connect(m_focus, &OrderViewFocus::focusedOrderLineChanged, this, [this] { updateHint(); });
     }
-    connect(qApp, &QApplication::focusChanged, this, [this] { onFocusChanged(); });
+    onApplicationFocusChange(this, [this] { onFocusChanged(); });
     connect(m_context.sale.get(), &CubitBase::changed, this, [this] { render(m_context.sale->state()); });
     m_lastRemoveStatus = m_context.sale->state().orderItemRemoveState.status;
     render(m_context.sale->state());

@@ -12,6 +12,7 @@
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_sizes.h"
+#include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -133,7 +134,7 @@ OrderTableInputRowWidget::OrderTableInputRowWidget(KeyboardSaleContext context, 
                 self->addProduct(product, std::move(filter));
         });
     connect(m_search, &ProductSearchAddFieldWidget::textEmptinessChanged, this, [this] { updateHint(); });
-    connect(qApp, &QApplication::focusChanged, this, [this] { updateHint(); });
+    onApplicationFocusChange(this, [this] { updateHint(); });
 
     const ColorTheme& colors = BuildContextX::colorTheme(this, false);
     auto* shaded = new GlobalTableCellWidget(GlobalTableCellOptions{.backgroundColor = colors.tileBackground}, nullptr);
