@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,7 +66,7 @@ protected:
     }
     void linkAndSignIn(test::ProgramRun& run)
     {
-        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
         ASSERT_TRUE(onboarding);
         typeAppBarKeys(QStringLiteral("demo1234"));
         test::tap(Qt::Key_Return);
@@ -72,8 +74,11 @@ protected:
         test::tap(Qt::Key_Return);
         typeAppBarKeys(QStringLiteral("1234"));
         test::tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000));
-        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
+        // The page goes once the PC is linked, maybe before the wait saw its success view.
+        if (onboarding)
+            test::tap(Qt::Key_Return);
         ASSERT_TRUE(test::pumpUntil([&] { return loginForm(run) != nullptr; }, 10000));
         typeAppBarKeys(QStringLiteral("1001"));
         test::tap(Qt::Key_Return);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QTemporaryDir>
 
 #include "app/authenticated/authenticated_app.h"
@@ -48,7 +50,7 @@ protected:
     // Links the PC with the code and signs in the demo user 1001.
     void linkAndSignIn(test::ProgramRun& run, const QString& code)
     {
-        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
         ASSERT_TRUE(onboarding);
         typeShellKeys(code);
         test::tap(Qt::Key_Return);
@@ -56,8 +58,11 @@ protected:
         test::tap(Qt::Key_Return);
         typeShellKeys(QStringLiteral("1234"));
         test::tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000));
-        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
+        // The page goes once the PC is linked, maybe before the wait saw its success view.
+        if (onboarding)
+            test::tap(Qt::Key_Return);
         ASSERT_TRUE(test::pumpUntil([&] { return form(run) != nullptr; }, 10000));
         typeShellKeys(QStringLiteral("1001"));
         test::tap(Qt::Key_Return);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -116,10 +118,11 @@ protected:
 
     // ---- The app
 
-    // The onboarding of a new PC: device code, user and PIN; true on its success view.
+    // The onboarding of a new PC: device code, user and PIN; true on its success view, or once the
+    // page has gone on to the sign-in.
     bool linkThePc(test::ProgramRun& run)
     {
-        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
         if (!onboarding)
             return false;
         test::typeText(QStringLiteral("demo1234"));
@@ -128,12 +131,14 @@ protected:
         test::tap(Qt::Key_Return);
         test::typeText(QStringLiteral("1234"));
         test::tap(Qt::Key_Return, Qt::ControlModifier);
-        return test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000);
+        return test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000);
     }
-    // From the success view of the linking: 1001 and PIN 1234 until the sale page is read.
+    // From the success view of the linking (or the sign-in it went on to): 1001 and PIN 1234 until
+    // the sale page is read.
     bool signIn(test::ProgramRun& run)
     {
-        test::tap(Qt::Key_Return);
+        if (qobject_cast<OnboardingPage*>(run.navigator()->currentPage()))
+            test::tap(Qt::Key_Return);
         if (!test::pumpUntil([&] { return loginForm(run) != nullptr; }, 10000))
             return false;
         test::typeText(QStringLiteral("1001"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +77,7 @@ protected:
     }
     void linkAndSignIn(test::ProgramRun& run)
     {
-        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
         ASSERT_TRUE(onboarding);
         typeDeliveryPageKeys(QStringLiteral("office01"));
         test::tap(Qt::Key_Return);
@@ -83,8 +85,11 @@ protected:
         test::tap(Qt::Key_Return);
         typeDeliveryPageKeys(QStringLiteral("1234"));
         test::tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000));
-        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
+        // The page goes once the PC is linked, maybe before the wait saw its success view.
+        if (onboarding)
+            test::tap(Qt::Key_Return);
         ASSERT_TRUE(test::pumpUntil([&] { return form(run) != nullptr; }, 10000));
         typeDeliveryPageKeys(QStringLiteral("1001"));
         test::tap(Qt::Key_Return);

@@ -74,7 +74,7 @@ protected:
     }
     void linkAndSignIn(test::ProgramRun& run)
     {
-        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
         ASSERT_TRUE(onboarding);
         typeSaleKeys(QStringLiteral("demo1234"));
         test::tap(Qt::Key_Return);
@@ -82,8 +82,11 @@ protected:
         test::tap(Qt::Key_Return);
         typeSaleKeys(QStringLiteral("1234"));
         test::tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000));
-        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
+        // The page goes once the PC is linked, maybe before the wait saw its success view.
+        if (onboarding)
+            test::tap(Qt::Key_Return);
         ASSERT_TRUE(test::pumpUntil([&] { return form(run) != nullptr; }, 10000));
         typeSaleKeys(QStringLiteral("1001"));
         test::tap(Qt::Key_Return);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QApplication>
 #include <QSet>
 #include <QTemporaryDir>
@@ -84,7 +86,7 @@ protected:
     }
     void link(test::ProgramRun& run)
     {
-        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
         ASSERT_TRUE(onboarding);
         test::typeText(QStringLiteral("demo1234"));
         test::tap(Qt::Key_Return);
@@ -92,8 +94,11 @@ protected:
         test::tap(Qt::Key_Return);
         test::typeText(QStringLiteral("1234"));
         test::tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000));
-        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
+        // The page goes once the PC is linked, maybe before the wait saw its success view.
+        if (onboarding)
+            test::tap(Qt::Key_Return);
         ASSERT_TRUE(test::pumpUntil([&] { return loginForm(run) != nullptr; }, 10000));
     }
     // Kari's user and PIN and Enter on the sign-in form.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -122,7 +124,7 @@ protected:
     // Links the demo PC and signs in 1001 with PIN 1234 through the keyboard.
     void linkAndSignIn(test::ProgramRun& run)
     {
-        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
         ASSERT_TRUE(onboarding);
         type(QStringLiteral("demo1234"));
         press(Qt::Key_Return);
@@ -130,8 +132,10 @@ protected:
         press(Qt::Key_Return);
         type(QStringLiteral("1234"));
         press(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(settle([&] { return onboarding->view()->successView() != nullptr; }));
-        press(Qt::Key_Return);
+        ASSERT_TRUE(settle([&] { return !onboarding || onboarding->view()->successView() != nullptr; }));
+        // The page goes once the PC is linked, maybe before the wait saw its success view.
+        if (onboarding)
+            press(Qt::Key_Return);
         ASSERT_TRUE(settle([&] { return loginForm(run) != nullptr; }));
         type(QStringLiteral("1001"));
         press(Qt::Key_Return);

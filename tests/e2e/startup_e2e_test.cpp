@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -61,7 +63,7 @@ void typeIntoFocus(const QString& text)
 }
 
 // Types the demo codes into the onboarding form and links; true when the success view shows.
-bool startupLinkWithTheDemoCodes(OnboardingPage* onboarding)
+bool startupLinkWithTheDemoCodes(QPointer<OnboardingPage> onboarding)
 {
     onboarding->view()->deviceCodeField()->editor()->setFocus();
     typeIntoFocus(QStringLiteral("demo1234"));
@@ -70,7 +72,7 @@ bool startupLinkWithTheDemoCodes(OnboardingPage* onboarding)
     test::tap(Qt::Key_Return);
     typeIntoFocus(QStringLiteral("1234"));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    return test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000);
+    return test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000);
 }
 
 // Every text the window shows: labels, fields and the banner.
@@ -108,7 +110,7 @@ TEST_F(StartupEndToEnd, NewPcLinksWithTheDemoCodeAndRestartsThroughTheConnecting
     {
         ProgramRun run(folder());
         ASSERT_TRUE(run.navigator());
-        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
         ASSERT_TRUE(onboarding) << "a new PC opens on onboarding";
         EXPECT_EQ(run.auth().state().status, AuthStatus::onboardingRequired);
         EXPECT_EQ(QApplication::focusWidget(), onboarding->view()->deviceCodeField()->editor());
@@ -119,14 +121,16 @@ TEST_F(StartupEndToEnd, NewPcLinksWithTheDemoCodeAndRestartsThroughTheConnecting
         test::tap(Qt::Key_Return);
         typeIntoFocus(QStringLiteral("1234"));
         test::tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000))
+        ASSERT_TRUE(test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000))
             << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
         test::screenshot(&run.window(), QStringLiteral("e2e_linked"));
         EXPECT_TRUE(run.device().hasOnboardingData());
         EXPECT_EQ(run.device().currentOnboardingData().storeName, QStringLiteral("Storgata"));
         EXPECT_EQ(run.device().currentOnboardingData().tillName, QStringLiteral("Kasse 1"));
 
-        test::tap(Qt::Key_Return);
+        // The page goes once the PC is linked, maybe before the wait saw its success view.
+        if (onboarding)
+            test::tap(Qt::Key_Return);
         ASSERT_TRUE(run.waitForStatus(AuthStatus::unauthenticated));
         test::pumpUntil([&] { return run.navigator()->currentRouteName() == AppRoutes::login(); });
         EXPECT_EQ(run.navigator()->routeNames(), QStringList{AppRoutes::login()});
@@ -150,7 +154,7 @@ TEST_F(StartupEndToEnd, StoppedBackendShowsTheErrorAndRetryRecovers)
 {
     {
         ProgramRun run(folder());
-        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
         ASSERT_TRUE(onboarding);
         typeIntoFocus(QStringLiteral("demo1234"));
         test::tap(Qt::Key_Return);
@@ -158,7 +162,8 @@ TEST_F(StartupEndToEnd, StoppedBackendShowsTheErrorAndRetryRecovers)
         test::tap(Qt::Key_Return);
         typeIntoFocus(QStringLiteral("1234"));
         test::tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
     }
     standin.close();
     ProgramRun run(folder());
@@ -224,7 +229,7 @@ TEST_F(StartupEndToEnd, ADamagedStoreIsKeptAsideSaidAndLinkingAgainWorks)
         QStringList secrets;
         {
             ProgramRun run(folder);
-            auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+            QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
             ASSERT_TRUE(onboarding);
             ASSERT_TRUE(startupLinkWithTheDemoCodes(onboarding));
             const DeviceOnboardingData linked = run.device().currentOnboardingData();
@@ -251,7 +256,7 @@ TEST_F(StartupEndToEnd, ADamagedStoreIsKeptAsideSaidAndLinkingAgainWorks)
         {
             ProgramRun run(folder);
             ASSERT_TRUE(run.navigator()) << "no fatal start-up screen";
-            auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+            QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
             ASSERT_TRUE(onboarding) << "the PC needs linking again";
             // A dialog over the page says so first.
             ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() != nullptr; }));
