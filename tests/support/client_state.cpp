@@ -25,7 +25,7 @@ QString slotClass(const char* signature)
 }
 
 const bool kClientStatesAdded = [] {
-    addGlobalState({"the colour theme", "ScopedTheme (support/scoped_theme.h)", [] {
+    addGlobalState({"the colour theme", "ScopedTheme or KeptTheme (support/scoped_theme.h)", [] {
                         const RetailThemeSetting setting = ThemeManager::instance().setting();
                         return GlobalStateSnapshot{toString(setting), toString(setting),
                                                    [setting] { ThemeManager::instance().apply(setting); }};

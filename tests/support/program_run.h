@@ -23,6 +23,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/run_task.h"
+#include "support/scoped_theme.h"
 #include "widgets/banner.h"
 
 namespace tallyra::test {
@@ -90,6 +91,8 @@ public:
     }
 
 private:
+    // The start applies the app's theme; first made, last gone.
+    KeptTheme m_theme;
     std::unique_ptr<DeviceStorage> m_storage;
     std::unique_ptr<DeviceManager> m_device;
     NetworkManager m_network;

@@ -76,7 +76,7 @@ void addApplicationStates()
 {
     using tallyra::test::addGlobalState;
     using tallyra::test::GlobalStateSnapshot;
-    addGlobalState({"the application style sheet", "ScopedTheme (support/scoped_theme.h)", [] {
+    addGlobalState({"the application style sheet", "ScopedTheme or KeptTheme (support/scoped_theme.h)", [] {
                         const QString sheet = qApp->styleSheet();
                         return GlobalStateSnapshot{sheet,
                                                    sheet.isEmpty() ? QStringLiteral("empty")
@@ -84,11 +84,11 @@ void addApplicationStates()
                                                    [sheet] { qApp->setStyleSheet(sheet); }};
                     }});
     addGlobalState(
-        {"the application font", "ScopedTheme (support/scoped_theme.h)", [] {
+        {"the application font", "ScopedTheme or KeptTheme (support/scoped_theme.h)", [] {
              const QFont font = QApplication::font();
              return GlobalStateSnapshot{font.toString(), font.toString(), [font] { QApplication::setFont(font); }};
          }});
-    addGlobalState({"the application palette", "ScopedTheme (support/scoped_theme.h)", [] {
+    addGlobalState({"the application palette", "ScopedTheme or KeptTheme (support/scoped_theme.h)", [] {
                         const QPalette palette = QApplication::palette();
                         const QString window = palette.color(QPalette::Window).name();
                         return GlobalStateSnapshot{paletteText(palette), QStringLiteral("window colour ") + window,
