@@ -280,6 +280,44 @@ TEST_F(NetworkFaultsEndToEnd, EachScanThroughAFaultIsBookedOnceAndTheSaleShowsWh
     EXPECT_EQ(storedLines(uid).size(), 1 + qsizetype(std::size(kFaultsAfterTheWrite)) + 1);
 }
 
+// The answer of a scan is lost, and so is the read of the order right after it: the sale cannot
+// know whether the line was made. Trying the kept code again once the network is back reads the
+// order first, finds the line and sends nothing more.
+TEST_F(NetworkFaultsEndToEnd, AScanWhoseAnswerAndTheReadAfterItWereLostIsBookedOnceWhenTriedAgain)
+{
+    test::ProgramRun run(folder(), kFaultTimeoutMs);
+    OpenSaleView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(signInToTheSale(run, view));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    QString uid;
+    ASSERT_NO_FATAL_FAILURE(scanAFirstLine(sale, uid));
+    int added = 0;
+    QObject::connect(&sale, &SaleCubit::productAddCompleted, &run.window(), [&] { ++added; });
+
+    const int sent = proxy.seen(QStringLiteral("createOrderItem"));
+    proxy.inject(QStringLiteral("createOrderItem"), NetworkFault::answerLost);
+    proxy.inject(QStringLiteral("getOrder"), NetworkFault::proxyErrorPage);
+    ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
+    test::typeText(QStringLiteral("7090020000886"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return proxy.allInjected(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return sale.state().productAddState.isError(); }, kFaultTimeoutMs + 10000));
+    EXPECT_EQ(storedLines(uid).size(), 2) << "the stand-in made the line";
+    EXPECT_EQ(shownLines(sale).size(), 1) << "the sale could not read it";
+    EXPECT_EQ(added, 0);
+    test::pumpEvents(400);
+    test::screenshot(&run.window(), QStringLiteral("e2e_fault_scan_and_read_lost"));
+
+    // The network is back: Enter tries the kept code again.
+    ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return added == 1; }, 15000));
+    ASSERT_TRUE(test::pumpUntil([&] { return shownLines(sale) == storedLines(uid); }, 5000));
+    test::pumpEvents(200);
+    EXPECT_EQ(storedLines(uid).size(), 2) << "one scan, one line";
+    EXPECT_EQ(proxy.seen(QStringLiteral("createOrderItem")), sent + 1) << "the write went out once";
+}
+
 TEST_F(NetworkFaultsEndToEnd, EachQuantityChangeThroughAFaultIsBookedOnceAndShownAsTheStandinHoldsIt)
 {
     test::ProgramRun run(folder(), kFaultTimeoutMs);

@@ -247,9 +247,25 @@ private:
     QCoro::Task<bool> endOpenOrder(std::optional<AsyncState<Result>> SaleState::Change::*field, bool leaveReturnMode,
                                    Call call);
 
+    // An add whose answer was lost while the order could not be read since: whether it made its
+    // line is not known until the order is read.
+    struct UnsettledAdd {
+        QString orderUid;
+        QString productUid;
+        qint64 quantity = 0;
+        std::optional<QString> serialnumber;
+        QList<QString> itemUidsBefore;
+    };
+    // Publishes an add as done with the line it made.
+    QCoro::Task<void> completeAdd(Order order, OrderItem made, std::optional<OrderItemLink> link,
+                                  std::optional<StoreProduct> product, std::optional<OrderItemAddon> addon);
+
     SaleBackend m_backend;
     // The open order may differ from the backend's: a write's outcome was not known.
     bool m_orderNeedsReload = false;
+    // Taken by the next add: the same add tried again is the unsettled one when the order read
+    // before it holds that add's line.
+    std::optional<UnsettledAdd> m_unsettledAdd;
     std::optional<Completer<bool>> m_lastTurn;
 };
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
@@ -23,6 +24,17 @@ OrderItem saleLastAddedOrderItemByProductUid(const Order& order, const QString& 
             return *it;
     }
     throw std::runtime_error("The order came back without the added line");
+}
+
+// The last line of the product in the order that is not one of the lines before.
+std::optional<OrderItem> saleNewLineOfProduct(const Order& order, const QList<QString>& itemUidsBefore,
+                                              const QString& productUid)
+{
+    for (auto it = order.items.crbegin(); it != order.items.crend(); ++it) {
+        if (it->productUid == productUid && !itemUidsBefore.contains(it->orderItemUid))
+            return *it;
+    }
+    return std::nullopt;
 }
 
 std::optional<SalesReservationTypeENUM> saleReservationTypeOf(bool requestPurchaseOrder, bool reserveStock)
@@ -117,11 +129,25 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
     SaleState::Change start;
     start.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::inProgress();
     publish(start);
+    std::optional<UnsettledAdd> unsettled = std::exchange(m_unsettledAdd, std::nullopt);
     std::exception_ptr failure;
     QString failureText;
+    bool sent = false;
     try {
         auto orderTask = orderForWrite();
         order = co_await std::move(orderTask);
+        // The same add tried again after its answer was lost: when the order holds its line now,
+        // that line is this add's, and nothing is sent twice.
+        if (unsettled && unsettled->orderUid == order.orderUid && unsettled->productUid == productUid
+            && unsettled->quantity == quantity && unsettled->serialnumber == options.serialnumber) {
+            if (auto made = saleNewLineOfProduct(order, unsettled->itemUidsBefore, productUid)) {
+                auto doneTask = completeAdd(std::move(order), std::move(*made), std::move(link), std::move(product),
+                                            std::move(addon));
+                co_await std::move(doneTask);
+                co_return;
+            }
+        }
+        unsettled.reset();
         OrderItemCreate create;
         create.productUid = productUid;
         create.itemPrice = options.itemPrice;
@@ -131,21 +157,13 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
         create.serialnumber = options.serialnumber;
         create.warehouseUid = options.warehouseUid;
         create.reservationType = saleReservationTypeOf(options.requestPurchaseOrder, options.reserveStock);
+        sent = true;
         auto createTask = m_backend.createOrderItem(std::move(create), order.orderUid, order.storeUid, tenantUid());
         Order returned = co_await std::move(createTask);
         const OrderItem created = saleLastAddedOrderItemByProductUid(returned, productUid);
-        SaleState::Change done;
-        if (link) {
-            auto linkedTask = internalGetLinkedOrders(returned, state().linkedOrders);
-            done.linkedOrders = co_await std::move(linkedTask);
-        }
-        ProductAddResultData result{product, addon, created, state().getMissingCustomerInfo({created})};
-        done.initState = AsyncState<>::complete();
-        done.order = AsyncData<Order>::complete(std::move(returned));
-        done.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::complete(std::move(result));
-        publish(done);
-        if (!self->isClosed())
-            Q_EMIT self->productAddCompleted();
+        auto doneTask =
+            completeAdd(std::move(returned), created, std::move(link), std::move(product), std::move(addon));
+        co_await std::move(doneTask);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -155,40 +173,51 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
     // the line was made: the add ends as done, so nothing invites adding it again.
     auto rereadTask = orderAfterFailedWrite(failure, order);
     std::optional<Order> reread = co_await std::move(rereadTask);
+    QList<QString> uidsBefore;
+    for (const OrderItem& item : order.items)
+        uidsBefore.append(item.orderItemUid);
     if (reread) {
-        std::optional<OrderItem> made;
-        for (auto it = reread->items.crbegin(); it != reread->items.crend() && !made; ++it) {
-            const bool isNew = std::none_of(order.items.begin(), order.items.end(), [&](const OrderItem& before) {
-                return before.orderItemUid == it->orderItemUid;
-            });
-            if (it->productUid == productUid && isNew)
-                made = *it;
-        }
-        if (made) {
-            SaleState::Change done;
-            if (link) {
-                try {
-                    auto linkedTask = internalGetLinkedOrders(*reread, state().linkedOrders);
-                    done.linkedOrders = co_await std::move(linkedTask);
-                } catch (...) {
-                    // The linked orders are read again with the next change of the order.
-                }
-            }
-            ProductAddResultData result{product, addon, *made, state().getMissingCustomerInfo({*made})};
-            done.initState = AsyncState<>::complete();
-            done.order = AsyncData<Order>::complete(std::move(*reread));
-            done.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::complete(std::move(result));
-            publish(done);
-            if (!self->isClosed())
-                Q_EMIT self->productAddCompleted();
+        if (auto made = saleNewLineOfProduct(*reread, uidsBefore, productUid)) {
+            auto doneTask = completeAdd(std::move(*reread), std::move(*made), std::move(link), std::move(product),
+                                        std::move(addon));
+            co_await std::move(doneTask);
             co_return;
         }
+    } else if (m_orderNeedsReload) {
+        // The order could not be read: this add, when it went out, or else the one before it stays
+        // unsettled for the next try.
+        if (sent && isWriteOutcomeUnknown(failure))
+            m_unsettledAdd = UnsettledAdd{order.orderUid, productUid, quantity, options.serialnumber, uidsBefore};
+        else
+            m_unsettledAdd = std::move(unsettled);
     }
     SaleState::Change failed;
     failed.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::failed(
         ProductAddResultError{failureText, product, options.serialnumber});
     failed.order = AsyncData<Order>::complete(reread.value_or(order));
     publish(failed);
+}
+
+QCoro::Task<void> SaleCubit::completeAdd(Order order, OrderItem made, std::optional<OrderItemLink> link,
+                                         std::optional<StoreProduct> product, std::optional<OrderItemAddon> addon)
+{
+    auto self = selfPtr(this);
+    SaleState::Change done;
+    if (link) {
+        try {
+            auto linkedTask = internalGetLinkedOrders(order, state().linkedOrders);
+            done.linkedOrders = co_await std::move(linkedTask);
+        } catch (...) {
+            // The linked orders are read again with the next change of the order.
+        }
+    }
+    ProductAddResultData result{std::move(product), std::move(addon), made, state().getMissingCustomerInfo({made})};
+    done.initState = AsyncState<>::complete();
+    done.order = AsyncData<Order>::complete(std::move(order));
+    done.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::complete(std::move(result));
+    publish(done);
+    if (!self->isClosed())
+        Q_EMIT self->productAddCompleted();
 }
 
 QCoro::Task<void> SaleCubit::onProductInsuranceAdded(OrderItemAddon addon, QString insuredOrderItemUid,

@@ -393,6 +393,60 @@ TEST(SaleLostAnswer, AnAddTheBackendDidNotDoFailsWithTheProductKept)
     EXPECT_EQ(rig.itemUids(), QStringList{"l1"});
 }
 
+// The answer of an add is lost and the order cannot be read right after; the seller tries again
+// once the network is back. The order read before that try decides: the same add whose line is
+// there now is done, and nothing is sent twice.
+TEST(SaleLostAnswer, TryingAnAddAgainAfterItsAnswerAndTheReadWereLostMakesOneLine)
+{
+    struct RetryCase {
+        const char* name;
+        // Whether the backend made the line of the lost add.
+        bool landed;
+        // The product of the next try.
+        const char* again;
+        // Reads that fail before the network is back, the one right after the lost answer among them.
+        int failedReads;
+        QStringList callsOfTheTry;
+        QStringList lines;
+    };
+    const RetryCase cases[] = {
+        {"the same add, made", true, "p-1", 1, {"getOrder o1"}, {"l1", "made-1"}},
+        {"the same add, not made", false, "p-1", 1, {"getOrder o1", "createOrderItem o1 p-1"}, {"l1", "made-1"}},
+        {"another product", true, "p-2", 1, {"getOrder o1", "createOrderItem o1 p-2"}, {"l1", "made-1", "made-2"}},
+        {"the same add after a try that could not read", true, "p-1", 2, {"getOrder o1"}, {"l1", "made-1"}},
+    };
+    for (const RetryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaleLinesRig rig({saleLine(QStringLiteral("l1"))});
+        if (!c.landed)
+            rig.fake->linelessProducts << QStringLiteral("p-1");
+        rig.fake->loseAnswer(QStringLiteral("createOrderItem o1 p-1"));
+        rig.fake->failing << QStringLiteral("getOrder o1");
+        runTask(rig.cubit->onProductAdded(saleLinesProduct("p-1"), {}, 1));
+        ASSERT_TRUE(rig.state().productAddState.isError());
+        EXPECT_EQ(rig.itemUids(), QStringList{"l1"}) << "the read failed";
+        // A try while the network is still away reads first, fails there and sends nothing.
+        for (int i = 1; i < c.failedReads; ++i) {
+            rig.fake->calls.clear();
+            runTask(rig.cubit->onProductAdded(saleLinesProduct("p-1"), {}, 1));
+            EXPECT_EQ(rig.fake->calls, QStringList{"getOrder o1"});
+            ASSERT_TRUE(rig.state().productAddState.isError());
+        }
+
+        rig.fake->failing.clear();
+        rig.fake->linelessProducts.clear();
+        rig.fake->calls.clear();
+        runTask(rig.cubit->onProductAdded(saleLinesProduct(QString::fromLatin1(c.again)), {}, 1));
+        EXPECT_EQ(rig.fake->calls, c.callsOfTheTry);
+        const auto& added = rig.state().productAddState;
+        ASSERT_TRUE(added.isComplete());
+        EXPECT_EQ(added.result->orderItem.productUid, QString::fromLatin1(c.again));
+        EXPECT_EQ(added.result->orderItem.orderItemUid, c.lines.last());
+        EXPECT_EQ(rig.itemUids(), c.lines);
+        EXPECT_EQ(*rig.state().order.data, rig.fake->orders.value("o1")) << "the screen holds what the backend holds";
+    }
+}
+
 TEST(SaleLostAnswer, OnlyAFailureThatMayHaveBeenDoneReadsTheOrderAgain)
 {
     const auto answer = [](int status, const char* body) {
