@@ -91,12 +91,18 @@ const DecodeCase kDecodeCases[] = {
     {"date-time number fails with type error", "moment", "5", nullptr, "moment", K::Type},
     {"optional date-time empty text fails", "optionalMoment", "\"\"", nullptr, "optionalMoment", K::Format},
     {"optional date-time null", "optionalMoment", "null", "null", nullptr},
+    // A year the microsecond count cannot hold is refused, never read as another year.
+    {"date-time of the year 999999 fails with format error", "moment", "\"+999999-12-31T23:59:59.999999Z\"", nullptr,
+     "moment", K::Format},
+    {"date-time of the year -999999 fails with format error", "optionalMoment", "\"-999999-01-01T00:00:00\"", nullptr,
+     "optionalMoment", K::Format},
     // dates
     {"date round trip", "day", "\"2024-03-05\"", "\"2024-03-05\"", nullptr},
     {"date from UTC late evening keeps UTC date", "day", "\"2024-03-05T23:30:00Z\"", "\"2024-03-05\"", nullptr},
     {"date from local keeps local date", "day", "\"2024-03-05T23:30:00\"", "\"2024-03-05\"", nullptr},
     {"date year below 1000 without leading zeros", "day", "\"0999-01-01\"", "\"999-01-01\"", nullptr},
     {"optional date absent", "optionalDay", kAbsent, "null", nullptr},
+    {"date of the year 999999 fails with format error", "day", "\"+999999-12-31\"", nullptr, "day", K::Format},
     // records
     {"nested record missing key names the path", "cover", R"({"productMediaUid":"m","mainUrl":"u"})", nullptr,
      "cover.thumbnailUrl", K::Type},
