@@ -432,6 +432,84 @@ TEST_F(NetworkFaultsEndToEnd, ACashPaymentThroughEachFaultIsBookedOnceAndComplet
     EXPECT_EQ(lightsInStock(), stockBefore - 100 * faults.size());
 }
 
+// A card payment on the stand-in's terminal, which answers after its second status read, meets a
+// fault at its start or at one of its status reads. It is booked once and completes the sale.
+TEST_F(NetworkFaultsEndToEnd, ACardPaymentThroughAFaultAtItsStartOrAStatusReadIsBookedOnce)
+{
+    standin.parties().script("paymentTerminal", {{"outcome", "approve"}, {"reads", "2"}});
+    test::ProgramRun run(folder(), kFaultTimeoutMs);
+    ASSERT_NO_FATAL_FAILURE(link(run));
+    ASSERT_NO_FATAL_FAILURE(signIn(run));
+    ASSERT_TRUE(signedIn(run));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+
+    struct CardCase {
+        const char* operation;
+        NetworkFault fault;
+        // Which of the operation's requests from the card's Enter meets it.
+        int nth;
+    };
+    const CardCase cases[] = {
+        {"createOrderSettlement", NetworkFault::answerLost, 1},
+        {"createOrderSettlement", NetworkFault::stalled, 1},
+        {"getOrderSettlement", NetworkFault::stalled, 1},
+        {"getOrderSettlement", NetworkFault::proxyErrorPage, 2},
+    };
+    for (const CardCase& c : cases) {
+        SCOPED_TRACE(std::string(c.operation) + " " + faultName(c.fault) + " #" + std::to_string(c.nth));
+        ASSERT_TRUE(openSale(run));
+        QString uid;
+        ASSERT_NO_FATAL_FAILURE(scanAFirstLine(sale, uid, QStringLiteral("7090020000886")));
+        ASSERT_TRUE(openPayment(run));
+        // Down from cash to the card, and Enter pays what is owed on the terminal.
+        QWidget* card = shown(run.window(), QStringLiteral("paymentMethodAmountTile_payment-method-demo-NETS_CARD"));
+        ASSERT_TRUE(card);
+        for (int i = 0; i < 6 && !card->isAncestorOf(QApplication::focusWidget()); ++i) {
+            test::tap(Qt::Key_Down);
+            test::pumpEvents(20);
+        }
+        ASSERT_TRUE(card->isAncestorOf(QApplication::focusWidget()));
+        proxy.inject(QString::fromLatin1(c.operation), c.fault, c.nth);
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return proxy.allInjected(); }, 20000));
+        if (QLatin1String(c.operation) == QLatin1String("createOrderSettlement")) {
+            // The start says it failed; Ctrl+Enter tries again with the same settlement, which the
+            // stand-in refuses as made already, and the payment follows the one it holds.
+            ASSERT_TRUE(test::pumpUntil(
+                [&] {
+                    QWidget* failed = shown(run.window(), QStringLiteral("paymentProcessingStartError"));
+                    return failed && failed->isAncestorOf(QApplication::focusWidget());
+                },
+                kFaultTimeoutMs + 10000));
+            if (c.fault == NetworkFault::answerLost) {
+                test::pumpEvents(400);
+                test::screenshot(&run.window(), QStringLiteral("e2e_fault_card_answer_lost"));
+            }
+            test::tap(Qt::Key_Return, Qt::ControlModifier);
+        }
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return shown(run.window(), QStringLiteral("paymentSettlementCompletedView")) != nullptr; }, 30000));
+        ASSERT_TRUE(test::paymentCompletedViewHasFocus());
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<PaymentDialogView*>() == nullptr; }, 10000));
+        ASSERT_TRUE(test::pumpUntil([&] { return !sale.state().order.data; }, 10000));
+
+        // One card payment of what was owed, the order settled with one receipt.
+        const auto order = storedOrder(uid);
+        ASSERT_TRUE(order);
+        ASSERT_EQ(order->settlements.size(), 1);
+        EXPECT_EQ(order->settlements.first().settlementCode, QStringLiteral("NETS_CARD"));
+        EXPECT_EQ(order->settlements.first().amount, 39900);
+        EXPECT_EQ(order->settlements.first().state, api::SettlementStateENUM::complete);
+        EXPECT_EQ(order->settleState, api::OrderSettleStateENUM::complete);
+        int receipts = 0;
+        for (const auto& [receiptUid, row] : standin.store().table(QStringLiteral("orderReceipts")).rows())
+            receipts += row.value("orderUid", std::string()) == uid.toStdString();
+        EXPECT_EQ(receipts, 1);
+        ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }, 10000));
+    }
+}
+
 TEST_F(NetworkFaultsEndToEnd, ASignInThroughEachFaultSaysSoAndTheNextTrySignsIn)
 {
     test::ProgramRun run(folder(), kFaultTimeoutMs);
@@ -504,7 +582,8 @@ TEST_F(NetworkFaultsEndToEnd, AFailedReadOfTheTillsOpenOrderAtTheSignInIsSaidAnd
 
     // A read whose connection closed before its answer is sent once more by the transport, and
     // then works: these are the faults that end the read.
-    for (const NetworkFault fault : {NetworkFault::proxyErrorPage, NetworkFault::invalidJson}) {
+    for (const NetworkFault fault : {NetworkFault::proxyErrorPage, NetworkFault::invalidJson, NetworkFault::stalled,
+                                     NetworkFault::cutBody, NetworkFault::shortBody}) {
         SCOPED_TRACE(faultName(fault));
         test::ProgramRun run(folder(), kFaultTimeoutMs);
         proxy.inject(QStringLiteral("getOrderByOrderUid"), fault);
