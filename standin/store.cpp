@@ -161,9 +161,26 @@ bool StandinUser::isPadPin(const QString& text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+const Table::Rows& Table::rows() const
+{
+    static const Rows none;
+    return m_rows ? *m_rows : none;
+}
+
+Table::Rows& Table::rowsToChange()
+{
+    if (!m_rows)
+        m_rows = std::make_shared<Rows>();
+    else if (m_rows.use_count() > 1)
+        m_rows = std::make_shared<Rows>(*m_rows);
+    return *m_rows;
+}
+
+bool Table::operator==(const Table& other) const { return m_rows == other.m_rows || rows() == other.rows(); }
+
 const Json* Table::find(const QString& uid) const
 {
-    for (const auto& row : m_rows) {
+    for (const auto& row : rows()) {
         if (row.first == uid)
             return &row.second;
     }
@@ -172,7 +189,9 @@ const Json* Table::find(const QString& uid) const
 
 Json* Table::find(const QString& uid)
 {
-    for (auto& row : m_rows) {
+    if (!contains(uid))
+        return nullptr;
+    for (auto& row : rowsToChange()) {
         if (row.first == uid)
             return &row.second;
     }
@@ -183,8 +202,9 @@ Json& Table::insertNew(const QString& uid, Json record)
 {
     if (contains(uid))
         throw Refusal::duplicateUid(uid);
-    m_rows.emplace_back(uid, std::move(record));
-    return m_rows.back().second;
+    Rows& rows = rowsToChange();
+    rows.emplace_back(uid, std::move(record));
+    return rows.back().second;
 }
 
 Json& Table::put(const QString& uid, Json record)
@@ -193,16 +213,17 @@ Json& Table::put(const QString& uid, Json record)
         *row = std::move(record);
         return *row;
     }
-    m_rows.emplace_back(uid, std::move(record));
-    return m_rows.back().second;
+    Rows& rows = rowsToChange();
+    rows.emplace_back(uid, std::move(record));
+    return rows.back().second;
 }
 
 bool Table::remove(const QString& uid)
 {
-    const auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& row) { return row.first == uid; });
-    if (it == m_rows.end())
+    if (!contains(uid))
         return false;
-    m_rows.erase(it);
+    Rows& rows = rowsToChange();
+    rows.erase(std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.first == uid; }));
     return true;
 }
 
@@ -269,21 +290,21 @@ StandinStore StandinStore::demo()
     std::size_t t = 0;
     for (const Json& e : list(sale, "deliveryTimeslots", "sale.json")) {
         const std::string where = at("sale.json.deliveryTimeslots", t++);
-        (void)record<api::DeliveryProviderMethodTimeslotResponseSchema>(member(e, "timeslot", where), where + ".timeslot");
+        (void)record<api::DeliveryProviderMethodTimeslotResponseSchema>(member(e, "timeslot", where),
+                                                                        where + ".timeslot");
         timeslots.push_back(Json{{"uid", s(text(e, "deliveryProviderMethodTimeslotUid", where))}, {"record", e}});
     }
     whole["tables"]["deliveryTimeslots"] = timeslots;
     // Shipments and pickups in several states, with the orders they belong to.
     const Json storesJson = whole["stores"];
     const Json deliveriesFile = demoFile("deliveries.json");
-    const DemoDeliveryTables deliveries =
-        demoDeliveryTables(deliveriesFile, [&storesJson](const QString& storeUid) {
-            for (const Json& e : storesJson)
-                if (const auto store = e.find("store");
-                    store != e.end() && store->value("storeUid", std::string()) == storeUid.toStdString())
-                    return QString::fromStdString(store->value("name", std::string()));
-            return QString();
-        });
+    const DemoDeliveryTables deliveries = demoDeliveryTables(deliveriesFile, [&storesJson](const QString& storeUid) {
+        for (const Json& e : storesJson)
+            if (const auto store = e.find("store");
+                store != e.end() && store->value("storeUid", std::string()) == storeUid.toStdString())
+                return QString::fromStdString(store->value("name", std::string()));
+        return QString();
+    });
     whole["tables"]["deliveryDemoOrders"] = deliveries.orders;
     whole["tables"]["orderDeliveries"] = deliveries.deliveries;
     // The services a delivery of a product offers, by product uid.
@@ -315,13 +336,14 @@ StandinStore StandinStore::demo()
     // Warehouses with their access and stock, suppliers, the tenant's countries, customer groups
     // and reasons, the product groups and products of the sales history, and the messages sent
     // before, as rows of their tables.
-    for (const char* name : {"catalogue.json", "purchasing.json", "reference.json", "reports.json", "printers.json",
-                             "customer_groups.json", "notifications.json", "giftcards.json",
-                             // ---- Sale customer: the products that ask the customer's consent
-                             "sale_customer.json",
-                             // ---- Touch sale: the quick-sale categories
-                             "quick_sale.json"
-                             // ----
+    for (const char* name : {
+             "catalogue.json", "purchasing.json", "reference.json", "reports.json", "printers.json",
+             "customer_groups.json", "notifications.json", "giftcards.json",
+             // ---- Sale customer: the products that ask the customer's consent
+             "sale_customer.json",
+             // ---- Touch sale: the quick-sale categories
+             "quick_sale.json"
+             // ----
          }) {
         const Json rows = demoFile(name);
         for (auto it = rows.begin(); it != rows.end(); ++it)

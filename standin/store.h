@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -99,8 +100,12 @@ struct StandinTill {
 };
 
 // Records of one kind by uid, in the order they were made, as the wire JSON of their record.
+// Copies share their records until one of them changes (a copy of the store before each request
+// costs next to nothing, and compares in the tables it changed only).
 class Table {
 public:
+    using Rows = std::vector<std::pair<QString, Json>>;
+
     bool contains(const QString& uid) const { return find(uid) != nullptr; }
     const Json* find(const QString& uid) const;
     Json* find(const QString& uid);
@@ -110,10 +115,10 @@ public:
     // Adds or replaces.
     Json& put(const QString& uid, Json record);
     // Adds a record whose uid the caller knows to be new (reading a whole table).
-    void appendNew(const QString& uid, Json record) { m_rows.emplace_back(uid, std::move(record)); }
+    void appendNew(const QString& uid, Json record) { rowsToChange().emplace_back(uid, std::move(record)); }
     bool remove(const QString& uid);
-    qsizetype size() const { return qsizetype(m_rows.size()); }
-    const std::vector<std::pair<QString, Json>>& rows() const { return m_rows; }
+    qsizetype size() const { return qsizetype(rows().size()); }
+    const Rows& rows() const;
 
     // The record decoded by a generated wire record.
     template <class Record>
@@ -123,10 +128,13 @@ public:
         return row ? std::optional<Record>(Record::fromJson(*row)) : std::nullopt;
     }
 
-    bool operator==(const Table&) const = default;
+    bool operator==(const Table& other) const;
 
 private:
-    std::vector<std::pair<QString, Json>> m_rows;
+    // The rows of this table alone, copied first when another table shares them.
+    Rows& rowsToChange();
+
+    std::shared_ptr<Rows> m_rows;
 };
 
 // What the stand-in knows: one tenant with its stores, tills and users, the device codes that

@@ -8,9 +8,13 @@
 #include <QTemporaryDir>
 #include <qcoro/qcoronetworkreply.h>
 
+#include <functional>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "standin/server.h"
+#include "standin/store.h"
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
@@ -177,7 +181,13 @@ TEST(StandinDataFile, ACardPaymentThatEndedOnAReadAndItsReceiptOutliveARestart)
                                R"("settlementUid":"u-card","parameters":[]})")
                       .status,
                   201);
+        // A read that changes nothing writes no file; the one that ends the payment writes it.
+        ASSERT_TRUE(QFile::remove(options.dataFile));
+        ASSERT_EQ(first.answer("GET", store + "/orders/" + orderUid, access, {}).status, 200);
+        ASSERT_EQ(first.answer("GET", store + "/tills", access, {}).status, 200);
+        EXPECT_FALSE(QFile::exists(options.dataFile));
         const auto read = first.answer("GET", store + "/orders/" + orderUid + "/settlements/u-card", access, {});
+        EXPECT_TRUE(QFile::exists(options.dataFile));
         const Json card = Json::parse(read.body.toStdString());
         ASSERT_EQ(card.value("state", ""), "COMPLETE");
         receiptUid = QString::fromStdString(card.value("orderReceiptUid", ""));
@@ -191,4 +201,40 @@ TEST(StandinDataFile, ACardPaymentThatEndedOnAReadAndItsReceiptOutliveARestart)
     EXPECT_EQ(order["settlements"][0].value("state", ""), "COMPLETE");
     const auto receipt = second.answer("GET", store + "/receipts/" + receiptUid, access, {});
     EXPECT_EQ(receipt.status, 200) << receipt.body.constData();
+}
+
+// A copy of a table, as the stand-in keeps of its store while it answers, shares the records until
+// one of the two changes them: the other stays as it was.
+TEST(StandinTable, ACopyStaysAsItWasWhenTheOtherChanges)
+{
+    using tallyra::standin::Table;
+    Table original;
+    original.put(QStringLiteral("a"), Json{{"n", 1}});
+    original.put(QStringLiteral("b"), Json{{"n", 2}});
+    struct Change {
+        const char* name;
+        std::function<void(Table&)> apply;
+    };
+    const Change changes[] = {
+        {"a record changed in place", [](Table& t) { (*t.find(QStringLiteral("a")))["n"] = 9; }},
+        {"a record replaced", [](Table& t) { t.put(QStringLiteral("b"), Json{{"n", 8}}); }},
+        {"a record added", [](Table& t) { t.insertNew(QStringLiteral("c"), Json{{"n", 3}}); }},
+        {"a record appended", [](Table& t) { t.appendNew(QStringLiteral("d"), Json{{"n", 4}}); }},
+        {"a record removed", [](Table& t) { t.remove(QStringLiteral("a")); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        Table copy = original;
+        ASSERT_EQ(copy, original);
+        c.apply(copy);
+        EXPECT_NE(copy, original);
+        ASSERT_EQ(original.size(), 2);
+        EXPECT_EQ(original.find(QStringLiteral("a"))->value("n", 0), 1);
+        EXPECT_EQ(original.find(QStringLiteral("b"))->value("n", 0), 2);
+    }
+    // Reading, and looking for a record that is not there, change nothing.
+    Table copy = original;
+    EXPECT_EQ(copy.find(QStringLiteral("missing")), nullptr);
+    EXPECT_EQ(std::as_const(copy).find(QStringLiteral("a"))->value("n", 0), 1);
+    EXPECT_EQ(copy, original);
 }
