@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QPointer>
-
 #include <QApplication>
+#include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -44,8 +45,9 @@ using namespace tallyra;
 
 // A day at Kasse 1 of Storgata through the real app against the stand-in: after each step the
 // test reads the stand-in's store (orders, receipts, stock, the till's cash report), not the
-// screen. The first steps are the tour of the README, in its order: link the PC, sign in, sell by
-// scan, pay cash with change, find the order in the Settled list, close the till.
+// screen. The first test walks the "First tour" of README.md, steps 1 to 6, with the keys and
+// clicks the README names: link the PC, sign in, sell by scan, pay cash with change, find the
+// order in the Settled list, close the till. A change that breaks the tour breaks this test.
 namespace {
 
 template <class T = QWidget>
@@ -185,9 +187,18 @@ protected:
     }
     // After Enter on Sale: the sale opens, or first the PIN gate when the sign-in PIN is more than
     // ten seconds old. True once the sale is open with its product search focused.
-    bool openTheSale(test::ProgramRun& run)
+    bool openTheSale(test::ProgramRun& run, bool byEnter = false)
     {
-        clickTab(run, SaleNavBarTabENUM::sale);
+        if (byEnter) {
+            QWidget* tab = shownIn(run.window(), QStringLiteral("saleNavBarTab_%1").arg(int(SaleNavBarTabENUM::sale)));
+            if (!tab
+                || !test::pumpUntil([&] { return tab->isAncestorOf(QApplication::focusWidget()) || tab->hasFocus(); },
+                                    5000))
+                return failedAt(run, "sale_tab_not_focused");
+            test::tap(Qt::Key_Return);
+        } else {
+            clickTab(run, SaleNavBarTabENUM::sale);
+        }
         if (!test::passSalePinGate(run.window()))
             return false;
         OpenSaleView* view = OpenSaleDialog::currentView();
@@ -228,7 +239,7 @@ protected:
     }
     // The focused amount tile of the method, its amount replaced by the typed one (none: as it
     // starts), then Enter; true once the settlement completed.
-    bool payOnTile(test::ProgramRun& run, const QString& method, const QString& typed)
+    bool payOnTile(test::ProgramRun& run, const QString& method, const QString& typed, bool selectFirst = true)
     {
         QWidget* tile = shownIn(run.window(), QStringLiteral("paymentMethodAmountTile_") + method);
         if (!tile)
@@ -240,7 +251,9 @@ protected:
         if (!tile->isAncestorOf(QApplication::focusWidget()))
             return false;
         if (!typed.isEmpty()) {
-            test::tap(Qt::Key_A, Qt::ControlModifier);
+            // The amount is selected when its tile takes the focus; Ctrl+A makes sure of it.
+            if (selectFirst)
+                test::tap(Qt::Key_A, Qt::ControlModifier);
             test::typeText(typed);
         }
         test::tap(Qt::Key_Return);
@@ -403,14 +416,22 @@ protected:
         return false;
     }
     // The till tab, then its close: the count by denominations of what the till should hold, none to
-    // the bank, and the closing confirmed. True once the till reads closed.
-    bool closeTheTill(test::ProgramRun& run, qint64 expected, const char* shotName)
+    // the bank, and the closing confirmed. True once the till reads closed. By keys, as the README's
+    // tour says: Enter on the focused close button, and the counts typed from the first coin on,
+    // Tab from one denomination to the next; else the close clicked and each count's field focused.
+    bool closeTheTill(test::ProgramRun& run, qint64 expected, const char* shotName, bool byKeys = false)
     {
         clickTab(run, SaleNavBarTabENUM::till);
         if (!test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("tillClose")) != nullptr; }, 10000))
             return failedAt(run, "till_status");
         auto* close = shownIn(run.window(), QStringLiteral("tillClose"));
-        QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+        if (byKeys) {
+            if (!test::pumpUntil([&] { return close->hasFocus(); }, 5000))
+                return failedAt(run, "till_close_not_focused");
+            test::tap(Qt::Key_Return);
+        } else {
+            QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+        }
         if (!test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("closeTillCountHelp")) != nullptr; },
                              10000))
             return failedAt(run, "close_form");
@@ -419,16 +440,28 @@ protected:
         if (!test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("expectedAmount")) != nullptr; }, 10000))
             return failedAt(run, "counting_help");
         qint64 left = expected;
+        QMap<qint64, qint64> count;
         for (const qint64 face : {100000, 50000, 20000, 10000, 5000, 2000, 1000, 500, 100}) {
-            const qint64 pieces = left / face;
-            left -= pieces * face;
-            if (pieces == 0)
-                continue;
+            count[face] = left / face;
+            left -= count[face] * face;
+        }
+        // Smallest first: the order of the fields, coins before notes.
+        for (auto it = count.cbegin(); it != count.cend(); ++it) {
+            const qint64 face = it.key();
             QWidget* row = shownIn(run.window(), QStringLiteral("%1-%2").arg(face >= 5000 ? "note" : "coin").arg(face));
             if (!row || !row->findChild<GlobalTextFieldWidget*>())
                 return failedAt(run, "denomination");
-            row->findChild<GlobalTextFieldWidget*>()->editor()->setFocus();
-            test::typeText(QString::number(pieces));
+            QWidget* field = row->findChild<GlobalTextFieldWidget*>()->editor();
+            if (byKeys) {
+                if (!field->hasFocus())
+                    return failedAt(run, "denomination_not_focused");
+            } else if (it.value() > 0) {
+                field->setFocus();
+            }
+            if (it.value() > 0)
+                test::typeText(QString::number(it.value()));
+            if (byKeys && std::next(it) != count.cend())
+                test::tap(Qt::Key_Tab);
         }
         test::pumpEvents(50);
         shot(run, shotName);
@@ -458,7 +491,8 @@ TEST_F(DayJourneyEndToEnd, ADayAtTheTillAddsUpInTheBackendsBooks)
     const qint64 visorsAtOpening = stockOf("product-sale-visor");
     const qint64 lightsAtOpening = stockOf("product-sale-light");
 
-    // ---- Step 1: link the PC with DEMO1234, user 1001 and PIN 1234.
+    // ---- README tour, step 1: link the PC with DEMO1234, user 1001 and PIN 1234; Enter goes on to
+    // the sign-in.
     const qsizetype devicesBefore = standin.store().devices.size();
     ASSERT_TRUE(linkThePc(run));
     ASSERT_EQ(standin.store().devices.size(), devicesBefore + 1);
@@ -466,15 +500,15 @@ TEST_F(DayJourneyEndToEnd, ADayAtTheTillAddsUpInTheBackendsBooks)
     EXPECT_EQ(standin.store().devices.last().storeUid, "store-demo-1");
     shot(run, "1_linked");
 
-    // ---- Step 2: sign in as 1001 with PIN 1234; the PC lands on the sale page.
+    // ---- Step 2: sign in as 1001 with PIN 1234; the PC lands on the sale page, Sale focused.
     ASSERT_TRUE(signIn(run));
     SaleCubit& sale = run.root().lookup<SaleCubit>();
     EXPECT_EQ(standin.count("POST", QStringLiteral("/account")), 1) << "one sign-in";
     EXPECT_EQ(tillReport().status, api::TillStatusENUM::swaggerGeneratedUnknown) << "the till was never opened";
     shot(run, "2_signed_in");
 
-    // ---- Step 3: sell by scan: the visor and the helmet light.
-    ASSERT_TRUE(openTheSale(run));
+    // ---- Step 3: Enter on Sale (the PIN when it asks), then scan the visor and the helmet light.
+    ASSERT_TRUE(openTheSale(run, true));
     ASSERT_TRUE(scan(sale, QStringLiteral("7090020000770")));
     ASSERT_TRUE(scan(sale, QStringLiteral("7090020000886")));
     const QString first = sale.state().order.data->orderUid;
@@ -489,13 +523,13 @@ TEST_F(DayJourneyEndToEnd, ADayAtTheTillAddsUpInTheBackendsBooks)
     }
     shot(run, "3_scanned");
 
-    // ---- Step 4: pay cash with change: the till opens with a float of 2 000, 700 is given for
-    // 648,00 and 52,00 goes back.
+    // ---- Step 4: pay cash with change: Ctrl+Enter, the till opens with a float of 2 000, 700 is
+    // typed over the cash amount for 648,00 and 52,00 goes back; Ctrl+Enter on Done.
     ASSERT_TRUE(openPayment(run, "2000"));
     EXPECT_EQ(tillReport().status, api::TillStatusENUM::open);
     EXPECT_EQ(tillReport().changeAmount, 200000);
     shot(run, "4_payment");
-    ASSERT_TRUE(payOnTile(run, QStringLiteral("payment-method-demo-cash"), QStringLiteral("700")));
+    ASSERT_TRUE(payOnTile(run, QStringLiteral("payment-method-demo-cash"), QStringLiteral("700"), false));
     ASSERT_TRUE(shownIn(run.window(), QStringLiteral("settlementChangeTile")));
     shot(run, "4_paid_cash");
     ASSERT_TRUE(finishPayment(run, sale));
@@ -504,7 +538,7 @@ TEST_F(DayJourneyEndToEnd, ADayAtTheTillAddsUpInTheBackendsBooks)
     EXPECT_EQ(stockOf("product-sale-visor"), visorsAtOpening - 100);
     EXPECT_EQ(stockOf("product-sale-light"), lightsAtOpening - 100);
 
-    // ---- Step 5: find the order in the Settled list.
+    // ---- Step 5: find the order in the Settled list, a click on its tab; Escape.
     clickTab(run, SaleNavBarTabENUM::settled);
     ASSERT_TRUE(test::pumpUntil([&] { return listRowOf(run, firstNumber) != nullptr; }, 10000))
         << "the paid order is listed as settled";
@@ -512,9 +546,10 @@ TEST_F(DayJourneyEndToEnd, ADayAtTheTillAddsUpInTheBackendsBooks)
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return top(run) == nullptr; }, 5000));
 
-    // ---- Step 6: close the till, counting what it holds: the float and the cash kept.
+    // ---- Step 6: close the till by keys, counting what it holds (the float and the cash kept:
+    // 3 x 1, 1 x 5, 2 x 20, 1 x 100, 1 x 500, 2 x 1 000); Escape closes its report.
     EXPECT_EQ(tillReport().cashRevenueAmount, 64800) << "the cash kept, not the 700 given";
-    ASSERT_TRUE(closeTheTill(run, 200000 + 64800, "6_close_count"));
+    ASSERT_TRUE(closeTheTill(run, 200000 + 64800, "6_close_count", true));
     {
         const api::TillCashReportResponseSchema closed = tillReport();
         EXPECT_EQ(closed.countedAmount, 264800);
