@@ -20,6 +20,11 @@ option(TALLYRA_PCH "Precompile the common headers of each library" OFF)
 # unit: helpers in anonymous namespaces need names of their own, or a header of the folder.
 option(TALLYRA_UNITY "Compile sources in batches (unity build)" ON)
 set(TALLYRA_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# A test program's sources share heavy headers (fakes, fixtures, the stand-in) that cost more than
+# their own code: measured on two cores, one batch for a folder compiles in half the time of batches of
+# 8 (the stand-in tests 42 s against 96 s, the widget tests 43 s against 77 s). The cap keeps one
+# compile below about 2.5 GB of memory.
+set(TALLYRA_TEST_UNITY_BATCH 32 CACHE STRING "Sources per unity batch of a test program")
 
 # Headers worth precompiling for every Qt target (with TALLYRA_PCH).
 set(TALLYRA_PCH_HEADERS
@@ -52,13 +57,16 @@ function(tallyra_warnings target)
 endfunction()
 
 # Build settings of one of our libraries or programs: warnings, unity batches (UNITY, with
-# TALLYRA_UNITY), and the precompiled common headers (with TALLYRA_PCH; WIDGETS adds the widget
-# headers to them).
+# TALLYRA_UNITY; UNITY_BATCH sets their size), and the precompiled common headers (with TALLYRA_PCH;
+# WIDGETS adds the widget headers to them).
 function(tallyra_target target)
-  cmake_parse_arguments(arg "WIDGETS;UNITY" "" "" ${ARGN})
+  cmake_parse_arguments(arg "WIDGETS;UNITY" "UNITY_BATCH" "" ${ARGN})
   tallyra_warnings(${target})
+  if(NOT arg_UNITY_BATCH)
+    set(arg_UNITY_BATCH ${TALLYRA_UNITY_BATCH})
+  endif()
   if(TALLYRA_UNITY AND arg_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TALLYRA_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${arg_UNITY_BATCH})
     # A batch includes its sources, so g++ takes their anonymous-namespace types for a header's.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()

@@ -23,6 +23,7 @@
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
 #include "payment_completed_focus.h"
 #include "sale_pin_gate.h"
+#include "shown_in.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/tills.h"
 #include "standin/server.h"
@@ -50,14 +51,7 @@ using namespace tallyra;
 // order in the Settled list, close the till. A change that breaks the tour breaks this test.
 namespace {
 
-template <class T = QWidget>
-T* shownIn(QWidget& window, const QString& name)
-{
-    for (T* w : window.findChildren<T*>(name))
-        if (w->isVisibleTo(&window))
-            return w;
-    return nullptr;
-}
+using test::shownIn;
 
 class DayJourneyEndToEnd : public test::StandinClientTest {
 protected:

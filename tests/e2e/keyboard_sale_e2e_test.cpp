@@ -35,6 +35,7 @@
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
 #include "payment_completed_focus.h"
 #include "sale_pin_gate.h"
+#include "shown_in.h"
 #include "standin/server.h"
 #include "standin_client_test.h"
 #include "support/keys.h"
@@ -396,14 +397,7 @@ TEST_F(KeyboardSaleEndToEnd, APriceLoweredWithAReasonIsAPriceReduction)
 namespace {
 
 // What the payment shows: visible widgets by object name, the stand-in's settlements of a code.
-template <class T = QWidget>
-T* shownIn(QWidget& window, const QString& name)
-{
-    for (T* w : window.findChildren<T*>(name))
-        if (w->isVisibleTo(&window))
-            return w;
-    return nullptr;
-}
+using test::shownIn;
 
 QList<api::SettlementResponseSchema> settlementsIn(const api::OrderResponseSchema& order, const char* code)
 {
