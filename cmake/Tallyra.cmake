@@ -1,7 +1,9 @@
 # Shared helpers for the project's targets.
 
-# Designated initializers leave the fields they do not name at their defaults on purpose.
-set(TALLYRA_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+# Designated initializers leave out the fields they do not name on purpose: every field of an
+# options or change record has a default of its own ("{}" at the least), so a field without one that
+# an initializer leaves out is warned about.
+set(TALLYRA_WARNINGS -Wall -Wextra)
 
 # A build for the sanitizers (scripts/test --sanitize uses a folder of its own): every program of
 # ours, the generators run by the build included, stops at the first report.
@@ -67,7 +69,12 @@ function(tallyra_target target)
   endif()
   if(TALLYRA_UNITY AND arg_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${arg_UNITY_BATCH})
-    # A batch includes its sources, so g++ takes their anonymous-namespace types for a header's.
+    # A batch includes its sources, so g++ 12 takes them for headers and warns about every coroutine
+    # whose frame holds a lambda or a local type across a suspension (about 840 frames: the frame's
+    # type has no linkage to give, nothing in the code can mend it) and about every test of a fixture
+    # in an anonymous namespace (about 500, each test would move into that namespace). Targets
+    # without batches, and every target with TALLYRA_UNITY off, keep the warning for headers whose
+    # types hold a part of an anonymous namespace.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   if(TALLYRA_PCH)

@@ -18,7 +18,7 @@ struct Answer {
     QByteArray body;
     QByteArray contentType = "application/json";
     // Further headers of the answer (a download's content-disposition and the like).
-    QList<std::pair<QByteArray, QByteArray>> headers;
+    QList<std::pair<QByteArray, QByteArray>> headers{};
     // An error answer that books what the handler changed all the same (a wrong PIN counts).
     bool keepsChanges = false;
     // Held back this long before it is sent (an answer that comes after the client gave up).

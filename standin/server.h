@@ -37,18 +37,18 @@ public:
         qint64 pinWaitSeconds = 60;
         // The tenant's auto-logout time in seconds in place of the store's, and a device setting
         // "AUTO_LOGOUT" that every linked PC is given (in place of its own).
-        std::optional<qint64> autoLogoutSeconds;
-        std::optional<QString> deviceAutoLogout;
+        std::optional<qint64> autoLogoutSeconds{};
+        std::optional<QString> deviceAutoLogout{};
         // The store is read from this file when it exists and written after every change.
-        QString dataFile;
+        QString dataFile{};
         // Starts from the demo data even when the data file holds a store.
         bool reset = false;
         // The clock of the stand-in; the wall clock by default. The control channel may fix it.
-        std::function<QDateTime()> now;
+        std::function<QDateTime()> now{};
         // The largest request body read.
         qint64 maxBodyBytes = 16 * 1024 * 1024;
         // One line per request answered (method, operation, status; never a value of the request).
-        std::function<void(const QString&)> log;
+        std::function<void(const QString&)> log{};
         // Printed product labels are written here as PDF files; empty: only recorded.
         QString printDir;
     };

@@ -637,10 +637,12 @@ std::string fieldType(const Model& m, const Field& f)
     return base;
 }
 
+// Every field starts from a value of its own, so a record written with designated initializers
+// leaves out the fields it does not name on purpose.
 std::string fieldInit(const Model& m, const Field& f)
 {
     if (mayHoldNone(f))
-        return "";
+        return "{}";
     switch (f.kind) {
     case Kind::Integer:
         return " = 0";
@@ -651,7 +653,7 @@ std::string fieldInit(const Model& m, const Field& f)
     case Kind::Enum:
         return " = " + m.enums[m.enumIndex.at(f.ref)].cpp + "::swaggerGeneratedUnknown";
     default:
-        return "";
+        return "{}";
     }
 }
 

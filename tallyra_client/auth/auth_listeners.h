@@ -15,11 +15,11 @@ class TallyraSalesApp;
 struct AuthCubitListenerCallbacks {
     std::function<void()> onAuthenticated;
     // Also for enviromentRequired.
-    std::function<void()> onOnboardingRequired;
-    std::function<void()> onUnauthenticated;
-    std::function<void()> onSavingLoginDetails;
+    std::function<void()> onOnboardingRequired{};
+    std::function<void()> onUnauthenticated{};
+    std::function<void()> onSavingLoginDetails{};
     // Which changes are reported (previous, new); every change when not given.
-    std::function<bool(const AuthState& previous, const AuthState& next)> listenWhen;
+    std::function<bool(const AuthState& previous, const AuthState& next)> listenWhen{};
 };
 
 // Calls back by status for every later state of the controller (the state current when it is

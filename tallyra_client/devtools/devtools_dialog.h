@@ -31,11 +31,11 @@ public:
     struct Options {
         QString label;
         bool selected = false;
-        std::function<void()> onTap;
-        QString tooltip;
+        std::function<void()> onTap{};
+        QString tooltip{};
         char32_t icon = 0;
-        std::optional<QColor> labelColor;
-        std::function<void()> onLongPress;
+        std::optional<QColor> labelColor{};
+        std::function<void()> onLongPress{};
         bool showCheckmark = false;
     };
     explicit HTTPLogFilterChipWidget(Options options, QWidget* parent = nullptr);

@@ -13,13 +13,13 @@ class QToolButton;
 namespace tallyra {
 
 struct GlobalSecretTextFieldOptions {
-    QString label;
-    std::optional<QString> errorText;
+    QString label{};
+    std::optional<QString> errorText{};
     bool readOnly = false;
     bool leftTraversal = false;
     bool offerSuggestion = false;
-    std::function<void(const QString&)> onChanged;
-    std::function<void(const QString&)> onSubmitted;
+    std::function<void(const QString&)> onChanged{};
+    std::function<void(const QString&)> onSubmitted{};
 };
 
 // A password field: the text is hidden until the reveal button shows it; on request a second
@@ -49,16 +49,16 @@ private:
 
 struct GlobalAmountTextFieldOptions {
     bool autofocus = false;
-    QString initialText;
-    std::optional<QString> label;
-    QString prefix;
-    QString helper;
-    std::optional<QString> defaultErrorText;
-    std::function<void(const QString&)> onSubmitted;
-    std::function<void(const QString&)> onChanged;
-    std::function<void(const QString&, const std::optional<QString>&)> onChangedWithResult;
-    std::function<void(bool)> onFocusChanged;
-    std::function<void(const std::optional<QString>&)> onValidated;
+    QString initialText{};
+    std::optional<QString> label{};
+    QString prefix{};
+    QString helper{};
+    std::optional<QString> defaultErrorText{};
+    std::function<void(const QString&)> onSubmitted{};
+    std::function<void(const QString&)> onChanged{};
+    std::function<void(const QString&, const std::optional<QString>&)> onChangedWithResult{};
+    std::function<void(bool)> onFocusChanged{};
+    std::function<void(const std::optional<QString>&)> onValidated{};
     bool selectAllOnFocus = true;
     Qt::Alignment textAlign = Qt::AlignLeft;
     FieldValidationMode validationMode = FieldValidationMode::disabled;
@@ -72,19 +72,19 @@ struct GlobalAmountTextFieldOptions {
     bool allowNegative = false;
     bool forceNegative = false;
     bool allowZero = true;
-    std::optional<QString> zeroErrorText;
+    std::optional<QString> zeroErrorText{};
     // Values above 100 are refused while typing.
     bool atMostHundred = false;
     bool allowPercentageCharacter = false;
     bool allowMultiplyCharacter = false;
-    std::optional<Decimal> minAmount;
-    std::optional<Decimal> maxAmount;
+    std::optional<Decimal> minAmount{};
+    std::optional<Decimal> maxAmount{};
     // Asked only when the amount check passes.
-    FieldValidator extraValidator;
-    std::optional<QColor> fillColor;
+    FieldValidator extraValidator{};
+    std::optional<QColor> fillColor{};
     // No error line under the field (its error shows elsewhere).
     bool errorLineHidden = false;
-    std::optional<QMargins> contentPadding;
+    std::optional<QMargins> contentPadding{};
 };
 
 // A money amount input: typing goes through the number formatters (grouped digits, "," decimals,
@@ -107,10 +107,10 @@ private:
 
 struct GlobalPercentageTextFieldOptions {
     bool autofocus = false;
-    QString initialText;
-    std::optional<QString> label;
-    QString prefix;
-    std::function<void(const QString&)> onChanged;
+    QString initialText{};
+    std::optional<QString> label{};
+    QString prefix{};
+    std::function<void(const QString&)> onChanged{};
     Qt::Alignment textAlign = Qt::AlignLeft;
     bool required = false;
     bool selectAllAtStart = false;

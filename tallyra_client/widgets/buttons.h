@@ -25,7 +25,7 @@ struct GlobalButtonOptionsItem {
     bool destructive = false;
     bool disabled = false;
     // The symbol shown before the label.
-    std::optional<SymbolIcon> icon;
+    std::optional<SymbolIcon> icon{};
 
     static GlobalButtonOptionsItem delete_(std::function<void()> onPressed, bool disabled = false);
     static GlobalButtonOptionsItem scan(std::function<void()> onPressed);
@@ -45,38 +45,38 @@ struct ButtonOptions {
     bool autofocus = false;
     bool working = false;
     bool expandWidth = false;
-    std::optional<int> fixedWidth;
+    std::optional<int> fixedWidth{};
     // At least this wide, wider when the content needs it. Unlike a minimum set on the widget, the
     // style sheet's minimum does not replace it when the button is polished.
-    std::optional<int> minimumWidth;
+    std::optional<int> minimumWidth{};
     bool disabled = false;
-    std::optional<ShortcutConfig> shortcut;
+    std::optional<ShortcutConfig> shortcut{};
     // Content at the start instead of centred; label and hint then sit at the two ends.
     bool leftAligned = false;
     // A glyph before the label (alone when there is no label).
-    QString icon;
+    QString icon{};
     // A glyph of the symbols font before the label, in the label's colour; 0 for none.
     char32_t symbol = 0;
     // The symbol from the rounded font.
     bool symbolRounded = false;
     // Secondary only: with disabled set, the button looks disabled but stays pressable and calls this.
-    std::function<void()> onPressedWhileDisabled;
-    std::optional<MoreOptions> menu;
+    std::function<void()> onPressedWhileDisabled{};
+    std::optional<MoreOptions> menu{};
     // Compact density: secondary and outline buttons 8 lower with less padding; a text button
     // without padding, as small as its content.
     bool compact = false;
     // The label wraps and ends with an ellipsis after this many lines.
-    std::optional<int> labelMaxLines;
+    std::optional<int> labelMaxLines{};
     // A view after the label, 8 apart; the button takes it over.
     QWidget* suffixWidget = nullptr;
     // The hint text when it is not a shortcut's label; shortcut wins when both are set.
-    std::optional<QString> shortcutLabel;
+    std::optional<QString> shortcutLabel{};
     // Icon buttons: the background in place of the kind's own.
-    std::optional<QColor> backgroundColor;
+    std::optional<QColor> backgroundColor{};
     // The caller's focus handle, bound to the button; the button is its own focus otherwise.
     FocusNode* focusNode = nullptr;
     // Text buttons: the colour of label and icon in place of red or the primary colour.
-    std::optional<QColor> foregroundColor;
+    std::optional<QColor> foregroundColor{};
 };
 
 // A labelled push button of the application: filled primary, tinted secondary, outlined or flat.
@@ -173,7 +173,7 @@ public:
         bool expandWidth = false;
         bool working = false;
         // In place of the bright tint (or the light red).
-        std::optional<QColor> backgroundColor;
+        std::optional<QColor> backgroundColor{};
         FocusNode* focusNode = nullptr;
     };
     GlobalButtonIcon(const QString& icon, std::function<void()> onPressed, Options options, QWidget* parent = nullptr);

@@ -21,10 +21,10 @@ struct GlobalCalendarOptions {
     QDate initialDate;
     CalendarMode mode = CalendarMode::select;
     // None: 1 January five years before the shown month's year.
-    std::optional<QDate> firstDate;
+    std::optional<QDate> firstDate{};
     // None: 1 January five years after it.
-    std::optional<QDate> lastDate;
-    ClosedDayPredicate closedDayPredicate;
+    std::optional<QDate> lastDate{};
+    ClosedDayPredicate closedDayPredicate{};
 };
 
 // A month calendar with ISO week numbers, weeks from Monday, in the application's language. In

@@ -29,7 +29,7 @@ struct RadioButtonOption {
     // The caller's focus handle for this segment.
     FocusNode* focusNode = nullptr;
     // A glyph before the label, empty for none.
-    QString icon;
+    QString icon{};
     bool disabled = false;
 };
 
@@ -137,12 +137,12 @@ private:
 template <class T>
 struct GlobalSegmentedRadioButtonsOptions {
     QList<RadioButtonOption<T>> options;
-    std::optional<T> value;
-    std::function<void(const T&)> onChanged;
+    std::optional<T> value{};
+    std::function<void(const T&)> onChanged{};
     bool autofocus = false;
     FocusNode* nextFocusNode = nullptr;
     bool tabFocusesNext = false;
-    std::optional<int> height;
+    std::optional<int> height{};
 };
 
 // A segmented group of values of T: tells onChanged the value of a pressed segment. It keeps no
@@ -252,7 +252,7 @@ template <class T>
 struct GlobalRadioListTileOptions {
     T value;
     std::optional<T> groupValue;
-    std::function<void(const std::optional<T>&)> onChanged;
+    std::function<void(const std::optional<T>&)> onChanged{};
     // The row's view; a text title is shown when none is given.
     QWidget* title = nullptr;
     QString titleText;
@@ -285,7 +285,7 @@ private:
 
 struct GlobalTrailingRadioListTileOptions {
     bool selected = false;
-    std::function<void()> onTap;
+    std::function<void()> onTap{};
     std::optional<QString> title;
     QWidget* titleView = nullptr;
     // A glyph of the symbols font at the start; 0 for none.
@@ -318,9 +318,9 @@ private:
 
 struct GlobalCheckboxOptions {
     bool value = false;
-    std::function<void(bool)> onChanged;
-    QString label;
-    std::optional<int> labelMaxLines;
+    std::function<void(bool)> onChanged{};
+    QString label{};
+    std::optional<int> labelMaxLines{};
     // The box before the label and the whole aligned left; else after it and aligned right.
     bool checkboxFirst = false;
     FocusNode* focusNode = nullptr;
@@ -397,23 +397,23 @@ struct GlobalCheckboxListTileOptions {
     // Checked, unchecked, or none (mixed, with tristate).
     std::optional<bool> value = false;
     bool tristate = false;
-    std::function<void(bool)> onChanged;
-    std::function<void(bool)> onFocusChange;
+    std::function<void(bool)> onChanged{};
+    std::function<void(bool)> onFocusChange{};
     // The row's view; a text title is shown when none is given.
     QWidget* title = nullptr;
     QString titleText;
     bool expandTitle = false;
     // Rows shown under this one, indented, while its value is not mixed.
-    QList<GlobalCheckboxListTileWidget*> children;
+    QList<GlobalCheckboxListTileWidget*> children{};
     bool disabled = false;
     bool dense = false;
     // Wins over dense.
-    std::optional<int> height;
+    std::optional<int> height{};
     FocusNode* focusNode = nullptr;
     bool autofocus = false;
     // White when none.
-    std::optional<QColor> backgroundColor;
-    std::optional<QColor> activeFillColor;
+    std::optional<QColor> backgroundColor{};
+    std::optional<QColor> activeFillColor{};
 };
 
 // A framed row with a check box mark and a title, optionally with nested rows under it. A tap or

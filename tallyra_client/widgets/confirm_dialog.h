@@ -57,22 +57,22 @@ bool isExtraOptionDestructive(std::optional<GlobalConfirmDialogExtraOption> opti
 ShortcutConfig extraOptionShortcutActivator(std::optional<GlobalConfirmDialogExtraOption> option);
 
 struct GlobalConfirmDialogOptions {
-    QString title;
-    std::optional<QString> bodyText;
+    QString title{};
+    std::optional<QString> bodyText{};
     QWidget* bodyContent = nullptr;
-    std::optional<QString> confirmCheckBox;
-    std::optional<QString> confirmLabel;
-    std::optional<QString> cancelLabel;
+    std::optional<QString> confirmCheckBox{};
+    std::optional<QString> confirmLabel{};
+    std::optional<QString> cancelLabel{};
     bool includeCancelButton = true;
-    std::optional<GlobalConfirmDialogExtraOption> extraOption;
-    std::function<void()> onExtraOptionPressed;
+    std::optional<GlobalConfirmDialogExtraOption> extraOption{};
+    std::function<void()> onExtraOptionPressed{};
     bool popOnExtraOptionPressed = false;
     bool autofocusPrimaryButton = true;
     bool autofocusCancelButton = false;
     bool escapeDismisses = false;
     bool barrierDismissible = true;
     bool canClose = true;
-    std::optional<int> width;
+    std::optional<int> width{};
 };
 
 // The one confirmation dialog: true when confirmed (the confirm button or Ctrl+Enter), false when

@@ -12,8 +12,8 @@ class GlobalContentBoxWidget : public QWidget {
     Q_OBJECT
 public:
     struct Options {
-        std::optional<QColor> color;
-        std::optional<int> borderRadius;
+        std::optional<QColor> color{};
+        std::optional<int> borderRadius{};
         bool flatBottom = false;
         bool dense = false;
     };

@@ -70,30 +70,30 @@ private:
 };
 
 struct GlobalDateFieldOptions {
-    QString label;
-    std::optional<QDate> initialDate;
+    QString label{};
+    std::optional<QDate> initialDate{};
     // With no initialDate, start with today.
     bool defaultToToday = false;
-    std::optional<QDate> firstDate;
-    std::optional<QDate> lastDate;
+    std::optional<QDate> firstDate{};
+    std::optional<QDate> lastDate{};
     bool isRequired = false;
     bool autofocus = false;
     // The caller's handle for the day part.
     FocusNode* dayFocusNode = nullptr;
     bool showCalendarButton = false;
-    ClosedDayPredicate closedDayPredicate;
+    ClosedDayPredicate closedDayPredicate{};
     // Every change of the typed date: the date, or none when nothing is typed.
-    std::function<void(std::optional<QDate>)> onChanged;
+    std::function<void(std::optional<QDate>)> onChanged{};
     // The typed text is no date.
-    std::function<void()> onInvalid;
+    std::function<void()> onInvalid{};
     // Enter in the year part.
-    std::function<void(std::optional<QDate>)> onSubmitted;
+    std::function<void(std::optional<QDate>)> onSubmitted{};
     // Arrow Left at the start of the day part, instead of moving focus.
-    std::function<void()> onArrowLeftAtStart;
+    std::function<void()> onArrowLeftAtStart{};
     // A fixed height, which also makes the field dense.
-    std::optional<int> height;
+    std::optional<int> height{};
     bool tableCellStyle = false;
-    std::optional<QColor> fillColor;
+    std::optional<QColor> fillColor{};
 };
 
 // The date field of the dialogs: day, month and year typed in three small parts side by side,

@@ -24,9 +24,9 @@ struct GlobalDateRangeFieldOptions {
     std::optional<DateRange> value;
     // The periods offered, in order.
     QList<DateRangeIntervalTypeENUM> choices;
-    QString label;
+    QString label{};
     // Every new period; none for the blank choice.
-    std::function<void(const std::optional<DateRange>&)> onChanged;
+    std::function<void(const std::optional<DateRange>&)> onChanged{};
     // No blank choice; both custom date fields required.
     bool isRequired = false;
     // The choice box takes the focus when shown (not while the period is custom).
@@ -34,7 +34,7 @@ struct GlobalDateRangeFieldOptions {
     FocusNode* dropdownFocusNode = nullptr;
     FocusNode* customDateRangeInputDayFocusNode = nullptr;
     // Arrow Down in the custom row, instead of moving focus down.
-    std::function<void()> onNextOrDown;
+    std::function<void()> onNextOrDown{};
 };
 
 // The period filter of reports and lists: a choice of named periods; "custom" adds a from and a
@@ -68,14 +68,14 @@ private:
 
 struct GlobalDateFormFieldOptions {
     std::optional<QDate> initialDate;
-    QDate firstDate;
-    QDate lastDate;
-    std::function<void(const std::optional<QDate>&)> onDateChanged;
-    QString formatErrorText;
-    QString rangeErrorText;
-    QString label;
+    QDate firstDate{};
+    QDate lastDate{};
+    std::function<void(const std::optional<QDate>&)> onDateChanged{};
+    QString formatErrorText{};
+    QString rangeErrorText{};
+    QString label{};
     bool autofocus = false;
-    std::function<void(const QDate&)> onDateSubmitted;
+    std::function<void(const QDate&)> onDateSubmitted{};
 };
 
 // One text field for a whole date in the locale's short date format, with the days from today

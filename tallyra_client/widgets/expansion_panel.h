@@ -69,10 +69,10 @@ struct GlobalFilterListItemOptions {
     int count = 0;
     bool autofocus = false;
     // Arrow Down on the row; with it the vertical arrows move the focus.
-    std::function<void()> onNextOrDown;
+    std::function<void()> onNextOrDown{};
     // At the right end, outside keyboard focus; the item takes it over.
     QWidget* trailing = nullptr;
-    std::function<void()> onTap;
+    std::function<void()> onTap{};
 };
 
 // The header row of a filter section: a field-like row 48 high with the criterion's name, a

@@ -101,14 +101,14 @@ private:
 };
 
 struct GlobalDialogOptions {
-    std::optional<QString> dialogTitle;
-    std::optional<QString> dialogSubtitle;
+    std::optional<QString> dialogTitle{};
+    std::optional<QString> dialogSubtitle{};
     // Shown when dialogTitle is none.
     QWidget* header = nullptr;
-    std::optional<int> width;
-    std::optional<int> height;
+    std::optional<int> width{};
+    std::optional<int> height{};
     GlobalDialogType type = GlobalDialogType::regular;
-    std::optional<QMargins> insetPadding;
+    std::optional<QMargins> insetPadding{};
     QMargins contentPadding{20, 20, 20, 20};
     Qt::Alignment alignment = Qt::AlignCenter;
     bool fullHeight = false;
@@ -117,16 +117,16 @@ struct GlobalDialogOptions {
     bool largeInsetPadding = false;
     bool canClose = true;
     // Called instead of every close.
-    std::function<void()> onClose;
+    std::function<void()> onClose{};
     // The content area's background; none: the page background at full height, else the surface.
-    std::optional<QColor> backgroundColor;
-    std::optional<GlobalCornerRadii> borderRadius;
+    std::optional<QColor> backgroundColor{};
+    std::optional<GlobalCornerRadii> borderRadius{};
     // The content area may shrink to the height left under the header.
     bool flexibleContent = false;
     // Header content and close button at the top of the header instead of its middle.
     bool alignHeaderTop = false;
     // Builds the content when the dialog is given none.
-    GlobalDialogChildBuilder childBuilder;
+    GlobalDialogChildBuilder childBuilder{};
 };
 
 // The frame of every dialog: a header (title, subtitle, close button) and the content, on a
@@ -183,13 +183,13 @@ private:
 // One button of the two-button footer.
 struct GlobalDialogFooterButtonArgs {
     QString label;
-    std::function<void()> onPressed;
+    std::function<void()> onPressed{};
     // The caller's focus handle for this button.
     FocusNode* focusNode = nullptr;
     bool autofocus = false;
     bool disabled = false;
     bool primary = true;
-    std::optional<QString> shortcutLabel;
+    std::optional<QString> shortcutLabel{};
     bool working = false;
 };
 

@@ -69,17 +69,17 @@ GlobalOptionsDialogItem<T> GlobalOptionsDialogItem<T>::cancel()
 }
 
 struct GlobalTextareaDialogOptions {
-    std::optional<QString> dialogSubtitle;
-    std::optional<QString> initialValue;
-    std::optional<QString> fieldLabel;
+    std::optional<QString> dialogSubtitle{};
+    std::optional<QString> initialValue{};
+    std::optional<QString> fieldLabel{};
     // "Confirm" when none.
-    std::optional<QString> confirmLabel;
+    std::optional<QString> confirmLabel{};
     bool singleLine = false;
     bool required = false;
-    std::optional<QString> requiredMessage;
+    std::optional<QString> requiredMessage{};
     // Counted on the text without its leading and trailing blanks.
-    std::optional<int> maxLength;
-    std::optional<QString> maxLengthMessage;
+    std::optional<int> maxLength{};
+    std::optional<QString> maxLengthMessage{};
 };
 
 struct TextareaDialogResult {
@@ -99,7 +99,7 @@ public:
 
 struct TextareaMultipleDialogTab {
     QString label;
-    QString initialText;
+    QString initialText{};
     // The field is filled light yellow (internal notes).
     bool highlighted = false;
 };

@@ -33,9 +33,9 @@ struct KeyValueEntry {
 
 struct GlobalIntrinsicKeyValuesOptions {
     // Default: body medium in the muted text colour.
-    std::optional<TextStyle> labelStyle;
+    std::optional<TextStyle> labelStyle{};
     // Default: body medium at weight 500.
-    std::optional<TextStyle> valueStyle;
+    std::optional<TextStyle> valueStyle{};
     int columnGap = 36;
     int rowSpacing = 4;
     bool dividers = false;
@@ -96,7 +96,7 @@ struct GlobalFlexKeyValueOptions {
     Qt::Alignment verticalAlignment = Qt::AlignVCenter;
     bool boldLabel = false;
     bool copyable = false;
-    std::optional<TextStyle> style;
+    std::optional<TextStyle> style{};
 };
 
 // A label and a value in columns sharing the width labelFlex to valueFlex. A missing value reads
@@ -126,8 +126,8 @@ private:
 struct GlobalInfoBoxOptions {
     bool focusable = true;
     FocusNode* focusNode = nullptr;
-    std::function<void()> onPressed;
-    std::optional<QString> hintDescription;
+    std::function<void()> onPressed{};
+    std::optional<QString> hintDescription{};
 };
 
 // A box of lines that acts as a button: white, a 2 px border in the primary colour while

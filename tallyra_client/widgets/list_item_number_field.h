@@ -22,19 +22,19 @@ struct GlobalListItemNumberFieldOptions {
     // Hundredths (one piece is 100).
     qint64 initialValue = 0;
     // Every valid value typed, in hundredths.
-    std::function<void(qint64)> onChanged;
+    std::function<void(qint64)> onChanged{};
     // Enter or the numpad Enter in the field.
-    std::function<void()> onSubmitted;
+    std::function<void()> onSubmitted{};
     bool allowDecimal = true;
     bool allowNegative = false;
     // Only negative values (a line of a negative quantity).
     bool forceNegative = false;
     bool readOnly = false;
     // Whole units.
-    std::optional<Decimal> maxAmount;
+    std::optional<Decimal> maxAmount{};
     // The caller's handle, bound to the editor.
     FocusNode* focusNode = nullptr;
-    std::optional<QColor> fillColor;
+    std::optional<QColor> fillColor{};
 };
 
 // The small quantity or amount input of a list or table row: a value in hundredths shown with a

@@ -24,17 +24,17 @@ struct GlobalListTileOptions {
     bool autofocus = false;
     bool disabled = false;
     // None: the touch mode of the current registration.
-    std::optional<bool> touchMode;
+    std::optional<bool> touchMode{};
     bool dense = false;
-    std::optional<QString> disabledReason;
+    std::optional<QString> disabledReason{};
     FocusNode* focusNode = nullptr;
     // A glyph of the symbols font; 0 for none.
     char32_t icon = 0;
-    std::optional<QColor> color;
+    std::optional<QColor> color{};
     QWidget* leading = nullptr;
     QWidget* trailing = nullptr;
     std::function<void()> onTap;
-    std::function<void(bool)> onFocusChange;
+    std::function<void(bool)> onFocusChange{};
     std::optional<QString> title;
     QWidget* titleView = nullptr;
     QWidget* subtitle = nullptr;

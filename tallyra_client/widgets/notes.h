@@ -18,11 +18,11 @@ class GlobalButton;
 class GlobalTextFieldWidget;
 
 struct GlobalEditableNoteOptions {
-    QString note;
+    QString note{};
     // An internal note (yellow) rather than one the customer sees (beige).
     bool internal = false;
-    std::function<void()> onEdit;
-    std::optional<QString> title;
+    std::function<void()> onEdit{};
+    std::optional<QString> title{};
 };
 
 // A note on a tinted card with a 4 pixel line on its left edge: the title, the note icon and the

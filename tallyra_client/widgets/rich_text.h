@@ -21,11 +21,11 @@ struct TextSelectionActions;
 // A text style that sets only some properties: what it sets replaces the base style's value, the
 // rest comes from the base.
 struct PartStyle {
-    std::optional<QString> fontFamily;
-    std::optional<double> fontSize;
-    std::optional<int> fontWeight;
-    std::optional<double> letterSpacing;
-    std::optional<QColor> color;
+    std::optional<QString> fontFamily{};
+    std::optional<double> fontSize{};
+    std::optional<int> fontWeight{};
+    std::optional<double> letterSpacing{};
+    std::optional<QColor> color{};
 
     // Every property of the style (its colour when it has one).
     static PartStyle of(const TextStyle& style);

@@ -38,8 +38,8 @@ private:
 struct GlobalChipOptions {
     bool dense = false;
     QColor backgroundColor;
-    std::optional<QColor> borderColor;
-    std::optional<QColor> textColor;
+    std::optional<QColor> borderColor{};
+    std::optional<QColor> textColor{};
     bool disabled = false;
 };
 

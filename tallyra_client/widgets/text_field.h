@@ -30,50 +30,50 @@ using FieldValidator = std::function<std::optional<QString>(const QString&)>;
 struct GlobalTextFieldOptions {
     bool autofocus = false;
     bool readOnly = false;
-    QString initialText;
-    QString label;
-    QString hint;
-    QString helper;
-    std::optional<int> helperMaxLines;
-    std::optional<QString> errorText;
-    QString prefix;
+    QString initialText{};
+    QString label{};
+    QString hint{};
+    QString helper{};
+    std::optional<int> helperMaxLines{};
+    std::optional<QString> errorText{};
+    QString prefix{};
     // Leading view before the prefix text; the field owns it.
     QWidget* prefixIcon = nullptr;
     // Trailing view, rebuilt with the field's focus flag; the field owns what it returns.
-    std::function<QWidget*(bool hasFocus)> suffixBuilder;
+    std::function<QWidget*(bool hasFocus)> suffixBuilder{};
     QWidget* suffixIcon = nullptr;
-    std::function<void()> onTap;
+    std::function<void()> onTap{};
     // On submission (Enter of a single-line field) and on the numpad Enter key.
-    std::function<void(const QString&)> onSubmitted;
-    std::function<void(const QString&)> onChanged;
-    std::function<void(bool)> onFocusChanged;
+    std::function<void(const QString&)> onSubmitted{};
+    std::function<void(const QString&)> onChanged{};
+    std::function<void(bool)> onFocusChanged{};
     bool selectAllOnFocus = false;
-    TextInputFormatterList inputFormatters;
-    FieldValidator validator;
+    TextInputFormatterList inputFormatters{};
+    FieldValidator validator{};
     FieldValidationMode validationMode = FieldValidationMode::disabled;
     Qt::Alignment textAlign = Qt::AlignLeft;
     int minLines = 1;
     int maxLines = 1;
     bool obscureText = false;
     bool required = false;
-    std::optional<QString> requiredMessage;
+    std::optional<QString> requiredMessage{};
     bool enabled = true;
     bool working = false;
     bool leftTraversal = false;
     bool rightTraversal = false;
     bool upTraversal = false;
     bool downTraversal = false;
-    std::function<void()> leftOverride;
-    std::function<void()> rightOverride;
-    std::function<void()> downOverride;
+    std::function<void()> leftOverride{};
+    std::function<void()> rightOverride{};
+    std::function<void()> downOverride{};
     // Arrow up on the first line, instead of moving focus (with upTraversal).
-    std::function<void()> upOverride;
+    std::function<void()> upOverride{};
     // When given, every key event of the field goes to it instead of the field's own handling.
-    std::optional<KeypressArgs> keyArguments;
-    std::optional<QColor> fillColor;
+    std::optional<KeypressArgs> keyArguments{};
+    std::optional<QColor> fillColor{};
     // The room between the box and the text; when given, the editor adds none of its own
     // (narrow fields).
-    std::optional<QMargins> contentPadding;
+    std::optional<QMargins> contentPadding{};
     // The editor alone: no label, helper or error line, no padding, border or fill (a part of a
     // field that draws its own face). validate() still checks and returns the message.
     bool collapsed = false;
@@ -163,15 +163,15 @@ private:
 };
 
 struct GlobalTextFieldSearchOptions {
-    std::function<void(const QString&)> onSubmitted;
+    std::function<void(const QString&)> onSubmitted{};
     // The clear button exists only when this is given.
-    std::function<void()> onCleared;
-    std::function<void(const QString&)> onChanged;
+    std::function<void()> onCleared{};
+    std::function<void(const QString&)> onChanged{};
     bool autofocus = false;
     bool leftTraversal = false;
     bool rightTraversal = false;
-    std::function<void()> leftOverride;
-    QString hint;
+    std::function<void()> leftOverride{};
+    QString hint{};
     QWidget* suffix = nullptr;
     bool dense = false;
     bool skipClearInTraversal = false;

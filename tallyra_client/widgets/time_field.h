@@ -13,17 +13,17 @@ namespace tallyra {
 class GlobalTextFieldWidget;
 
 struct GlobalTimeFormFieldOptions {
-    std::optional<TimeOfDay> initialTime;
+    std::optional<TimeOfDay> initialTime{};
     // Empty: "HH:MM".
-    QString label;
+    QString label{};
     // The time, whenever the text is a whole time.
-    std::function<void(std::optional<TimeOfDay>)> onChanged;
+    std::function<void(std::optional<TimeOfDay>)> onChanged{};
     // Enter (either one) in the field.
-    std::function<void()> onSubmitted;
+    std::function<void()> onSubmitted{};
     // The message for a text that is no time; none: "Invalid time (HH:MM)".
-    std::optional<QString> invalidTimeText;
+    std::optional<QString> invalidTimeText{};
     bool tableCellStyle = false;
-    std::optional<QColor> fillColor;
+    std::optional<QColor> fillColor{};
 };
 
 // A narrow field for a 24-hour time "HH:MM": the colon comes by itself, hours above 23 and

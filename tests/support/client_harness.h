@@ -25,8 +25,8 @@ public:
         // true: the watch probes the stand-in's health; false: a watch that is always online.
         bool probeBackend = false;
         // The stand-in's auto-logout options (the tenant's time, the device setting "AUTO_LOGOUT").
-        std::optional<qint64> autoLogoutSeconds;
-        std::optional<QString> deviceAutoLogout;
+        std::optional<qint64> autoLogoutSeconds{};
+        std::optional<QString> deviceAutoLogout{};
         // The clients record into the process-wide HTTP log.
         bool withHttpLog = false;
         // Each request's time-out on the clients (a short one lets an answer come too late).

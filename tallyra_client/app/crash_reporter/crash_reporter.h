@@ -36,11 +36,11 @@ using CrashEventTransport = std::function<void(const CrashEvent& event)>;
 
 struct CrashReporterOptions {
     // The ingestion endpoint (build configuration); empty: no service.
-    QString dsn;
+    QString dsn{};
     double tracesSampleRate = 1.0;
     bool debug = false;
-    QString release;
-    CrashEventFilter beforeSend;
+    QString release{};
+    CrashEventFilter beforeSend{};
 };
 
 // Our own crash reporter: there is no ingestion service here. Events pass the filter, then the

@@ -24,12 +24,12 @@ class DeviceStorage;
 
 // The named values of saveCurrentOnboardingData; absent ones stay as they are.
 struct OnboardingDataChange {
-    std::optional<QString> deviceToken;
-    std::optional<QString> deviceRefreshToken;
-    std::optional<QString> environmentUrl;
-    std::optional<QString> environmentVersion;
+    std::optional<QString> deviceToken{};
+    std::optional<QString> deviceRefreshToken{};
+    std::optional<QString> environmentUrl{};
+    std::optional<QString> environmentVersion{};
     std::optional<QString> apiVersion;
-    std::optional<EnvironmentENUM> environment;
+    std::optional<EnvironmentENUM> environment{};
 };
 
 // The process-wide device context: the registration store, the current registration with its

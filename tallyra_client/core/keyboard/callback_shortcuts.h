@@ -35,10 +35,10 @@ private:
 };
 
 struct FormShortcutCallbacks {
-    std::function<void()> onSubmit;
-    std::function<void()> onDelete;
-    std::function<void()> onCancel;
-    std::function<void()> onSelectAll;
+    std::function<void()> onSubmit{};
+    std::function<void()> onDelete{};
+    std::function<void()> onCancel{};
+    std::function<void()> onSelectAll{};
 };
 
 // The standard form keys: Ctrl+Enter and Ctrl+numpad Enter submit, Ctrl+X deletes or clears,

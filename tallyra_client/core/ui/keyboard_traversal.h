@@ -68,7 +68,7 @@ struct KeyboardTraversalOptions {
     bool handleTab = false;
     bool downThenRight = false;
     bool downThenLeft = false;
-    std::function<void()> onNext, onPrevious, onLeft, onRight;
+    std::function<void()> onNext{}, onPrevious{}, onLeft{}, onRight{};
 };
 
 // Moves keyboard focus inside a form on arrows, Enter and Tab, in traversal order or by geometry.

@@ -57,9 +57,9 @@ struct GeneralParameterResponse {
     QString key;
     std::optional<QString> value;
     GeneralParameterTypeENUM type = GeneralParameterTypeENUM::unknown;
-    QList<QString> allowedValues;
-    QString validationRegex;
-    QString name;
+    QList<QString> allowedValues{};
+    QString validationRegex{};
+    QString name{};
     bool required = false;
 
     static GeneralParameterResponse fromTallyraCore(const api::GeneralParameterResponseSchema& wire);

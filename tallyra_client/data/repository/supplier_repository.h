@@ -21,11 +21,11 @@ struct SupplierProductUpdate;
 struct SupplierUpdate;
 
 struct SupplierListOptions {
-    std::optional<qint64> pageNumber;
+    std::optional<qint64> pageNumber{};
     std::optional<qint64> pageSize;
-    std::optional<QString> sortBy;
+    std::optional<QString> sortBy{};
     // Empty or absent asks for every supplier.
-    std::optional<QString> supplierNameQuery;
+    std::optional<QString> supplierNameQuery{};
 };
 
 // The tenant's suppliers and their entries for single products.

@@ -66,16 +66,16 @@ struct AddressFormData {
     // The texts given replace their fields; none keeps a field, so clearing takes the empty text.
     // The type is kept and the display name dropped.
     struct Changes {
-        std::optional<QString> address;
-        std::optional<QString> city;
-        std::optional<QString> companyName;
-        std::optional<QString> countryCode;
-        std::optional<QString> email;
-        std::optional<QString> firstname;
-        std::optional<QString> lastname;
-        std::optional<QString> mobile;
-        std::optional<QString> postalCode;
-        std::optional<QString> vatNumber;
+        std::optional<QString> address{};
+        std::optional<QString> city{};
+        std::optional<QString> companyName{};
+        std::optional<QString> countryCode{};
+        std::optional<QString> email{};
+        std::optional<QString> firstname{};
+        std::optional<QString> lastname{};
+        std::optional<QString> mobile{};
+        std::optional<QString> postalCode{};
+        std::optional<QString> vatNumber{};
     };
     AddressFormData copyWith(const Changes& changes) const;
 

@@ -92,28 +92,28 @@ struct CustomerFormData {
 
     // Each value given replaces its field; none keeps it, so clearing takes the empty text.
     struct Changes {
-        std::optional<QString> address;
-        std::optional<QString> city;
-        std::optional<QString> companyName;
-        std::optional<QString> countryCode;
-        std::optional<QList<CustomerCreateConsentSchema>> createConsents;
-        std::optional<qint64> creditLimit;
-        std::optional<QList<QString>> customerGroupUids;
-        std::optional<QString> customerParentUid;
-        std::optional<CustomerTypeENUM> customerType;
-        std::optional<CustomerEHF> ehf;
-        std::optional<QString> email;
-        std::optional<QString> firstname;
-        std::optional<QString> internalNote;
-        std::optional<QString> lastname;
-        std::optional<QString> ledgerNumber;
-        std::optional<QString> mobile;
-        std::optional<qint64> paymentTerms;
-        std::optional<QString> postalCode;
-        std::optional<QString> preferredLanguage;
-        std::optional<bool> sendWelcomeEmail;
-        std::optional<bool> sendWelcomeSms;
-        std::optional<QString> vatNumber;
+        std::optional<QString> address{};
+        std::optional<QString> city{};
+        std::optional<QString> companyName{};
+        std::optional<QString> countryCode{};
+        std::optional<QList<CustomerCreateConsentSchema>> createConsents{};
+        std::optional<qint64> creditLimit{};
+        std::optional<QList<QString>> customerGroupUids{};
+        std::optional<QString> customerParentUid{};
+        std::optional<CustomerTypeENUM> customerType{};
+        std::optional<CustomerEHF> ehf{};
+        std::optional<QString> email{};
+        std::optional<QString> firstname{};
+        std::optional<QString> internalNote{};
+        std::optional<QString> lastname{};
+        std::optional<QString> ledgerNumber{};
+        std::optional<QString> mobile{};
+        std::optional<qint64> paymentTerms{};
+        std::optional<QString> postalCode{};
+        std::optional<QString> preferredLanguage{};
+        std::optional<bool> sendWelcomeEmail{};
+        std::optional<bool> sendWelcomeSms{};
+        std::optional<QString> vatNumber{};
     };
     CustomerFormData copyWith(const Changes& changes) const;
 

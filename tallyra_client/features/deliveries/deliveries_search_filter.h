@@ -37,17 +37,17 @@ public:
     bool isShipping() const { return deliveryType == OrderDeliveryTypeENUM::shipping; }
 
     struct Changes {
-        std::optional<Wrapped<DateRange>> earliestDateRange;
-        std::optional<Wrapped<DateRange>> expectedDateRange;
-        std::optional<Wrapped<DateRange>> agreedDateRange;
-        std::optional<Wrapped<DateRange>> latestDateRange;
-        std::optional<QList<DeliveryStateENUM>> deliveryStates;
-        std::optional<QList<QString>> storeUids;
-        std::optional<QList<QString>> deliveryProviderUids;
+        std::optional<Wrapped<DateRange>> earliestDateRange{};
+        std::optional<Wrapped<DateRange>> expectedDateRange{};
+        std::optional<Wrapped<DateRange>> agreedDateRange{};
+        std::optional<Wrapped<DateRange>> latestDateRange{};
+        std::optional<QList<DeliveryStateENUM>> deliveryStates{};
+        std::optional<QList<QString>> storeUids{};
+        std::optional<QList<QString>> deliveryProviderUids{};
         // A provider uid and its new method uids.
-        std::optional<std::pair<QString, QList<QString>>> deliveryProviderMethodUids;
-        std::optional<QList<OrderOrderStateENUM>> orderOrderStates;
-        std::optional<bool> onlyPaidOrders;
+        std::optional<std::pair<QString, QList<QString>>> deliveryProviderMethodUids{};
+        std::optional<QList<OrderOrderStateENUM>> orderOrderStates{};
+        std::optional<bool> onlyPaidOrders{};
     };
     DeliveriesSearchFilter copyWith(const Changes& changes) const;
 

@@ -39,9 +39,9 @@ struct ReasonDropdownOptions {
     std::optional<QString> selectedCode;
     bool autofocus = false;
     FocusNode* focusNode = nullptr;
-    std::optional<int> width;
+    std::optional<int> width{};
     int menuMaxHeight = 240;
-    std::function<void(const std::optional<Reason>&)> onChanged;
+    std::function<void(const std::optional<Reason>&)> onChanged{};
 };
 
 // The given reasons sorted by code (plain text order); required.
@@ -81,12 +81,12 @@ public:
 
 struct DeliveryProviderDropdownOptions {
     QList<DeliveryProviderWithMethod> providers;
-    std::optional<DeliveryProviderWithMethod> value;
+    std::optional<DeliveryProviderWithMethod> value{};
     std::optional<QString> selectedMethodUid;
-    std::optional<QString> selectedProviderUid;
+    std::optional<QString> selectedProviderUid{};
     bool autofocus = false;
     bool openOnAutofocus = false;
-    std::function<void(const std::optional<DeliveryProviderWithMethod>&)> onChanged;
+    std::function<void(const std::optional<DeliveryProviderWithMethod>&)> onChanged{};
 };
 
 // Pairs of provider and method as "Provider - Method"; required.

@@ -133,8 +133,8 @@ public:
 
 struct FutureCustomerGroupMultiselectDropdownOptions {
     const CustomerGroupRepository* repository = nullptr;
-    QList<QString> selectedCustomerGroupUids;
-    std::function<void(const QList<CustomerGroup>&)> onChanged;
+    QList<QString> selectedCustomerGroupUids{};
+    std::function<void(const QList<CustomerGroup>&)> onChanged{};
 };
 
 // The customer groups as ticks; a list that fails to load shows an error view.

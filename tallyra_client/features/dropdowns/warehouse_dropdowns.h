@@ -25,14 +25,14 @@ struct FutureWarehouseAccessDropdownOptions {
     const StockRepository* stockRepository = nullptr;
     QString storeUid;
     // None: every role.
-    std::optional<WarehouseAccessRoleENUM> role;
-    std::optional<QString> selectedWarehouseUid;
+    std::optional<WarehouseAccessRoleENUM> role{};
+    std::optional<QString> selectedWarehouseUid{};
     // With it each warehouse shows this product's stock.
-    std::optional<QString> productUid;
-    std::optional<QString> excludedWarehouseUid;
+    std::optional<QString> productUid{};
+    std::optional<QString> excludedWarehouseUid{};
     bool onlyLocalWarehouses = false;
     bool autofocus = false;
-    std::function<void(const std::optional<WarehouseAccess>&)> onChanged;
+    std::function<void(const std::optional<WarehouseAccess>&)> onChanged{};
 };
 
 // The warehouses of a store that the signed-in user may use for a kind of work, each once, with

@@ -187,10 +187,10 @@ struct StoreFilterListItemOptions {
     int activeCount = 0;
     // The store that unticking the select-all box narrows to (the device's).
     QString defaultStoreUid;
-    std::function<void(const QStringList&)> onValuesChanged;
-    std::function<bool(const Store&)> isChecked;
-    std::function<void(const Store&)> onToggle;
-    std::optional<QString> title;
+    std::function<void(const QStringList&)> onValuesChanged{};
+    std::function<bool(const Store&)> isChecked{};
+    std::function<void(const Store&)> onToggle{};
+    std::optional<QString> title{};
 };
 
 // The stores of the device's organisation, the device's store first, then by name.
@@ -208,9 +208,9 @@ private:
 struct SupplierFilterListItemOptions {
     const SupplierRepository* repository = nullptr;
     int activeCount = 0;
-    std::function<void(const QStringList&)> onValuesChanged;
-    std::function<bool(const Supplier&)> isChecked;
-    std::function<void(const Supplier&)> onToggle;
+    std::function<void(const QStringList&)> onValuesChanged{};
+    std::function<bool(const Supplier&)> isChecked{};
+    std::function<void(const Supplier&)> onToggle{};
 };
 
 // Every supplier, in the order of the answer; no default choice.
@@ -270,7 +270,7 @@ private:
 struct DateRangeFilterListItemOptions {
     bool autofocus = false;
     QString title;
-    std::function<void(const std::optional<DateRange>&)> onChanged;
+    std::function<void(const std::optional<DateRange>&)> onChanged{};
     QList<DateRangeIntervalTypeENUM> intervalTypes;
     std::optional<DateRange> value;
     FocusNode* focusNode = nullptr;

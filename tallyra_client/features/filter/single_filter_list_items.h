@@ -104,8 +104,8 @@ struct SingleProductFilterListItemOptions {
     int activeCount = 0;
     QString title;
     std::optional<Product> selected;
-    std::function<void(const std::optional<Product>&)> onChanged;
-    std::function<QCoro::Task<std::optional<Product>>(QWidget* context)> onSelect;
+    std::function<void(const std::optional<Product>&)> onChanged{};
+    std::function<QCoro::Task<std::optional<Product>>(QWidget* context)> onSelect{};
 };
 
 // Restricts a search to one product: its cover thumbnail and name while chosen.

@@ -76,7 +76,7 @@ struct ListSearchPageLayoutRowOptions {
 // A page's own empty view for the present search.
 struct ListSearchPageLayoutEmptyState {
     std::optional<QString> title;
-    std::optional<QString> text;
+    std::optional<QString> text{};
     char32_t icon = 0;
     std::optional<QString> actionLabel;
     std::function<void()> onAction;

@@ -86,7 +86,7 @@ struct OrderDetailsDialogOptions {
     bool viewMode = false;
     bool showReadOnlyReceipts = false;
     bool opensServiceOrdersReadOnly = false;
-    std::function<void()> onServiceOrderChanged;
+    std::function<void()> onServiceOrderChanged{};
 };
 
 // The dialogs and handlers of the customer, product and sale features that the shared views open.

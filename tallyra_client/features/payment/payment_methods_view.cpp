@@ -288,14 +288,14 @@ namespace {
 
 // What one widget of the method list was made from; the same key shows the same.
 struct MethodsEntryKey {
-    OrderPaymentMethod method;
+    OrderPaymentMethod method{};
     // The focus the widget takes when it is made, were no tile focused.
     bool autofocus = false;
-    QString initialText;
-    PaymentAmountTileRules rules;
+    QString initialText{};
+    PaymentAmountTileRules rules{};
     qint64 amount = 0;
-    QStringList texts;
-    MinimumPaymentAmountList minimums;
+    QStringList texts{};
+    MinimumPaymentAmountList minimums{};
     bool operator==(const MethodsEntryKey&) const = default;
 };
 

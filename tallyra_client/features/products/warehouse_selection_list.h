@@ -15,12 +15,12 @@ namespace tallyra {
 
 struct GlobalWarehouseSelectionListOptions {
     // The order's store first, then the other stores under their heading.
-    QList<WarehouseStockDetails> warehouses;
-    QList<WarehouseStockDetails> otherStoreWarehouses;
-    std::optional<QString> selectedWarehouseUid;
+    QList<WarehouseStockDetails> warehouses{};
+    QList<WarehouseStockDetails> otherStoreWarehouses{};
+    std::optional<QString> selectedWarehouseUid{};
     bool showInStock = false;
     bool showReserved = false;
-    std::function<void(const WarehouseStockDetails&)> onSelected;
+    std::function<void(const WarehouseStockDetails&)> onSelected{};
 };
 
 // One focusable radio row of the warehouse list.

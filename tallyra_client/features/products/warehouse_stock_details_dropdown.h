@@ -16,13 +16,13 @@ struct WarehouseWithStockDetailsDropdownOptions {
     bool isRequired = true;
     DropdownVariant variant = DropdownVariant::outlined;
     QList<WarehouseStockDetails> warehouses;
-    std::optional<QString> selectedWarehouseUid;
+    std::optional<QString> selectedWarehouseUid{};
     // Only whether one is given matters: with it each row shows its stock.
-    std::optional<QString> productUid;
-    std::optional<ProductTypeENUM> productType;
-    std::function<void(const std::optional<WarehouseStockDetails>&)> onChanged;
+    std::optional<QString> productUid{};
+    std::optional<ProductTypeENUM> productType{};
+    std::function<void(const std::optional<WarehouseStockDetails>&)> onChanged{};
     // None: "Select warehouse".
-    std::optional<QString> label;
+    std::optional<QString> label{};
 };
 
 // The plain dropdown over given warehouse stock rows: each row by its warehouse label (another

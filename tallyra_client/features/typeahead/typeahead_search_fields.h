@@ -71,7 +71,7 @@ private:
 
 struct GlobalTypeaheadSearchFieldCustomerOptions {
     std::function<void(const Customer&)> onCustomerSelected;
-    std::function<void()> onEmptySubmit;
+    std::function<void()> onEmptySubmit{};
     FocusNode* focusNode = nullptr;
 };
 
@@ -97,7 +97,7 @@ private:
 struct GlobalTypeAheadSearchFieldStoreProductOptions {
     // The chosen product and, when it was added in the search dialog, that dialog's filter.
     std::function<void(const StoreProduct&, std::shared_ptr<const StoreProductSearchFilter>)> onProductSelected;
-    std::function<void(int)> onQuantityChanged;
+    std::function<void(int)> onQuantityChanged{};
     bool searchOnEmptySubmit = false;
     FocusNode* focusNode = nullptr;
     QWidget* shortcutHint = nullptr;

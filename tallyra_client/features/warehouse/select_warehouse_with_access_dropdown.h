@@ -21,8 +21,8 @@ struct SelectWarehouseWithAccessDropdownOptions {
     QString storeUid;
     WarehouseAccessRoleENUM accessRole = WarehouseAccessRoleENUM::deliver;
     // Told every choice; none when the choice is cleared.
-    std::function<void(const std::optional<WarehouseStockDetails>&)> onChanged;
-    std::optional<QString> selectedWarehouseUid;
+    std::function<void(const std::optional<WarehouseStockDetails>&)> onChanged{};
+    std::optional<QString> selectedWarehouseUid{};
 };
 
 // A required warehouse field over the warehouses the signed-in user may use for a role, the

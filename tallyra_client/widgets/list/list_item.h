@@ -91,15 +91,15 @@ struct GlobalListItemOptions {
     // Shown between the check box and the actions, in weight 400 of textColor unless styled.
     QWidget* body = nullptr;
     // Without a body: makes it in the row itself (a body built apart is styled again when placed).
-    std::function<QWidget*(QWidget* row)> makeBody;
+    std::function<QWidget*(QWidget* row)> makeBody{};
     // Click and Enter; with neither this nor a copy text the row is disabled.
-    std::function<void()> onTap;
+    std::function<void()> onTap{};
     // Not empty: a long press copies it.
-    std::optional<QString> copyText;
+    std::optional<QString> copyText{};
     // The name of the copied value in the feedback.
-    QString copyLabel;
+    QString copyLabel{};
     // The first is the primary action, shown rightmost.
-    std::optional<QList<GlobalListItemAction>> actions;
+    std::optional<QList<GlobalListItemAction>> actions{};
     double actionsGap = 20;
     // The caller's handle, bound to the row.
     FocusNode* focusNode = nullptr;
@@ -110,7 +110,7 @@ struct GlobalListItemOptions {
     // No shadow, and the border of a text field while unfocused.
     bool outlined = false;
     // None is the mixed state.
-    std::optional<bool> selected;
+    std::optional<bool> selected{};
     bool selectable = false;
     // Keeps the check box's space but hides it; no Space, no selection colours.
     bool selectionDisabled = false;
@@ -118,17 +118,17 @@ struct GlobalListItemOptions {
     bool expandable = false;
     bool expanded = false;
     // Only its presence matters here: the expand arrow shows with it.
-    std::function<void()> onExpansionChanged;
+    std::function<void()> onExpansionChanged{};
     QWidget* expandedContent = nullptr;
-    std::optional<QColor> selectedColor;
-    std::function<void()> onSelectionToggled;
-    std::optional<QColor> highlightColor;
+    std::optional<QColor> selectedColor{};
+    std::function<void()> onSelectionToggled{};
+    std::optional<QColor> highlightColor{};
     bool highlighted = false;
     // Three-valued switch of the selection colouring; none takes the selected colour.
     std::optional<bool> marked = false;
-    std::optional<QColor> markedColor;
-    std::optional<QColor> textColor;
-    std::optional<QColor> backgroundColor;
+    std::optional<QColor> markedColor{};
+    std::optional<QColor> textColor{};
+    std::optional<QColor> backgroundColor{};
     double checkboxGap = 12;
 };
 
@@ -194,8 +194,8 @@ struct GlobalListHeaderOptions {
     bool selectable = false;
     QWidget* columns = nullptr;
     // The rows' actions, only to keep their width free.
-    std::optional<QList<GlobalListItemAction>> actions;
-    std::function<void()> onSelectAllToggled;
+    std::optional<QList<GlobalListItemAction>> actions{};
+    std::function<void()> onSelectAllToggled{};
     bool allSelected = false;
     bool selectionDisabled = false;
     double actionsGap = 20;

@@ -20,17 +20,17 @@ namespace tallyra {
 
 struct GlobalPhoneNumberInputOptions {
     // The number to show at first, as the owner stores it.
-    std::optional<QString> value;
+    std::optional<QString> value{};
     // The first country: a known ISO code in upper case; else the tenant's country.
-    std::optional<QString> countryCode;
+    std::optional<QString> countryCode{};
     // The number in international form ("+", calling code, digits), or "" for none.
-    std::function<void(const QString&)> onChanged;
+    std::function<void(const QString&)> onChanged{};
     // The owner's focus handle; the field makes its own when none is given.
     FocusNode* focusNode = nullptr;
-    QString labelText;
-    QString hintText;
+    QString labelText{};
+    QString hintText{};
     bool autofocus = false;
-    std::function<void()> onSubmitted;
+    std::function<void()> onSubmitted{};
     bool required = false;
     bool enabled = true;
     bool readOnly = false;

@@ -24,9 +24,9 @@ struct GlobalEditableTableCellOptions {
     // The value as the owner holds it, shown in display mode.
     QString value;
     // The editor's text for a value; none gives the value itself.
-    std::function<std::optional<QString>(const QString&)> toEditableValue;
+    std::function<std::optional<QString>(const QString&)> toEditableValue{};
     // The content in display mode; a plain text of the value without it.
-    std::function<QWidget*(const QString&)> displayBuilder;
+    std::function<QWidget*(const QString&)> displayBuilder{};
     bool isEditable = true;
     // Edit as soon as the cell takes the focus.
     bool editOnFocus = false;
@@ -34,15 +34,15 @@ struct GlobalEditableTableCellOptions {
     // The caller's handle for the cell in display mode.
     FocusNode* focusNode = nullptr;
     bool isRequired = false;
-    std::function<std::optional<QString>(const QString&)> validator;
-    TextInputFormatterList inputFormatters;
+    std::function<std::optional<QString>(const QString&)> validator{};
+    TextInputFormatterList inputFormatters{};
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::Alignment textAlign = Qt::AlignLeft;
-    std::optional<QColor> backgroundColor;
-    std::function<void(const QString&)> onSubmitted;
-    std::function<void(const QString&)> onChanged;
-    std::function<void()> onEditingComplete;
-    std::function<void(const QString&)> onFocusLost;
+    std::optional<QColor> backgroundColor{};
+    std::function<void(const QString&)> onSubmitted{};
+    std::function<void(const QString&)> onChanged{};
+    std::function<void()> onEditingComplete{};
+    std::function<void(const QString&)> onFocusLost{};
 };
 
 // A table cell that shows a value and edits it in place. Enter (or focus with editOnFocus) opens
@@ -125,14 +125,14 @@ struct GlobalEditableAmountTableCellOptions {
     // A trailing "%" takes that share of the value.
     bool allowPercentage = false;
     // Whole units; when given a leading "*" multiplies it.
-    std::optional<Decimal> multiplyBase;
+    std::optional<Decimal> multiplyBase{};
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
     Qt::Alignment textAlign = Qt::AlignRight;
-    std::optional<QColor> backgroundColor;
+    std::optional<QColor> backgroundColor{};
     // It may start an operation; the cell does not wait for it.
-    std::function<void(qint64)> onSubmitted;
-    std::function<void(qint64)> onChanged;
-    std::function<void()> onEditingComplete;
+    std::function<void(qint64)> onSubmitted{};
+    std::function<void(qint64)> onChanged{};
+    std::function<void()> onEditingComplete{};
 };
 
 // An editable cell of an amount or a quantity in hundredths: typed amounts, "*x" (x times the

@@ -48,12 +48,12 @@ private:
 
 struct GlobalTableCellOptions {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    QMargins padding;
-    std::optional<QColor> backgroundColor;
+    QMargins padding{};
+    std::optional<QColor> backgroundColor{};
     // Top and bottom lines; the theme's light line colour when none.
-    std::optional<QColor> horizontalBorderColor;
+    std::optional<QColor> horizontalBorderColor{};
     // Left and right lines; a fainter line colour when none.
-    std::optional<QColor> verticalBorderColor;
+    std::optional<QColor> verticalBorderColor{};
     int borderWidth = 1;
 };
 
@@ -184,17 +184,17 @@ struct GlobalTableRowOptions {
     bool autofocus = false;
     // The caller's handle, bound to the row.
     FocusNode* focusNode = nullptr;
-    std::function<void()> onTap;
-    std::optional<QColor> backgroundColor;
+    std::function<void()> onTap{};
+    std::optional<QColor> backgroundColor{};
     // 48 times the app's size factor when none.
-    std::optional<double> height;
+    std::optional<double> height{};
     QList<GlobalTableCell> cells;
     // Told when focus enters or leaves the row (the row or a cell inside it).
-    std::function<void(bool)> onFocusChange;
+    std::function<void(bool)> onFocusChange{};
     // Bound to the row, so overlays can follow it.
     LayerLink* overlayAnchor = nullptr;
-    std::optional<KeypressArgs> keypressArgs;
-    std::optional<TextStyle> textStyle;
+    std::optional<KeypressArgs> keypressArgs{};
+    std::optional<TextStyle> textStyle{};
 };
 
 // One line of a table. It hears the key-downs of the focused row or of any focused cell inside it

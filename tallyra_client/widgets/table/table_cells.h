@@ -21,14 +21,14 @@ struct GlobalFocusableTableCellOptions {
     bool autofocus = false;
     bool canRequestFocus = true;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    QMargins padding;
-    std::optional<QColor> backgroundColor;
+    QMargins padding{};
+    std::optional<QColor> backgroundColor{};
     // The line colour while the cell is not focused; the table's defaults when none.
-    std::optional<QColor> borderColor;
+    std::optional<QColor> borderColor{};
     FocusNode* focusNode = nullptr;
-    QString debugLabel;
-    std::function<void(bool)> onFocusChange;
-    std::function<void()> onTap;
+    QString debugLabel{};
+    std::function<void(bool)> onFocusChange{};
+    std::function<void()> onTap{};
 };
 
 // A table cell that takes keyboard focus: while focused its lines are the primary colour at half

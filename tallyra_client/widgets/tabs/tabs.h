@@ -18,8 +18,8 @@ class GlobalKeyboardHandlerWidget;
 
 // One tab: its label, an optional icon glyph and an optional count badge.
 struct GlobalTab {
-    std::optional<int> count;
-    std::optional<char32_t> icon;
+    std::optional<int> count{};
+    std::optional<char32_t> icon{};
     QString label;
     bool operator==(const GlobalTab&) const = default;
 };

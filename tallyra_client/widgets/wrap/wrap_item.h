@@ -23,14 +23,14 @@ struct GlobalWrapItemOptions {
     WrapItemTypeENUM type = WrapItemTypeENUM::feature;
     // The tile takes it over.
     QWidget* body = nullptr;
-    std::function<void()> onPressed;
+    std::function<void()> onPressed{};
     // The caller's handle; without it the tile is its own focus.
     FocusNode* focusNode = nullptr;
     bool autofocus = false;
     // Shows the information button and binds Ctrl+I.
-    std::function<void()> onOptionPressed;
+    std::function<void()> onOptionPressed{};
     // Shows the selection mark with this value.
-    std::optional<bool> selected;
+    std::optional<bool> selected{};
     SelectionTypeENUM selectionType = SelectionTypeENUM::checkbox;
 };
 
@@ -114,7 +114,7 @@ private:
 
 struct GlobalWrapItemBodyFeatureOptions {
     QString title;
-    std::optional<QString> subtitle;
+    std::optional<QString> subtitle{};
     // A glyph of the symbols font; 0 for none.
     char32_t icon = 0;
     // Shown in place of the icon; the body takes it over.

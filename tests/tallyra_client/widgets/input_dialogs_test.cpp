@@ -141,7 +141,7 @@ struct TextareaCase {
     std::optional<QString> typed;
     std::optional<TextareaDialogResult> expected;
     // The error under the field when the dialog stays open.
-    QString error;
+    QString error{};
 };
 
 TEST_F(InputDialogsTest, TheTextDialogTrimsValidatesAndTellsWhatChanged)

@@ -37,7 +37,7 @@ public:
         bool autofocus = false;
         bool enabled = true;
         std::function<void()> onSubmitted;
-        QString label;
+        QString label{};
     };
     explicit PincodeFormFieldWidget(Options options, QWidget* parent = nullptr);
     GlobalTextFieldWidget* field() const { return m_field; }

@@ -20,11 +20,11 @@ namespace tallyra {
 
 struct CustomerGroup {
     QString customerGroupUid;
-    QString name;
-    QString createdBy;
-    api::DateTime createdAt;
-    QString lastModifiedBy;
-    api::DateTime lastModifiedAt;
+    QString name{};
+    QString createdBy{};
+    api::DateTime createdAt{};
+    QString lastModifiedBy{};
+    api::DateTime lastModifiedAt{};
 
     static CustomerGroup fromTallyraCore(const api::CustomerGroupResponseSchema& wire);
 

@@ -79,8 +79,8 @@ struct Order {
 
     // The fields copyWith may change; an absent one keeps its value.
     struct Changes {
-        std::optional<QList<OrderItem>> items;
-        std::optional<QList<OrderDeviation>> deviations;
+        std::optional<QList<OrderItem>> items{};
+        std::optional<QList<OrderDeviation>> deviations{};
     };
     Order copyWith(const Changes& changes) const;
 

@@ -38,10 +38,10 @@ struct OrderAddress {
     // The fields copyWith may change; an absent one keeps its value.
     struct Changes {
         std::optional<QString> firstname;
-        std::optional<QString> lastname;
-        std::optional<QString> companyName;
-        std::optional<QString> address;
-        std::optional<QString> postalCode;
+        std::optional<QString> lastname{};
+        std::optional<QString> companyName{};
+        std::optional<QString> address{};
+        std::optional<QString> postalCode{};
         std::optional<QString> city;
         std::optional<QString> mobile;
         std::optional<QString> email;

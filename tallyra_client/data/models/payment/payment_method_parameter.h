@@ -13,8 +13,8 @@ namespace tallyra {
 // An input asked for when paying with a payment method; sent back as a settlement parameter.
 struct PaymentMethodParameter {
     QString key;
-    QString name;
-    QString description;
+    QString name{};
+    QString description{};
     TenantPaymentMethodParameterTypeENUM keyType = TenantPaymentMethodParameterTypeENUM::unknown;
     bool required = false;
 

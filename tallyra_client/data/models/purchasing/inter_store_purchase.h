@@ -61,9 +61,9 @@ struct InterStorePurchaseAvailability {
 struct InterStorePurchaseSearch {
     QString productUid;
     QString storeUid;
-    std::optional<QList<QString>> supplierUids;
+    std::optional<QList<QString>> supplierUids{};
     // Held but never sent.
-    std::optional<qint64> quantity;
+    std::optional<qint64> quantity{};
 
     api::InterStorePurchaseSearchSchema toTallyraCore() const;
     bool operator==(const InterStorePurchaseSearch&) const = default;

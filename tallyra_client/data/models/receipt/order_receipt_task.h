@@ -38,9 +38,9 @@ struct OrderReceiptTask {
     // The type as the backend wrote it; empty when it has none.
     QString taskTypeText;
     OrderReceiptTaskStatusENUM status = OrderReceiptTaskStatusENUM::unknown;
-    QList<OrderReceiptTaskAttempt> attempts;
-    std::optional<api::DateTime> createdAt;
-    std::optional<api::DateTime> lastModifiedAt;
+    QList<OrderReceiptTaskAttempt> attempts{};
+    std::optional<api::DateTime> createdAt{};
+    std::optional<api::DateTime> lastModifiedAt{};
 
     static OrderReceiptTask fromTallyraCore(const api::OrderReceiptTaskSchema& wire);
     // For a type the client does not know, the backend's text in words.

@@ -70,7 +70,7 @@ public:
     struct Options {
         bool readOnly = false;
         // None: "Address".
-        std::optional<QString> title;
+        std::optional<QString> title{};
     };
     static QCoro::Task<std::optional<AddressFormData>> open(QWidget* context, const CountryRepository* countries,
                                                             AddressFormData formData, Options options);

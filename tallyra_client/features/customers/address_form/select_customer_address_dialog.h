@@ -25,7 +25,7 @@ struct SelectCustomerAddressResult {
 class SelectCustomerAddressDialog {
 public:
     struct Options {
-        std::optional<QString> noAddressesText;
+        std::optional<QString> noAddressesText{};
         bool showClear = false;
         bool showSearchForCustomer = false;
     };

@@ -38,13 +38,13 @@ struct CustomerContactFormData {
 
     // The texts given replace their fields; the uid stays, the times and links are dropped.
     struct Changes {
-        std::optional<QString> firstname;
-        std::optional<QString> lastname;
-        std::optional<QString> email;
-        std::optional<QString> mobile;
-        std::optional<QString> address;
-        std::optional<QString> postalCode;
-        std::optional<QString> city;
+        std::optional<QString> firstname{};
+        std::optional<QString> lastname{};
+        std::optional<QString> email{};
+        std::optional<QString> mobile{};
+        std::optional<QString> address{};
+        std::optional<QString> postalCode{};
+        std::optional<QString> city{};
     };
     CustomerContactFormData copyWith(const Changes& changes) const;
 

@@ -17,6 +17,13 @@ namespace tallyra {
 
 struct CustomerGroup;
 
+// Outside the class: the defaults of its fields serve the default argument of CustomerEditCubit::create().
+struct CustomerEditCubitOptions {
+    std::optional<AccountingConfigs> accountingConfig{};
+    std::optional<CustomerFormData> initialFormData{};
+    std::optional<QString> submitButtonText{};
+};
+
 // The state controller of the customer form: loads the tenant's consents and templates, applies
 // the form's changes, looks companies up in the register, and on submit checks for customers that
 // exist already before it creates or updates the customer, stores the consent answers, the
@@ -24,11 +31,7 @@ struct CustomerGroup;
 class CustomerEditCubit : public Cubit<CustomerEditState> {
     Q_OBJECT
 public:
-    struct Options {
-        std::optional<AccountingConfigs> accountingConfig;
-        std::optional<CustomerFormData> initialFormData;
-        std::optional<QString> submitButtonText;
-    };
+    using Options = CustomerEditCubitOptions;
 
     // Starts the loading of consents and templates at once.
     static std::shared_ptr<CustomerEditCubit> create(CustomerEditBackend backend, CustomerFormData formData,

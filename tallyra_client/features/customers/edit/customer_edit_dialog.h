@@ -33,16 +33,16 @@ struct CustomerDialogsContext {
 class CustomerEditDialog {
 public:
     struct Args {
-        std::optional<Customer> customer;
+        std::optional<Customer> customer{};
         // An order address to create a customer from.
-        std::optional<OrderAddress> address;
+        std::optional<OrderAddress> address{};
         // What the user typed in a customer search.
-        std::optional<QString> prefill;
+        std::optional<QString> prefill{};
         // The company under which a department is created.
-        std::optional<Customer> parentCustomer;
-        std::optional<QString> countryCode;
-        std::optional<AccountingConfigs> accountingConfig;
-        std::optional<QString> submitButtonText;
+        std::optional<Customer> parentCustomer{};
+        std::optional<QString> countryCode{};
+        std::optional<AccountingConfigs> accountingConfig{};
+        std::optional<QString> submitButtonText{};
         bool updatesOpenSale = true;
     };
     static QCoro::Task<std::optional<Customer>> open(QWidget* context, CustomerDialogsContext dialogs, Args args);

@@ -19,7 +19,7 @@ enum class CustomerDuplicateFieldENUM { mobile, email, vatNumber };
 
 // Customers a duplicate search found for one field.
 struct ExistingCustomersFound {
-    QList<Customer> customers;
+    QList<Customer> customers{};
     CustomerDuplicateFieldENUM field = CustomerDuplicateFieldENUM::mobile;
     QString value;
 
@@ -55,16 +55,16 @@ struct CustomerEditState {
     std::optional<QString> submitButtonText;
 
     struct Change {
-        std::optional<CustomerFormData> formData;
-        std::optional<AsyncData<Customer>> newCustomer;
-        std::optional<Wrapped<ExistingCustomersFound>> existingCustomersFound;
-        std::optional<AsyncData<QList<ConsentSchema>>> consents;
-        std::optional<AsyncState<>> consentUpdateState;
-        std::optional<QList<PendingConsentChange>> pendingConsentChanges;
-        std::optional<AsyncState<>> sendNotificationsState;
-        std::optional<AsyncState<>> ledgerNumberUpdateState;
-        std::optional<AsyncData<QList<TransactionTemplateResponse>>> templates;
-        std::optional<AsyncState<>> companyRegistryLookup;
+        std::optional<CustomerFormData> formData{};
+        std::optional<AsyncData<Customer>> newCustomer{};
+        std::optional<Wrapped<ExistingCustomersFound>> existingCustomersFound{};
+        std::optional<AsyncData<QList<ConsentSchema>>> consents{};
+        std::optional<AsyncState<>> consentUpdateState{};
+        std::optional<QList<PendingConsentChange>> pendingConsentChanges{};
+        std::optional<AsyncState<>> sendNotificationsState{};
+        std::optional<AsyncState<>> ledgerNumberUpdateState{};
+        std::optional<AsyncData<QList<TransactionTemplateResponse>>> templates{};
+        std::optional<AsyncState<>> companyRegistryLookup{};
     };
     CustomerEditState copyWith(Change change) const;
 

@@ -39,9 +39,9 @@ struct CustomerGroupCreateState {
 
     // The loaded groups and the form are kept when not given; the create state goes back to idle.
     struct Changes {
-        std::optional<AsyncData<QList<CustomerGroup>>> initState;
-        std::optional<CustomerGroupCreateFormData> formData;
-        std::optional<AsyncState<CustomerGroup>> createCustomerGroupState;
+        std::optional<AsyncData<QList<CustomerGroup>>> initState{};
+        std::optional<CustomerGroupCreateFormData> formData{};
+        std::optional<AsyncState<CustomerGroup>> createCustomerGroupState{};
     };
     CustomerGroupCreateState copyWith(Changes changes) const;
 
@@ -105,11 +105,11 @@ struct CustomerGroupOpenState {
 
     // The data is kept when not given; every operation state not given goes back to idle.
     struct Changes {
-        std::optional<AsyncData<CustomerGroupOpenData>> data;
-        std::optional<AsyncState<>> customerGroupNameSaveState;
-        std::optional<AsyncState<>> addCustomersState;
-        std::optional<AsyncState<>> removeCustomersState;
-        std::optional<AsyncState<>> deleteCustomerGroupState;
+        std::optional<AsyncData<CustomerGroupOpenData>> data{};
+        std::optional<AsyncState<>> customerGroupNameSaveState{};
+        std::optional<AsyncState<>> addCustomersState{};
+        std::optional<AsyncState<>> removeCustomersState{};
+        std::optional<AsyncState<>> deleteCustomerGroupState{};
     };
     CustomerGroupOpenState copyWith(Changes changes) const;
 

@@ -44,22 +44,22 @@ struct CustomerInfoState {
 
     // Value fields not given keep their value; operation states not given go back to idle.
     struct Changes {
-        std::optional<AsyncData<Customer>> customer;
-        std::optional<AsyncData<AccountingConfigs>> accountingConfig;
-        std::optional<QList<CustomerGroup>> customerGroups;
-        std::optional<AsyncData<CustomerLoyaltyPoints>> customerLoyaltyPoints;
-        std::optional<AsyncState<>> customerDeleteState;
-        std::optional<AsyncState<>> customerMembershipLabelPrintState;
-        std::optional<AsyncState<>> customerExtensionAddState;
-        std::optional<AsyncState<>> customerContactRemoveState;
-        std::optional<AsyncState<>> customerContactAddState;
-        std::optional<AsyncState<>> customerAddressDeleteState;
-        std::optional<AsyncState<CustomerGroup>> addCustomerToCustomerGroup;
-        std::optional<AsyncState<CustomerGroup>> removeCustomerFromCustomerGroup;
-        std::optional<AsyncState<>> childCustomerRemoveState;
-        std::optional<AsyncData<Customer>> parentCustomer;
-        std::optional<bool> hasUpdatedCustomer;
-        std::optional<bool> hasChangedServiceOrder;
+        std::optional<AsyncData<Customer>> customer{};
+        std::optional<AsyncData<AccountingConfigs>> accountingConfig{};
+        std::optional<QList<CustomerGroup>> customerGroups{};
+        std::optional<AsyncData<CustomerLoyaltyPoints>> customerLoyaltyPoints{};
+        std::optional<AsyncState<>> customerDeleteState{};
+        std::optional<AsyncState<>> customerMembershipLabelPrintState{};
+        std::optional<AsyncState<>> customerExtensionAddState{};
+        std::optional<AsyncState<>> customerContactRemoveState{};
+        std::optional<AsyncState<>> customerContactAddState{};
+        std::optional<AsyncState<>> customerAddressDeleteState{};
+        std::optional<AsyncState<CustomerGroup>> addCustomerToCustomerGroup{};
+        std::optional<AsyncState<CustomerGroup>> removeCustomerFromCustomerGroup{};
+        std::optional<AsyncState<>> childCustomerRemoveState{};
+        std::optional<AsyncData<Customer>> parentCustomer{};
+        std::optional<bool> hasUpdatedCustomer{};
+        std::optional<bool> hasChangedServiceOrder{};
     };
     CustomerInfoState copyWith(Changes changes) const;
 

@@ -15,13 +15,13 @@ namespace tallyra {
 
 struct CustomerSearchDialogArgs {
     QString title;
-    std::optional<QList<CustomerTypeENUM>> customerTypes;
-    QStringList excludedCustomerUids;
-    std::optional<QString> initialSearchText;
+    std::optional<QList<CustomerTypeENUM>> customerTypes{};
+    QStringList excludedCustomerUids{};
+    std::optional<QString> initialSearchText{};
     // The hints under the list (for example add and show more), made for each list shown.
-    std::function<QList<GlobalShortcutHintTextWidget*>()> itemShortcutHints;
+    std::function<QList<GlobalShortcutHintTextWidget*>()> itemShortcutHints{};
     std::function<void(const Customer&)> onAddActionPressed;
-    std::function<void(QWidget* context, const Customer&)> onCustomerCreated;
+    std::function<void(QWidget* context, const Customer&)> onCustomerCreated{};
     bool updatesOpenSale = true;
 };
 
@@ -44,7 +44,7 @@ QCoro::Task<std::optional<Customer>> onOpenSelectCustomerDialog(QWidget* context
 
 struct CustomerSelectToAddArgs {
     QString title;
-    std::function<QList<CustomerSearchView::Column>(QWidget* context)> extraColumnsBuilder;
+    std::function<QList<CustomerSearchView::Column>(QWidget* context)> extraColumnsBuilder{};
     QStringList unselectableCustomerUids;
 };
 

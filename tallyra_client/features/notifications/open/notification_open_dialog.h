@@ -19,13 +19,13 @@ class GlobalNotificationStateChipWidget;
 
 struct NotificationOpenDialogOptions {
     // Pressing it closes the dialog first, then runs the action.
-    std::optional<GlobalButtonOptionsItem> footerAction;
+    std::optional<GlobalButtonOptionsItem> footerAction{};
     // A message in progress with an error text reads as uncertain.
     bool showsDeliveryUncertainty = false;
     // None: "Sent".
-    std::optional<QString> timeLabel;
+    std::optional<QString> timeLabel{};
     // The sent time on that zone's wall clock.
-    std::optional<QTimeZone> timeZone;
+    std::optional<QTimeZone> timeZone{};
 };
 
 // One message the backend sent or tried to send: its state, the error, recipient, time, subject

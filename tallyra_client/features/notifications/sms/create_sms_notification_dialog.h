@@ -92,13 +92,13 @@ class CreateSmsNotificationDialog : public QWidget {
 public:
     struct Args {
         bool allowMultipleRecipients = false;
-        std::optional<QString> customerUid;
-        std::optional<QString> initialMessage;
-        std::optional<QString> orderUid;
-        std::optional<QString> purchaseOrderUid;
-        std::optional<QString> receivementUid;
-        std::optional<QString> recipientMobileNumber;
-        std::optional<QString> recipientName;
+        std::optional<QString> customerUid{};
+        std::optional<QString> initialMessage{};
+        std::optional<QString> orderUid{};
+        std::optional<QString> purchaseOrderUid{};
+        std::optional<QString> receivementUid{};
+        std::optional<QString> recipientMobileNumber{};
+        std::optional<QString> recipientName{};
     };
 
     // True when the message went to every number; none when the dialog was closed.

@@ -42,17 +42,17 @@ struct OrderDetailsOpenState {
     // The fields a copy sets; the others keep their value, except the operation states, which go
     // back to idle unless given.
     struct Changes {
-        std::optional<AsyncData<OrderDetailsOpenData>> orderData;
-        std::optional<AsyncData<QList<OrderDeliveryWithDetails>>> deliveries;
-        std::optional<AsyncData<QList<ItemStockInfo>>> stockInfo;
-        std::optional<AsyncState<>> updateOrderNoteState;
-        std::optional<AsyncState<>> updateOrderItemNoteState;
-        std::optional<AsyncState<api::DateTime>> updateAgreedDateState;
-        std::optional<AsyncData<QList<Order>>> linkedOrders;
-        std::optional<AsyncData<QList<OrderAdditionalNote>>> additionalNotes;
-        std::optional<AsyncData<QList<ReceiptResponse>>> orderReceipts;
-        std::optional<bool> showGrossProfit;
-        std::optional<bool> showSellerName;
+        std::optional<AsyncData<OrderDetailsOpenData>> orderData{};
+        std::optional<AsyncData<QList<OrderDeliveryWithDetails>>> deliveries{};
+        std::optional<AsyncData<QList<ItemStockInfo>>> stockInfo{};
+        std::optional<AsyncState<>> updateOrderNoteState{};
+        std::optional<AsyncState<>> updateOrderItemNoteState{};
+        std::optional<AsyncState<api::DateTime>> updateAgreedDateState{};
+        std::optional<AsyncData<QList<Order>>> linkedOrders{};
+        std::optional<AsyncData<QList<OrderAdditionalNote>>> additionalNotes{};
+        std::optional<AsyncData<QList<ReceiptResponse>>> orderReceipts{};
+        std::optional<bool> showGrossProfit{};
+        std::optional<bool> showSellerName{};
     };
     OrderDetailsOpenState copyWith(const Changes& changes) const;
 

@@ -276,10 +276,10 @@ struct SectionsRowKey {
     bool canOpenOrder = false;
     bool hasActions = false;
     QString orderUid;
-    QList<std::optional<Settlement>> settlements;
-    QList<std::optional<OrderDiscount>> discounts;
+    QList<std::optional<Settlement>> settlements{};
+    QList<std::optional<OrderDiscount>> discounts{};
     // Only for lines that link to other orders.
-    QList<Order> linkedOrders;
+    QList<Order> linkedOrders{};
 
     bool operator==(const SectionsRowKey&) const = default;
 };

@@ -24,22 +24,22 @@ class GlobalOrderItemRowWidget;
 struct GlobalOrderItemsSectionsArgs {
     Order order;
     // The order's lines, or those of one receipt.
-    QList<OrderItem> items;
+    QList<OrderItem> items{};
     OrderItemGroupingMode groupingMode = OrderItemGroupingMode::open;
-    AsyncData<QList<OrderDeliveryWithDetails>> deliveries;
-    AsyncData<QList<ItemStockInfo>> stockInfo;
+    AsyncData<QList<OrderDeliveryWithDetails>> deliveries{};
+    AsyncData<QList<ItemStockInfo>> stockInfo{};
     // The other orders the lines link to.
-    QList<Order> linkedOrders;
+    QList<Order> linkedOrders{};
     bool showGrossProfit = false;
     bool showSellerName = false;
     // The width the sections will have, when known: the rows are made once, in its view mode.
-    std::optional<int> width;
+    std::optional<int> width{};
     // Absent callbacks leave their buttons out.
-    std::function<void(const OrderDeliveryWithDetails&)> onOpenDelivery;
-    std::function<void(const OrderDeliveryWithDetails&)> onChangeDeliveryDate;
-    std::function<void(const Order&)> onOpenOrder;
+    std::function<void(const OrderDeliveryWithDetails&)> onOpenDelivery{};
+    std::function<void(const OrderDeliveryWithDetails&)> onChangeDeliveryDate{};
+    std::function<void(const Order&)> onOpenOrder{};
     // None: the rows cannot be activated and there is no actions column.
-    std::function<void(QWidget* context, const OrderItem&)> onItemActions;
+    std::function<void(QWidget* context, const OrderItem&)> onItemActions{};
 };
 
 // The title of a group's section; delivery is the group's delivery, when known.

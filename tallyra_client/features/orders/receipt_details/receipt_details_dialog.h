@@ -41,9 +41,9 @@ struct ReceiptDetailsDialogArgs {
     OrderReceiptCopyRepositories copies;
     PrinterRepository printers;
     // What the order details have loaded, passed on to the lines.
-    AsyncData<QList<OrderDeliveryWithDetails>> deliveries;
-    AsyncData<QList<ItemStockInfo>> stockInfo;
-    QList<Order> linkedOrders;
+    AsyncData<QList<OrderDeliveryWithDetails>> deliveries{};
+    AsyncData<QList<ItemStockInfo>> stockInfo{};
+    QList<Order> linkedOrders{};
 };
 
 // One receipt: header, the sections on the left and the copy buttons on the right.

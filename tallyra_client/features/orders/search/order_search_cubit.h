@@ -21,8 +21,8 @@ class ProductRepository;
 using OrderSearchProductGroups = AsyncData<QList<ProductGroup>>;
 
 struct OrderSearchCubitOptions {
-    QString initialSearchText;
-    std::optional<SortDirectionENUM> sortDirection;
+    QString initialSearchText{};
+    std::optional<SortDirectionENUM> sortDirection{};
     bool withProductStockInfo = false;
 };
 

@@ -18,24 +18,24 @@ struct OrderTenantSearch;
 
 // The values OrderSearchFilter::copyWith may replace; an absent one is kept.
 struct OrderSearchFilterChange {
-    std::optional<Wrapped<DateRange>> createdAt;
-    std::optional<QList<QString>> deliverFromStoreUids;
-    std::optional<QList<OrderDeliveryStateENUM>> deliveryStates;
-    std::optional<QList<OrderDeviationTypeENUM>> deviationTypes;
-    std::optional<QList<HandlingStateENUM>> handlingStates;
-    std::optional<bool> onlyShowCanceledOrders;
-    std::optional<bool> onlyShowUnconfirmedPurchaseOrders;
-    std::optional<bool> onlyShowUnpaidOrders;
-    std::optional<bool> onlyShowWithDeviations;
-    std::optional<QList<OrderOrderStateENUM>> orderStates;
-    std::optional<QList<OrderTypeENUM>> orderTypes;
-    std::optional<QList<ProductGroup>> productGroups;
-    std::optional<QList<Product>> products;
-    std::optional<QList<OrderSettleStateENUM>> settleStates;
-    std::optional<Wrapped<DateRange>> settledAt;
-    std::optional<QList<OrderStockStatusENUM>> stockStatuses;
-    std::optional<QList<QString>> storeUids;
-    std::optional<QList<QString>> tenantUserUids;
+    std::optional<Wrapped<DateRange>> createdAt{};
+    std::optional<QList<QString>> deliverFromStoreUids{};
+    std::optional<QList<OrderDeliveryStateENUM>> deliveryStates{};
+    std::optional<QList<OrderDeviationTypeENUM>> deviationTypes{};
+    std::optional<QList<HandlingStateENUM>> handlingStates{};
+    std::optional<bool> onlyShowCanceledOrders{};
+    std::optional<bool> onlyShowUnconfirmedPurchaseOrders{};
+    std::optional<bool> onlyShowUnpaidOrders{};
+    std::optional<bool> onlyShowWithDeviations{};
+    std::optional<QList<OrderOrderStateENUM>> orderStates{};
+    std::optional<QList<OrderTypeENUM>> orderTypes{};
+    std::optional<QList<ProductGroup>> productGroups{};
+    std::optional<QList<Product>> products{};
+    std::optional<QList<OrderSettleStateENUM>> settleStates{};
+    std::optional<Wrapped<DateRange>> settledAt{};
+    std::optional<QList<OrderStockStatusENUM>> stockStatuses{};
+    std::optional<QList<QString>> storeUids{};
+    std::optional<QList<QString>> tenantUserUids{};
 };
 
 // What an order list looks for and which of it the filter dialog offers. Every list starts from

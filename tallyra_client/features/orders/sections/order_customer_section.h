@@ -23,9 +23,9 @@ struct GlobalOrderCustomerSectionArgs {
     OrderAddress customerAddress;
     OrderCustomerContact customerContact;
     // The customer's internal note.
-    std::optional<QString> customerNote;
+    std::optional<QString> customerNote{};
     // Offered when the order has no customer.
-    std::function<void()> onAddCustomer;
+    std::function<void()> onAddCustomer{};
     // For the read-only address form of a guest customer; may be null.
     const CountryRepository* countries = nullptr;
 };

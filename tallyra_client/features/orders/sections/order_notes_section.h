@@ -13,11 +13,11 @@ class GlobalButton;
 class GlobalEditableNoteWidget;
 
 struct GlobalOrderNotesSectionArgs {
-    QString note;
-    QString internalNote;
-    QList<OrderAdditionalNote> additionalNotes;
+    QString note{};
+    QString internalNote{};
+    QList<OrderAdditionalNote> additionalNotes{};
     // Opens the note editor on its tab (0: the visible note, 1: the internal note); none: read-only.
-    std::function<void(int tab)> onEditNote;
+    std::function<void(int tab)> onEditNote{};
 };
 
 // The order's visible and internal notes side by side and its additional notes; editable when

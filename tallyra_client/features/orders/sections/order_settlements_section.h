@@ -17,18 +17,18 @@ class GlobalButton;
 class RichTextView;
 
 struct GlobalOrderSettlementsSectionArgs {
-    QList<Settlement> settlements;
+    QList<Settlement> settlements{};
     bool showSellerName = false;
     // Invoices show what was paid in, credited and is outstanding.
     bool showInvoicePayments = true;
     // Whether a settlement shows its open balance; none: never.
-    std::function<bool(const Settlement&)> showBalanceInfo;
+    std::function<bool(const Settlement&)> showBalanceInfo{};
     // Changes a settlement's due date; none: the due date is not tappable.
-    std::function<void(const Settlement&, const QDate&)> onChangeDueDate;
-    std::function<bool(const Settlement&)> canRemove;
-    std::function<void(const Settlement&)> onRemove;
+    std::function<void(const Settlement&, const QDate&)> onChangeDueDate{};
+    std::function<bool(const Settlement&)> canRemove{};
+    std::function<void(const Settlement&)> onRemove{};
     // A view under a settlement's row, or null.
-    std::function<QWidget*(const Settlement&)> buildExtra;
+    std::function<QWidget*(const Settlement&)> buildExtra{};
 };
 
 // One payment line: method, state colour, amounts, invoice payments, issuer, parameters (with a

@@ -25,8 +25,8 @@ struct GlobalOrderTotalsValues {
     qint64 grossProfitAmount = 0;
     qint64 grossProfitPercentage = 0;
     qint64 costTotal = 0;
-    std::optional<bool> vatFree;
-    std::optional<QString> discountReasonLine;
+    std::optional<bool> vatFree{};
+    std::optional<QString> discountReasonLine{};
 
     // A payment order totals its settlements; any other its grand total.
     static GlobalOrderTotalsValues fromOrder(const Order& order);
@@ -59,13 +59,13 @@ private:
 struct GlobalOrderTotalsRowArgs {
     GlobalOrderTotalsValues values;
     bool showGrossProfit = false;
-    std::function<void(bool)> onShowGrossProfitChanged;
-    std::function<void(bool)> onShowSellerNameChanged;
-    std::optional<qint64> paidAmount;
-    std::optional<qint64> outstandingAmount;
-    std::optional<qint64> prePaidRemaining;
-    std::optional<qint64> remainingAmount;
-    std::optional<qint64> changeAmount;
+    std::function<void(bool)> onShowGrossProfitChanged{};
+    std::function<void(bool)> onShowSellerNameChanged{};
+    std::optional<qint64> paidAmount{};
+    std::optional<qint64> outstandingAmount{};
+    std::optional<qint64> prePaidRemaining{};
+    std::optional<qint64> remainingAmount{};
+    std::optional<qint64> changeAmount{};
 };
 
 // The order's totals: the hold-to-show buttons on the left, the amount lines on the right.

@@ -36,9 +36,9 @@ private:
 struct GlobalReceiptTasksSectionArgs {
     AsyncData<QList<OrderReceiptTask>> tasks;
     bool retrying = false;
-    std::optional<QString> retryError;
+    std::optional<QString> retryError{};
     // Retries the failed tasks; none: no retry button.
-    std::function<void()> onRetry;
+    std::function<void()> onRetry{};
 };
 
 // What runs after a payment: the tasks that are not skipped with a summary chip, the retry button

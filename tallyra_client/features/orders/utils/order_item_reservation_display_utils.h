@@ -21,7 +21,7 @@ struct ReservationInfoOptions {
     bool inSentence = false;
     bool showColorsForPurchaseOrderStatus = false;
     // The stock of the line's warehouse in hundredths.
-    std::optional<qint64> stockQuantity;
+    std::optional<qint64> stockQuantity{};
 };
 
 // Where the line's goods come from and when they arrive, as parts of one rich text.

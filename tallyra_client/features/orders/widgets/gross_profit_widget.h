@@ -20,7 +20,7 @@ public:
         // Hundredths of a percent.
         qint64 percentage = 0;
         std::optional<qint64> costPrice;
-        std::optional<int> width;
+        std::optional<int> width{};
         // The larger of the two text styles (a cost price always takes it).
         bool largeStyle = false;
     };

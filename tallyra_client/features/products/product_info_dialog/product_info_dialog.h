@@ -18,9 +18,9 @@ struct ProductInfoDialogArgs {
     // The signed-in user; none takes UserManager's.
     std::optional<TallyraUser> user;
     bool inSaleContext = false;
-    std::optional<OrderItem> parentOrderItem;
+    std::optional<OrderItem> parentOrderItem{};
     // The sale's adding of add-on products; without it the add-on tables have no Add column.
-    ProductInfoAddonHandler onAddProductAddonFromInfo;
+    ProductInfoAddonHandler onAddProductAddonFromInfo{};
 };
 
 // One product in depth: a vertical tab bar of the tabs that apply to it, each with its count, and

@@ -39,15 +39,15 @@ QList<ProductGroup> toggleProductGroupSelection(const QList<ProductGroup>& allGr
 
 // The values that StoreProductSearchFilter::copyWith may replace; an absent one is kept.
 struct StoreProductSearchFilterChange {
-    std::optional<QList<QString>> brandUids;
-    std::optional<bool> exactMatch;
-    std::optional<bool> hasSoaAmounts;
-    std::optional<bool> hideVariants;
-    std::optional<bool> onlyInStockAllWarehouses;
-    std::optional<QList<ProductGroupScopeENUM>> productGroupScopes;
-    std::optional<QList<ProductGroup>> productGroups;
-    std::optional<Wrapped<QString>> supplierUid;
-    std::optional<QList<QString>> warehouseUids;
+    std::optional<QList<QString>> brandUids{};
+    std::optional<bool> exactMatch{};
+    std::optional<bool> hasSoaAmounts{};
+    std::optional<bool> hideVariants{};
+    std::optional<bool> onlyInStockAllWarehouses{};
+    std::optional<QList<ProductGroupScopeENUM>> productGroupScopes{};
+    std::optional<QList<ProductGroup>> productGroups{};
+    std::optional<Wrapped<QString>> supplierUid{};
+    std::optional<QList<QString>> warehouseUids{};
 };
 
 // What a search over one store's products looks for, and which of it the user may change. Each

@@ -32,10 +32,10 @@ using OrderItemAddonsRead = std::function<QCoro::Task<QList<OrderItemAddon>>(QSt
 
 struct OrderItemAddonsState {
     OrderItem orderItem;
-    AsyncData<QList<OrderItemAddon>> availableAddons;
-    std::optional<OrderItemAddon> selectedInsurance;
-    QList<OrderItemAddon> selectedAccessories;
-    QList<OrderItemAddon> selectedServices;
+    AsyncData<QList<OrderItemAddon>> availableAddons{};
+    std::optional<OrderItemAddon> selectedInsurance{};
+    QList<OrderItemAddon> selectedAccessories{};
+    QList<OrderItemAddon> selectedServices{};
     // The line has an insurance already: none is offered.
     bool hasActiveInsurance = false;
 

@@ -43,16 +43,16 @@ enum class OrderItemPurchaseSelectionKind {
 // How the lines are purchased. Equal when kind, line, receivement and store are.
 struct OrderItemPurchaseSelection {
     OrderItemPurchaseSelectionKind kind = OrderItemPurchaseSelectionKind::request;
-    QString purchaseOrderUid;
-    QString purchaseOrderItemUid;
-    QString purchaseOrderNumber;
-    QString externalId;
-    std::optional<api::DateTime> expectedDeliveryDate;
+    QString purchaseOrderUid{};
+    QString purchaseOrderItemUid{};
+    QString purchaseOrderNumber{};
+    QString externalId{};
+    std::optional<api::DateTime> expectedDeliveryDate{};
     // A goods receipt that already reserves for the line.
-    std::optional<SalesReservationReceivement> receivement;
+    std::optional<SalesReservationReceivement> receivement{};
     // The selling store when the line is another store's; empty for this store.
-    QString storeUid;
-    QString storeName;
+    QString storeUid{};
+    QString storeName{};
 
     static OrderItemPurchaseSelection request() { return {OrderItemPurchaseSelectionKind::request}; }
     static OrderItemPurchaseSelection createPurchaseOrder()

@@ -41,20 +41,20 @@ struct DiscountBackend {
 };
 
 struct DiscountState {
-    std::optional<Order> order;
+    std::optional<Order> order{};
     // In the order they were selected.
-    QList<QString> selectedItems;
+    QList<QString> selectedItems{};
     DiscountType type = DiscountType::percentage;
     // "." as decimal separator.
-    QString discountInput;
-    std::optional<QString> reasonCode;
-    std::optional<QString> reasonReference;
+    QString discountInput{};
+    std::optional<QString> reasonCode{};
+    std::optional<QString> reasonReference{};
     // Line uid -> discount per unit in minor units.
-    QMap<QString, qint64> packagePriceItemDiscounts;
-    AsyncState<> orderDiscountUpdateState;
-    AsyncState<> orderDiscountRemoveState;
-    AsyncState<> orderCampaignCodeActivationState;
-    AsyncState<> orderCampaignCodeRemoveState;
+    QMap<QString, qint64> packagePriceItemDiscounts{};
+    AsyncState<> orderDiscountUpdateState{};
+    AsyncState<> orderDiscountRemoveState{};
+    AsyncState<> orderCampaignCodeActivationState{};
+    AsyncState<> orderCampaignCodeRemoveState{};
     // The device's discount reasons, as given at creation.
     QList<DeviceReason> deviceDiscountReasons;
 

@@ -23,7 +23,7 @@ using GiftcardLookup = std::function<QCoro::Task<GiftcardDetails>(
 struct GiftcardCreateState {
     // A PayEx card; never changes.
     bool isPayex = false;
-    AsyncData<GiftcardDetails> giftcardDetails;
+    AsyncData<GiftcardDetails> giftcardDetails{};
     bool isReturn = false;
     bool useExistingCardNumber = false;
 

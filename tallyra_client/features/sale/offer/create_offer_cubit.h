@@ -40,14 +40,14 @@ struct OfferBackend {
 };
 
 struct CreateOfferState {
-    AsyncData<Order> order;
+    AsyncData<Order> order{};
     QDateTime offerExpirationDate;
     bool sendOfferToRecipient = false;
-    QString recipientEmail;
+    QString recipientEmail{};
     // The submit; its result is the success text. Idle again in the next state.
-    AsyncState<QString> createOfferState;
-    AsyncData<QList<OrderDeliveryWithDetails>> deliveries;
-    AsyncData<QList<ItemStockInfo>> stockInfo;
+    AsyncState<QString> createOfferState{};
+    AsyncData<QList<OrderDeliveryWithDetails>> deliveries{};
+    AsyncData<QList<ItemStockInfo>> stockInfo{};
     bool showGrossProfit = false;
     bool showSellerName = false;
 

@@ -24,19 +24,19 @@ namespace tallyra {
 // The named arguments of adding a product line.
 struct ProductAddOptions {
     // Minor units; none lets the backend price the line.
-    std::optional<qint64> itemPrice;
+    std::optional<qint64> itemPrice{};
     bool requestPurchaseOrder = false;
     bool reserveStock = false;
     std::optional<QString> serialnumber;
-    std::optional<QString> warehouseUid;
+    std::optional<QString> warehouseUid{};
 };
 
 // The named arguments of a price edit.
 struct PriceChangeOptions {
     std::optional<QString> discountReasonCode;
-    std::optional<QString> discountReference;
-    std::optional<qint64> itemCostPrice;
-    std::optional<QString> productName;
+    std::optional<QString> discountReference{};
+    std::optional<qint64> itemCostPrice{};
+    std::optional<QString> productName{};
 };
 
 // A place in the line of the operations that replace the open order. It waits for the one before

@@ -30,11 +30,11 @@ struct TillState {
     TillOperationState openCashdrawerState;
 
     struct Change {
-        std::optional<AsyncData<TillData>> tillData;
-        std::optional<TillOperationState> closeTillState;
-        std::optional<TillOperationState> updateCashReportState;
-        std::optional<TillOperationState> openTillState;
-        std::optional<TillOperationState> openCashdrawerState;
+        std::optional<AsyncData<TillData>> tillData{};
+        std::optional<TillOperationState> closeTillState{};
+        std::optional<TillOperationState> updateCashReportState{};
+        std::optional<TillOperationState> openTillState{};
+        std::optional<TillOperationState> openCashdrawerState{};
     };
     // Data not given is kept; an operation state not given becomes idle, unless it is still in
     // progress (its request runs on and publishes its own end).

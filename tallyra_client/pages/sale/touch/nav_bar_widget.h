@@ -54,8 +54,8 @@ struct NavBarButtonOptions {
     std::function<void()> onTap;
     bool destructive = false;
     // Shown when above zero.
-    std::optional<qint64> notificationCount;
-    std::optional<QColor> indicatorColor;
+    std::optional<qint64> notificationCount{};
+    std::optional<QColor> indicatorColor{};
 };
 
 // A flat, square rail button: the icon over a label of at most two lines.

@@ -86,11 +86,11 @@ private:
 };
 
 struct CustomerViewsTenant {
-    QList<ExtensionCodeENUM> extensions;
+    QList<ExtensionCodeENUM> extensions{};
     bool enforcePhoneCheck = false;
     bool enforceVatCheck = false;
     TenantRoleENUM role = TenantRoleENUM::admin;
-    QList<QString> requiredCompanyDepartmentFields;
+    QList<QString> requiredCompanyDepartmentFields{};
 };
 
 class CustomerViewsTest : public ::testing::Test {

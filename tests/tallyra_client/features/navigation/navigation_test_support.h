@@ -21,7 +21,7 @@ struct MenuDeviceSetup {
     bool campaign = true;
     bool service = true;
     // The device's TOUCH_MODE setting; none for no setting.
-    std::optional<QString> touchMode;
+    std::optional<QString> touchMode{};
 };
 
 inline DeviceInfo menuDeviceInfo(const MenuDeviceSetup& setup)

@@ -98,7 +98,7 @@ public:
         std::optional<T> value;
         bool fails = false;
         // When set, the answer waits for it.
-        std::optional<Completer<bool>> gate;
+        std::optional<Completer<bool>> gate{};
     };
 
     QStringList calls;

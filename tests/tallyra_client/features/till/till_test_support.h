@@ -108,9 +108,9 @@ class FakeTillOperations {
 public:
     struct Answer {
         std::optional<TillCashReport> report;
-        std::exception_ptr failure;
+        std::exception_ptr failure{};
         // When set, the answer waits for it.
-        std::optional<Completer<bool>> gate;
+        std::optional<Completer<bool>> gate{};
     };
     QStringList calls;
     QList<std::function<Answer()>> fetches;

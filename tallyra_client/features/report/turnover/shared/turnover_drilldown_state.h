@@ -57,19 +57,19 @@ struct TurnoverReportBreadcrumb {
 // What a publication changes; a field not given keeps its value, except showOrderDetails, which
 // becomes false unless given.
 struct TurnoverStateChanges {
-    std::optional<AsyncStatus> status;
-    std::optional<DateRange> dateRange;
-    std::optional<QList<TurnoverReportBreadcrumb>> breadcrumbs;
-    std::optional<QList<TurnoverReport>> reports;
-    std::optional<Wrapped<ReportTurnoverTotal>> total;
-    std::optional<QString> reportNameColumnLabel;
-    std::optional<AsyncData<Order>> order;
-    std::optional<bool> showOrderDetails;
-    std::optional<TurnoverReportSortField> sortField;
-    std::optional<TurnoverReportSortDirection> sortDirection;
+    std::optional<AsyncStatus> status{};
+    std::optional<DateRange> dateRange{};
+    std::optional<QList<TurnoverReportBreadcrumb>> breadcrumbs{};
+    std::optional<QList<TurnoverReport>> reports{};
+    std::optional<Wrapped<ReportTurnoverTotal>> total{};
+    std::optional<QString> reportNameColumnLabel{};
+    std::optional<AsyncData<Order>> order{};
+    std::optional<bool> showOrderDetails{};
+    std::optional<TurnoverReportSortField> sortField{};
+    std::optional<TurnoverReportSortDirection> sortDirection{};
     // The sellers tab's own.
-    std::optional<QString> query;
-    std::optional<QString> selectedStoreUid;
+    std::optional<QString> query{};
+    std::optional<QString> selectedStoreUid{};
 };
 
 // The shape both tabs share.

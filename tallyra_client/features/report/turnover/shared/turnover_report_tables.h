@@ -30,14 +30,14 @@ struct TurnoverReportTableOptions {
     QList<TurnoverReport> rows;
     // The first row takes focus as soon as it is built.
     bool autofocusFirstRow = false;
-    std::function<void(const TurnoverReportItem&)> onRowTapped;
+    std::function<void(const TurnoverReportItem&)> onRowTapped{};
     // Arrow up on the first row.
-    std::function<void()> onLeaveUpwards;
+    std::function<void()> onLeaveUpwards{};
     // Shown under the rows; the table owns it.
     QWidget* totals = nullptr;
     TurnoverReportSortField sortField = TurnoverReportSortField::turnover;
     TurnoverReportSortDirection sortDirection = TurnoverReportSortDirection::none;
-    std::function<void(TurnoverReportSortField)> onSortChanged;
+    std::function<void(TurnoverReportSortField)> onSortChanged{};
 };
 
 // The rows of one level under seven sortable headings, or "No numbers found" alone. The first
