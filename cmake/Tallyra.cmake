@@ -25,8 +25,8 @@ set(TALLYRA_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 # A test program's sources share heavy headers (fakes, fixtures, the stand-in) that cost more than
 # their own code: measured on two cores, one batch for a folder compiles in half the time of batches of
 # 8 (the stand-in tests 42 s against 96 s, the widget tests 43 s against 77 s). The cap keeps one
-# compile below about 2.5 GB of memory.
-set(TALLYRA_TEST_UNITY_BATCH 32 CACHE STRING "Sources per unity batch of a test program")
+# compile below the memory of the largest batches of 8 (17 end-to-end sources take 1.4 GB).
+set(TALLYRA_TEST_UNITY_BATCH 24 CACHE STRING "Sources per unity batch of a test program")
 
 # Headers worth precompiling for every Qt target (with TALLYRA_PCH).
 set(TALLYRA_PCH_HEADERS
