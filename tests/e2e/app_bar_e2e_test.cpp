@@ -57,7 +57,7 @@ protected:
     void TearDown() override
     {
         test::StandinClientTest::TearDown();
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }
     LoginFormUserWidget* loginForm(test::ProgramRun& run)
     {

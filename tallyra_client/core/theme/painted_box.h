@@ -14,8 +14,8 @@ struct ColorTheme;
 // A rounded box of the theme: its fill, its border and its corners; an invalid colour leaves that
 // part out. With topLineOnly the border is one line along the top edge.
 struct BoxLook {
-    QColor fill;
-    QColor border;
+    QColor fill{};
+    QColor border{};
     double borderWidth = 1;
     double radius = 6;
     bool topLineOnly = false;

@@ -39,6 +39,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/list_tiles.h"
 #include "widgets/text_field.h"
+#include "l10n/localization_scope.h"
 
 using namespace tallyra;
 
@@ -108,6 +109,8 @@ protected:
         DevtoolsGate::setInstance(nullptr);
         HTTPLogRepository::setInstance(nullptr);
         HTTPLogExcludeRepository::setInstance(nullptr);
+        // The device context sets its tenant's language.
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }
 
     void record(const HTTPLogEntry& e) { log.add(e); }

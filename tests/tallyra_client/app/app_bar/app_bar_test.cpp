@@ -73,7 +73,7 @@ protected:
         delete bar;
         if (pages)
             pages->close();
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }
     // The device context of a store, with or without a till, in the environment of the address.
     void signedIn(qint64 tillNumber, const QString& url,
@@ -278,7 +278,7 @@ TEST(AppBarClock, WeekAndDateAcrossMidnightAndYearEnds)
         EXPECT_EQ(widget.dateText(), QString::fromUtf8(c.dateAfter));
         EXPECT_EQ(widget.timeText(), QString::fromUtf8(c.timeAfter));
     }
-    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
 }
 
 TEST(AppBarClock, ReadsTheStoresZoneNotThePcs)
@@ -302,7 +302,7 @@ TEST(AppBarClock, ReadsTheStoresZoneNotThePcs)
         EXPECT_EQ(widget.dateText(), QString::fromUtf8(c.date)) << c.zone;
         EXPECT_EQ(widget.timeText(), QString::fromUtf8(c.time)) << c.zone;
     }
-    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
 }
 
 } // namespace

@@ -51,7 +51,7 @@ protected:
         delete window.takeCentralWidget();
         if (pages)
             pages->close();
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }
 
     void signIn(bool till, AppMenuTargets targets = {})

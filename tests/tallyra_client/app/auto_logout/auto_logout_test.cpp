@@ -194,7 +194,7 @@ protected:
         delete window.centralWidget();
         cubit->close();
         UserManager::setInstance(nullptr);
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }
     QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
 

@@ -109,7 +109,7 @@ protected:
         app->close();
         autoLogout->close();
         CrashReporter::setInstance(nullptr);
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }
     void storeMissing() { runTask(device.device().setDeviceInfo(lifecycleDeviceInfo(false))); }
     QStringList breadcrumbMessages() const

@@ -66,7 +66,7 @@ protected:
         listener.reset();
         GlobalBanner::reset();
         cubit->close();
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }
     GlobalLoadingOverlayWidget* overlay() { return GlobalLoadingOverlayWidget::of(&window); }
 

@@ -123,7 +123,7 @@ protected:
         listener.reset();
         GlobalBanner::reset();
         cubit->close();
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }
 
     QList<DialogLayer*> layers() { return DialogHost::of(&window)->layers(); }

@@ -15,6 +15,7 @@
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
 #include "widgets/banner.h"
+#include "l10n/localization_scope.h"
 
 using namespace tallyra;
 using tallyra::test::runTask;
@@ -62,6 +63,8 @@ protected:
         setViewFailureBuilder({});
         GlobalBanner::reset();
         CrashReporter::setInstance(nullptr);
+        // The device context sets its tenant's language.
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }
 
     ScopedVirtualClock vc;

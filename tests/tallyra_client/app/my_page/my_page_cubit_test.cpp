@@ -100,7 +100,7 @@ TEST(MyPageFormats, AmountsDecimalsAndChanges)
     EXPECT_EQ(myPagePercent(-8.44), u"8,4 %");
     LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     EXPECT_EQ(myPagePoints(-1.25), u"1,3 p.p.");
-    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
 
     const struct {
         std::optional<qint64> current, comparison;

@@ -113,7 +113,7 @@ protected:
         host = new QWidget;
         root.show(host);
     }
-    void TearDown() override { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb")); }
+    void TearDown() override { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en")); }
     void open()
     {
         spawn(MyPageDialog::open(host), QStringLiteral("MyPageViewTest"));

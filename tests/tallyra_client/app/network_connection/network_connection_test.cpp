@@ -101,7 +101,7 @@ protected:
         Q_EMIT watch.networkStateChanged(connectionOnline());
         test::pumpEvents(10);
     }
-    void TearDown() override { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb")); }
+    void TearDown() override { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en")); }
     int offlineDialogs()
     {
         int n = 0;

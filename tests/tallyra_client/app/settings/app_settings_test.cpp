@@ -120,6 +120,8 @@ TEST(AppSettingsBuilderTest, TheDefaultThemeGoesOnAtStartAndAChangeFollows)
     settings->onChangeThemeToVikmo();
     EXPECT_EQ(ThemeManager::instance().setting(), RetailThemeSetting::vikmoClassic);
     EXPECT_EQ(qApp->styleSheet(), ThemeManager::instance().theme().styleSheet());
+    // The builder also put the settings' language on.
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
 }
 
 TEST(AppSettingsState, DeviceLanguageOnlyWithARegistration)
@@ -198,7 +200,7 @@ protected:
         host = new QWidget;
         root.show(host);
     }
-    void TearDown() override { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb")); }
+    void TearDown() override { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en")); }
     void open()
     {
         spawn(AppSettingsOpenDialog::open(host), QStringLiteral("AppSettingsViewTest"));

@@ -18,6 +18,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
+#include "support/scoped_theme.h"
 
 using namespace tallyra;
 using namespace tallyra::ColorUtils;
@@ -204,6 +205,7 @@ QWidget* sampleForm()
 
 TEST(ThemeScreenshots, ThePaletteSwitchesLiveAndTouchModeWidensRows)
 {
+    test::KeptTheme kept;
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
     QWidget window;
     auto* form = sampleForm();
@@ -237,7 +239,6 @@ TEST(ThemeScreenshots, ThePaletteSwitchesLiveAndTouchModeWidensRows)
     EXPECT_EQ(touchForm->findChildren<QWidget*>().size() > 0, true);
     test::screenshot(touchForm, QStringLiteral("sample-form-touch"));
     AppSizesScaler::instance().setTouchMode(false);
-    qApp->setStyleSheet(QString());
 }
 
 TEST(Fonts, AMissingFontFolderFallsBackToTheSystemFont)

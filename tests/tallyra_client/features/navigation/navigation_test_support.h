@@ -132,7 +132,7 @@ public:
         user.username = QStringLiteral("1001");
         m_context.user().setUser(user);
     }
-    ~MenuTestContext() { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb")); }
+    ~MenuTestContext() { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en")); }
 
     void setDeviceInfo(const MenuDeviceSetup& setup)
     {

@@ -328,7 +328,8 @@ TEST_F(TurnoverViews, ASortBeforeTheLastBatchKeepsEveryRow)
     auto* table = new TurnoverReportStoresTableSortable({.nameColumnLabel = "Store", .rows = rows}, &window);
     table->setGeometry(20, 20, 1240, 680);
     table->show();
-    tallyra::test::settle();
+    // One turn: the first batch is in, the later ones come after frames still to be drawn.
+    QCoreApplication::processEvents();
     ASSERT_FALSE(table->isComplete());
     const qsizetype builtBefore = table->rowWidgets().size();
 

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include "core/time/date_utils.h"
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "catalogue_fixtures.h"
@@ -156,6 +157,8 @@ protected:
     void TearDown() override { DeviceManager::setInstance(nullptr); }
 
     ScopedVirtualClock vc;
+    // Put back after the device, which takes its tenant's zone.
+    ScopedLocalTimeZone zone{localTimeZone()};
     QTemporaryDir dir;
     std::unique_ptr<DeviceStorage> storage;
     std::unique_ptr<DeviceManager> device;

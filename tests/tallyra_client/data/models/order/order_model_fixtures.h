@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/time/date_utils.h"
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "core/time/clock.h"
@@ -35,6 +36,8 @@ public:
     OrderDeviceContext& operator=(const OrderDeviceContext&) = delete;
 
 private:
+    // Put back after the device, which takes its tenant's zone.
+    ScopedLocalTimeZone m_zone{localTimeZone()};
     QTemporaryDir m_dir;
     std::unique_ptr<DeviceStorage> m_storage;
     std::unique_ptr<DeviceManager> m_device;

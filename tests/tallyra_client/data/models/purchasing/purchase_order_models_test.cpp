@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "core/time/date_utils.h"
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "core/money/price.h"
@@ -74,6 +75,8 @@ public:
     ~PurchaseDeviceContext() { DeviceManager::setInstance(nullptr); }
 
 private:
+    // Put back after the device, which takes its tenant's zone.
+    ScopedLocalTimeZone m_zone{localTimeZone()};
     QTemporaryDir m_dir;
     std::unique_ptr<DeviceStorage> m_storage;
     std::unique_ptr<DeviceManager> m_device;

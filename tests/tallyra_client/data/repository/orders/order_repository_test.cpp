@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include "core/time/date_utils.h"
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "core/diagnostics/named_log.h"
@@ -244,6 +245,8 @@ public:
     SaleDeviceContext& operator=(const SaleDeviceContext&) = delete;
 
 private:
+    // Put back after the device, which takes its tenant's zone.
+    ScopedLocalTimeZone m_zone{localTimeZone()};
     QTemporaryDir m_dir;
     std::unique_ptr<DeviceStorage> m_storage;
     std::unique_ptr<DeviceManager> m_device;
