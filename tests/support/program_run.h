@@ -59,7 +59,12 @@ public:
             return ApiClients::build(config, true, requestTimeoutMs);
         };
         runTask(runStartup(&m_window, std::move(services)));
-        showActive(&m_window);
+        // Shown with one turn of the event loop, not settled: a test looks at the start's first
+        // screen (the connecting screen) before the stand-in's answers move it on.
+        m_window.show();
+        QApplication::setActiveWindow(&m_window);
+        m_window.activateWindow();
+        QApplication::processEvents();
     }
     ~ProgramRun()
     {
