@@ -168,6 +168,9 @@ TEST_F(PaymentViewsTest, TheMethodListIsDrawnInTheFirstFrameItIsUp)
             return false;
         }
     } counter;
+    // The fade runs on the app clock: held still, it cannot have run on before the test looks,
+    // however slowly a loaded machine turns the event loop.
+    ScopedVirtualClock clock;
     qApp->installEventFilter(&counter);
     openPayment({}, 0);
     PaymentMethodsView* methods = nullptr;
@@ -181,6 +184,7 @@ TEST_F(PaymentViewsTest, TheMethodListIsDrawnInTheFirstFrameItIsUp)
     window.repaint();
     EXPECT_GT(counter.paints, 0);
     qApp->removeEventFilter(&counter);
+    clock->advance(1000);
     EXPECT_TRUE(test::pumpUntil([&] { return methods->graphicsEffect() == nullptr; })) << "the fade never ended";
 }
 
