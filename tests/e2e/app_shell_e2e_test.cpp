@@ -3,12 +3,14 @@
 #include <QPointer>
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/authenticated/authenticated_app.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/main/app_routes.h"
 #include "app/onboarding/onboarding_page.h"
+#include "app/user/user_manager.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -20,6 +22,7 @@
 #include "support/pump.h"
 #include "support/screenshot.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
+#include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
 
@@ -94,6 +97,12 @@ protected:
         return order ? std::optional<api::OrderOrderStateENUM>(order->orderState) : std::nullopt;
     }
     bool onLoginPage(test::ProgramRun& run) { return run.navigator()->currentRouteName() == AppRoutes::login(); }
+    template <class T = QWidget>
+    T* inTopDialog(test::ProgramRun& run, const char* name)
+    {
+        auto* top = DialogHost::of(&run.window())->top();
+        return top ? top->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
 
     QTemporaryDir dir;
 };
@@ -157,4 +166,108 @@ TEST_F(AppShellEndToEnd, AnExpiredAutoLogoutParksTheOpenOrderAndShowsTheLogin)
     test::tap(Qt::Key_Shift);
     ASSERT_TRUE(test::pumpUntil([&] { return onLoginPage(run); }, 30000));
     EXPECT_EQ(orderStateOn(timed, uid), api::OrderOrderStateENUM::parked);
+}
+
+namespace {
+
+// Every line the program logs while it lives.
+class LoggedLines {
+public:
+    LoggedLines() : m_previous(qInstallMessageHandler(&LoggedLines::handle)) { current() = this; }
+    ~LoggedLines()
+    {
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+    QStringList containing(const QString& text) const { return m_lines.filter(text); }
+
+private:
+    static LoggedLines*& current()
+    {
+        static LoggedLines* lines = nullptr;
+        return lines;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (LoggedLines* self = current()) {
+            self->m_lines.append(message);
+            if (self->m_previous)
+                self->m_previous(type, context, message);
+        }
+    }
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_lines;
+};
+
+} // namespace
+
+TEST_F(AppShellEndToEnd, AddingAStoreAccountWhileSignedInSignsOutFirstThenLinksTheNewOneOnTheLoginPage)
+{
+    LoggedLines log;
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run, QStringLiteral("demo1234")));
+    const QString uid = openOrderOnTheTill(run);
+    ASSERT_FALSE(uid.isEmpty());
+    const QString first = run.device().currentOnboardingUid();
+
+    // Cancelled, then answered with park: the question about the open order comes before any
+    // registration is made, and cancelling it changes nothing.
+    for (bool park : {false, true}) {
+        SCOPED_TRACE(park ? "park" : "cancel");
+        test::tap(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return inTopDialog<GlobalButton>(run, "selectOnboardingAdd"); }));
+        QTest::mouseClick(inTopDialog<GlobalButton>(run, "selectOnboardingAdd"), Qt::LeftButton);
+        ASSERT_TRUE(test::pumpUntil([&] {
+            auto* body = inTopDialog<QLabel>(run, "confirmDialogBody");
+            return body && body->text() == AppLocalizations::current().openOrderOnLogoutDialogText();
+        }));
+        EXPECT_EQ(run.device().onboardingDataList().size(), 1);
+        EXPECT_EQ(run.device().currentOnboardingUid(), first);
+        if (!park) {
+            QTest::mouseClick(inTopDialog<GlobalButton>(run, "confirmDialogCancel"), Qt::LeftButton);
+            test::pumpEvents(50);
+            EXPECT_EQ(run.auth().state().status, AuthStatus::authenticated);
+            EXPECT_EQ(orderStateOn(standin, uid), api::OrderOrderStateENUM::open);
+            EXPECT_EQ(run.device().onboardingDataList().size(), 1);
+            // The registration choice is still open under the question.
+            ASSERT_TRUE(inTopDialog(run, "selectOnboarding"));
+            test::tap(Qt::Key_Escape);
+            ASSERT_TRUE(test::pumpUntil([&] { return !inTopDialog(run, "selectOnboarding"); }));
+            continue;
+        }
+        test::tap(Qt::Key_Return);
+    }
+
+    // Parked, signed out, and onboarding over the login page of the registration signed out of.
+    ASSERT_TRUE(test::pumpUntil([&] { return onLoginPage(run) && inTopDialog(run, "onboardingView"); }, 10000));
+    EXPECT_EQ(orderStateOn(standin, uid), api::OrderOrderStateENUM::parked);
+    EXPECT_FALSE(UserManager::instance().hasUser());
+    EXPECT_EQ(run.device().onboardingDataList().size(), 2);
+    EXPECT_NE(run.device().currentOnboardingUid(), first);
+    test::screenshot(&run.window(), QStringLiteral("e2e_add_registration_after_sign_out"));
+
+    typeShellKeys(QStringLiteral("demo5678"));
+    test::tap(Qt::Key_Return);
+    typeShellKeys(QStringLiteral("1001"));
+    test::tap(Qt::Key_Return);
+    typeShellKeys(QStringLiteral("1234"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* view = DialogHost::of(&run.window())->top()
+                ? DialogHost::of(&run.window())->top()->findChild<OnboardingView*>()
+                : nullptr;
+            return view && view->successView();
+        },
+        10000));
+    test::tap(Qt::Key_Return);
+    // The login page of the new registration: the stand-in's second till.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return form(run) && run.device().currentOnboardingData().tillName == u"Kasse 2"; }, 10000));
+    EXPECT_TRUE(DialogHost::of(&run.window())->layers().isEmpty());
+    EXPECT_EQ(run.device().onboardingDataList().size(), 2);
+    ASSERT_EQ(standin.store().devices.size(), 2);
+    EXPECT_EQ(standin.store().devices.at(1).tillUid, QStringLiteral("till-demo-2"));
+    // No call of the session went to the empty address of the new registration.
+    EXPECT_EQ(log.containing(QStringLiteral("is unknown")), QStringList());
 }

@@ -30,10 +30,12 @@ struct LogOutBackend {
 };
 
 // How a log-out ends after the sign-out: with another registration of this PC made current, with
-// every registration forgotten ("Delete all" while signed in), or with neither.
+// every registration forgotten ("Delete all" while signed in), with a new registration added
+// through onboarding on the login page ("Add store/account" while signed in), or with none.
 struct LogOutTarget {
     std::optional<QString> loginToOnboardingUid;
     bool resetDevice = false;
+    bool addRegistration = false;
 
     LogOutTarget() = default;
     LogOutTarget(std::nullopt_t) {}
@@ -42,6 +44,12 @@ struct LogOutTarget {
     {
         LogOutTarget target;
         target.resetDevice = true;
+        return target;
+    }
+    static LogOutTarget registrationAdd()
+    {
+        LogOutTarget target;
+        target.addRegistration = true;
         return target;
     }
     bool operator==(const LogOutTarget&) const = default;

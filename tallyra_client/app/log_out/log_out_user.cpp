@@ -116,7 +116,7 @@ QCoro::Task<void> LogOutSequence::onLogoutUser(QWidget* context, LogOutTarget ta
 {
     auto self = shared_from_this();
     const bool authenticated = m_actions.isAuthenticated && m_actions.isAuthenticated();
-    if (!authenticated && !target.loginToOnboardingUid && !target.resetDevice)
+    if (!authenticated && !target.loginToOnboardingUid && !target.resetDevice && !target.addRegistration)
         co_return;
     // A log-out already under way: its park or deletion ends in the sign-out.
     if (m_cubit->state().isInProgress())
@@ -204,9 +204,20 @@ QCoro::Task<void> LogOutSequence::onSignOutWithoutAsking()
 QCoro::Task<void> LogOutSequence::finish(LogOutTarget target)
 {
     auto self = shared_from_this();
+    // Set before the sign-out: the login page it brings up may read its device before it ends.
+    m_registrationAddPending = target.addRegistration;
     if (m_actions.signOut) {
-        auto signingOut = m_actions.signOut(target.loginToOnboardingUid);
-        co_await std::move(signingOut);
+        std::exception_ptr failure;
+        try {
+            auto signingOut = m_actions.signOut(target.loginToOnboardingUid);
+            co_await std::move(signingOut);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            m_registrationAddPending = false;
+            std::rethrow_exception(failure);
+        }
     }
     if (target.resetDevice && m_actions.resetDevice) {
         auto reset = m_actions.resetDevice();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <qcoro/qcorotask.h>
 
@@ -60,6 +61,10 @@ public:
     QCoro::Task<void> onSignOutWithoutAsking();
     // The last step of every log-out: the sign-out, then the target's registration or the reset.
     QCoro::Task<void> finish(LogOutTarget target);
+    // Whether a finished log-out asked for a new registration, once: the login page that follows
+    // the sign-out adds it when it has read its device, so that nothing it reads lands in the new,
+    // empty registration and no call goes to that registration's empty address.
+    bool takeRegistrationAdd() { return std::exchange(m_registrationAddPending, false); }
 
     LogOutCubit& cubit() const { return *m_cubit; }
     bool isAsking() const { return m_asking; }
@@ -74,6 +79,7 @@ private:
     bool m_asking = false;
     bool m_askingToDelete = false;
     bool m_signingOutWithoutAsking = false;
+    bool m_registrationAddPending = false;
 };
 
 // The open order of the sale, none when no order is loaded.

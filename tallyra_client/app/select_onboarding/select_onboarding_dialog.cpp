@@ -11,6 +11,7 @@
 
 #include "app/app_bar/environment_display_widget.h"
 #include "app/device/device_manager.h"
+#include "app/log_out/log_out_user.h"
 #include "app/main/app_routes.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/onboarding/onboarding_page.h"
@@ -280,23 +281,20 @@ private:
     QCoro::Task<void> addRegistration()
     {
         QPointer<SelectOnboardingContent> self(this);
-        DeviceManager& device = DeviceManager::instance();
-        const QString uid = createOnboardingUid();
-        const QString remembered = device.currentOnboardingUid();
-        auto create = device.createOnboardingData(DeviceOnboardingData::create(uid));
-        co_await std::move(create);
-        auto makeCurrent = DeviceManager::instance().setCurrentOnboardingUid(uid);
-        co_await std::move(makeCurrent);
-        if (!self)
+        // Signed in: the log-out comes first, with its question about the open order; the login
+        // page that follows the sign-out adds the registration. Made current now, an empty
+        // registration would take the session's calls to an empty address.
+        if (UserManager::instance().hasUser()) {
+            TallyraSalesApp* root = TallyraSalesApp::of(this);
+            if (!root)
+                co_return;
+            auto sequence = root->lookup<LogOutSequence>().shared_from_this();
+            auto logOut = sequence->onLogoutUser(this, LogOutTarget::registrationAdd());
+            co_await std::move(logOut);
             co_return;
-        auto onboarding = OnboardingPage::open(this);
-        const std::optional<bool> linked = co_await std::move(onboarding);
-        if (!linked) {
-            auto remove = DeviceManager::instance().removeOnboardingData(uid);
-            co_await std::move(remove);
-            auto back = DeviceManager::instance().setCurrentOnboardingUid(remembered);
-            co_await std::move(back);
         }
+        auto adding = addRegistrationThroughOnboarding(this);
+        co_await std::move(adding);
         if (self)
             m_cubit->onRefresh();
     }
@@ -389,6 +387,29 @@ QString maskedDeviceIdentifier(const QString& identifier)
     if (identifier.size() <= 4)
         return identifier;
     return QString(identifier.size() - 4, QChar(0x2022)) + identifier.right(4);
+}
+
+QCoro::Task<void> addRegistrationThroughOnboarding(QWidget* context)
+{
+    QPointer<QWidget> guard(context);
+    DeviceManager& device = DeviceManager::instance();
+    const QString uid = createOnboardingUid();
+    const QString remembered = device.currentOnboardingUid();
+    auto create = device.createOnboardingData(DeviceOnboardingData::create(uid));
+    co_await std::move(create);
+    auto makeCurrent = DeviceManager::instance().setCurrentOnboardingUid(uid);
+    co_await std::move(makeCurrent);
+    std::optional<bool> linked;
+    if (guard) {
+        auto onboarding = OnboardingPage::open(guard);
+        linked = co_await std::move(onboarding);
+    }
+    if (!linked) {
+        auto remove = DeviceManager::instance().removeOnboardingData(uid);
+        co_await std::move(remove);
+        auto back = DeviceManager::instance().setCurrentOnboardingUid(remembered);
+        co_await std::move(back);
+    }
 }
 
 QCoro::Task<void> SelectOnboardingDialog::open(QWidget* context)

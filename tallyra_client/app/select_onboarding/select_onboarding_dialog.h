@@ -31,6 +31,10 @@ public:
     static QCoro::Task<void> open(QWidget* context);
 };
 
+// Adds a registration: a new empty one is made current and onboarding opens as a dialog over
+// context; closed without linking, the registration goes again and the one before is current.
+QCoro::Task<void> addRegistrationThroughOnboarding(QWidget* context);
+
 // The details of one registration; the device identifier shows masked and cannot be copied.
 class OnboardingInfoDialog {
 public:

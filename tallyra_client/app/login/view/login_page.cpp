@@ -17,6 +17,7 @@
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_small_views.h"
 #include "app/login/view/mossbit_animations.h"
+#include "app/log_out/log_out_user.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
@@ -338,9 +339,16 @@ void LoginView::onStateChanged()
         m_overlay.release();
         if (state.error && newStatus)
             GlobalBanner::showErrorBanner(*state.error);
+        // A registration asked for by the log-out waits for a login page that has its device;
+        // the error shows and the choice of registrations is still at hand.
+        if (m_root.isMade<LogOutSequence>())
+            m_root.lookup<LogOutSequence>().takeRegistrationAdd();
+        return;
+    case LoginStatus::ready:
+        if (newStatus && m_root.isMade<LogOutSequence>() && m_root.lookup<LogOutSequence>().takeRegistrationAdd())
+            spawn(addRegistrationThroughOnboarding(this), kLoginPageLog);
         return;
     case LoginStatus::initiating:
-    case LoginStatus::ready:
         return;
     }
 }
