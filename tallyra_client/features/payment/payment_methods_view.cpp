@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -268,6 +270,7 @@ PaymentMethodsView::PaymentMethodsView(std::shared_ptr<PaymentSessionRepository>
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("paymentMethodsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -278,8 +281,49 @@ PaymentMethodsView::PaymentMethodsView(std::shared_ptr<PaymentSessionRepository>
     m_column->setContentsMargins(20, 20, 20, 20);
     m_column->setSpacing(8);
     scroll->setWidget(content);
+    // The arrow keys and the autofocus move the focus by setFocus, which scrolls nothing: the list
+    // follows the focus itself, and again when its tiles are made anew or it shows again.
+    content->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_scroll->widget()->isAncestorOf(now))
+            keepFocusInSightLater();
+    });
     connect(m_cubit.get(), &CubitBase::changed, this, &PaymentMethodsView::render);
     render();
+}
+
+void PaymentMethodsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    keepFocusInSightLater();
+}
+
+bool PaymentMethodsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->widget() && event->type() == QEvent::Resize)
+        keepFocusInSightLater();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PaymentMethodsView::keepFocusInSightLater()
+{
+    QTimer::singleShot(0, this, &PaymentMethodsView::keepFocusInSight);
+}
+
+void PaymentMethodsView::keepFocusInSight()
+{
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* content = m_scroll->widget();
+    if (!focus || !content || !content->isAncestorOf(focus) || !isVisible())
+        return;
+    // The whole tile, not only its field or row button.
+    QWidget* target = focus;
+    for (const QPointer<QWidget>& tile : std::as_const(m_tiles))
+        if (tile && (tile == focus || tile->isAncestorOf(focus)))
+            target = tile;
+    if (content->layout())
+        content->layout()->activate();
+    m_scroll->ensureWidgetVisible(target, 0, 8);
 }
 
 PaymentMethodsView::~PaymentMethodsView() { m_cubit->close(); }

@@ -10,6 +10,7 @@
 #include "widgets/list/list_item.h"
 
 class QVBoxLayout;
+class QScrollArea;
 
 namespace tallyra {
 
@@ -65,14 +66,22 @@ public:
     // The method was tapped (amount none) or its amount submitted.
     void onPaymentMethodSelected(OrderPaymentMethod method, std::optional<qint64> amount);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // A shown widget of the list and what it was made from.
     struct Entry;
     void render();
+    // Scrolls the list so that the whole focused tile shows, once the layout has settled.
+    void keepFocusInSightLater();
+    void keepFocusInSight();
     std::shared_ptr<PaymentMethodsCubit> m_cubit;
     std::weak_ptr<PaymentFlowCubit> m_flow;
     std::weak_ptr<OrderPaymentCubit> m_orderPayment;
     QVBoxLayout* m_column = nullptr;
+    QScrollArea* m_scroll = nullptr;
     // The tiles of the last render, by object name: a new render keeps their typed amounts and focus.
     QList<QPointer<QWidget>> m_tiles;
     // The widgets of the last render in their order; a new render keeps those whose key is the same.

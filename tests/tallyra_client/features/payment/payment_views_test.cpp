@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/diagnostics/exception_message.h"
@@ -657,6 +659,80 @@ TEST_F(PaymentViewsTest, AKeptTileTakesNoFocusWhileAnotherStepIsOverTheList)
     EXPECT_FALSE(focus && methods->isAncestorOf(focus))
         << "the focus went to the hidden list: " << focus->objectName().toStdString();
 }
+// The list scrolls with the focus: Down to the last of many methods shows it whole, Up back to
+// the first shows that again, and the list that shows again after a step keeps its focus in sight.
+TEST_F(PaymentViewsTest, TheMethodListScrollsToTheFocusedMethod)
+{
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    cash.visibility = PaymentMethodVisibilityENUM::featured;
+    cash.position = 1;
+    cash.storePaymentMethodUid = QStringLiteral("spm-cash");
+    fakes.methods.items = {cash};
+    const QStringList names{QStringLiteral("Vipps"),        QStringLiteral("Bankkort"),    QStringLiteral("Faktura"),
+                            QStringLiteral("Gavekort"),     QStringLiteral("Tilgodelapp"), QStringLiteral("Klarna"),
+                            QStringLiteral("MobilePay"),    QStringLiteral("Swish"),       QStringLiteral("Euro"),
+                            QStringLiteral("Svenske kroner"), QStringLiteral("Kundekonto"), QStringLiteral("Sjekk")};
+    for (int i = 0; i < names.size(); ++i) {
+        OrderPaymentMethod listed = payMethod(PaymentMethodCodeENUM::vipps);
+        listed.name = names[i];
+        listed.position = 10 + i;
+        listed.storePaymentMethodUid = QStringLiteral("spm-listed-%1").arg(i);
+        fakes.methods.items.append(listed);
+    }
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    auto* first = find<PaymentMethodAmountListTileWidget>(QStringLiteral("paymentMethodAmountTile_spm-cash"));
+    ASSERT_TRUE(test::pumpUntil([&] { return first && first->isAncestorOf(QApplication::focusWidget()); }));
+    auto* scroll = find<QScrollArea>(QStringLiteral("paymentMethodsScroll"));
+    ASSERT_TRUE(scroll);
+    ASSERT_GT(scroll->widget()->height(), scroll->viewport()->height()) << "the methods fit: nothing to scroll";
+    // The whole tile lies inside the list's visible area.
+    auto inSight = [&](QWidget* tile) {
+        const QRect at(tile->mapTo(scroll->viewport(), QPoint(0, 0)), tile->size());
+        return scroll->viewport()->rect().contains(at);
+    };
+    auto focusIn = [](QWidget* tile) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == tile || tile->isAncestorOf(focus));
+    };
+    QWidget* last = find(QStringLiteral("paymentMethodTile_spm-listed-%1").arg(names.size() - 1));
+    ASSERT_TRUE(last);
+    for (int step = 0; step < 2 * names.size() && !focusIn(last); ++step) {
+        test::tap(Qt::Key_Down);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        ASSERT_TRUE(test::pumpUntil([&] { return inSight(focus); }, 2000))
+            << "focused out of sight: " << focus->objectName().toStdString();
+    }
+    ASSERT_TRUE(focusIn(last));
+    EXPECT_TRUE(inSight(last));
+    shoot(QStringLiteral("payment_method_list_scrolled_to_last"));
+
+    for (int step = 0; step < 2 * names.size() && !focusIn(first); ++step)
+        test::tap(Qt::Key_Up);
+    ASSERT_TRUE(focusIn(first));
+    EXPECT_TRUE(test::pumpUntil([&] { return inSight(first); }, 2000));
+
+    // Scrolled to the bottom when a part is paid: the cash tile made anew for the new rest takes
+    // the focus, and the list shows it.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    ASSERT_FALSE(inSight(first));
+    QPointer<PaymentMethodAmountListTileWidget> before(first);
+    fakes.order.settlementTotals = payTotals(75000);
+    spawn([](std::shared_ptr<PaymentSessionRepository> s) -> QCoro::Task<void> {
+        auto read = s->getOrder();
+        co_await std::move(read);
+    }(view()->session()));
+    PaymentMethodAmountListTileWidget* again = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        again = find<PaymentMethodAmountListTileWidget>(QStringLiteral("paymentMethodAmountTile_spm-cash"));
+        return again && again != before && focusIn(again);
+    }));
+    EXPECT_EQ(again->amountField()->text(), QStringLiteral("750"));
+    EXPECT_TRUE(test::pumpUntil([&] { return inSight(again); }, 2000));
+}
+
 // The order panel makes again only the sections whose content a publication changed, and those
 // show the new order.
 struct PanelPublicationCase {
