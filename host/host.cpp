@@ -37,6 +37,9 @@ int runWindow(MainWindow& window, const QStringList& arguments, const StartUp& s
     }
     QObject::connect(&window, &MainWindow::closed, qApp, [] { QCoreApplication::exit(0); });
     window.show();
+    // Up in front with the keyboard, as a started program is; a display that hands no window the
+    // keys by itself would send them to the window while none of its controls counts as focused.
+    window.activateWindow();
     if (!startUp(window, arguments)) {
         qCWarning(lcTallyraHost) << "The application cannot be started";
         return 1;

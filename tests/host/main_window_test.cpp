@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -178,4 +181,60 @@ TEST(HostRun, EndsWithOneWhenTheApplicationCannotBeMade)
     EXPECT_TRUE(started);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(shownMainWindow(), nullptr);
+}
+
+// Run by TheWindowComesUpActiveOnADisplayWithoutAWindowManager in a process of its own, on the
+// X display it starts.
+TEST(HostRunOnDisplay, TheWindowIsActive)
+{
+    if (!qEnvironmentVariableIsSet("TALLYRA_HOST_ACTIVE_CHILD"))
+        GTEST_SKIP() << "run by HostRun.TheWindowComesUpActiveOnADisplayWithoutAWindowManager";
+    ScopedRuntimeFolder runtime;
+    bool active = false;
+    QTimer::singleShot(0, qApp, [&] {
+        MainWindow* window = shownMainWindow();
+        active = window && tallyra::test::pumpUntil([&] { return QApplication::activeWindow() == window; }, 5000);
+        if (window)
+            window->close();
+    });
+    EXPECT_EQ(tallyra::host::run({}, [](QMainWindow&, const QStringList&) { return true; }), 0);
+    EXPECT_TRUE(active) << "the window is not active, so no control of it counts as focused";
+}
+
+// A display that hands no window the keys by itself (an X server without a window manager): the
+// started program's window still comes up active, so the control it focuses takes the keys. The
+// other platforms activate a shown window by themselves and cannot show the difference.
+TEST(HostRun, TheWindowComesUpActiveOnADisplayWithoutAWindowManager)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "no Xvfb here";
+    int display = 150;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display))
+           || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
+        ++display;
+    QProcess server;
+    server.start(xvfb, {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    const bool up = tallyra::test::pumpUntil(
+        [&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 10000);
+    if (up) {
+        QProcess child;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
+        env.insert(QStringLiteral("TALLYRA_HOST_ACTIVE_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HostRunOnDisplay.*")});
+        const bool finished = child.waitForFinished(60000);
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+    server.terminate();
+    server.waitForFinished(10000);
+    ASSERT_TRUE(up) << "Xvfb did not come up";
 }
