@@ -208,6 +208,7 @@ struct DiscountDialogParts : std::enable_shared_from_this<DiscountDialogParts> {
     QPointer<QWidget> actions;
     GlobalFormScope* actionsForm = nullptr;
     QVBoxLayout* valueSlot = nullptr;
+    QPointer<QWidget> typeField;
     QPointer<GlobalTextFieldWidget> valueField;
     std::optional<DiscountType> shownType;
     QPointer<GlobalTextFieldWidget> referenceField;
@@ -516,6 +517,14 @@ void DiscountDialogParts::buildValueField(const DiscountState& s)
     }
     valueField = field;
     valueSlot->addWidget(field);
+    // Made after the fields to its right: Tab reaches it right after the type, as it stands.
+    if (typeField) {
+        QWidget* before = typeField;
+        for (QWidget* w : typeField->findChildren<QWidget*>())
+            if (w->focusPolicy() & Qt::TabFocus)
+                before = w;
+        QWidget::setTabOrder(before, field->editor());
+    }
     shownType = s.type;
 }
 
@@ -561,6 +570,7 @@ void DiscountDialogParts::renderActions(const DiscountState& s)
         };
         auto* typeField = new GlobalDropDownButtonWidget<DiscountType>(type);
         typeField->setObjectName(QStringLiteral("discountTypeField"));
+        this->typeField = typeField;
         fields->addWidget(typeField, 0, Qt::AlignTop);
 
         auto* valueHolder = new QWidget;

@@ -190,6 +190,39 @@ TEST_F(SaleFeatureDialogs, EscapeIsIgnoredWhileASubmitRunsAndTheSaleSeesEachNewO
     EXPECT_EQ(GlobalBanner::current()->text(), AppLocalizations::current().saleDiscountWasUpdated());
 }
 
+// Tab goes through the fields as they stand, left to right: the type, the amount or percent, then
+// on; Shift+Tab comes back the same way.
+TEST_F(SaleFeatureDialogs, TabReachesTheDiscountValueRightAfterTheType)
+{
+    auto fake = std::make_shared<FakeDiscountBackend>();
+    fake->order = discountDialogOrder();
+    SaleDiscountDialogArgs args = discountArgsFor(fake, nullptr);
+    args.orderItem = fake->order.items[1];
+    auto dialog = SaleDiscountDialog::open(&window, std::move(args));
+    pumpEvents(30);
+    auto* type = find<QWidget>("discountTypeField");
+    auto* value = find<GlobalTextFieldWidget>("discountValueField");
+    ASSERT_TRUE(type && value) << "the preselected line shows the fields";
+    auto inType = [&] { return focus() && (focus() == type || type->isAncestorOf(focus())); };
+    QWidget* typeStop = type->focusPolicy() & Qt::TabFocus ? type : nullptr;
+    for (QWidget* w : type->findChildren<QWidget*>())
+        if (w->focusPolicy() & Qt::TabFocus)
+            typeStop = w;
+    ASSERT_TRUE(typeStop);
+    typeStop->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(inType());
+    tap(Qt::Key_Tab);
+    pumpEvents(10);
+    EXPECT_EQ(focus(), value->editor()) << "Tab from the type went to "
+                                        << (focus() ? focus()->objectName().toStdString() : "nothing");
+    tap(Qt::Key_Tab, Qt::ShiftModifier);
+    pumpEvents(10);
+    EXPECT_TRUE(inType()) << "Shift+Tab from the value went to "
+                          << (focus() ? focus()->objectName().toStdString() : "nothing");
+    tap(Qt::Key_Escape);
+    runTask(std::move(dialog));
+}
+
 TEST_F(SaleFeatureDialogs, CampaignCodesAreActivatedAndListedWithoutClosing)
 {
     auto fake = std::make_shared<FakeDiscountBackend>();
