@@ -613,6 +613,46 @@ TEST(LoginMascotController, DoneRunsWhenTheTargetIsReached)
     }
 }
 
+// Where an animation rests (its start, the ends of its runs, the user code's range) nothing of
+// the mascot is cut by the edge of its box: no paw or watch sticks halfway out at the bottom.
+TEST(LoginMascotDrawing, EveryAnimationRestsWithNothingCutAtTheEdgesOfItsBox)
+{
+    const struct {
+        QString asset;
+        double value;
+    } cases[] = {
+        {LoginMossbitUsernameAnimation::asset(), 0.0},   {LoginMossbitUsernameAnimation::asset(), 0.15},
+        {LoginMossbitUsernameAnimation::asset(), 0.64},  {LoginMossbitPasswordAnimation::asset(), 0.0},
+        {LoginMossbitPasswordAnimation::asset(), 0.3},   {LoginMossbitKnockingAnimation::asset(), 0.0},
+        {LoginMossbitKnockingAnimation::asset(), 0.15},  {LoginMossbitKnockingAnimation::asset(), 0.8},
+        {LoginMossbitWatchAnimation::asset(), 0.0},      {LoginMossbitWatchAnimation::asset(), 1.0},
+    };
+    const QColor backdrop(Qt::magenta);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(c.asset).arg(c.value).toStdString());
+        MossbitController controller(1000);
+        controller.jumpTo(c.value);
+        MossbitLottieView view(c.asset, &controller, 150);
+        ASSERT_TRUE(view.hasAnimation());
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Window, backdrop);
+        view.setPalette(palette);
+        view.setAutoFillBackground(true);
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.size(), QSize(150, 150));
+        int drawn = 0, onEdge = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != backdrop) {
+                    ++drawn;
+                    if (x == 0 || y == 0 || x == image.width() - 1 || y == image.height() - 1)
+                        ++onEdge;
+                }
+        EXPECT_GT(drawn, 5000) << "the mascot is drawn";
+        EXPECT_EQ(onEdge, 0) << "pixels of the drawing on the edge of the box";
+    }
+}
+
 TEST(LoginNotice, WaitAndLockTexts)
 {
     LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
