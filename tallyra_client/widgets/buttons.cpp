@@ -175,6 +175,7 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
     } else if (!m_options.icon.isEmpty()) {
         setText(label.isEmpty() ? m_options.icon : m_options.icon + QStringLiteral("  ") + label);
     }
+    m_label = label;
     // The spinner is made the first time the button works.
     if (m_options.working)
         m_spinner = new GlobalWorkingIndicatorWidget(20, std::nullopt, this);
@@ -208,6 +209,52 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
         pressed();
     });
     restyle();
+}
+
+bool GlobalButton::canHideLabel() const
+{
+    return !m_content && !m_hint && !m_options.icon.isEmpty() && !m_label.isEmpty() && !m_options.fixedWidth
+        && (m_kind == GlobalButtonKind::primary || m_kind == GlobalButtonKind::secondary
+            || m_kind == GlobalButtonKind::outline);
+}
+
+void GlobalButton::setLabelShown(bool shown)
+{
+    if (shown == m_labelShown || !canHideLabel())
+        return;
+    m_labelShown = shown;
+    setText(shown ? m_options.icon + QStringLiteral("  ") + m_label : m_options.icon);
+    setToolTip(shown ? QString() : m_label);
+    setAccessibleName(shown ? QString() : m_label);
+    updateGeometry();
+}
+
+int GlobalButton::labelledWidth() const
+{
+    if (m_labelShown)
+        return sizeHint().width();
+    return sizeHint().width() + fontMetrics().horizontalAdvance(QStringLiteral("  ") + m_label);
+}
+
+int GlobalButton::iconOnlyWidth() const
+{
+    return std::max(minimumHeight(), fontMetrics().horizontalAdvance(m_options.icon) + 2 * padding());
+}
+
+void GlobalButton::setLabelFolds(bool folds)
+{
+    if (folds == m_labelFolds)
+        return;
+    m_labelFolds = folds;
+    updateGeometry();
+}
+
+QSize GlobalButton::minimumSizeHint() const
+{
+    const QSize s = sizeHint();
+    if (!m_labelFolds || !canHideLabel())
+        return s;
+    return {std::min(s.width(), iconOnlyWidth()), s.height()};
 }
 
 void GlobalButton::setWorking(bool working)
@@ -271,6 +318,9 @@ QSize GlobalButton::sizeHint() const
     } else {
         s.setHeight(h);
     }
+    // The icon alone: a square, or as wide as the icon and the padding need.
+    if (!m_labelShown)
+        s.setWidth(iconOnlyWidth());
     if (m_hint) {
         const int hint = m_hint->sizeHint().width();
         s.setWidth(s.width() + hint + 24);

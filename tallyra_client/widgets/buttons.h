@@ -106,7 +106,20 @@ public:
     // The label view when the label wraps or has a suffix, else null.
     QWidget* labelView() const { return m_labelView; }
 
+    // A button of an icon and a label can show its icon alone, its label kept as the tooltip and
+    // the accessible name (a row too narrow for labelled buttons); other buttons keep their label.
+    bool canHideLabel() const;
+    void setLabelShown(bool shown);
+    bool isLabelShown() const { return m_labelShown; }
+    // The width with the label shown, and with the icon alone.
+    int labelledWidth() const;
+    int iconOnlyWidth() const;
+    // A button whose label folds asks its layout for the icon's width at least, so the row around
+    // it can be narrower than the labelled button and fold the label (setLabelShown).
+    void setLabelFolds(bool folds);
+
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -136,6 +149,9 @@ private:
     SymbolIconView* m_symbolView = nullptr;
     GlobalWorkingIndicatorWidget* m_spinner = nullptr;
     bool m_autofocusDone = false;
+    bool m_labelShown = true;
+    bool m_labelFolds = false;
+    QString m_label;
 };
 
 // The named buttons of the application.

@@ -22,10 +22,12 @@
 #include "features/products/products_page/products_page.h"
 #include "features/products/search/product_search_views.h"
 #include "features/products/stock_adjustment/product_stock_adjustment_cubit.h"
+#include "l10n/localization_scope.h"
 #include "standin/demo_catalogue.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
+#include "support/product_row_texts.h"
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
@@ -237,6 +239,36 @@ TEST_F(ProductsPageEndToEnd, RemovingTwoPiecesReloadsTheRowWithTwoLessInStock)
     ASSERT_NE(pageRow(helmet), nullptr);
     test::pumpEvents(100);
     test::screenshot(&window, "e2e_products_page_after_stock");
+}
+
+// In Norwegian and in German the page shows every text whole: the search row, the found count,
+// the hints, and in each row the name, SKU, GTINs, price, stock and the action buttons (the
+// warehouse strip scrolls sideways, but shows its first warehouse whole).
+TEST_F(ProductsPageEndToEnd, EveryTextOfThePageShowsWholeInNorwegianAndGerman)
+{
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    for (const char* code : {"nb", "de"}) {
+        SCOPED_TRACE(code);
+        LocalizationScope::instance().setAppLanguageCode(QLatin1String(code));
+        QWidget shownWindow;
+        shownWindow.resize(1280, 720);
+        auto* shownPage = new ProductsPage(repositories, &shownWindow);
+        auto* column = new QVBoxLayout(&shownWindow);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(shownPage);
+        test::showActive(&shownWindow);
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                const auto& state = shownPage->searchView()->cubit()->state();
+                return state.status == PaginatedSearchStatus::success && state.result.allItems.size() >= 3
+                    && shownPage->findChildren<GlobalListItem*>().size() >= 3;
+            },
+            10000));
+        test::pumpEvents(200);
+        EXPECT_EQ(test::clippedTexts(shownPage, test::productRowTextChecks()), QStringList());
+        test::screenshot(&shownWindow, QStringLiteral("e2e_products_page_%1").arg(QLatin1String(code)));
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "support/drawn_text.h"
 #include "support/keys.h"
 #include "support/program_run.h"
+#include "support/product_row_texts.h"
 #include "support/pump.h"
 #include "support/qt_warnings.h"
 #include "support/screenshot.h"
@@ -235,8 +236,9 @@ TEST_F(TouchSaleEndToEnd, ASaleOnThePadFromTheDashboardToParked)
 }
 
 // In Norwegian and in German, a sale on the pad from a search to the cash payment shows every
-// label of the search results and of the cash payment whole (none wider or lower than its place,
-// none cut by the views around it), and Qt writes no warning meanwhile.
+// text of the search results (labels, buttons, the rows' names, GTINs, prices and stock) and of
+// the cash payment whole (none wider or lower than its place, none cut by the views around it),
+// and Qt writes no warning meanwhile.
 TEST_F(TouchSaleEndToEnd, ASearchedSalePaidInCashShowsEveryLabelWholeInNorwegianAndGerman)
 {
     for (const char* code : {"nb", "de"}) {
@@ -271,7 +273,8 @@ TEST_F(TouchSaleEndToEnd, ASearchedSalePaidInCashShowsEveryLabelWholeInNorwegian
                 10000));
             test::pumpEvents(200);
             touchSalePicturesSettled(&run.window());
-            EXPECT_EQ(test::clippedLabels(view->products()), QStringList()) << "the search results";
+            EXPECT_EQ(test::clippedTexts(view->products(), test::productRowTextChecks()), QStringList())
+                << "the search results";
             test::screenshot(&run.window(), QStringLiteral("e2e_touch_search_results_%1").arg(QLatin1String(code)));
 
             // The first result's add button, then the PIN before the sale.
@@ -307,16 +310,11 @@ TEST_F(TouchSaleEndToEnd, ASearchedSalePaidInCashShowsEveryLabelWholeInNorwegian
                 },
                 15000));
             test::pumpEvents(300);
-            EXPECT_EQ(test::clippedLabels(input), QStringList()) << "the cash payment";
+            EXPECT_EQ(test::clippedTexts(input), QStringList()) << "the cash payment";
             test::screenshot(&run.window(), QStringLiteral("e2e_touch_cash_payment_%1").arg(QLatin1String(code)));
             DialogHost::of(&run.window())->closeAll();
             test::pumpEvents(100);
         }
-        QStringList fromQt;
-        for (const QString& w : warnings.warnings())
-            // The test platform's own note; a screen's window has the size hints.
-            if (!w.contains(QLatin1String("does not support propagateSizeHints")))
-                fromQt.append(w);
-        EXPECT_EQ(fromQt, QStringList()) << "nothing but the app's own log lines";
+        EXPECT_EQ(warnings.unexpected(), QStringList()) << "nothing but the app's own log lines";
     }
 }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QRect>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextDocument>
 #include <QWidget>
 #include <QtMath>
+#include <functional>
+#include <optional>
 
 namespace tallyra::test {
 
@@ -37,6 +42,33 @@ inline QRect shownRect(const QWidget* child, const QWidget* root)
     return shown & root->rect();
 }
 
+// Whether the views around w cut it: up to the nearest scrolling view's viewport, where only a
+// view that does not scroll sideways cuts it (it may scroll up and down).
+inline bool cutByTheViewsAround(const QWidget* w, const QWidget* root)
+{
+    const QWidget* viewport = nullptr;
+    const QAbstractScrollArea* area = nullptr;
+    for (const QWidget* p = w->parentWidget(); p && p != root && !area; p = p->parentWidget())
+        if ((area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget())) && area->viewport() == p)
+            viewport = p;
+        else
+            area = nullptr;
+    const QWidget* top = viewport ? viewport : root;
+    const QRect whole(w->mapTo(top, QPoint(0, 0)), w->size());
+    QRect shown = shownRect(w, top);
+    if (viewport) {
+        shown = whole;
+        for (const QWidget* p = w->parentWidget(); p && p != viewport; p = p->parentWidget()) {
+            if (p->parentWidget() == viewport)
+                break;
+            shown &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+        }
+        if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            shown &= QRect(0, whole.top(), viewport->width(), whole.height());
+    }
+    return shown != whole;
+}
+
 // The shown labels under root whose text is cut off, each as its text and why: a line wider than
 // the label's contents, wrapped lines lower than the label, or a label its ancestors cut (labels
 // in a scrolling view are only checked for their own size). Text the label itself cut with an
@@ -53,7 +85,16 @@ inline QStringList clippedLabels(QWidget* root)
             || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
         const QString name = QStringLiteral("\"%1\" (%2)").arg(label->text(), label->objectName());
         if (label->wordWrap()) {
-            if (label->heightForWidth(label->width()) > label->height())
+            // A word longer than the width does not wrap: it runs out at the side.
+            int widestWord = 0;
+            if (!rich)
+                for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")),
+                                                               Qt::SkipEmptyParts))
+                    widestWord = std::max(widestWord, label->fontMetrics().horizontalAdvance(word));
+            if (widestWord > contents.width() + 1)
+                clipped << name
+                        + QStringLiteral(": a word needs %1 of %2 pixels in width").arg(widestWord).arg(contents.width());
+            else if (label->heightForWidth(label->width()) > label->height())
                 clipped << name + QStringLiteral(": its lines need %1 of %2 pixels in height")
                                       .arg(label->heightForWidth(label->width()))
                                       .arg(label->height());
@@ -75,32 +116,65 @@ inline QStringList clippedLabels(QWidget* root)
                 clipped << name
                         + QStringLiteral(": needs %1 of %2 pixels in height").arg(needed.height()).arg(contents.height());
         }
-        // Cut by the views around it: up to the nearest scrolling view's viewport, where only a
-        // view that does not scroll sideways cuts it (it may scroll up and down).
-        const QWidget* viewport = nullptr;
-        const QAbstractScrollArea* area = nullptr;
-        for (const QWidget* w = label->parentWidget(); w && w != root && !area; w = w->parentWidget())
-            if ((area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget())) && area->viewport() == w)
-                viewport = w;
-            else
-                area = nullptr;
-        const QWidget* top = viewport ? viewport : root;
-        const QRect whole(label->mapTo(top, QPoint(0, 0)), label->size());
-        QRect shown = shownRect(label, top);
-        if (viewport) {
-            shown = whole;
-            for (const QWidget* w = label->parentWidget(); w && w != viewport; w = w->parentWidget()) {
-                if (w->parentWidget() == viewport)
-                    break;
-                shown &= QRect(w->mapTo(top, QPoint(0, 0)), w->size());
-            }
-            if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
-                shown &= QRect(0, whole.top(), viewport->width(), whole.height());
-        }
-        if (shown != whole)
+        if (cutByTheViewsAround(label, root))
             clipped << name + QStringLiteral(": cut by the views around it");
     }
     return clipped;
+}
+
+// A check of a view that draws its text itself: what is cut of it (text and why), or none.
+using DrawnTextCheck = std::function<std::optional<QString>(QWidget*)>;
+
+// A push button whose label and marks need more width than it has, or that the views around it
+// cut: its label is cut.
+inline std::optional<QString> buttonLabelCut(QWidget* w, const QWidget* root)
+{
+    auto* button = qobject_cast<QPushButton*>(w);
+    if (!button || button->text().isEmpty())
+        return std::nullopt;
+    if (button->sizeHint().width() > button->width())
+        return QStringLiteral("button \"%1\" (%2): needs %3 of %4 pixels in width")
+            .arg(button->text(), button->objectName())
+            .arg(button->sizeHint().width())
+            .arg(button->width());
+    if (cutByTheViewsAround(button, root))
+        return QStringLiteral("button \"%1\" (%2): cut by the views around it").arg(button->text(), button->objectName());
+    return std::nullopt;
+}
+
+// The labels of clippedLabels and, of every shown view under root, what the checks find cut:
+// push buttons always, and the caller's checks for the views that draw their own texts.
+inline QStringList clippedTexts(QWidget* root, const QList<DrawnTextCheck>& checks = {})
+{
+    QStringList clipped = clippedLabels(root);
+    QList<DrawnTextCheck> all{[root](QWidget* w) { return buttonLabelCut(w, root); }};
+    all += checks;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || shownRect(w, root).isEmpty())
+            continue;
+        for (const DrawnTextCheck& check : all)
+            if (const std::optional<QString> cut = check(w))
+                clipped << *cut;
+    }
+    return clipped;
+}
+
+// A view that draws one text of its own at its natural size (its size hint): cut when it has
+// less room than that.
+template <class View>
+DrawnTextCheck drawnAtSizeHint(std::function<QString(const View&)> text)
+{
+    return [text](QWidget* w) -> std::optional<QString> {
+        auto* view = qobject_cast<View*>(w);
+        if (!view || (view->width() >= view->sizeHint().width() && view->height() >= view->sizeHint().height()))
+            return std::nullopt;
+        return QStringLiteral("\"%1\" (%2): drawn in %3x%4 of the %5x%6 it needs")
+            .arg(text(*view), QString::fromLatin1(view->metaObject()->className()))
+            .arg(view->width())
+            .arg(view->height())
+            .arg(view->sizeHint().width())
+            .arg(view->sizeHint().height());
+    };
 }
 
 } // namespace tallyra::test

@@ -19,6 +19,15 @@ public:
     QtWarningsRecorder& operator=(const QtWarningsRecorder&) = delete;
 
     const QStringList& warnings() const { return m_warnings; }
+    // The warnings but the test platform's own note (a screen's window has the size hints).
+    QStringList unexpected() const
+    {
+        QStringList out;
+        for (const QString& w : m_warnings)
+            if (!w.contains(QLatin1String("does not support propagateSizeHints")))
+                out.append(w);
+        return out;
+    }
 
 private:
     static QtWarningsRecorder*& current()

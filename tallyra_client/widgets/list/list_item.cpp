@@ -400,6 +400,9 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
             auto* view = new GlobalListItemActionWidget(
                 action, primary, primary && !action.focusNode ? m_primaryFocusNode : nullptr, button);
             m_actionWidgets.append(view);
+            // A row too narrow for the labels shows the icons alone (fitActionLabels).
+            if (view->button())
+                view->button()->setLabelFolds(true);
             QWidget* shown = action.builder ? action.builder(view) : view;
             row->addWidget(shown, 0, Qt::AlignVCenter);
             if (i > 0)
@@ -482,6 +485,37 @@ QColor GlobalListItem::backgroundColor() const
     if (auto rule = ruleBackground(m_options); rule && rule->isValid())
         return *rule;
     return isDisabledRow() ? listPalette().surface : listPalette().white;
+}
+
+void GlobalListItem::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitActionLabels();
+}
+
+bool GlobalListItem::showsActionLabels() const
+{
+    for (const GlobalListItemActionWidget* a : m_actionWidgets)
+        if (a->button() && a->button()->canHideLabel() && !a->button()->isLabelShown())
+            return false;
+    return true;
+}
+
+void GlobalListItem::fitActionLabels()
+{
+    QList<GlobalButton*> hideable;
+    for (GlobalListItemActionWidget* a : m_actionWidgets)
+        if (a->button() && a->button()->canHideLabel())
+            hideable.append(a->button());
+    if (hideable.isEmpty() || !m_button || !m_button->layout())
+        return;
+    // The row's least width with every label shown: its buttons ask for their icons' width only.
+    int labels = 0;
+    for (const GlobalButton* b : hideable)
+        labels += b->labelledWidth() - b->iconOnlyWidth();
+    const bool shown = m_button->width() >= m_button->layout()->minimumSize().width() + labels;
+    for (GlobalButton* b : hideable)
+        b->setLabelShown(shown);
 }
 
 void GlobalListItem::setExpanded(bool expanded)

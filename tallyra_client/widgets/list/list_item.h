@@ -167,9 +167,16 @@ public:
     void setSelectionDisabled(bool disabled);
     // How long a press must last to copy, in milliseconds.
     static constexpr int kLongPressMs = 500;
+    // Whether the action buttons show their labels: they do while the row leaves the body the
+    // least width it asks for; a narrower row shows the icons alone.
+    bool showsActionLabels() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class GlobalListItemButton;
+    void fitActionLabels();
     GlobalListItemOptions m_options;
     QWidget* m_button = nullptr;
     FocusNode* m_primaryFocusNode;

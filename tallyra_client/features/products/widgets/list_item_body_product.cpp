@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QSvgRenderer>
 #include <QTextCharFormat>
 #include <QTextLayout>
@@ -60,6 +61,7 @@ constexpr int kGrossProfitGap = 12;
 constexpr int kInOrderPadX = 8;
 constexpr int kInOrderPadTop = 4;
 constexpr int kInOrderPadBottom = 5;
+constexpr int kProductRowTextsLeast = 240;
 
 const TextTheme& productTextTheme() { return ThemeManager::instance().theme().textTheme; }
 const ColorTheme& productPalette() { return ThemeManager::instance().palette(); }
@@ -995,10 +997,21 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
         m_strip = new ProductStockStrip(sortedWarehouseStock(d.warehouseStockDetails, defaultWarehouse, central), this);
         stockRow->addWidget(m_strip, 1);
     }
+    ProductRowGtins* gtins = nullptr;
     if (!product.gtins.isEmpty()) {
         left->addSpacing(4);
-        left->addWidget(new ProductRowGtins(product, this));
+        gtins = new ProductRowGtins(product, this);
+        left->addWidget(gtins);
     }
+    // The column asks for room for its name, its GTINs and its first warehouse (up to a limit),
+    // so a narrow row gives way elsewhere first: the row's actions then show their icons alone.
+    int least = m_heading->sizeHint().width();
+    if (gtins)
+        least = std::max(least, gtins->sizeHint().width());
+    if (m_strip && m_strip->chipCount() > 0)
+        least = std::max(least, m_strip->chipRect(0).width()
+                                    + (m_inOrder ? m_inOrder->sizeHint().width() + 8 : 0));
+    left->addItem(new QSpacerItem(std::min(least, kProductRowTextsLeast), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     row->addSpacing(16);
 
     auto* right = new QVBoxLayout;

@@ -102,6 +102,43 @@ TEST_F(ListItemTest, ActionsShowInReverseWithTheFirstAsThePrimaryThatTakesTheFor
     EXPECT_EQ(pressed, QStringList({QStringLiteral("A")}));
 }
 
+// A row narrower than its body's least width and its labelled buttons shows the buttons' icons
+// alone (the label as tooltip and accessible name), fits its width and still presses; wider again,
+// the labels come back.
+TEST_F(ListItemTest, ANarrowRowShowsItsActionsIconsAloneAndFitsItsWidth)
+{
+    GlobalListItemAction addAction = plainAction("Hinzufügen", Qt::Key_Return, [this] { pressed << "add"; });
+    addAction.icon = QStringLiteral("+");
+    GlobalListItemAction viewAction = plainAction("Anzeigen", Qt::Key_I, [this] { pressed << "view"; });
+    viewAction.icon = QStringLiteral("i");
+    auto* body = listBody("Abus Barnehjelm Comfort 1318");
+    body->setMinimumWidth(240);
+    auto* item = add({.body = body, .onTap = [] {}, .actions = QList<GlobalListItemAction>{addAction, viewAction}});
+    show();
+    const auto views = item->actionWidgets();
+    ASSERT_EQ(views.size(), 2);
+    GlobalButton* addButton = views[1]->button();
+    const struct {
+        int width;
+        bool labels;
+    } cases[] = {{900, true}, {420, false}, {560, false}, {900, true}, {440, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        window.resize(c.width, 400);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(item->showsActionLabels(), c.labels);
+        EXPECT_EQ(addButton->text().contains(QStringLiteral("Hinzufügen")), c.labels) << addButton->text().toStdString();
+        EXPECT_EQ(addButton->toolTip(), c.labels ? QString() : QStringLiteral("Hinzufügen"));
+        EXPECT_LE(item->width(), c.width) << "the row fits the window";
+        for (auto* v : views)
+            EXPECT_LE(v->mapTo(&window, QPoint(v->width(), 0)).x(), c.width) << "the button shows whole";
+        EXPECT_GE(body->width(), 240) << "the body keeps its least width";
+    }
+    QTest::mouseClick(addButton, Qt::LeftButton);
+    EXPECT_EQ(pressed, QStringList{QStringLiteral("add")});
+}
+
 TEST_F(ListItemTest, OnlyEnabledActionsWithAKeyAreBoundAndTheNearestRowWins)
 {
     const QList<GlobalListItemAction> shapes{
