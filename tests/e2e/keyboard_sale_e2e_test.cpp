@@ -42,6 +42,7 @@
 #include "support/painted_cells.h"
 #include "support/program_run.h"
 #include "support/pump.h"
+#include "support/qt_warnings.h"
 #include "support/screenshot.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
@@ -445,8 +446,10 @@ static PaymentDialogView* openPaymentByKeys(test::ProgramRun& run)
     return payment;
 }
 
+// The whole sale, from the sign-in to the next customer, writes no Qt warning.
 TEST_F(KeyboardSaleEndToEnd, ACashPaymentAboveTheTotalGivesChangeAndFreesTheSale)
 {
+    const test::QtWarningsRecorder warnings;
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));
     OpenSaleView* view = openSale(run);
     ASSERT_TRUE(view);
@@ -499,6 +502,7 @@ TEST_F(KeyboardSaleEndToEnd, ACashPaymentAboveTheTotalGivesChangeAndFreesTheSale
     EXPECT_EQ(cash.first().amount, 30000);
     EXPECT_EQ(stored->settlements.size(), 1);
     EXPECT_EQ(stored->settlementTotals.change, 30000 - 24900);
+    EXPECT_EQ(warnings.unexpected(), QStringList()) << "nothing but the app's own log lines";
 }
 
 TEST_F(KeyboardSaleEndToEnd, ACardPaymentApprovedOnTheTerminalCompletesTheSale)
