@@ -445,13 +445,25 @@ GlobalHeaderSortWidget::GlobalHeaderSortWidget(const QString& title, std::functi
     row->setSpacing(2);
     QLabel* label = plainLabel(title);
     label->setObjectName(QStringLiteral("sortTitle"));
-    row->addWidget(label);
+    // A title wider than its column goes on to a second line, beside the arrow (resizeEvent).
+    label->setWordWrap(true);
+    m_title = label;
+    row->addWidget(label, 1);
     m_arrow = new SymbolIconView(ViewGlyph::arrowForward, 16, arrowColorFor(state, useOptionColor));
     m_arrow->setRotation(arrowRotationFor(state));
     row->addWidget(m_arrow);
     outer->addLayout(row);
     outer->setAlignment(row, alignment);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GlobalHeaderSortWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The title's lines at the width it got: the row around asks for their height.
+    const int lines = m_title->heightForWidth(m_title->width());
+    if (lines > 0 && lines != m_title->minimumHeight())
+        m_title->setMinimumHeight(lines);
 }
 
 void GlobalHeaderSortWidget::mouseReleaseEvent(QMouseEvent* event)

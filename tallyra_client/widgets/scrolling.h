@@ -10,6 +10,7 @@
 #include "core/lists/sort_direction.h"
 
 class QAbstractScrollArea;
+class QLabel;
 class QScrollArea;
 class QScrollBar;
 
@@ -152,10 +153,12 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::function<void()> m_onTap;
     SymbolIconView* m_arrow;
+    QLabel* m_title;
 };
 
 } // namespace tallyra

@@ -19,7 +19,9 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/search/order_search_cubit.h"
 #include "features/orders/search/order_search_view.h"
+#include "l10n/localization_scope.h"
 #include "order_search_test_support.h"
+#include "support/drawn_text.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -330,6 +332,38 @@ TEST_F(OrderSearchViewTest, TheStandardHeaderShowsTheColumnsOfThePreset)
         delete view;
         view = nullptr;
     }
+}
+
+// In Norwegian and German every column title of the parked and the settled lists shows whole: a
+// title wider than its column goes on to a second line.
+TEST_F(OrderSearchViewTest, EveryColumnTitleShowsWholeInNorwegianAndGerman)
+{
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    useLifespan(1);
+    for (const char* code : {"nb", "de"}) {
+        LocalizationScope::instance().setAppLanguageCode(QLatin1String(code));
+        const struct {
+            const char* name;
+            OrderSearchViewOptions options;
+        } cases[] = {{"parked", parked()},
+                     {"settled", [] {
+                          OrderSearchViewOptions o;
+                          o.filter = OrderSearchFilter::settledOrders({QStringLiteral("store-own")});
+                          o.sortBy = QStringLiteral("createdAt");
+                          return o;
+                      }()}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(code) + " " + c.name);
+            make(c.options);
+            ASSERT_NE(view->list()->listHeader(), nullptr);
+            test::pumpEvents(20);
+            EXPECT_EQ(test::clippedLabels(view->list()->listHeader()), QStringList());
+            test::screenshot(&window, QStringLiteral("order_search_header_%1_%2").arg(QLatin1String(c.name), QLatin1String(code)));
+            delete view;
+            view = nullptr;
+        }
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 } // namespace
