@@ -104,8 +104,10 @@ public:
         setObjectName(QStringLiteral("dropdownMenuRow"));
         setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(GlobalDropDownButtonBase::kRowHeight);
+        // At most the given width: inside the menu's border, a row as wide as the field would be
+        // cut at the right.
         if (width)
-            setFixedWidth(*width);
+            setMaximumWidth(*width);
         setText(text);
         if (m_suffix) {
             m_suffix->setParent(this);

@@ -242,6 +242,22 @@ TEST_F(DropdownWindow, EveryKindOfMenuDrawsTheTextOfEachRowItShows)
                     label &= list;
                 EXPECT_GT(test::inkPixels(painted, label), 10) << "row \"" << text.toStdString() << "\" draws no text";
             }
+            // No text of the menu is cut: its labels (search hint, suffixes) fit their places and
+            // every shown row lies across the list's width, inside it.
+            const test::DrawnTextCheck rowInsideTheList = [viewport](QWidget* w) -> std::optional<QString> {
+                if (w->objectName() != QLatin1String("dropdownMenuRow") || !viewport->isAncestorOf(w))
+                    return std::nullopt;
+                const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+                if (r.bottom() < 0 || r.top() >= viewport->height()
+                    || (r.left() >= 0 && r.right() < viewport->width()))
+                    return std::nullopt;
+                return QStringLiteral("row \"%1\": %2 to %3 of a list %4 wide")
+                    .arg(static_cast<QAbstractButton*>(w)->text())
+                    .arg(r.left())
+                    .arg(r.right())
+                    .arg(viewport->width());
+            };
+            EXPECT_EQ(test::clippedTexts(popover, {rowInsideTheList}), QStringList());
             test::screenshot(window, QStringLiteral("dropdown_menu_%1_%2").arg(QLatin1String(c.name), QLatin1String(code)));
             test::tap(Qt::Key_Escape);
             QApplication::processEvents();
