@@ -332,10 +332,6 @@ OrderTableRowWidget::OrderTableRowWidget(KeyboardSaleContext context, FocusNode*
 {
     setObjectName(QStringLiteral("orderTableRow"));
     setFixedHeight(int(48 * tableSizeFactor()));
-    // Out of sight it is hidden and keeps its place in the column.
-    QSizePolicy policy = sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    setSizePolicy(policy);
 }
 
 void OrderTableRowWidget::setInputs(const OrderTableRowInputs& inputs)
@@ -362,19 +358,10 @@ void OrderTableRowWidget::setInSight(bool inSight)
     if (hasFocusInside())
         return;
     dropCells();
-    // Also a row not shown yet: else it would show with its parent.
-    if (!m_hiddenOutOfSight && (!isHidden() || !testAttribute(Qt::WA_WState_ExplicitShowHide))) {
-        hide();
-        m_hiddenOutOfSight = true;
-    }
 }
 
 void OrderTableRowWidget::ensureCells()
 {
-    if (m_hiddenOutOfSight) {
-        m_hiddenOutOfSight = false;
-        show();
-    }
     if (m_built)
         return;
     build();
@@ -856,6 +843,11 @@ OrderTableRowsWidget::OrderTableRowsWidget(KeyboardSaleContext context, OrderVie
     p.setColor(QPalette::Window, kMoveGreen);
     m_endMarker->setPalette(p);
     m_endMarker->hide();
+    m_indicator = new QWidget(m_container);
+    m_indicator->setObjectName(QStringLiteral("orderLineDropIndicator"));
+    m_indicator->setFixedHeight(2);
+    m_indicator->setAutoFillBackground(true);
+    m_indicator->hide();
     m_hint = new QWidget(m_container);
     m_hint->setObjectName(QStringLiteral("shortcuts-hint"));
     new FlowLayout(m_hint, 16, 12);
@@ -864,7 +856,10 @@ OrderTableRowsWidget::OrderTableRowsWidget(KeyboardSaleContext context, OrderVie
     outer->addWidget(m_scroll);
     if (m_focus)
         m_focus->setOrderItemsScrollArea(m_scroll);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateSight(); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (updateSight())
+            rebuildOrder();
+    });
     m_scroll->viewport()->installEventFilter(this);
 
     new RowKeys(this);
@@ -918,7 +913,6 @@ void OrderTableRowsWidget::render(const SaleState& state)
 
 void OrderTableRowsWidget::setLines(const QList<OrderLine>& lines)
 {
-    const SaleState& state = m_context.sale->state();
     const bool orderChanged = [&] {
         if (lines.size() != m_lines.size())
             return true;
@@ -928,75 +922,33 @@ void OrderTableRowsWidget::setLines(const QList<OrderLine>& lines)
         return false;
     }();
     m_lines = lines;
-    const auto [firstInSight, lastInSight] = sightBand();
-    QSet<QString> alive;
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        const OrderLine& line = lines[index];
-        const QString id = line.uniqueId();
-        alive.insert(id);
-        OrderTableRowWidget* row = m_rows.value(id);
-        if (!row) {
-            FocusNode* node = m_descriptionNodes.value(id);
-            if (!node) {
-                node = new FocusNode(this);
-                node->setObjectName(QStringLiteral("OrderLineDescription"));
-                m_descriptionNodes.insert(id, node);
-            }
-            row = new OrderTableRowWidget(m_context, node, m_container);
-            row->setInSight(index >= firstInSight && index <= lastInSight);
-            m_rows.insert(id, row);
-            auto* indicator = new QWidget(m_container);
-            indicator->setObjectName(QStringLiteral("orderLineDropIndicator"));
-            indicator->setFixedHeight(2);
-            indicator->setAutoFillBackground(true);
-            indicator->hide();
-            m_indicators.insert(id, indicator);
-        }
-        OrderTableRowInputs in;
-        in.line = line;
-        in.details = m_details;
-        in.moving = m_dragging;
-        in.isMovedLine = m_dragging && m_movedUid && line.orderItem.orderItemUid == *m_movedUid;
-        in.canDelete = state.orderItemCanDelete(line.orderItem);
-        in.canEditQuantity = state.orderLineCanEditQuantity(line);
-        in.quantityLimitedToOne = state.orderLineQuantityLimitedToOne(line);
-        in.canEditPrice = state.orderLineCanEditPrice(line);
-        in.selected = state.isOrderLineSelected(line);
-        if (line.type == OrderLineType::insurance)
-            in.insuredItem = state.getInsuredOrderItem(line.orderItem);
-        row->setInputs(in);
-    }
-    for (auto it = m_rows.begin(); it != m_rows.end();) {
-        if (!alive.contains(it.key())) {
-            it.value()->hide();
-            it.value()->deleteLater();
-            if (QWidget* ind = m_indicators.take(it.key()))
-                ind->deleteLater();
-            if (FocusNode* node = m_descriptionNodes.take(it.key())) {
-                node->attach(nullptr);
-                node->deleteLater();
-            }
-            it = m_rows.erase(it);
-        } else {
-            ++it;
+    QHash<QString, qsizetype> indexOf;
+    indexOf.reserve(m_rows.size());
+    for (qsizetype index = 0; index < m_lines.size(); ++index)
+        if (m_rows.contains(m_lines[index].uniqueId()))
+            indexOf.insert(m_lines[index].uniqueId(), index);
+    bool rowsChanged = false;
+    for (const QString& id : m_rows.keys()) {
+        if (!indexOf.contains(id)) {
+            dropRow(id);
+            rowsChanged = true;
         }
     }
-    if (orderChanged)
+    // The rows there are show their lines' new values; the others are made as they come into sight.
+    for (auto it = indexOf.cbegin(); it != indexOf.cend(); ++it)
+        m_rows.value(it.key())->setInputs(inputsFor(it.value()));
+    rowsChanged = updateSight() || rowsChanged;
+    // The drop line follows the move target.
+    const std::optional<qsizetype> indicatorAt =
+        m_dragging && m_target && *m_target < m_lines.size() ? std::optional<qsizetype>(*m_target) : std::nullopt;
+    if (indicatorAt) {
+        QPalette p = m_indicator->palette();
+        p.setColor(QPalette::Window, m_lines[*indicatorAt].isReordable() ? kMoveGreen : kMoveRed);
+        m_indicator->setPalette(p);
+    }
+    if (orderChanged || rowsChanged || indicatorAt != m_indicatorAt)
         rebuildOrder();
-    updateSight();
-    // Indicators follow the move target.
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        QWidget* ind = m_indicators.value(m_lines[i].uniqueId());
-        if (!ind)
-            continue;
-        const bool show = m_dragging && m_target && *m_target == i;
-        if (show) {
-            QPalette p = ind->palette();
-            p.setColor(QPalette::Window, m_lines[i].isReordable() ? kMoveGreen : kMoveRed);
-            ind->setPalette(p);
-        }
-        ind->setVisible(show);
-    }
+    m_indicator->setVisible(indicatorAt.has_value());
     m_endMarker->setVisible(m_dragging && m_target && *m_target >= m_lines.size());
     if (m_focus && m_focus->focusedOrderLine()) {
         // The focused line's new values.
@@ -1005,17 +957,82 @@ void OrderTableRowsWidget::setLines(const QList<OrderLine>& lines)
     updateHint();
 }
 
+OrderTableRowInputs OrderTableRowsWidget::inputsFor(qsizetype index) const
+{
+    const SaleState& state = m_context.sale->state();
+    const OrderLine& line = m_lines[index];
+    OrderTableRowInputs in;
+    in.line = line;
+    in.details = m_details;
+    in.moving = m_dragging;
+    in.isMovedLine = m_dragging && m_movedUid && line.orderItem.orderItemUid == *m_movedUid;
+    in.canDelete = state.orderItemCanDelete(line.orderItem);
+    in.canEditQuantity = state.orderLineCanEditQuantity(line);
+    in.quantityLimitedToOne = state.orderLineQuantityLimitedToOne(line);
+    in.canEditPrice = state.orderLineCanEditPrice(line);
+    in.selected = state.isOrderLineSelected(line);
+    if (line.type == OrderLineType::insurance)
+        in.insuredItem = state.getInsuredOrderItem(line.orderItem);
+    return in;
+}
+
+OrderTableRowWidget* OrderTableRowsWidget::makeRow(qsizetype index)
+{
+    const QString id = m_lines[index].uniqueId();
+    auto* node = new FocusNode(this);
+    node->setObjectName(QStringLiteral("OrderLineDescription"));
+    m_descriptionNodes.insert(id, node);
+    auto* row = new OrderTableRowWidget(m_context, node, m_container);
+    m_rows.insert(id, row);
+    row->setInputs(inputsFor(index));
+    return row;
+}
+
+OrderTableRowWidget* OrderTableRowsWidget::ensureRow(qsizetype index)
+{
+    if (index < 0 || index >= m_lines.size())
+        return nullptr;
+    if (OrderTableRowWidget* row = m_rows.value(m_lines[index].uniqueId())) {
+        row->ensureCells();
+        return row;
+    }
+    OrderTableRowWidget* row = makeRow(index);
+    rebuildOrder();
+    // In its place at once: the focus may move into it before the next layout pass.
+    m_column->activate();
+    row->ensureCells();
+    return row;
+}
+
+void OrderTableRowsWidget::dropRow(const QString& uniqueId)
+{
+    if (OrderTableRowWidget* row = m_rows.take(uniqueId)) {
+        row->hide();
+        row->deleteLater();
+    }
+    if (FocusNode* node = m_descriptionNodes.take(uniqueId)) {
+        node->attach(nullptr);
+        node->deleteLater();
+    }
+}
+
 void OrderTableRowsWidget::rebuildOrder()
 {
     while (m_column->count())
         delete m_column->takeAt(0);
-    for (const OrderLine& line : m_lines) {
-        const QString id = line.uniqueId();
-        m_column->addWidget(m_indicators.value(id));
-        OrderTableRowWidget* row = m_rows.value(id);
-        m_column->addWidget(row);
-        if (row->isInSight())
+    const int rowHeight = int(48 * tableSizeFactor());
+    m_indicatorAt.reset();
+    for (qsizetype index = 0; index < m_lines.size(); ++index) {
+        if (m_dragging && m_target && *m_target == index) {
+            m_column->addWidget(m_indicator);
+            m_indicatorAt = index;
+        }
+        if (OrderTableRowWidget* row = m_rows.value(m_lines[index].uniqueId())) {
+            m_column->addWidget(row);
             row->show();
+        } else {
+            m_column->addSpacing(rowHeight);
+        }
     }
     m_column->addWidget(m_endMarker);
     m_column->addWidget(m_hint);
@@ -1034,18 +1051,40 @@ std::pair<qsizetype, qsizetype> OrderTableRowsWidget::sightBand() const
     return {std::max(0, top / rowHeight - 2), (top + screen) / rowHeight + 2};
 }
 
-void OrderTableRowsWidget::updateSight()
+bool OrderTableRowsWidget::updateSight()
 {
     const auto [first, last] = sightBand();
-    for (qsizetype i = 0; i < m_lines.size(); ++i)
-        if (OrderTableRowWidget* row = m_rows.value(m_lines[i].uniqueId()))
-            row->setInSight(i >= first && i <= last);
+    bool changed = false;
+    QSet<QString> inBand;
+    for (qsizetype i = first; i <= last && i < m_lines.size(); ++i) {
+        const QString id = m_lines[i].uniqueId();
+        inBand.insert(id);
+        if (OrderTableRowWidget* row = m_rows.value(id)) {
+            row->setInSight(true);
+        } else {
+            makeRow(i);
+            changed = true;
+        }
+    }
+    // Out of sight a row goes, unless the focus is in it.
+    for (const QString& id : m_rows.keys()) {
+        if (inBand.contains(id))
+            continue;
+        OrderTableRowWidget* row = m_rows.value(id);
+        if (row->hasFocusInside()) {
+            row->setInSight(false);
+            continue;
+        }
+        dropRow(id);
+        changed = true;
+    }
+    return changed;
 }
 
 bool OrderTableRowsWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
-        updateSight();
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && updateSight())
+        rebuildOrder();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -1053,7 +1092,8 @@ QList<OrderTableRowWidget*> OrderTableRowsWidget::rowsInOrder() const
 {
     QList<OrderTableRowWidget*> rows;
     for (const OrderLine& line : m_lines)
-        rows << m_rows.value(line.uniqueId());
+        if (OrderTableRowWidget* row = m_rows.value(line.uniqueId()))
+            rows << row;
     return rows;
 }
 
@@ -1077,7 +1117,7 @@ QWidget* OrderTableRowsWidget::dropIndicator() const
         return nullptr;
     if (*m_target >= m_lines.size())
         return m_endMarker;
-    return m_indicators.value(m_lines[*m_target].uniqueId());
+    return m_indicator;
 }
 
 QColor OrderTableRowsWidget::dropIndicatorColor() const
@@ -1115,11 +1155,8 @@ void OrderTableRowsWidget::onFocusChanged()
     if (!m_focus)
         return;
     QWidget* f = QApplication::focusWidget();
-    for (const OrderLine& line : m_lines) {
-        OrderTableRowWidget* row = m_rows.value(line.uniqueId());
-        if (row)
-            row->update();
-    }
+    for (OrderTableRowWidget* row : std::as_const(m_rows))
+        row->update();
     if (!f || !m_container->isAncestorOf(f)) {
         // A move keeps its line while the focus is away.
         if (!m_dragging)
@@ -1212,10 +1249,9 @@ void OrderTableRowsWidget::moveFocusVertically(int direction)
     if (to < 0 || to >= m_lines.size())
         return;
     QWidget* f = QApplication::focusWidget();
-    OrderTableRowWidget* target = m_rows.value(m_lines[to].uniqueId());
+    OrderTableRowWidget* target = ensureRow(to);
     if (!target)
         return;
-    target->ensureCells();
     const QList<QWidget*> cells = target->focusables();
     if (cells.isEmpty())
         return;
@@ -1267,10 +1303,9 @@ bool OrderTableRowsWidget::focusFirstOrderLine()
 {
     if (m_lines.isEmpty())
         return false;
-    OrderTableRowWidget* row = m_rows.value(m_lines.first().uniqueId());
+    OrderTableRowWidget* row = ensureRow(0);
     if (!row)
         return false;
-    row->ensureCells();
     const QList<QWidget*> cells = row->focusables();
     if (cells.isEmpty())
         return false;
@@ -1460,16 +1495,17 @@ void OrderTableRowsWidget::onKeyboardMove(int start, int target)
         if (!self)
             return;
         // The moved line at its new place.
-        for (const OrderLine& line : self->m_lines)
+        for (qsizetype i = 0; i < self->m_lines.size(); ++i) {
+            const OrderLine& line = self->m_lines[i];
             if (line.orderItem.orderItemUid == movedUid && line.type != OrderLineType::note) {
-                if (OrderTableRowWidget* row = self->m_rows.value(line.uniqueId()))
-                    row->ensureCells();
+                OrderTableRowWidget* row = self->ensureRow(i);
                 if (FocusNode* node = self->m_descriptionNodes.value(line.uniqueId()))
                     node->requestFocus(Qt::OtherFocusReason);
-                if (OrderTableRowWidget* row = self->m_rows.value(line.uniqueId()))
+                if (row)
                     self->m_scroll->ensureWidgetVisible(row, 0, 0);
                 return;
             }
+        }
     });
 }
 

@@ -74,8 +74,7 @@ struct OrderTableRowInputs {
 };
 
 // One line of the open order: ten cells, the cells take the focus, the row does not. The cells
-// exist while the row is in sight (or holds the focus): a row out of sight is a hidden box of its
-// height, never styled.
+// exist while the row is in sight (or holds the focus).
 class OrderTableRowWidget : public QWidget {
     Q_OBJECT
 public:
@@ -110,14 +109,14 @@ private:
     bool m_built = false;
     bool m_hasInputs = false;
     bool m_inSight = true;
-    // Hidden by setInSight, not by its owner.
-    bool m_hiddenOutOfSight = false;
     QList<QWidget*> m_cells;
     int m_builds = 0;
 };
 
-// The order's lines under the input row: rows kept by line and drawn again only where they
-// changed, the keyboard move, the row shortcuts and the hint line of the focused line.
+// The order's lines under the input row: a row widget only for the lines in sight (and the line
+// holding the focus), each drawn again only where its line changed; a line out of sight is only
+// its height in the column. The keyboard move, the row shortcuts and the hint line of the focused
+// line.
 class OrderTableRowsWidget : public QWidget {
     Q_OBJECT
 public:
@@ -126,7 +125,9 @@ public:
 
     void setLines(const QList<OrderLine>& lines);
     const QList<OrderLine>& lines() const { return m_lines; }
+    // The row of the line; null while the line is out of sight.
     OrderTableRowWidget* rowOf(const QString& uniqueId) const { return m_rows.value(uniqueId); }
+    // The rows there are, in the order of their lines.
     QList<OrderTableRowWidget*> rowsInOrder() const;
     QScrollArea* scrollArea() const { return m_scroll; }
     QWidget* hintLine() const { return m_hint; }
@@ -156,9 +157,17 @@ private:
     friend class RowShortcuts;
 
     void render(const SaleState& state);
+    // The column again: the rows there are, the height of the other lines, the drop line.
     void rebuildOrder();
-    // The rows in the viewport and two beside it get their cells; the others let them go.
-    void updateSight();
+    // The lines in the viewport and two beside it get their rows; the others let them go, unless
+    // the focus is inside. True when a row came or went.
+    bool updateSight();
+    // What the line at index shows, from the sale's state.
+    OrderTableRowInputs inputsFor(qsizetype index) const;
+    // The row of the line at index, made (and placed at once) when there is none.
+    OrderTableRowWidget* ensureRow(qsizetype index);
+    OrderTableRowWidget* makeRow(qsizetype index);
+    void dropRow(const QString& uniqueId);
     // The first and last index of the lines in sight.
     std::pair<qsizetype, qsizetype> sightBand() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -184,8 +193,11 @@ private:
     QWidget* m_endMarker;
     QList<OrderLine> m_lines;
     QHash<QString, OrderTableRowWidget*> m_rows;
-    QHash<QString, QWidget*> m_indicators;
+    // The line the drop line stands above during a move; one for all lines.
+    QWidget* m_indicator;
     QHash<QString, FocusNode*> m_descriptionNodes;
+    // Where the column was laid out with the drop line (none: without it).
+    std::optional<qsizetype> m_indicatorAt;
     bool m_dragging = false;
     std::optional<int> m_target;
     std::optional<int> m_start;

@@ -314,11 +314,15 @@ TEST_F(OpenSale, ALongSaleMakesCellsForTheRowsInSightAndTheArrowsReachEveryLine)
             built += row->hasCells() ? 1 : 0;
         return built;
     };
-    ASSERT_EQ(view->rows()->rowsInOrder().size(), 80);
+    ASSERT_EQ(view->rows()->lines().size(), 80);
+    ASSERT_TRUE(view->rows()->rowOf(QStringLiteral("l0")));
     EXPECT_TRUE(view->rows()->rowOf(QStringLiteral("l0"))->hasCells());
-    EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l79"))->hasCells()) << "out of sight";
-    EXPECT_TRUE(view->rows()->rowOf(QStringLiteral("l79"))->isHidden());
-    EXPECT_LT(builtRows(), 20);
+    EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l79"))) << "out of sight a line has no row";
+    EXPECT_LT(view->rows()->rowsInOrder().size(), 20);
+    EXPECT_EQ(builtRows(), view->rows()->rowsInOrder().size());
+    // The lines out of sight keep their height: the column is as tall as all the lines.
+    const int rowHeight = view->rows()->rowOf(QStringLiteral("l0"))->height();
+    EXPECT_GE(view->rows()->scrollArea()->widget()->height(), 80 * rowHeight);
 
     // Down from the search walks every line; each takes the focus in its description.
     focus()->productSearch()->widget()->setFocus();
@@ -330,9 +334,11 @@ TEST_F(OpenSale, ALongSaleMakesCellsForTheRowsInSightAndTheArrowsReachEveryLine)
     }
     pumpEvents(20);
     OrderTableRowWidget* last = view->rows()->rowOf(QStringLiteral("l79"));
+    ASSERT_TRUE(last);
     EXPECT_TRUE(last->hasFocusInside());
     EXPECT_FALSE(last->visibleRegion().isEmpty()) << "scrolled into sight";
-    EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l0"))->hasCells()) << "let go once out of sight";
+    EXPECT_EQ(last->y(), 79 * rowHeight) << "in the place of the last line";
+    EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l0"))) << "let go once out of sight";
     EXPECT_LT(builtRows(), 20);
     screenshot(&window, QStringLiteral("sale_order_long_sale_end"));
 
@@ -341,13 +347,14 @@ TEST_F(OpenSale, ALongSaleMakesCellsForTheRowsInSightAndTheArrowsReachEveryLine)
     changed.items[0].name = QStringLiteral("Renamed first line");
     runTask(sale->onUpdateOrder(changed));
     pumpEvents(20);
-    EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l0"))->hasCells());
+    EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l0")));
     view->rows()->scrollArea()->verticalScrollBar()->setValue(0);
     pumpEvents(20);
     OrderTableRowWidget* first = view->rows()->rowOf(QStringLiteral("l0"));
+    ASSERT_TRUE(first);
     ASSERT_TRUE(first->hasCells());
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(first->y(), 0) << "the hidden rows above kept their places";
+    EXPECT_EQ(first->y(), 0) << "the lines above kept their places";
     auto* name = first->findChild<GlobalCellTextWidget*>(QStringLiteral("orderLineName"));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->text(), QStringLiteral("Renamed first line"));
@@ -464,6 +471,10 @@ TEST_F(OpenSale, AKeyboardMoveShowsItsTargetAndSendsOneSortOrder)
     pumpEvents(5);
     EXPECT_EQ(rows->keyboardDragTargetIndex(), 2);
     EXPECT_EQ(rows->dropIndicatorColor(), QColor::fromRgba(0xFFD5110F));
+    ASSERT_TRUE(rows->dropIndicator());
+    EXPECT_TRUE(rows->dropIndicator()->isVisible());
+    EXPECT_EQ(rows->dropIndicator()->geometry().bottom() + 1, rows->rowOf(QStringLiteral("ins"))->y())
+        << "the drop line stands right above the target line";
     keyDown(Qt::Key_Return);
     pumpEvents(5);
     EXPECT_TRUE(rows->isKeyboardDragging());
