@@ -182,7 +182,9 @@ int runSaleChild(int argc, char** argv)
                          f ? qPrintable(f->objectName()) : "");
             fail("the search did not take the focus back");
         }
-        if (i % 25 == 0) {
+        // The first line and the tenth apart: what the first scan loads once and the rows coming
+        // into sight are not what a line costs once the screen is full.
+        if (i % 25 == 0 || i == 1 || i == 10) {
             test::pumpEvents(300);
             report(qPrintable(QStringLiteral("lines_%1").arg(i)));
         }
@@ -410,8 +412,8 @@ int main(int argc, char** argv)
     const auto mb = [&](const std::string& name) { return bench::median(runs[name]) / 1024.0; };
     std::printf("resident set, median of %d runs (heap in use beside it):\n", kRuns);
     std::printf("  bare Qt window         %7.1f MB\n", mb("bare"));
-    for (const char* name :
-         {"signed_in", "sale_open", "lines_25", "lines_50", "lines_75", "lines_100", "cycle_1", "cycle_10", "cycle_20"})
+    for (const char* name : {"signed_in", "sale_open", "lines_1", "lines_10", "lines_25", "lines_50", "lines_75",
+                             "lines_100", "cycle_1", "cycle_10", "cycle_20"})
         std::printf("  %-22s %7.1f MB  (heap %6.1f MB)\n", name, mb(name), mb(std::string(name) + "_heap"));
 
     const double ratio = bench::median(runs["signed_in"]) / bench::median(runs["bare"]);
@@ -422,6 +424,13 @@ int main(int argc, char** argv)
         cycleGrowth.push_back(runs["cycle_20"][run] / runs["lines_100"][run] - 1.0);
     }
     const double line = bench::median(perLine);
+    // Where the lines' memory goes: the first scan, the rows coming into sight, a line past them.
+    std::vector<double> firstLine, intoSight, pastSight;
+    for (int run = 0; run < kRuns; ++run) {
+        firstLine.push_back(runs["lines_1"][run] - runs["sale_open"][run]);
+        intoSight.push_back((runs["lines_10"][run] - runs["lines_1"][run]) / 9);
+        pastSight.push_back((runs["lines_100"][run] - runs["lines_25"][run]) / 75);
+    }
     const double growth = bench::median(cycleGrowth);
     const bool ratioOk = ratio <= kSignedInLimitRatio;
     const bool lineOk = line <= kLineLimitKb;
@@ -430,6 +439,8 @@ int main(int argc, char** argv)
                 ratioOk ? "within" : "OVER");
     std::printf("per line over %d scanned lines:  %.1f kB (target: at most %.0f kB): %s\n", kLines, line, kLineLimitKb,
                 lineOk ? "within" : "OVER");
+    std::printf("  of it: the first line %.0f kB, lines 2 to 10 %.1f kB each, lines 26 to 100 %.1f kB each\n",
+                bench::median(firstLine), bench::median(intoSight), bench::median(pastSight));
     std::printf("%d park and reopen cycles:       %+.1f %% (target: within %.0f %%): %s\n", kCycles, 100 * growth,
                 100 * kCycleLimit, cyclesOk ? "within" : "OVER");
     return ratioOk && lineOk && cyclesOk ? 0 : 1;
