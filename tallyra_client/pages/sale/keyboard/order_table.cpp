@@ -472,6 +472,8 @@ void OrderTableRowWidget::build()
     QPointer<OrderTableRowWidget> self(this);
     std::shared_ptr<SaleCubit> sale = m_context.sale;
     const ColorTheme& colors = BuildContextX::colorTheme(this, false);
+    // One copy of the line for all the cells' actions, not one in each.
+    const auto shared = std::make_shared<const OrderLine>(line);
 
     // 0: select
     if (line.isSelectable()) {
@@ -479,22 +481,22 @@ void OrderTableRowWidget::build()
         box->setMark(m_inputs.selected);
         box->setFocusPolicy(Qt::NoFocus);
         auto* cell = focusableOrderCell(
-            box, [sale, line] { sale->onOrderItemSelected(line); }, Qt::AlignCenter,
+            box, [sale, shared] { sale->onOrderItemSelected(*shared); }, Qt::AlignCenter,
             QStringLiteral("OrderLineSelectCell"));
-        connect(box, &QAbstractButton::clicked, cell, [cell, sale, line] {
+        connect(box, &QAbstractButton::clicked, cell, [cell, sale, shared] {
             cell->setFocus(Qt::MouseFocusReason);
-            sale->onOrderItemSelected(line);
+            sale->onOrderItemSelected(*shared);
         });
         cell->setObjectName(QStringLiteral("orderLineSelect"));
         m_cells[colSelect] = cell;
     }
     // 1: delete
     if (!m_inputs.moving && !line.isPackageComponent() && !linked) {
-        auto* del = new GlobalDeleteButtonCellWidget(!m_inputs.canDelete, 1, [sale, item, note] {
+        auto* del = new GlobalDeleteButtonCellWidget(!m_inputs.canDelete, 1, [sale, shared, note] {
             if (note)
-                spawn(sale->onOrderItemNoteDeleted(item), QStringLiteral("OrderTable.deleteNote"));
+                spawn(sale->onOrderItemNoteDeleted(shared->orderItem), QStringLiteral("OrderTable.deleteNote"));
             else
-                spawn(sale->onOrderItemDeleted(item), QStringLiteral("OrderTable.delete"));
+                spawn(sale->onOrderItemDeleted(shared->orderItem), QStringLiteral("OrderTable.delete"));
         });
         del->setObjectName(QStringLiteral("orderLineDelete"));
         m_cells[colDelete] = del;
@@ -513,9 +515,9 @@ void OrderTableRowWidget::build()
             limits.maxQuantity = 1;
         }
         q.validator = [limits](const QString& text) { return FormValidator::ensureQuantity(text, false, limits); };
-        q.onSubmitted = [sale, item](const QString& text) {
+        q.onSubmitted = [sale, shared](const QString& text) {
             const qint64 hundredths = GlobalEditableAmountTableCellWidget::parseInput(text, 0, false, std::nullopt);
-            spawn(sale->onOrderItemQuantityChanged(item, hundredths), QStringLiteral("OrderTable.quantity"));
+            spawn(sale->onOrderItemQuantityChanged(shared->orderItem, hundredths), QStringLiteral("OrderTable.quantity"));
         };
         q.onEditingComplete = [self] {
             if (!self)
@@ -542,7 +544,8 @@ void OrderTableRowWidget::build()
         auto* image = new GlobalImageWidget(item.coverImage.thumbnailUrl, int(48 * s) - 4);
         auto* cell = focusableOrderCell(
             image,
-            [self, item, linked] {
+            [self, shared, linked] {
+                const OrderItem& item = shared->orderItem;
                 if (self && !linked && item.hasProductCoverImage())
                     FeatureDialogOpeners::instance().productImageGallery(self, item.name, item.productUid);
             },
@@ -564,15 +567,16 @@ void OrderTableRowWidget::build()
                     spawn(self->m_context.actions.openLinkedOrder(self, orderUid), QStringLiteral("OrderTable.linked"));
             };
         } else if (note) {
-            tap = [self, item] {
+            tap = [self, shared] {
                 if (self)
-                    spawnAction(self->m_context.actions.openOrderItemNoteDialog, self, item,
+                    spawnAction(self->m_context.actions.openOrderItemNoteDialog, self, shared->orderItem,
                                 QStringLiteral("OrderTable.note"));
             };
         } else {
-            tap = [self, item] {
+            tap = [self, shared] {
                 if (self)
-                    spawnAction(self->m_context.actions.productInfo, self, item, QStringLiteral("OrderTable.info"));
+                    spawnAction(self->m_context.actions.productInfo, self, shared->orderItem,
+                                QStringLiteral("OrderTable.info"));
             };
         }
         if (note) {
@@ -699,9 +703,9 @@ void OrderTableRowWidget::build()
             }
             auto* cell = focusableOrderCell(
                 shownDiscount,
-                [self, item, canDiscount] {
+                [self, shared, canDiscount] {
                     if (self && canDiscount)
-                        spawnAction(self->m_context.actions.discount, self, item,
+                        spawnAction(self->m_context.actions.discount, self, shared->orderItem,
                                     QStringLiteral("OrderTable.discount"));
                 },
                 Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OrderLineDiscount"));
@@ -718,9 +722,10 @@ void OrderTableRowWidget::build()
         } else {
             auto* cell = focusableOrderCell(
                 new GlobalOrderItemDeliveryInfoWidget(line.delivery, item),
-                [self, item] {
+                [self, shared] {
                     if (!self)
                         return;
+                    const OrderItem& item = shared->orderItem;
                     if (self->m_context.sale->state().orderItemCanHaveItemFlow(item))
                         spawnAction(self->m_context.actions.openChangeDeliveryDialog, self, item,
                                     QStringLiteral("OrderTable.delivery"));
