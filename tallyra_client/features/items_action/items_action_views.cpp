@@ -10,6 +10,7 @@
 
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_theme.h"
+#include "widgets/dialog_host.h"
 #include "core/time/clock.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_moves.h"
@@ -95,8 +96,13 @@ void ItemsActionFocusManagerBase::focusFirstItem()
         return;
     QPointer<FocusNode> first = m_nodes.value(m_order.first());
     QTimer::singleShot(0, this, [first] {
-        if (first)
-            first->requestFocus();
+        if (!first || !first->widget())
+            return;
+        // Not from under a dialog that has opened over this one meanwhile.
+        QWidget* line = first->widget();
+        if (DialogHost* host = DialogHost::of(line); host && host->top() && !host->top()->isAncestorOf(line))
+            return;
+        first->requestFocus();
     });
 }
 

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/spawn.h"
+#include "core/ui/focus_node.h"
 #include "features/items_action/items_action_views.h"
 #include "widgets/choice_controls.h"
 #include "widgets/list/list_item.h"
@@ -228,6 +229,8 @@ private:
         const QString uid = line.itemUid();
         std::weak_ptr<Cubit> weak = m_cubit;
         QPointer<Focus> focus = m_focus;
+        FocusNode* node = m_focus ? m_focus->getItemFocusNode(uid) : nullptr;
+        QWidget* held = node ? node->widget() : nullptr;
         auto* cells = new QWidget;
         auto* cellRow = new QHBoxLayout(cells);
         orderActionColumns(cellRow, m_setup.columns, m_setup.cells(line, state, m_focus));
@@ -235,7 +238,9 @@ private:
         o.isSelected = line.isSelected();
         o.isAllowed = line.isAllowed() && !line.isFinished();
         o.isFinished = line.isFinished();
-        o.focusNode = m_focus ? m_focus->getItemFocusNode(uid) : nullptr;
+        // The line's first input field, when its cells gave it the line's focus, keeps it; else the row.
+        const bool cellHoldsFocus = node && node->widget() && node->widget() != held;
+        o.focusNode = cellHoldsFocus ? nullptr : node;
         o.child = cells;
         o.onFocused = [weak, focus, uid](QWidget*) {
             if (auto c = weak.lock(); c && focus)

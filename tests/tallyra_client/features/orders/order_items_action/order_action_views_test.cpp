@@ -524,9 +524,9 @@ protected:
         result = co_await std::move(dialog);
         closed = true;
     }
-    void openDialog(bool withReasons = true)
+    void openDialog(bool withReasons = true, const std::function<void(api::Json&)>& change = {})
     {
-        context.client->script("GET", actionOrderPath(), 200, actionOrderAnswer());
+        context.client->script("GET", actionOrderPath(), 200, actionOrderAnswer(change));
         context.client->script(
             "GET", QStringLiteral("/tenants/tenant-s/reasons"), 200,
             withReasons ? fixtureAnswer("order_items_action", "return_reasons.json")
@@ -592,6 +592,40 @@ TEST_F(CreditViewTest, WithoutReasonsToChooseCtrlEnterAsksForThePasswordFirst)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->orderUid, "order-credit");
 }
+
+// The first line takes the keys when the lines are shown: its quantity field, or, for a line that
+// cannot be returned, the button that tells why (Enter opens it).
+struct CreditFirstFocusCase {
+    const char* name;
+    bool firstRefused;
+};
+
+class CreditFirstFocusTest : public CreditViewTest, public ::testing::WithParamInterface<CreditFirstFocusCase> {};
+
+TEST_P(CreditFirstFocusTest, TheFirstLineHasTheFocus)
+{
+    const bool refused = GetParam().firstRefused;
+    openDialog(true, [refused](api::Json& o) {
+        if (refused)
+            actionLine(o, "line-helmet")["allowedActions"] = api::Json::array({"DELIVER"});
+    });
+    QWidget* row = rowOf("line-helmet");
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() && row->isAncestorOf(QApplication::focusWidget()); },
+                          2000))
+        << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    if (!refused)
+        return;
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("creditRefusalInfo"));
+    pumpEvents(50);
+    test::screenshot(&window, "order_credit_first_line_refused");
+    test::tap(Qt::Key_Return);
+    EXPECT_TRUE(pumpUntil([&] { return top() && top()->findChild<QWidget*>() && !row->isAncestorOf(QApplication::focusWidget()); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CreditFirstFocusTest,
+                         ::testing::Values(CreditFirstFocusCase{"allCanBeReturned", false},
+                                           CreditFirstFocusCase{"theFirstCannot", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CreditViewTest, ARefusedLineExplainsWhyInTheInformationDialog)
 {
