@@ -18,6 +18,7 @@
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list_item_number_field.h"
@@ -626,6 +627,35 @@ INSTANTIATE_TEST_SUITE_P(Lines, CreditFirstFocusTest,
                          ::testing::Values(CreditFirstFocusCase{"allCanBeReturned", false},
                                            CreditFirstFocusCase{"theFirstCannot", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The reason's menu under the marked lines opens whole inside the window and leaves the field in
+// sight: above the field when there is no room below it.
+TEST_F(CreditViewTest, TheReasonMenuOpensWholeInsideTheWindow)
+{
+    openDialog();
+    focusRow("line-helmet");
+    test::tap(Qt::Key_Space);
+    GlobalDropDownButtonBase* reason = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        reason = named<GlobalDropDownButtonBase>("creditReason");
+        if (!reason)
+            for (auto* d : top()->findChildren<GlobalDropDownButtonBase*>())
+                if (d->isVisible() && d->parentWidget() && d->parentWidget()->objectName() == QLatin1String("creditReason"))
+                    reason = d;
+        return reason != nullptr;
+    }));
+    reason->openMenu();
+    ASSERT_TRUE(pumpUntil([&] { return reason->menu() && reason->menu()->isVisible(); }));
+    pumpEvents(300);
+    QWidget* menu = reason->menu();
+    const QRect inWindow(menu->mapTo(&window, QPoint(0, 0)), menu->size());
+    EXPECT_TRUE(window.rect().contains(inWindow)) << "the menu at " << inWindow.y() << "+" << inWindow.height()
+                                                   << " in a window " << window.height() << " high";
+    const QRect field(reason->mapTo(&window, QPoint(0, 0)), reason->size());
+    EXPECT_FALSE(inWindow.intersects(field)) << "the menu at " << inWindow.y() << "+" << inWindow.height()
+                                             << " covers the field at " << field.y() << "+" << field.height();
+    test::screenshot(&window, "order_credit_reason_menu_open");
+}
 
 TEST_F(CreditViewTest, ARefusedLineExplainsWhyInTheInformationDialog)
 {
