@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QTest>
 
@@ -83,6 +84,10 @@ TEST_F(SaleKeysEndToEnd, TheTouchTillsPinConfirmationTakesItsPinFromThePad)
         return pin != nullptr;
     }));
     ASSERT_TRUE(pin->numpad());
+    test::pumpEvents(50);
+    // Every key shows whole: none is cut by the dialog's height.
+    for (QAbstractButton* key : pin->numpad()->keys())
+        EXPECT_EQ(key->visibleRegion().boundingRect().size(), key->size()) << key->objectName().toStdString();
     // 2, 3, 4, a wrong 9 taken back, then 5: the PIN field holds 2345.
     for (int d : {2, 3, 4, 9})
         QTest::mouseClick(pin->numpad()->digitKey(d), Qt::LeftButton);

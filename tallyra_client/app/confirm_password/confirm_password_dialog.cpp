@@ -90,6 +90,8 @@ ConfirmPasswordView::ConfirmPasswordView(TallyraSalesApp& root, std::shared_ptr<
                     pad->deleteDigit();
             });
         m_numpad->setObjectName(QStringLiteral("confirmPasswordNumpad"));
+        // Smaller keys than the sign-in's, so that the dialog with its buttons fits a 720 high screen.
+        m_numpad->setKeySize(64);
         column->addWidget(m_numpad, 0, Qt::AlignHCenter);
     }
 

@@ -180,6 +180,16 @@ GlobalTouchNumpadWidget::GlobalTouchNumpadWidget(std::function<void(int)> onNumb
     grid->setRowMinimumHeight(3, kKeySize);
 }
 
+void GlobalTouchNumpadWidget::setKeySize(int size)
+{
+    for (QAbstractButton* key : std::as_const(m_keys))
+        key->setFixedSize(size, size);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+        grid->setColumnMinimumWidth(0, size);
+        grid->setRowMinimumHeight(3, size);
+    }
+}
+
 void GlobalTouchNumpadWidget::setEnabledKeys(bool enabled)
 {
     m_enabled = enabled;

@@ -29,6 +29,8 @@ public:
                             bool enabled = true, QWidget* parent = nullptr);
 
     void setEnabledKeys(bool enabled);
+    // Keys of another size than kKeySize, for a pad in a tight place.
+    void setKeySize(int size);
     bool keysEnabled() const { return m_enabled; }
     // The eleven keys: the digits 1 to 9, 0, then the back key.
     QList<QAbstractButton*> keys() const { return m_keys; }
