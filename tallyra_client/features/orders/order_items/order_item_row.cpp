@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QtMath>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
@@ -1118,7 +1119,7 @@ void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderIt
     auto* stockView = new RowStockCell(item, stock.shown);
     stockView->setParent(host);
     stock.view = stockView;
-    const ListColumnConfig deliveredColumn = normal ? kRowDeliveredColumn : C::deliveredCompact;
+    const ListColumnConfig deliveredColumn = normal ? kRowDeliveredColumn : compactDeliveredColumn();
     const ListColumnConfig priceColumn = normal ? C::price : C::priceCompact;
     if (normal) {
         stockView->setFixedColumn(true);
@@ -1181,6 +1182,14 @@ char32_t rowChildGlyph(const OrderItem& child)
 }
 
 } // namespace
+
+ListColumnConfig compactDeliveredColumn()
+{
+    const QFont font = ThemeManager::instance().theme().textTheme.bodyMedium.toFont();
+    const int title = qCeil(QFontMetricsF(font).horizontalAdvance(AppLocalizations::current().deliveredOut())) + 8;
+    const ListColumnConfig least = GlobalOrderItemColumns::deliveredCompact;
+    return columnWidth(std::max(*least.width, title)).centered();
+}
 
 Price GlobalOrderItemPriceWidget::amountBeforeDiscount(const OrderItem& item)
 {

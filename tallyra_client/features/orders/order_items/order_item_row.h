@@ -19,6 +19,10 @@ class QPainter;
 
 namespace tallyra {
 
+// The delivered column of the compact layout: 60 wide, or as wide as its title needs in the
+// header's text when the language's word is longer.
+ListColumnConfig compactDeliveredColumn();
+
 struct GlobalOrderItemRowArgs {
     // The order of the line: its settlements, discounts and uid are read.
     Order order;

@@ -245,7 +245,7 @@ QWidget* sectionsColumnHeader(GlobalOrderItemsViewMode mode, bool hasActions, QW
                  sectionsHeaderCell(C::price, l.price())};
     } else {
         cells = {sectionsHeaderCell(C::quantity, l.qty()), sectionsHeaderCell(C::warehouseCompact, l.deliveryFrom()),
-                 sectionsHeaderCell(C::deliveredCompact, l.deliveredOut()),
+                 sectionsHeaderCell(compactDeliveredColumn(), l.deliveredOut()),
                  sectionsHeaderCell(C::priceCompact, l.price())};
     }
     if (hasActions)

@@ -6,6 +6,7 @@
 
 #include "features/orders/order_items/order_item_row.h"
 #include "features/orders/order_items/order_items_sections.h"
+#include "l10n/localization_scope.h"
 #include "order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "widgets/list/list_painted_cell.h"
@@ -444,6 +445,36 @@ TEST_F(OrderItemsSectionsTest, AColumnTitleCutInANarrowColumnIsWholeAgainInAWide
     EXPECT_EQ(view->viewMode(), GlobalOrderItemsViewMode::compact);
     EXPECT_EQ(warehouseTitle(), "Delivered from");
     delete view;
+}
+
+// In every language the compact header shows its quantity, delivered and price titles whole (the
+// delivered column is as wide as its title needs, 60 at least), and the lines' delivered marks sit
+// in the same column.
+TEST_F(OrderItemsSectionsTest, TheCompactHeadersFixedTitlesShowWholeInEveryLanguage)
+{
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    for (const char* code : {"en", "da", "de", "fi", "nb", "nn", "sv"}) {
+        SCOPED_TRACE(code);
+        LocalizationScope::instance().setAppLanguageCode(QLatin1String(code));
+        GlobalOrderItemsSectionsArgs args{.order = sectionsOpenOrder()};
+        args.items = args.order.items;
+        auto* view = new GlobalOrderItemsSectionsWidget(args, &window);
+        view->resize(800, 900);
+        view->show();
+        pumpEvents(20);
+        ASSERT_EQ(view->viewMode(), GlobalOrderItemsViewMode::compact);
+        const QList<QLabel*> titles = view->findChildren<QLabel*>(QStringLiteral("orderItemsHeaderTitle"));
+        ASSERT_GE(titles.size(), 4);
+        for (int i : {0, 2, 3}) {
+            EXPECT_FALSE(titles[i]->text().endsWith(QChar(0x2026))) << titles[i]->text().toStdString();
+            EXPECT_GE(titles[i]->width(), titles[i]->fontMetrics().horizontalAdvance(titles[i]->text()))
+                << titles[i]->text().toStdString();
+        }
+        const QWidget* deliveredCell = titles[2]->parentWidget();
+        EXPECT_GE(deliveredCell->width(), 60);
+        delete view;
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 TEST_F(OrderItemsSectionsTest, WithoutItemActionsThereIsNoActionsColumn)
