@@ -253,7 +253,10 @@ GlobalTableHeaderCellWidget::GlobalTableHeaderCellWidget(Qt::Alignment alignment
 {
     setFixedHeight(kHeight);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 0, 8, 0);
+    // The title keeps the rows' inset on the side it is aligned to; the far side is free for a
+    // long title, which the next column's own inset still keeps apart from its neighbour.
+    const Qt::Alignment side = alignment & Qt::AlignHorizontal_Mask;
+    layout->setContentsMargins(side & Qt::AlignRight ? 0 : 8, 0, side & Qt::AlignLeft ? 0 : 8, 0);
     layout->setSpacing(0);
     if (child)
         layout->addWidget(child, 0, alignment);

@@ -6,13 +6,16 @@
 
 #include "core/ui/focus_node.h"
 #include "features/typeahead/typeahead_search_fields.h"
+#include "l10n/localization_scope.h"
 #include "pages/sale/keyboard/customer_section.h"
 #include "pages/sale/keyboard/order_table.h"
 #include "pages/sale/keyboard/order_table_input_row.h"
 #include "features/sale/widgets/selected_order_items_actions.h"
 #include "pages/sale/keyboard/settlement_section.h"
+#include "support/drawn_text.h"
 #include "tallyra_client/pages/sale/keyboard/keyboard_sale_test_support.h"
 #include "widgets/copy_views.h"
+#include "widgets/dialog_host.h"
 #include "widgets/key_values.h"
 #include "widgets/table/editable_cell.h"
 #include "widgets/table/table.h"
@@ -388,6 +391,27 @@ TEST_F(OpenSale, ALongSkuEndsWithAnEllipsisInsideItsColumn)
     window.resize(1280, 720);
     pumpEvents(20);
     EXPECT_EQ(skuText("b")->text(), QStringLiteral("SKU-b"));
+}
+
+// The order table's column titles show whole at 1280 by 720 in every language.
+TEST_F(OpenSale, TheOrderTablesColumnTitlesShowWholeInEveryLanguage)
+{
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    openOrder(saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)}));
+    for (const char* code : {"en", "da", "de", "fi", "nb", "nn", "sv"}) {
+        SCOPED_TRACE(code);
+        LocalizationScope::instance().setAppLanguageCode(QLatin1String(code));
+        OpenSaleView* view = openSale();
+        ASSERT_TRUE(view);
+        pumpEvents(20);
+        auto* header = view->findChild<GlobalTableHeaderWidget*>();
+        ASSERT_TRUE(header);
+        EXPECT_EQ(clippedLabels(header), QStringList());
+        screenshot(&window, QStringLiteral("sale_order_header_%1").arg(QLatin1String(code)));
+        DialogHost::of(&window)->closeAll();
+        pumpUntil([] { return OpenSaleDialog::current() == nullptr; });
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 // ---- Shortcuts and hints
