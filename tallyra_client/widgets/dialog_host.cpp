@@ -145,11 +145,15 @@ void DialogLayer::place()
             side = Qt::BottomEdge;
         switch (side) {
         case Qt::TopEdge:
-            at = QPoint(a.left() + (a.width() - size.width()) / 2, a.top() - size.height() - 4);
+        case Qt::BottomEdge: {
+            // On the asked side, or on the other one when only that has the room: a menu under a
+            // field at the window's bottom opens above it instead of covering it.
+            const int aboveY = a.top() - size.height() - 4, belowY = a.bottom() + 5;
+            const bool roomAbove = aboveY >= 0, roomBelow = belowY + size.height() <= height();
+            const bool above = m_anchorSide == Qt::TopEdge ? roomAbove || !roomBelow : !roomBelow && roomAbove;
+            at = QPoint(a.left() + (a.width() - size.width()) / 2, above ? aboveY : belowY);
             break;
-        case Qt::BottomEdge:
-            at = QPoint(a.left() + (a.width() - size.width()) / 2, a.bottom() + 5);
-            break;
+        }
         case Qt::LeftEdge:
             at = QPoint(a.left() - size.width() - 4, a.center().y() - size.height() / 2);
             break;

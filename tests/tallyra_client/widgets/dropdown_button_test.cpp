@@ -267,6 +267,45 @@ TEST_F(DropdownWindow, EveryKindOfMenuDrawsTheTextOfEachRowItShows)
     LocalizationScope::instance().setAppLanguageCode(language);
 }
 
+// A field near the window's bottom, as the return's reason under its lines, opens its menu above
+// itself when there is no room below: the menu shows whole and leaves the field in sight; with room
+// below it opens below.
+TEST_F(DropdownWindow, AMenuWithNoRoomBelowTheFieldOpensAboveIt)
+{
+    const QStringList five = {QStringLiteral("Angrerett"), QStringLiteral("Feil vare"), QStringLiteral("Reklamasjon"),
+                              QStringLiteral("Skadet"), QStringLiteral("Annet")};
+    const struct {
+        const char* name;
+        int spaceAbove;
+        bool above;
+    } cases[] = {{"at the top", 0, false}, {"at the bottom", 540, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* spacer = new QWidget;
+        spacer->setFixedHeight(c.spaceAbove);
+        column->addWidget(spacer);
+        auto* field = place(new GlobalDropDownButtonWidget<QString>(textOptions(five)));
+        field->setFixedWidth(240);
+        QApplication::processEvents();
+        openWithKey(field->face());
+        ASSERT_TRUE(field->menu());
+        QWidget* popover = field->menu()->parentWidget();
+        QApplication::processEvents();
+        const QRect menu(popover->mapTo(window, QPoint(0, 0)), popover->size());
+        const QRect face(field->face()->box()->mapTo(window, QPoint(0, 0)), field->face()->box()->size());
+        EXPECT_TRUE(window->rect().contains(menu)) << "the menu shows whole";
+        if (c.above)
+            EXPECT_LE(menu.bottom(), face.top()) << "above the field";
+        else
+            EXPECT_GE(menu.top(), face.bottom()) << "below the field";
+        test::screenshot(window, QStringLiteral("dropdown_menu_%1").arg(c.above ? "above" : "below"));
+        test::tap(Qt::Key_Escape);
+        QApplication::processEvents();
+        delete field;
+        delete spacer;
+    }
+}
+
 TEST_F(DropdownWindow, APinnedItemWithoutItemsIsTheOnlyRowAndWithItemsStaysOutOfTheSearch)
 {
     auto o = textOptions({});
