@@ -135,15 +135,7 @@ void DialogLayer::place()
         // The anchor lies beside the layer, not inside it: map through the window.
         const QRect a(mapFrom(window(), m_anchor->mapTo(window(), QPoint(0, 0))), m_anchor->size());
         QPoint at;
-        Qt::Edge side = m_anchorSide;
-        // Above or below: on the other side when it does not fit on its own and does there.
-        const bool fitsBelow = a.bottom() + 5 + size.height() <= height();
-        const bool fitsAbove = a.top() - 4 - size.height() >= 0;
-        if (side == Qt::BottomEdge && !fitsBelow && fitsAbove)
-            side = Qt::TopEdge;
-        else if (side == Qt::TopEdge && !fitsAbove && fitsBelow)
-            side = Qt::BottomEdge;
-        switch (side) {
+        switch (m_anchorSide) {
         case Qt::TopEdge:
         case Qt::BottomEdge: {
             // On the asked side, or on the other one when only that has the room: a menu under a
