@@ -39,6 +39,11 @@ QString currentLocale(const QObject* context)
     return LocalizationScope::instance().locale().toString();
 }
 
+QString nounInText(const QString& noun)
+{
+    return AppLocalizations::current().localeName().startsWith(u"de") ? noun : noun.toLower();
+}
+
 QString languageCodeToDisplayable(const QString& code)
 {
     const AppLocalizations& l = AppLocalizations::current();

@@ -23,6 +23,10 @@ QString currentLocale(const QObject* context = nullptr);
 // compared exactly); any other code comes back unchanged.
 QString languageCodeToDisplayable(const QString& code);
 
+// A noun as it stands inside a sentence: in lower case, except in German, whose nouns keep their
+// capital ("+30 days", "+30 Tage").
+QString nounInText(const QString& noun);
+
 // The next three read a moment with a zone of its own (Qt::TimeZone) on that zone's clock and
 // any other in local time.
 // "dd.MM.yyyy" of the moment.

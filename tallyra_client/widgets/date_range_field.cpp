@@ -258,7 +258,7 @@ void GlobalDateFormFieldWidget::updateDays(const std::optional<QDate>& date)
     const int days = int(localNow().date().daysTo(*date));
     m_daysFromToday = days;
     m_days->setText((days >= 0 ? QStringLiteral("+") : QString()) + QString::number(days) + u' '
-                    + AppLocalizations::current().days().toLower());
+                    + nounInText(AppLocalizations::current().days()));
     ControlStyles::textStyle(
         m_days, ThemeManager::instance().theme().textTheme.headlineSmall.withColor(days < 0 ? c.error : c.success));
     m_days->show();

@@ -89,10 +89,10 @@ QString timeAgo(const QDateTime& moment)
     QString elapsed;
     if (days >= 30) {
         const qint64 n = days / 30;
-        elapsed = QString::number(n) + u' ' + (n > 1 ? l.months() : l.month()).toLower();
+        elapsed = QString::number(n) + u' ' + nounInText(n > 1 ? l.months() : l.month());
     } else if (days >= 7) {
         const qint64 n = days / 7;
-        elapsed = QString::number(n) + u' ' + (n > 1 ? l.weeks() : l.week()).toLower();
+        elapsed = QString::number(n) + u' ' + nounInText(n > 1 ? l.weeks() : l.week());
     } else if (days < 1) {
         const qint64 hours = diffMs / hourMs;
         if (hours < 1) {
@@ -101,10 +101,10 @@ QString timeAgo(const QDateTime& moment)
                 return l.justNow();
             elapsed = QString::number(minutes) + u' ' + l.minuteAbbr().toLower();
         } else {
-            elapsed = QString::number(hours) + u' ' + (hours < 2 ? l.hour() : l.hours()).toLower();
+            elapsed = QString::number(hours) + u' ' + nounInText(hours < 2 ? l.hour() : l.hours());
         }
     } else {
-        elapsed = QString::number(days) + u' ' + (days < 2 ? l.day() : l.days()).toLower();
+        elapsed = QString::number(days) + u' ' + nounInText(days < 2 ? l.day() : l.days());
     }
     return l.timeAgo(elapsed);
 }

@@ -964,7 +964,7 @@ TimeslotListItemWidget::TimeslotListItemWidget(const DeliveryTimeslot& timeslot,
         check->setObjectName(QStringLiteral("timeslotListItemCheck"));
         row->addWidget(check);
     }
-    const QString word = (timeslot.deliveryCount == 1 ? l.delivery() : l.deliveries()).toLower();
+    const QString word = nounInText(timeslot.deliveryCount == 1 ? l.delivery() : l.deliveries());
     auto* count = slotListText(QString::number(timeslot.deliveryCount), [](const TextTheme& t, const ColorTheme&) {
         return t.bodyMedium.withWeight(700);
     });

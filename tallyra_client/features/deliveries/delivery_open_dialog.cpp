@@ -303,7 +303,7 @@ DeliveryOpenDialogHeaderWidget::DeliveryOpenDialogHeaderWidget(const DeliveryOpe
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const QString kind = delivery.storePickup ? l.changeDeliveryPickup() : l.delivery();
-    m_title = styledLabel(kind + QLatin1Char(' ') + l.outOf().toLower() + QLatin1Char(' ') + l.order().toLower(),
+    m_title = styledLabel(kind + QLatin1Char(' ') + l.outOf().toLower() + QLatin1Char(' ') + nounInText(l.order()),
                           [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; });
     m_title->setObjectName(QStringLiteral("deliveryDialogTitle"));
     row->addWidget(m_title);
@@ -849,8 +849,9 @@ private:
         const bool pickup = s.delivery().storePickup.has_value();
         const bool locked = s.delivery().deliveryState == DeliveryStateENUM::delivered || s.dynamicOptions();
         QList<GlobalButtonOptionsItem> entries;
-        entries.append(GlobalButtonOptionsItem::edit(l.order() + QLatin1Char('-') + l.note().toLower(),
-                                                     run(&DeliveryDialogController::editNotes, "DeliveryOpenDialog.notes")));
+        entries.append(
+            GlobalButtonOptionsItem::edit(l.order() + QLatin1Char('-') + nounInText(l.note()),
+                                          run(&DeliveryDialogController::editNotes, "DeliveryOpenDialog.notes")));
         std::weak_ptr<DeliveryOpenCubit> weak = m_cubit;
         GlobalButtonOptionsItem print;
         print.label = l.deliveryPrintPackingListButtonLabel();

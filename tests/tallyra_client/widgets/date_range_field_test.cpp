@@ -12,6 +12,7 @@
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "l10n/l10n.h"
+#include "l10n/localization_scope.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
@@ -146,6 +147,26 @@ TEST(GlobalDateFormFieldWidget, TheDaysFromTodayAreGreenAheadAndRedInThePast)
     test::typeText(QStringLiteral("nonsense"));
     EXPECT_EQ(changes.back(), std::nullopt);
     EXPECT_TRUE(field.daysLabel()->isHidden());
+}
+
+TEST(GlobalDateFormFieldWidget, TheDaysAreWrittenAsEachLanguageWritesThem)
+{
+    ScopedLocalTimeZone zone{QTimeZone("Europe/Oslo")};
+    ScopedVirtualClock clock;
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    const struct {
+        const char* language;
+        const char* days;
+    } cases[] = {{"de", "+30 Tage"}, {"nb", "+30 dager"}, {"sv", "+30 dagar"}, {"en", "+30 days"}};
+    for (const auto& c : cases) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(c.language));
+        GlobalDateFormFieldWidget field({.initialDate = localNow().date().addDays(30),
+                                         .formatErrorText = QStringLiteral("x"),
+                                         .rangeErrorText = QStringLiteral("x"),
+                                         .label = QStringLiteral("Due")});
+        EXPECT_EQ(field.daysLabel()->text(), QString::fromUtf8(c.days)) << c.language;
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 TEST(GlobalDateFormFieldWidget, AutofocusSelectsTheTextOnceAndAFourDigitYearIsRead)

@@ -17,6 +17,7 @@
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/orders/order_items_action/order_action_table.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
@@ -209,7 +210,7 @@ QCoro::Task<void> confirmCreditClose(std::weak_ptr<CreditDialogParts> weak)
     if (p->cubit->state().isAnySelected()) {
         GlobalConfirmDialogOptions o;
         o.title = AppLocalizations::current().dialogCloseConfirmationText(
-            AppLocalizations::current().returnOrExchange().toLower());
+            nounInText(AppLocalizations::current().returnOrExchange()));
         QPointer<GlobalDialog> dialog = p->dialog;
         p.reset();
         auto asking = GlobalConfirmDialog::open(dialog.data(), GlobalConfirmDialogType::close, o);

@@ -15,6 +15,7 @@
 #include "features/orders/order_items_action/order_action_table.h"
 #include "features/products/warehouse_stock_details_dropdown.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
@@ -221,7 +222,7 @@ QCoro::Task<void> confirmDeliverClose(std::weak_ptr<DeliverDialogParts> weak)
     if (p->cubit->state().isAnySelected()) {
         GlobalConfirmDialogOptions o;
         o.title = AppLocalizations::current().dialogCloseConfirmationText(
-            AppLocalizations::current().extradition().toLower());
+            nounInText(AppLocalizations::current().extradition()));
         QPointer<GlobalDialog> dialog = p->dialog;
         p.reset();
         auto asking = GlobalConfirmDialog::open(dialog.data(), GlobalConfirmDialogType::close, o);

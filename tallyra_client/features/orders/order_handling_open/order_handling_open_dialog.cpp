@@ -20,6 +20,7 @@
 #include "features/printer/global_print_action_button.h"
 #include "features/products/warehouse_stock_details_dropdown.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -461,7 +462,7 @@ QCoro::Task<void> confirmHandlingClose(std::weak_ptr<HandlingDialogParts> weak)
     if (p->cubit->state().isAnySelected()) {
         GlobalConfirmDialogOptions o;
         o.title = AppLocalizations::current().dialogCloseConfirmationText(
-            AppLocalizations::current().orderHandling().toLower());
+            nounInText(AppLocalizations::current().orderHandling()));
         QPointer<GlobalDialog> dialog = p->dialog;
         p.reset();
         auto asking = GlobalConfirmDialog::open(dialog.data(), GlobalConfirmDialogType::close, o);

@@ -28,6 +28,7 @@
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "features/orders/widgets/order_widgets.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/buttons.h"
 #include "widgets/copy_views.h"
@@ -732,13 +733,13 @@ RowDetailsView* rowProductDetails(const GlobalOrderItemRowArgs& args, const Orde
     if (discountReason || !discountReference.isEmpty()) {
         addGap(4);
         column->addWidget(
-            rowReason(l.discount().toLower(), discountReason, discountReference, "orderItemDiscountReason"));
+            rowReason(nounInText(l.discount()), discountReason, discountReference, "orderItemDiscountReason"));
     }
     const std::optional<QString> returnReason = returnReasonText(item.returnReasonCode);
     if (returnReason || !item.returnReference.isEmpty()) {
         addGap(4);
         column->addWidget(
-            rowReason(l.returnn().toLower(), returnReason, item.returnReference, "orderItemReturnReason"));
+            rowReason(nounInText(l.returnn()), returnReason, item.returnReference, "orderItemReturnReason"));
     }
     return w;
 }

@@ -14,6 +14,7 @@
 #include "features/orders/utils/order_reasons.h"
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "widgets/copy_views.h"
 #include "widgets/dialog_host.h"
 #include "widgets/flow_layout.h"
@@ -236,7 +237,7 @@ GlobalOrderTotalsRowWidget::GlobalOrderTotalsRowWidget(GlobalOrderTotalsRowArgs 
         auto* reasonRow = new QHBoxLayout(reason);
         reasonRow->setContentsMargins(0, 0, 0, 0);
         reasonRow->setSpacing(4);
-        reasonRow->addWidget(new GlobalTextIconWidget(l.discount().toLower(), 16), 0, Qt::AlignVCenter);
+        reasonRow->addWidget(new GlobalTextIconWidget(nounInText(l.discount()), 16), 0, Qt::AlignVCenter);
         RichTextBuilder b;
         b.style = emphasis.withColor(medium);
         b.maxLines = 2;
@@ -265,7 +266,7 @@ GlobalOrderTotalsRowWidget::GlobalOrderTotalsRowWidget(GlobalOrderTotalsRowArgs 
     if (args.remainingAmount)
         addLine(QStringLiteral("remaining"), l.remainingAmountLabel(), *args.remainingAmount, base);
     if (args.changeAmount)
-        addLine(QStringLiteral("change"), l.back(), *args.changeAmount, emphasis.withColor(medium));
+        addLine(QStringLiteral("change"), l.changeGiven(), *args.changeAmount, emphasis.withColor(medium));
     if (args.showGrossProfit) {
         lines->addSpacing(8);
         m_grossProfit = new GrossProfitWidget({.amount = v.grossProfitAmount,

@@ -20,6 +20,7 @@
 #include "features/products/stock_adjustment/product_stock_adjustment_cubit.h"
 #include "features/serialnumber/serialnumber_input_handler.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
@@ -400,7 +401,7 @@ QCoro::Task<void> askBeforeClosingStockDialog(std::weak_ptr<StockDialogParts> we
     const AppLocalizations& l = AppLocalizations::current();
     GlobalConfirmDialogOptions o;
     o.title = l.stockAdjustment();
-    o.bodyText = l.dialogCloseConfirmationText(l.stockAdjustment().toLower());
+    o.bodyText = l.dialogCloseConfirmationText(nounInText(l.stockAdjustment()));
     QPointer<GlobalDialog> dialog = parts->dialog;
     parts.reset();
     auto asking = GlobalConfirmDialog::open(dialog.data(), GlobalConfirmDialogType::close, o);

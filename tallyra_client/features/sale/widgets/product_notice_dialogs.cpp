@@ -15,6 +15,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/text_theme.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "widgets/buttons.h"
 #include "widgets/content_box.h"
 #include "widgets/dialog_host.h"
@@ -112,7 +113,7 @@ QString referenceDisplayName(const ParsedOrderItemReference& f)
     };
     switch (f.type) {
     case RefType::phone:
-        return l.telephoneNumber().toLower();
+        return nounInText(l.telephoneNumber());
     case RefType::email:
         return l.emailAddress().toLower();
     case RefType::numbersOnly:

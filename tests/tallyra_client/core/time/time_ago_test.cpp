@@ -2,6 +2,7 @@
 
 #include "core/time/clock.h"
 #include "core/time/date_labels.h"
+#include "l10n/localization_scope.h"
 
 using namespace tallyra;
 
@@ -39,4 +40,25 @@ TEST(TimeAgo, CountsWholeUnits)
     };
     for (const Case& c : cases)
         EXPECT_EQ(timeAgo(now.addSecs(-c.secondsAgo)), QString::fromUtf8(c.text)) << c.secondsAgo;
+}
+
+TEST(TimeAgo, GermanUnitsKeepTheCapitalOfTheirNouns)
+{
+    ScopedVirtualClock vc;
+    const QDateTime now = appClock().now();
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    struct Case {
+        const char* language;
+        qint64 secondsAgo;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"de", 2 * 3600, "vor 2 Stunden"},  {"de", 14 * 86400, "vor 2 Wochen"},   {"nb", 2 * 3600, "2 timer siden"},
+        {"nb", 14 * 86400, "2 uker siden"}, {"sv", 14 * 86400, "2 veckor sedan"},
+    };
+    for (const Case& c : cases) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(c.language));
+        EXPECT_EQ(timeAgo(now.addSecs(-c.secondsAgo)), QString::fromUtf8(c.text)) << c.language << c.secondsAgo;
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }

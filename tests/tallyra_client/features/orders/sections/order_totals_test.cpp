@@ -8,6 +8,8 @@
 #include "features/orders/sections/order_totals.h"
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "features/orders/widgets/seller_name_widget.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "order_section_fixtures.h"
 #include "order_section_view_fixture.h"
 #include "support/scoped_theme.h"
@@ -154,8 +156,32 @@ TEST_F(OrderTotalsTest, LinesShownByTheirConditions)
     EXPECT_EQ(full->lineText(QStringLiteral("prePaid")), QStringLiteral("Pre-paid 200,00"));
     EXPECT_EQ(full->lineText(QStringLiteral("prePaidRemaining")), QStringLiteral("Remaining 800,00"));
     EXPECT_EQ(full->lineText(QStringLiteral("remaining")), QStringLiteral("Remaining amount 700,00"));
-    EXPECT_EQ(full->lineText(QStringLiteral("change")), QStringLiteral("Back 5,00"));
+    EXPECT_EQ(full->lineText(QStringLiteral("change")), QStringLiteral("Change 5,00"));
     EXPECT_NE(full->vatFreeChip(), nullptr);
+}
+
+TEST_F(OrderTotalsTest, TheChangeLineNamesTheMoneyHandedBackInEachLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* change;
+    };
+    const Case cases[] = {
+        {"en", "Change 5,00"},       {"da", "Byttepenge 5,00"},   {"de", "Rückgeld 5,00"}, {"fi", "Vaihtoraha 5,00"},
+        {"nb", "Vekslepenger 5,00"}, {"nn", "Vekslepengar 5,00"}, {"sv", "Växel 5,00"},
+    };
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    for (const Case& c : cases) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(c.language));
+        auto* row = totals({.values = {.total = 10000}, .paidAmount = 10500, .changeAmount = 500});
+        const QString text = row->lineText(QStringLiteral("change"));
+        // Only the amount's spaces differ between the languages' number formats.
+        EXPECT_EQ(QString(text).replace(QChar(0x00A0), u' ').replace(u'.', u','), QString::fromUtf8(c.change))
+            << c.language;
+        EXPECT_FALSE(text.startsWith(AppLocalizations::current().back()))
+            << c.language << ": not the word for going back";
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 TEST_F(OrderTotalsTest, EveryLineShowsWholeInTheHalfWidthPaymentPanel)
