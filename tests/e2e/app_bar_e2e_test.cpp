@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
-
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include "app/app_bar/app_bar_widget.h"
 #include "app/app_bar/change_pin_popover.h"
@@ -25,13 +25,17 @@
 #include "data/repository/reports_repository.h"
 #include "features/navigation/app_page_cubit.h"
 #include "l10n/localization_scope.h"
+#include "standin/areas/orders.h"
 #include "standin/server.h"
+#include "standin/store.h"
 #include "standin_client_test.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
 #include "support/run_task.h"
+#include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
@@ -57,7 +61,6 @@ protected:
     void TearDown() override
     {
         test::StandinClientTest::TearDown();
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }
     LoginFormUserWidget* loginForm(test::ProgramRun& run)
     {
@@ -175,7 +178,8 @@ TEST_F(AppBarEndToEnd, MyPageOfTheDemoSellerShowsTheSeededFiguresAndItsPlace)
 
     // The same reports straight from the stand-in.
     const TallyraUser user = UserManager::instance().user();
-    const DateRange range = dateRange(MyPagePeriodENUM::thisMonth, appClock().now().toLocalTime());
+    const QDateTime local = localNow();
+    const DateRange range = dateRange(MyPagePeriodENUM::thisMonth, QDateTime(local.date(), local.time(), Qt::UTC));
     ReportsRepository& reports = run.root().lookup<ReportsRepository>();
     StoreTurnoverOptions options;
     options.storeUids = QList<QString>{user.storeUid};
@@ -202,4 +206,54 @@ TEST_F(AppBarEndToEnd, MyPageOfTheDemoSellerShowsTheSeededFiguresAndItsPlace)
         }
     EXPECT_TRUE(found);
     test::screenshot(&run.window(), QStringLiteral("e2e_my_page"));
+}
+
+// Two sales of the seller settled in the last minutes count in today's figures, also when the
+// PC's own zone (UTC here) is not the store's (Oslo).
+TEST_F(AppBarEndToEnd, MyPageTodayCountsTheSalesJustSettled)
+{
+    test::ScopedProcessTimeZone utc{"UTC0"};
+    if (QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Europe/Oslo")).time() < QTime(0, 10))
+        GTEST_SKIP() << "the sales of a few minutes ago were yesterday's";
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString seller = UserManager::instance().user().tenantUser->tenantUserUid;
+    for (int i = 0; i < 2; ++i) {
+        api::OrderResponseSchema o;
+        o.orderUid = QStringLiteral("order-my-page-%1").arg(i);
+        o.orderNumber = QStringLiteral("10090%1").arg(i);
+        o.storeUid = QStringLiteral("store-demo-1");
+        o.tenantUserUid = seller;
+        o.type = api::OrderTypeENUM::order;
+        o.settleState = api::OrderSettleStateENUM::complete;
+        o.createdAt = api::DateTime::fromQDateTime(now.addSecs(-300 + 60 * i));
+        o.lastModifiedAt = o.createdAt;
+        o.settledAt = api::DateTime::fromQDateTime(now.addSecs(-120 + 60 * i));
+        api::OrderItemResponseSchema line;
+        line.orderItemUid = o.orderUid + QStringLiteral("-1");
+        line.quantityOrdered = 100;
+        line.totalPrice = 24900;
+        line.totalVatAmount = 4980;
+        line.totalCost = 10000;
+        o.items = {line};
+        standin.store().table(standin::order_figures::kOrders).put(o.orderUid, o.toJson());
+    }
+    ASSERT_TRUE(bar(run));
+    QTest::mouseClick(bar(run)->userItem(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(page(run))->top() != nullptr; }));
+    auto* view = DialogHost::of(page(run))->top()->findChild<MyPageView*>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(test::pumpUntil([&] { return view->grid()->tiles().size() == 6; }, 10000));
+    test::pumpUntil([&] { return view->grid()->tiles().first()->figure().value == myPageAmount(49800); }, 10000);
+    // The stand-in's store holds the two sales of today, 498,00 in all.
+    int mine = 0;
+    for (const auto& [uid, row] : standin.store().table(standin::order_figures::kOrders).rows()) {
+        const auto o = api::OrderResponseSchema::fromJson(row);
+        if (o.tenantUserUid == seller && o.settleState == api::OrderSettleStateENUM::complete)
+            ++mine;
+    }
+    ASSERT_EQ(mine, 2);
+    EXPECT_EQ(view->grid()->tiles().first()->figure().value, myPageAmount(49800));
+    EXPECT_EQ(view->grid()->tiles().at(3)->figure().value, QStringLiteral("2"));
 }

@@ -7,6 +7,7 @@
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/reports_repository.h"
 #include "l10n/app_localizations.h"
@@ -99,7 +100,10 @@ QCoro::Task<void> MyPageCubit::onLoad()
 {
     auto self = selfPtr(this);
     const int n = ++m_loads;
-    const QDateTime now = appClock().now().toLocalTime();
+    // The wall clock of the app's zone, held as the report filters read it: the process's own
+    // zone may differ from the store's.
+    const QDateTime local = localNow();
+    const QDateTime now(local.date(), local.time(), Qt::UTC);
     const MyPagePeriodENUM p = state().period;
     MyPageState loading = state();
     loading.isLoading = true;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 #include "app/my_page/my_page_cubit.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "data/models/tenant_user.h"
 #include "l10n/localization_scope.h"
 #include "support/pump.h"
@@ -98,9 +101,10 @@ TEST(MyPageFormats, AmountsDecimalsAndChanges)
     EXPECT_EQ(myPageDecimal(0.96), u"1,0");
     EXPECT_EQ(myPagePercent(-0.01), u"0,0 %");
     EXPECT_EQ(myPagePercent(-8.44), u"8,4 %");
+    const QString language = LocalizationScope::instance().appLanguageCode();
     LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     EXPECT_EQ(myPagePoints(-1.25), u"1,3 p.p.");
-    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    LocalizationScope::instance().setAppLanguageCode(language);
 
     const struct {
         std::optional<qint64> current, comparison;
@@ -208,6 +212,23 @@ TEST_F(MyPageCubitTest, TodayOnAMondayComparesWithTheLastWorkingDay)
               std::optional<double>(200.0));
     EXPECT_FALSE(s.isLoading);
     ASSERT_TRUE(s.board.isComplete());
+}
+
+TEST_F(MyPageCubitTest, TodayRunsOnTheStoresClockWhenTheProcessZoneDiffers)
+{
+    // 15:38 UTC is 16:38 in Oslo: a sale ten minutes ago lies inside today up to now.
+    ScopedLocalTimeZone oslo{QTimeZone("Europe/Oslo")};
+    ScopedVirtualClock vc(QDateTime(QDate(2026, 12, 19), QTime(15, 38), Qt::UTC));
+    MyPageFakeReports reports;
+    auto cubit = MyPageCubit::create(reports.backend(), myPageSeller());
+    test::pumpEvents(10);
+    ASSERT_GE(reports.stores.size(), 1);
+    ASSERT_EQ(reports.sellers.size(), 1);
+    for (const MyPageFakeReports::Asked& asked : {reports.stores.first(), reports.sellers.first()}) {
+        // Wall-clock readings of the store's zone, as every report filter sends them.
+        EXPECT_EQ(asked.from, QDateTime(QDate(2026, 12, 19), QTime(0, 0), Qt::UTC));
+        EXPECT_EQ(asked.to, QDateTime(QDate(2026, 12, 19), QTime(16, 38), Qt::UTC));
+    }
 }
 
 TEST_F(MyPageCubitTest, ThisMonthOnTheLastOfMarchComparesWithFebruary)

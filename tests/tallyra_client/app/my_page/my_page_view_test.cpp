@@ -48,6 +48,7 @@ class MyPageViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_language = LocalizationScope::instance().appLanguageCode();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         TallyraUser user;
         user.username = QStringLiteral("1001");
@@ -113,7 +114,8 @@ protected:
         host = new QWidget;
         root.show(host);
     }
-    void TearDown() override { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en")); }
+    void TearDown() override { LocalizationScope::instance().setAppLanguageCode(m_language); }
+    QString m_language;
     void open()
     {
         spawn(MyPageDialog::open(host), QStringLiteral("MyPageViewTest"));
