@@ -663,6 +663,9 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
             [&] { return shownIn(run.window(), QStringLiteral("paymentSettlementCompletedView")) != nullptr; }, 20000)
         || failedAt(run, "invoice_paid"));
     shot(run, "invoice_paid");
+    // The invoice is owed, not paid: the totals say so, as the store holds it.
+    EXPECT_EQ(shownIn(run.window(), QStringLiteral("orderTotalsLine_paid")), nullptr);
+    EXPECT_NE(shownIn(run.window(), QStringLiteral("orderTotalsLine_outstanding")), nullptr);
     ASSERT_TRUE(finishPayment(run, sale));
     expectSettled(invoice);
     paid << invoice;
@@ -671,6 +674,8 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
         ASSERT_EQ(o.settlements.size(), 1);
         EXPECT_EQ(o.settlements.first().settlementCode, "INVOICE");
         EXPECT_EQ(o.settlements.first().amount, 24900);
+        EXPECT_EQ(o.settlements.first().paymentAmount, 0) << "nothing paid in on the invoice";
+        EXPECT_EQ(o.settleState, api::OrderSettleStateENUM::complete);
     }
     EXPECT_EQ(stockOf("product-sale-visor"), visorsAtOpening - 200);
     EXPECT_EQ(tillReport().cashRevenueAmount, 34800) << "an invoice brings no cash";

@@ -217,13 +217,14 @@ void PaymentOrderViewWidget::render()
     };
     const OrderSettlementTotals sums = data.settlementTotals();
     const bool paymentOrder = order.orderType == OrderTypeENUM::payment;
-    totals.paidAmount = sums.totals;
+    totals.paidAmount = paymentViewPaidAmount(order, sums);
+    totals.outstandingAmount = order.outstandingInvoiceAmount();
     totals.remainingAmount = paymentViewRemainingAmount(order, sums);
     if (!paymentOrder)
         totals.changeAmount = sums.change;
     place(panelTotals,
-          std::optional(std::tuple(totals.values, totals.showGrossProfit, totals.paidAmount, totals.remainingAmount,
-                                   totals.changeAmount)),
+          std::optional(std::tuple(totals.values, totals.showGrossProfit, totals.paidAmount, totals.outstandingAmount,
+                                   totals.remainingAmount, totals.changeAmount)),
           [&] {
               auto* totalsView = new GlobalSectionWidget(l.totals(), new GlobalOrderTotalsRowWidget(totals));
               totalsView->setObjectName(QStringLiteral("paymentOrderTotals"));
@@ -327,6 +328,11 @@ QCoro::Task<void> PaymentOrderViewWidget::onEditCustomer()
         co_return;
     auto step3 = cubit->onCustomerContactAdded(*contact);
     co_await std::move(step3);
+}
+
+qint64 paymentViewPaidAmount(const Order& order, const OrderSettlementTotals& sums)
+{
+    return sums.totals - order.outstandingInvoiceAmount();
 }
 
 std::optional<qint64> paymentViewRemainingAmount(const Order& order, const OrderSettlementTotals& sums)

@@ -70,5 +70,8 @@ private:
 // The remaining amount the totals show: none for a payment order, and none for a settled order
 // that has nothing left, where what was paid above the total went back as change.
 std::optional<qint64> paymentViewRemainingAmount(const Order& order, const OrderSettlementTotals& sums);
+// What the customer has paid: the settlements less what is still owed on their invoices (an
+// invoice nobody has paid in on is invoiced, not paid).
+qint64 paymentViewPaidAmount(const Order& order, const OrderSettlementTotals& sums);
 
 } // namespace tallyra

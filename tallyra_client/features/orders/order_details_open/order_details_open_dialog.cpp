@@ -325,7 +325,8 @@ void OrderDetailsLeftColumnWidget::buildTotals(const OrderDetailsOpenState& s)
         if (auto c = weak.lock())
             c->onSetShowSellerName(show);
     };
-    totals.paidAmount = order.settlementTotals.totals;
+    // An invoice still owed is outstanding, not paid.
+    totals.paidAmount = order.settlementTotals.totals - order.outstandingInvoiceAmount();
     totals.outstandingAmount = order.outstandingInvoiceAmount();
     if (order.settleState != OrderSettleStateENUM::complete)
         totals.prePaidRemaining = order.remainingAfterPrePayment();

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "core/keyboard/key_router.h"
+#include "core/money/price.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "data/models/order/order_additional_note.h"
@@ -287,6 +288,25 @@ TEST_F(OrderDetailsDialogTest, ACompleteDeliveredOrderWithoutReceiptsFocusesPrin
     ASSERT_TRUE(closed.done);
     ASSERT_TRUE(closed.result.has_value());
     EXPECT_FALSE(*closed.result) << "only read";
+}
+
+TEST_F(OrderDetailsDialogTest, AnInvoiceNobodyHasPaidInOnIsOutstandingNotPaid)
+{
+    given = detailsDialogOrder("COMPLETE", "COMPLETE", "COMPLETE", [](api::Json& o) { detailsAllDelivered(o); });
+    Settlement invoice;
+    invoice.settlementUid = QStringLiteral("invoice-1");
+    invoice.settlementCode = SettlementCodeENUM::invoice;
+    invoice.state = SettlementStateENUM::complete;
+    invoice.amount = given.settlementTotals.totals;
+    given.settlements = {invoice};
+    ASSERT_GT(invoice.amount, 0);
+    fake.order = given;
+    open();
+    auto* totals = window.findChild<GlobalOrderTotalsRowWidget*>();
+    ASSERT_NE(totals, nullptr);
+    EXPECT_EQ(totals->line(QStringLiteral("paid")), nullptr) << "nothing paid in on the invoice";
+    ASSERT_NE(totals->line(QStringLiteral("outstanding")), nullptr);
+    EXPECT_TRUE(totals->lineText(QStringLiteral("outstanding")).endsWith(Price::fromInt(invoice.amount).displayable()));
 }
 
 TEST_F(OrderDetailsDialogTest, TheFirstFocusFollowsTheOrdersStateAndExactlyOneButtonTakesIt)

@@ -428,6 +428,8 @@ TEST_P(PaymentCompletedLanguageTest, AfterAnInvoiceTheOrderIsInvoicedAndNotPaid)
     ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
     EXPECT_EQ(text(QStringLiteral("settlementAmountTitle")), l.invoiced());
     EXPECT_FALSE(find(QStringLiteral("orderTotalsLine_remaining"))) << "all on the invoice, nothing remains";
+    EXPECT_FALSE(find(QStringLiteral("orderTotalsLine_paid"))) << "nothing paid in on the invoice yet";
+    EXPECT_TRUE(find(QStringLiteral("orderTotalsLine_outstanding")));
     auto* info = find<GlobalOrderInfoSectionWidget>();
     ASSERT_TRUE(info);
     QWidget* payment = info->rowView(GlobalOrderInfoRow::paymentState);
@@ -663,6 +665,38 @@ TEST(PaymentViewTotals, TheRemainingAmountIsLeftOutWhenNothingIsLeftToPay)
         order.settlementTotals.change = c.change;
         EXPECT_EQ(paymentViewRemainingAmount(order, order.settlementTotals), c.shown) << c.what;
     }
+}
+
+TEST(PaymentViewTotals, WhatIsOwedOnAnInvoiceIsNotPaid)
+{
+    const struct {
+        const char* what;
+        QList<Settlement> settlements;
+        qint64 paid;
+        qint64 outstanding;
+    } cases[] = {
+        {"cash", {procSettlement(SettlementCodeENUM::cash, 24900, SettlementStateENUM::complete)}, 24900, 0},
+        {"an invoice nobody paid in on", {procSettlement(SettlementCodeENUM::invoice, 24900, SettlementStateENUM::complete)},
+         0, 24900},
+        {"cash and the rest on an invoice",
+         {procSettlement(SettlementCodeENUM::cash, 10000, SettlementStateENUM::complete),
+          procSettlement(SettlementCodeENUM::invoice, 14900, SettlementStateENUM::complete)},
+         10000, 14900},
+    };
+    for (const auto& c : cases) {
+        Order order = payOrder(payTotals(0), OrderSettleStateENUM::complete);
+        order.settlements = c.settlements;
+        order.settlementTotals.totals = 24900;
+        EXPECT_EQ(paymentViewPaidAmount(order, order.settlementTotals), c.paid) << c.what;
+        EXPECT_EQ(order.outstandingInvoiceAmount(), c.outstanding) << c.what;
+    }
+    // Half of the invoice paid in: that half is paid.
+    Settlement invoice = procSettlement(SettlementCodeENUM::invoice, 24900, SettlementStateENUM::complete);
+    invoice.paymentAmount = 12000;
+    Order order = payOrder(payTotals(0), OrderSettleStateENUM::complete);
+    order.settlements = {invoice};
+    order.settlementTotals.totals = 24900;
+    EXPECT_EQ(paymentViewPaidAmount(order, order.settlementTotals), 12000);
 }
 
 struct DetailsCase {
