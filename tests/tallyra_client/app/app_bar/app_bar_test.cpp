@@ -45,6 +45,7 @@ class AppBarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_language = LocalizationScope::instance().appLanguageCode();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         root.root().provide<ConfirmPasswordBackend>([this](TallyraSalesApp&) {
             ConfirmPasswordBackend b;
@@ -73,8 +74,9 @@ protected:
         delete bar;
         if (pages)
             pages->close();
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        LocalizationScope::instance().setAppLanguageCode(m_language);
     }
+    QString m_language;
     // The device context of a store, with or without a till, in the environment of the address.
     void signedIn(qint64 tillNumber, const QString& url,
                   const QString& storeName = QStringLiteral("Demo Sport AS Storgata"),
@@ -255,6 +257,7 @@ TEST_F(AppBarTest, ConnectionIconFollowsTheNetwork)
 
 TEST(AppBarClock, WeekAndDateAcrossMidnightAndYearEnds)
 {
+    const QString language = LocalizationScope::instance().appLanguageCode();
     LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     test::ScopedProcessTimeZone utc("UTC0");
     const struct {
@@ -278,11 +281,12 @@ TEST(AppBarClock, WeekAndDateAcrossMidnightAndYearEnds)
         EXPECT_EQ(widget.dateText(), QString::fromUtf8(c.dateAfter));
         EXPECT_EQ(widget.timeText(), QString::fromUtf8(c.timeAfter));
     }
-    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    LocalizationScope::instance().setAppLanguageCode(language);
 }
 
 TEST(AppBarClock, ReadsTheStoresZoneNotThePcs)
 {
+    const QString language = LocalizationScope::instance().appLanguageCode();
     LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     test::ScopedProcessTimeZone utc("UTC0");
     const QDateTime at(QDate(2026, 12, 31), QTime(23, 30, 0), Qt::UTC);
@@ -302,7 +306,7 @@ TEST(AppBarClock, ReadsTheStoresZoneNotThePcs)
         EXPECT_EQ(widget.dateText(), QString::fromUtf8(c.date)) << c.zone;
         EXPECT_EQ(widget.timeText(), QString::fromUtf8(c.time)) << c.zone;
     }
-    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    LocalizationScope::instance().setAppLanguageCode(language);
 }
 
 } // namespace
