@@ -1,5 +1,5 @@
-// A program of its own: fontconfig's configuration and the font registry are process-wide, and
-// these cases need a process that has loaded neither.
+// Fontconfig's configuration and the font registry are process-wide: each case runs in a fresh
+// process (inOwnProcess), after the case it builds on, that has loaded neither.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "core/theme/fonts.h"
 #include "core/theme/text_theme.h"
 #include "support/file_opens.h"
+#include "support/own_process.h"
 #include "support/qstring_printer.h"
 
 using namespace tallyra;
@@ -123,6 +124,8 @@ bool& preparedCaseRan()
 
 TEST(FontPreparation, TheFirstUseWhileThePreparationRunsWaitsForItAndTheConfigurationLoadsOnce)
 {
+    if (!test::inOwnProcess())
+        return;
     if (!folderHas("IBMPlexSans-Regular.woff"))
         GTEST_SKIP() << "no IBM Plex fonts in " << fontDirectory().toStdString();
     QTemporaryDir dir;
@@ -184,6 +187,9 @@ TEST(FontPreparation, TheFirstUseWhileThePreparationRunsWaitsForItAndTheConfigur
 // so the family is registered through Qt.
 TEST(FontPreparation, AFamilyFirstAskedForOnceTheDatabaseIsFilledIsRegisteredThroughQt)
 {
+    if (!test::inOwnProcess(
+            {"FontPreparation.TheFirstUseWhileThePreparationRunsWaitsForItAndTheConfigurationLoadsOnce"}))
+        return;
     if (!preparedCaseRan())
         GTEST_SKIP() << "needs the first case";
     ASSERT_FALSE(QFontDatabase::families().contains(kMono)) << "registered before the first use";

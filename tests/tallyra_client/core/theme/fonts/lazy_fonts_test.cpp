@@ -1,5 +1,5 @@
-// A program of its own: the font registry is process-wide, and these cases need a process in
-// which no font of the folder has been registered yet.
+// The font registry is process-wide: each case runs in a fresh process (inOwnProcess), after
+// the cases it builds on, in which no font of the folder has been registered yet.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "core/theme/fonts.h"
 #include "core/theme/text_theme.h"
+#include "support/own_process.h"
 #include "support/pump.h"
 
 using namespace tallyra;
@@ -55,6 +56,8 @@ std::map<int, QString>& picksWithCoreFaces()
 
 TEST(LazyFonts, TheFirstUseRegistersTheUprightLightToBoldFacesOfThatFamilyOnly)
 {
+    if (!test::inOwnProcess())
+        return;
     if (!folderHas("IBMPlexSans-Regular.woff") || !folderHas("IBMPlexMono-Regular.woff"))
         GTEST_SKIP() << "no IBM Plex fonts in " << fontDirectory().toStdString();
     ASSERT_FALSE(QFontDatabase::families().contains(kSans)) << "registered before the first use";
@@ -80,6 +83,8 @@ TEST(LazyFonts, TheFirstUseRegistersTheUprightLightToBoldFacesOfThatFamilyOnly)
 
 TEST(LazyFonts, AWeightOutsideLightToBoldRegistersTheWholeFamilyAtOnce)
 {
+    if (!test::inOwnProcess({"LazyFonts.TheFirstUseRegistersTheUprightLightToBoldFacesOfThatFamilyOnly"}))
+        return;
     if (picksWithCoreFaces().empty())
         GTEST_SKIP() << "needs the first case";
     EXPECT_EQ(resolvedFontFamily(QStringLiteral("IBMPlexMono")), kMono);
@@ -95,6 +100,9 @@ TEST(LazyFonts, AWeightOutsideLightToBoldRegistersTheWholeFamilyAtOnce)
 
 TEST(LazyFonts, TheRestArrivesOnItsOwnAndEveryWeightKeepsItsFace)
 {
+    if (!test::inOwnProcess({"LazyFonts.TheFirstUseRegistersTheUprightLightToBoldFacesOfThatFamilyOnly",
+                             "LazyFonts.AWeightOutsideLightToBoldRegistersTheWholeFamilyAtOnce"}))
+        return;
     if (picksWithCoreFaces().empty())
         GTEST_SKIP() << "needs the first case";
     // Registered on a worker a while after the first use, with no call.
