@@ -78,8 +78,10 @@ public:
     const std::optional<ScanEnterEvaluation>& lastEvaluation() const { return m_lastEvaluation; }
     ScanBurstTracker& tracker() { return m_tracker; }
 
-    // Back to the start state, for tests.
+    // Back to the start state, for tests; the detector stays in front of the key events.
     void resetForTest();
+    // Out of the key events again, as before init, for tests that put back what they found.
+    void uninitialiseForTest() { m_initialised = false; }
 
 private:
     ScanBurstTracker m_tracker;

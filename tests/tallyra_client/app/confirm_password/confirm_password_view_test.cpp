@@ -19,6 +19,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
+#include "support/scoped_scan_detector.h"
 #include "support/screenshot.h"
 #include "tallyra_api/api_exception.h"
 #include "widgets/buttons.h"
@@ -203,8 +204,7 @@ TEST_F(ConfirmGateTest, AWaitDisablesThePinAndConfirm)
 
 TEST_F(ConfirmGateTest, AScannersEnterDoesNotConfirm)
 {
-    ScanDetector::instance().init();
-    ScanDetector::instance().resetForTest();
+    test::ScopedScanDetector detector;
     settings(true, false);
     auto answer = gate(false);
     ASSERT_TRUE(view());
@@ -234,7 +234,6 @@ TEST_F(ConfirmGateTest, AScannersEnterDoesNotConfirm)
     test::pumpUntil([&] { return answer->has_value(); });
     EXPECT_EQ(typed, QStringList{QStringLiteral("1234")});
     EXPECT_EQ(*answer, std::optional<bool>(true));
-    ScanDetector::instance().resetForTest();
 }
 
 TEST_F(ConfirmGateTest, TheNameIsTheDisplayNameElseTheUserName)
