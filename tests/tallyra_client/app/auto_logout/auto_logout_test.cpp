@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -184,6 +185,9 @@ protected:
         window.resize(1280, 720);
         showActive(&window);
         GlobalBanner::init(&window);
+        // The pointer stays where a test before left it, and a move to where it already is sends
+        // no event: it starts away from the field.
+        QCursor::setPos(window.mapToGlobal(QPoint(640, 600)));
         field->setFocus();
         pumpEvents(10);
         cubit->onResetTimer();
