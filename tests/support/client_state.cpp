@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include "core/keyboard/scan_detector.h"
 #include "core/state/installed_instance.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
@@ -60,6 +61,17 @@ const bool kClientStatesAdded = [] {
                             scope.appLanguageCode().isEmpty() ? scope.locale().languageCode : scope.appLanguageCode();
                         return GlobalStateSnapshot{shown, shown,
                                                    [code] { LocalizationScope::instance().setAppLanguageCode(code); }};
+                    }});
+    addGlobalState({"the views holding back the scanner's Enter", "a GlobalIgnoreScan deleted with its view", [] {
+                        const int count = ScanDetector::instance().suppressorCount();
+                        const QString text = QString::number(count);
+                        return GlobalStateSnapshot{text, text, [count] {
+                                                       ScanDetector& detector = ScanDetector::instance();
+                                                       while (detector.suppressorCount() > count)
+                                                           detector.removeSuppressor();
+                                                       while (detector.suppressorCount() < count)
+                                                           detector.addSuppressor();
+                                                   }};
                     }});
     addGlobalState({"the installed process-wide objects", "setInstance(nullptr) in the fixture's tear-down", [] {
                         QStringList installed;
