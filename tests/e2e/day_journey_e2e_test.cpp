@@ -14,6 +14,7 @@
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
+#include "core/keyboard/scan_detector.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/items_action/items_action_views.h"
 #include "features/payment/payment_dialog.h"
@@ -205,8 +206,20 @@ protected:
         test::typeText(ean);
         test::tap(Qt::Key_Return);
         OpenSaleView* view = OpenSaleDialog::currentView();
-        return test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000)
-            && test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000);
+        if (!test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000)) {
+            // What became of the scan, for the reader of the failure.
+            const auto& evaluation = ScanDetector::instance().lastEvaluation();
+            QWidget* focus = QApplication::focusWidget();
+            ADD_FAILURE() << "no line from the scan of " << ean.toStdString() << "; its Enter: "
+                          << (evaluation ? evaluation->toString().toStdString() : std::string("none seen"))
+                          << "; views holding back the scanner's Enter: "
+                          << ScanDetector::instance().suppressorCount() << "; the focus: "
+                          << (focus ? focus->metaObject()->className() + std::string(" ")
+                                          + focus->objectName().toStdString()
+                                    : std::string("none"));
+            return false;
+        }
+        return test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000);
     }
     // Ctrl+Enter on the open sale: a closed till first asks for its float; then the method list.
     PaymentDialogView* openPayment(test::ProgramRun& run, const char* floatKroner)
