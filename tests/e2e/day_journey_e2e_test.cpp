@@ -206,7 +206,8 @@ protected:
         test::typeText(ean);
         test::tap(Qt::Key_Return);
         OpenSaleView* view = OpenSaleDialog::currentView();
-        if (!test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000)) {
+        if (!test::untilDoneAnsweringThePin(
+                *view->window(), [&] { return sale.state().getOrderLines().size() == before + 1; }, 15000)) {
             // What became of the scan, for the reader of the failure.
             const auto& evaluation = ScanDetector::instance().lastEvaluation();
             QWidget* focus = QApplication::focusWidget();

@@ -145,7 +145,8 @@ protected:
     {
         test::typeText(code);
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return shownLines(sale).size() == 1; }, 15000));
+        ASSERT_TRUE(test::untilDoneAnsweringThePin(
+            *OpenSaleDialog::currentView()->window(), [&] { return shownLines(sale).size() == 1; }, 15000));
         uid = sale.state().order.data->orderUid;
     }
     std::optional<api::OrderResponseSchema> storedOrder(const QString& uid)

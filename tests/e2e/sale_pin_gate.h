@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
+#include "app/confirm_password/confirm_password_dialog.h"
 #include "core/keyboard/scan_detector.h"
 #include "pages/sale/keyboard/open_sale_dialog.h"
 #include "support/keys.h"
@@ -11,6 +13,19 @@
 #include "widgets/dialog_host.h"
 
 namespace tallyra::test {
+
+// The PIN typed into the confirmation on screen; true once it has closed and holds back no scan.
+// The PIN's Enter comes a second after the digits: the gate does not take a scanner's Enter.
+inline bool answerThePin()
+{
+    typeText(QStringLiteral("1234"));
+    tap(Qt::Key_Return, {}, 1000);
+    // The closed dialog goes, as the app's event loop deletes it; until then it holds back the
+    // scanner's Enter. A slow run takes longer than a few turns of the loop for that.
+    pumpEvents(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return pumpUntil([] { return ScanDetector::instance().suppressorCount() == 0; }, 10000);
+}
 
 // After Enter on Sale: the sale opens, or first the PIN gate when the sign-in PIN is more than ten
 // seconds old (a slow run). The PIN's Enter comes a second after the digits: the gate does not take
@@ -21,17 +36,35 @@ inline bool passSalePinGate(QWidget& window)
             [&] { return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&window)->top() != nullptr; },
             10000))
         return false;
-    if (!OpenSaleDialog::currentView()) {
-        typeText(QStringLiteral("1234"));
-        tap(Qt::Key_Return, {}, 1000);
-        // The closed dialog goes, as the app's event loop deletes it; until then it holds back the
-        // scanner's Enter. A slow run takes longer than a few turns of the loop for that.
-        pumpEvents(50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (!pumpUntil([] { return ScanDetector::instance().suppressorCount() == 0; }, 10000))
-            return false;
-    }
+    if (!OpenSaleDialog::currentView() && !answerThePin())
+        return false;
     return pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000);
+}
+
+// The PIN confirmation on screen, if it is.
+inline ConfirmPasswordView* shownPinConfirmation(QWidget& window)
+{
+    for (ConfirmPasswordView* view : window.findChildren<ConfirmPasswordView*>()) {
+        if (view->isVisible())
+            return view;
+    }
+    return nullptr;
+}
+
+// The first line of a sale asks for the PIN again once ten seconds have passed since it was last
+// given, which a slow run can take between opening the sale and its first scan. Waits until done
+// holds, answering the PIN when it is asked for first; true once done holds.
+template <class Done>
+bool untilDoneAnsweringThePin(QWidget& window, Done done, int ms)
+{
+    if (!pumpUntil([&] { return done() || shownPinConfirmation(window); }, ms))
+        return false;
+    if (done())
+        return true;
+    ConfirmPasswordView* pin = shownPinConfirmation(window);
+    if (!pumpUntil([&] { return pin->pinField()->isAncestorOf(QApplication::focusWidget()); }, 5000))
+        return false;
+    return answerThePin() && pumpUntil(done, ms);
 }
 
 } // namespace tallyra::test
