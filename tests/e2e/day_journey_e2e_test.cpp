@@ -818,7 +818,8 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
     test::tap(Qt::Key_Down);
     test::pumpEvents(20);
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil(
+    ASSERT_TRUE(test::untilDoneAnsweringThePin(
+                    run.window(),
                     [&] {
                         return sale.state().order.data && sale.state().order.data->orderUid == parked
                             && OpenSaleDialog::currentView();
