@@ -605,10 +605,11 @@ TEST_F(KeyboardSaleEndToEnd, CtrlBBrowsesTheGroupsAndATileTapAddsTheProduct)
 
     const QString product = names().first();
     const qsizetype before = sale.state().getOrderLines().size();
+    // Followed from before the tap: the browser may close and go while the line is added.
+    QPointer<ProductGroupBrowserView> shown(browser);
     ASSERT_TRUE(tapTile(product));
     ASSERT_TRUE(test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000))
         << product.toStdString();
-    QPointer<ProductGroupBrowserView> shown(browser);
     EXPECT_TRUE(test::pumpUntil([&] { return !shown || !shown->isVisible(); }, 5000))
         << "the browser closes after the addition";
     EXPECT_EQ(OpenSaleDialog::currentView(), view);
