@@ -13,20 +13,30 @@
 #include "features/customers/contacts/customer_contact_search.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/deliveries/delivery_open_dialog.h"
+#include "features/orders/sections/order_action_button.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_navigation.h"
 #include "features/notifications/search/notification_search_view.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/search/order_search_entry_points.h"
+#include "features/payment/payment_dialog.h"
 #include "features/payment/payment_entry.h"
 #include "features/sale/more/more_dialog.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
+#include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
 #include "pages/sale/keyboard/keyboard_sale_context.h"
 #include "pages/sale/touch/touch_mode_view.h"
+#include "shown_in.h"
 #include "signed_in_app.h"
+#include "standin/store.h"
 #include "support/function_slots.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "widgets/choice_controls.h"
+#include "widgets/error_view.h"
+#include "widgets/global_dialog.h"
 
 using namespace tallyra;
 
@@ -113,6 +123,34 @@ protected:
                   QStringList{QStringLiteral("stockHistory")});
     }
 
+    std::optional<api::OrderResponseSchema> storedOrder(const QString& uid)
+    {
+        return standin.store().table(QStringLiteral("orders")).get<api::OrderResponseSchema>(uid);
+    }
+    // The demo till is closed: the first payment asks for its float.
+    void openTheTillIfAsked(test::ProgramRun& run)
+    {
+        if (test::pumpUntil([&] { return test::shownIn(run.window(), QStringLiteral("openTillView")) != nullptr; },
+                            3000)) {
+            test::pumpEvents(250);
+            test::typeDemoKeys(QStringLiteral("1000"));
+            test::tap(Qt::Key_Return, Qt::ControlModifier);
+        }
+    }
+    template <class W = QWidget>
+    W* shownWait(test::ProgramRun& run, const QString& name, int ms = 15000)
+    {
+        W* found = nullptr;
+        test::pumpUntil([&] { return (found = test::shownIn<W>(run.window(), name)) != nullptr; }, ms);
+        return found;
+    }
+    standin::StandinDevice* deviceOnTill(const QString& tillUid)
+    {
+        for (standin::StandinDevice& d : standin.store().devices)
+            if (d.tillUid == tillUid)
+                return &d;
+        return nullptr;
+    }
 };
 
 
@@ -206,4 +244,59 @@ TEST_F(AppOpenersEndToEnd, FOnASaleLineOpensItsChangeOfDelivery)
         },
         10000));
     test::screenshot(&run.window(), QStringLiteral("e2e_line_change_delivery_from_f"));
+}
+
+// The till of this PC was removed in the back office while a sale is open: the payment's open-till
+// dialog says the till is gone; "Connect to till" parks the sale before the PC is linked anew.
+TEST_F(AppOpenersEndToEnd, ConnectToTillParksTheOpenSaleThenLinksThePcToAnotherTill)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    OpenSaleView* sale = saleWithALine(run);
+    ASSERT_TRUE(sale);
+    SaleCubit& cubit = run.root().lookup<SaleCubit>();
+    const QString uid = cubit.state().order.data->orderUid;
+    standin::StandinDevice* device = deviceOnTill(QStringLiteral("till-demo-1"));
+    ASSERT_TRUE(device);
+    ASSERT_FALSE(deviceOnTill(QStringLiteral("till-demo-2")));
+    device->tillUid = QStringLiteral("till-gone");
+    test::runTask(run.root().lookup<TillCubit>().onFetchTill());
+
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    GlobalErrorWidget* error = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            error = qobject_cast<GlobalErrorWidget*>(test::shownIn(run.window(), QStringLiteral("openTillError")));
+            return error && !error->buttons().isEmpty();
+        },
+        10000));
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_open_till_not_found"));
+    const auto open = storedOrder(uid);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->orderState, api::OrderOrderStateENUM::open);
+
+    QTest::mouseClick(error->buttons().first(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto parked = storedOrder(uid);
+            return parked && parked->orderState == api::OrderOrderStateENUM::parked;
+        },
+        10000));
+    OnboardingView* onboarding = topDialogView<OnboardingView>(run);
+    ASSERT_TRUE(onboarding);
+    ASSERT_TRUE(test::pumpUntil([&] { return onboarding->deviceCodeField()->editor()->hasFocus(); }, 5000));
+    test::typeDemoKeys(QStringLiteral("demo5678"));
+    test::tap(Qt::Key_Return);
+    test::typeDemoKeys(QStringLiteral("1001"));
+    test::tap(Qt::Key_Return);
+    test::typeDemoKeys(QStringLiteral("1234"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return deviceOnTill(QStringLiteral("till-demo-2")) != nullptr; }, 10000));
+    const auto parked = storedOrder(uid);
+    ASSERT_TRUE(parked);
+    EXPECT_EQ(parked->orderState, api::OrderOrderStateENUM::parked);
+    EXPECT_EQ(parked->items.size(), 1);
+    test::pumpEvents(250);
+    test::screenshot(&run.window(), QStringLiteral("e2e_connect_to_till_linked"));
+    // The program closed over the success view ends without reading the till on a closed client.
 }

@@ -278,6 +278,9 @@ QCoro::Task<void> TillStatusDialog::open(QWidget* context, TillContext till)
                         auto onboarding = c.actions.openOnboarding(where);
                         co_await std::move(onboarding);
                     }
+                    // Closed meanwhile (the program too): nothing is left to read the till for.
+                    if (!where)
+                        co_return;
                     auto fetch = c.cubit->onFetchTill();
                     co_await std::move(fetch);
                 };

@@ -131,6 +131,9 @@ GlobalDialog* openTillErrorDialog(TillDataSwitchView::Kind kind, TillContext til
                     auto onboarding = t.actions.openOnboarding(where);
                     co_await std::move(onboarding);
                 }
+                // Closed meanwhile (the program too): nothing is left to read the till for.
+                if (!where)
+                    co_return;
                 auto fetch = t.cubit->onFetchTill();
                 co_await std::move(fetch);
             };
