@@ -473,9 +473,10 @@ DateRangeFilterListItem::DateRangeFilterListItem(DateRangeFilterListItemOptions 
 
 void DateRangeFilterListItem::buildField()
 {
-    if (m_field)
+    if (m_field) {
         m_field->hide();
-    m_field->deleteLater();
+        m_field->deleteLater();
+    }
     GlobalDateRangeFieldOptions o;
     o.value = m_options.value;
     o.choices = m_options.intervalTypes;

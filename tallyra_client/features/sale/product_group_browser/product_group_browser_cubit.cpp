@@ -136,8 +136,11 @@ void ProductGroupBrowserCubit::openGroup(std::optional<QString> groupUid)
 void ProductGroupBrowserCubit::onGroupSelected(const ProductGroup& group)
 {
     m_debouncer.cancel();
+    // The group may be one of the state's own search results, which the new state drops.
+    const QString groupUid = group.productGroupUid;
+    const bool hasChildren = group.hasChildren;
     ProductGroupBrowserState next = state();
-    next.currentGroupUid = group.productGroupUid;
+    next.currentGroupUid = groupUid;
     next.searchText.clear();
     next.searchResults.clear();
     next.products = {};
@@ -145,8 +148,8 @@ void ProductGroupBrowserCubit::onGroupSelected(const ProductGroup& group)
     next.isLoadingMoreProducts = false;
     next.productsPage = 1;
     emit(std::move(next));
-    if (!group.hasChildren)
-        spawn(fetchProducts(group.productGroupUid, 1), kBrowserLogName);
+    if (!hasChildren)
+        spawn(fetchProducts(groupUid, 1), kBrowserLogName);
 }
 
 void ProductGroupBrowserCubit::onNavigateToGroup(std::optional<QString> groupUid)

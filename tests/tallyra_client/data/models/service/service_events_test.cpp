@@ -84,7 +84,7 @@ TEST(ServiceEventModel, EveryFieldOfAnEntry)
 
 TEST(ServiceEventModel, ValuesNewToTheClientBecomeUnknownAndTheRestStays)
 {
-    const ServiceEvent& odd = eventPage(load("events.json")).items[2];
+    const ServiceEvent odd = eventPage(load("events.json")).items[2];
     EXPECT_EQ(odd.eventType, ServiceEventTypeENUM::unknown);
     EXPECT_EQ(odd.visibility, VisibilityENUM::unknown);
     EXPECT_EQ(odd.quoteDecisionVia, ServiceQuoteDecisionViaENUM::unknown);
