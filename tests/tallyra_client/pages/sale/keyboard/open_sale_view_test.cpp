@@ -13,6 +13,7 @@
 #include "features/sale/widgets/selected_order_items_actions.h"
 #include "pages/sale/keyboard/settlement_section.h"
 #include "support/drawn_text.h"
+#include "support/qt_warnings.h"
 #include "tallyra_client/pages/sale/keyboard/keyboard_sale_test_support.h"
 #include "widgets/copy_views.h"
 #include "widgets/dialog_host.h"
@@ -676,6 +677,28 @@ TEST_F(OpenSale, TheSettlementShowsRefundsPrePaymentsAndIsMutedWhileSelected)
     EXPECT_EQ(calls, QStringList{"exit"});
     EXPECT_EQ(SettlementSectionWidget::grossProfitPercentText(2534), QStringLiteral("25.34%"));
     EXPECT_FALSE(s->marginBox()->isVisible());
+}
+
+TEST_F(OpenSale, TheSettlementFiguresAreALittleLargerThanTheBodyTextAroundThem)
+{
+    QtWarningsRecorder warnings;
+    Order order = saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)});
+    order.orderTotals.grandTotal = 24900;
+    openOrder(order);
+    OpenSaleView* view = openSale();
+    SettlementSectionWidget* s = view->settlement();
+    ASSERT_TRUE(s);
+    // The body text is a pixel size; the settlement is drawn from it, 15 % larger.
+    const int body = QFontInfo(view->font()).pixelSize();
+    ASSERT_GT(body, 0);
+    for (QLabel* label : {s->totalLabel(), s->totalAmount()}) {
+        const int shown = QFontInfo(label->font()).pixelSize();
+        EXPECT_GE(shown, qRound(body * 1.15) - 1) << label->text().toStdString() << " body " << body;
+        EXPECT_GT(shown, body) << label->text().toStdString();
+    }
+    for (const QString& w : warnings.unexpected())
+        EXPECT_FALSE(w.contains(QLatin1String("Point size"))) << w.toStdString();
+    screenshot(&window, QStringLiteral("sale_settlement_total"));
 }
 
 } // namespace

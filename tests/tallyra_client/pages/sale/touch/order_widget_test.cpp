@@ -394,6 +394,22 @@ TEST_F(TouchOrderPanelTest, TheHeaderShowsTheStateChipWithoutANumberAndAnOfferCh
     EXPECT_EQ(find<QWidget>(QStringLiteral("orderNumber")), nullptr) << "the number follows the word only";
 }
 
+TEST_F(TouchOrderPanelTest, TheOrderWordAndNumberAreALittleLargerThanTheSellerBelowThem)
+{
+    openOrder(orderWithTotal(1000, 1000));
+    showPanel();
+    QLabel* seller = find<QLabel>(QStringLiteral("orderSeller"));
+    ASSERT_NE(seller, nullptr);
+    const int body = QFontInfo(seller->font()).pixelSize();
+    ASSERT_GT(body, 0);
+    for (const char* name : {"orderWord", "orderNumber"}) {
+        QWidget* shown = find<QWidget>(QString::fromLatin1(name));
+        ASSERT_NE(shown, nullptr) << name;
+        EXPECT_GT(QFontInfo(shown->font()).pixelSize(), body) << name;
+    }
+    screenshot(&window, QStringLiteral("touch_order_header"));
+}
+
 TEST_F(TouchOrderPanelTest, TheCreationTimeReadsTheStoresZoneNotThePcs)
 {
     ScopedProcessTimeZone utc("UTC0");
