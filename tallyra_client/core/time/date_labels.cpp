@@ -89,7 +89,8 @@ QString timeAgo(const QDateTime& moment)
     QString elapsed;
     if (days >= 30) {
         const qint64 n = days / 30;
-        elapsed = QString::number(n) + u' ' + nounInText(n > 1 ? l.months() : l.month());
+        // After "vor" German wants the dative plural ("Monaten"): a message of its own.
+        elapsed = l.elapsedMonths(int(n));
     } else if (days >= 7) {
         const qint64 n = days / 7;
         elapsed = QString::number(n) + u' ' + nounInText(n > 1 ? l.weeks() : l.week());
@@ -104,7 +105,7 @@ QString timeAgo(const QDateTime& moment)
             elapsed = QString::number(hours) + u' ' + nounInText(hours < 2 ? l.hour() : l.hours());
         }
     } else {
-        elapsed = QString::number(days) + u' ' + nounInText(days < 2 ? l.day() : l.days());
+        elapsed = l.elapsedDays(int(days));
     }
     return l.timeAgo(elapsed);
 }

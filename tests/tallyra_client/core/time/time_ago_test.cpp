@@ -62,3 +62,48 @@ TEST(TimeAgo, GermanUnitsKeepTheCapitalOfTheirNouns)
     }
     LocalizationScope::instance().setAppLanguageCode(before);
 }
+
+TEST(TimeAgo, EveryLanguageCountsOneAndManyOfEachUnitInTheFormItsSentenceNeeds)
+{
+    ScopedVirtualClock vc;
+    const QDateTime now = appClock().now();
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    const qint64 minute = 60;
+    const qint64 hour = 60 * minute;
+    const qint64 day = 24 * hour;
+    // One row per language: 5 minutes, 1 and 2 hours, 1 and 3 days, 1 and 2 weeks, 1 and 2 months.
+    const qint64 ago[] = {5 * minute, hour, 2 * hour, day, 3 * day, 7 * day, 14 * day, 30 * day, 60 * day};
+    struct Case {
+        const char* language;
+        const char* texts[9];
+    };
+    const Case cases[] = {
+        {"en",
+         {"5 m ago", "1 hour ago", "2 hours ago", "1 day ago", "3 days ago", "1 week ago", "2 weeks ago",
+          "1 month ago", "2 months ago"}},
+        {"de",
+         {"vor 5 min", "vor 1 Stunde", "vor 2 Stunden", "vor 1 Tag", "vor 3 Tagen", "vor 1 Woche", "vor 2 Wochen",
+          "vor 1 Monat", "vor 2 Monaten"}},
+        {"da",
+         {"5 min siden", "1 time siden", "2 timer siden", "1 dag siden", "3 dage siden", "1 uge siden",
+          "2 uger siden", "1 måned siden", "2 måneder siden"}},
+        {"fi",
+         {"5 min sitten", "1 tunti sitten", "2 tuntia sitten", "1 päivä sitten", "3 päivää sitten",
+          "1 viikko sitten", "2 viikkoa sitten", "1 kuukausi sitten", "2 kuukautta sitten"}},
+        {"nb",
+         {"5 min siden", "1 time siden", "2 timer siden", "1 dag siden", "3 dager siden", "1 uke siden",
+          "2 uker siden", "1 måned siden", "2 måneder siden"}},
+        {"nn",
+         {"5 min sidan", "1 time sidan", "2 timar sidan", "1 dag sidan", "3 dagar sidan", "1 veke sidan",
+          "2 veker sidan", "1 månad sidan", "2 månader sidan"}},
+        {"sv",
+         {"5 min sedan", "1 timme sedan", "2 timmar sedan", "1 dag sedan", "3 dagar sedan", "1 vecka sedan",
+          "2 veckor sedan", "1 månad sedan", "2 månader sedan"}},
+    };
+    for (const Case& c : cases) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(c.language));
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(timeAgo(now.addSecs(-ago[i])), QString::fromUtf8(c.texts[i])) << c.language << " " << ago[i];
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
+}
