@@ -617,6 +617,34 @@ TEST_F(OpenSale, AnAttachedCustomerShowsItsRowsAndItsOptions)
     EXPECT_EQ(calls, QStringList{"removeCustomer"});
 }
 
+TEST_F(OpenSale, TheFocusedLinesHintsShowWholeBesideACustomerInNorwegianAndGerman)
+{
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    for (const char* code : {"nb", "de"}) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code));
+        Order order = saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)});
+        order.customerUid = QStringLiteral("c1");
+        order.customerAddress.displayName = QStringLiteral("Ingrid Solberg");
+        order.customerAddress.mobile = QStringLiteral("+4791234567");
+        order.customerAddress.address = QStringLiteral("Storgata 1");
+        order.customerAddress.postalCode = QStringLiteral("0155");
+        order.customerAddress.city = QStringLiteral("Oslo");
+        openOrder(order);
+        OpenSaleView* view = openSale();
+        ASSERT_FALSE(view->customerSection()->isSearchMode()) << code;
+        view->rows()->rowOf(QStringLiteral("a"))->cell(4)->setFocus();
+        pumpEvents(5);
+        settleLayouts();
+        EXPECT_GE(view->rows()->hintTexts().size(), 3) << code;
+        EXPECT_EQ(clippedTexts(view), QStringList()) << code;
+        screenshot(&window, QStringLiteral("sale_line_hints_with_customer_%1").arg(QLatin1String(code)));
+        DialogHost::of(&window)->closeAll();
+        ASSERT_TRUE(pumpUntil([] { return OpenSaleDialog::current() == nullptr; })) << code;
+        calls.clear();
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
+}
+
 TEST_F(OpenSale, LoyaltyPointsReadAsHundredthsAndOfferTheirRefresh)
 {
     struct Case {
