@@ -53,8 +53,9 @@ TEST(TimeAgo, GermanUnitsKeepTheCapitalOfTheirNouns)
         const char* text;
     };
     const Case cases[] = {
-        {"de", 2 * 3600, "vor 2 Stunden"},  {"de", 14 * 86400, "vor 2 Wochen"},   {"nb", 2 * 3600, "2 timer siden"},
-        {"nb", 14 * 86400, "2 uker siden"}, {"sv", 14 * 86400, "2 veckor sedan"},
+        {"de", 2 * 3600, "vor 2 Stunden"},        {"de", 14 * 86400, "vor 2 Wochen"},
+        {"nb", 2 * 3600, "for 2 timer siden"},    {"nb", 14 * 86400, "for 2 uker siden"},
+        {"sv", 14 * 86400, "för 2 veckor sedan"},
     };
     for (const Case& c : cases) {
         LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(c.language));
@@ -79,26 +80,26 @@ TEST(TimeAgo, EveryLanguageCountsOneAndManyOfEachUnitInTheFormItsSentenceNeeds)
     };
     const Case cases[] = {
         {"en",
-         {"5 m ago", "1 hour ago", "2 hours ago", "1 day ago", "3 days ago", "1 week ago", "2 weeks ago",
-          "1 month ago", "2 months ago"}},
+         {"5 m ago", "1 hour ago", "2 hours ago", "1 day ago", "3 days ago", "1 week ago", "2 weeks ago", "1 month ago",
+          "2 months ago"}},
         {"de",
          {"vor 5 min", "vor 1 Stunde", "vor 2 Stunden", "vor 1 Tag", "vor 3 Tagen", "vor 1 Woche", "vor 2 Wochen",
           "vor 1 Monat", "vor 2 Monaten"}},
         {"da",
-         {"5 min siden", "1 time siden", "2 timer siden", "1 dag siden", "3 dage siden", "1 uge siden",
-          "2 uger siden", "1 måned siden", "2 måneder siden"}},
+         {"for 5 min siden", "for 1 time siden", "for 2 timer siden", "for 1 dag siden", "for 3 dage siden",
+          "for 1 uge siden", "for 2 uger siden", "for 1 måned siden", "for 2 måneder siden"}},
         {"fi",
-         {"5 min sitten", "1 tunti sitten", "2 tuntia sitten", "1 päivä sitten", "3 päivää sitten",
-          "1 viikko sitten", "2 viikkoa sitten", "1 kuukausi sitten", "2 kuukautta sitten"}},
+         {"5 min sitten", "1 tunti sitten", "2 tuntia sitten", "1 päivä sitten", "3 päivää sitten", "1 viikko sitten",
+          "2 viikkoa sitten", "1 kuukausi sitten", "2 kuukautta sitten"}},
         {"nb",
-         {"5 min siden", "1 time siden", "2 timer siden", "1 dag siden", "3 dager siden", "1 uke siden",
-          "2 uker siden", "1 måned siden", "2 måneder siden"}},
+         {"for 5 min siden", "for 1 time siden", "for 2 timer siden", "for 1 dag siden", "for 3 dager siden",
+          "for 1 uke siden", "for 2 uker siden", "for 1 måned siden", "for 2 måneder siden"}},
         {"nn",
-         {"5 min sidan", "1 time sidan", "2 timar sidan", "1 dag sidan", "3 dagar sidan", "1 veke sidan",
-          "2 veker sidan", "1 månad sidan", "2 månader sidan"}},
+         {"for 5 min sidan", "for 1 time sidan", "for 2 timar sidan", "for 1 dag sidan", "for 3 dagar sidan",
+          "for 1 veke sidan", "for 2 veker sidan", "for 1 månad sidan", "for 2 månader sidan"}},
         {"sv",
-         {"5 min sedan", "1 timme sedan", "2 timmar sedan", "1 dag sedan", "3 dagar sedan", "1 vecka sedan",
-          "2 veckor sedan", "1 månad sedan", "2 månader sedan"}},
+         {"för 5 min sedan", "för 1 timme sedan", "för 2 timmar sedan", "för 1 dag sedan", "för 3 dagar sedan",
+          "för 1 vecka sedan", "för 2 veckor sedan", "för 1 månad sedan", "för 2 månader sedan"}},
     };
     for (const Case& c : cases) {
         LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(c.language));
