@@ -256,8 +256,9 @@ OrderOpenHeaderWidget::OrderOpenHeaderWidget(const SaleState& state, QWidget* pa
             auto* number = new OrderCopyableText(order.orderNumber, std::nullopt,
                                                  l.copiedFeedbackText(l.orderNumber()));
             number->setObjectName(QStringLiteral("orderNumber"));
-            followTextStyle(number, [](const TextTheme& t, const ColorTheme&) {
-                return t.bodyMedium.withSize(t.bodyMedium.fontSize * 1.15).withWeight(700).withColor(QColor());
+            // The text view draws in its own style, not in the font of the widget around it.
+            number->textView()->setDefaultStyle([](const TextTheme& t, const ColorTheme&) {
+                return t.bodyMedium.withSize(t.bodyMedium.fontSize * 1.15).withWeight(700);
             });
             row->addWidget(number, 0, Qt::AlignVCenter);
         }

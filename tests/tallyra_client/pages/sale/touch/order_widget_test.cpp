@@ -10,6 +10,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/time/date_utils.h"
+#include "features/orders/sections/order_section_parts.h"
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
@@ -25,6 +26,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
+#include "widgets/rich_text.h"
 
 namespace tallyra::test {
 namespace {
@@ -402,11 +404,17 @@ TEST_F(TouchOrderPanelTest, TheOrderWordAndNumberAreALittleLargerThanTheSellerBe
     ASSERT_NE(seller, nullptr);
     const int body = QFontInfo(seller->font()).pixelSize();
     ASSERT_GT(body, 0);
-    for (const char* name : {"orderWord", "orderNumber"}) {
-        QWidget* shown = find<QWidget>(QString::fromLatin1(name));
-        ASSERT_NE(shown, nullptr) << name;
-        EXPECT_GT(QFontInfo(shown->font()).pixelSize(), body) << name;
-    }
+    QLabel* word = find<QLabel>(QStringLiteral("orderWord"));
+    ASSERT_NE(word, nullptr);
+    EXPECT_GT(QFontInfo(word->font()).pixelSize(), body);
+    // The number is drawn by its text view, in the pieces' own style.
+    auto* number = find<OrderCopyableText>(QStringLiteral("orderNumber"));
+    ASSERT_NE(number, nullptr);
+    const QList<RichTextPiece> pieces = number->textView()->pieces();
+    ASSERT_EQ(pieces.size(), 1);
+    EXPECT_EQ(pieces[0].text, QStringLiteral("N-o1"));
+    EXPECT_GT(pieces[0].style.fontSize, body);
+    EXPECT_EQ(pieces[0].style.fontWeight, 700);
     screenshot(&window, QStringLiteral("touch_order_header"));
 }
 
