@@ -21,6 +21,7 @@
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
+#include "support/qt_warnings.h"
 #include "support/recording_client.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
@@ -252,6 +253,8 @@ TEST(FilterEntryOrder, SellersWithTheSignedInUserFirstAndWarehousesByPlaceDefaul
 TEST_F(FilterEntries, ThePeriodEntryIsBuiltAfreshWhenAResetChangesItsType)
 {
     ScopedLocalTimeZone zone{QTimeZone("Europe/Oslo")};
+    // The first build has no field to let go of: nothing is posted to a null receiver.
+    test::QtWarningsRecorder warnings;
     DateRange custom = toDateRange(DateRangeIntervalTypeENUM::thisWeek);
     custom.type = DateRangeIntervalTypeENUM::custom;
     DateRangeFilterListItem entry(
@@ -264,6 +267,7 @@ TEST_F(FilterEntries, ThePeriodEntryIsBuiltAfreshWhenAResetChangesItsType)
     EXPECT_NE(entry.field(), before);
     EXPECT_EQ(entry.field()->fromField(), nullptr);
     EXPECT_EQ(entry.field()->value(), DateRange::today());
+    EXPECT_EQ(warnings.unexpected(), QStringList());
 }
 
 TEST_F(FilterEntries, AFilterPanelWithCountBubbles)
