@@ -25,6 +25,7 @@
 #include "data/repository/reasons_repository.h"
 #include "data/repository/receivement_repository.h"
 #include "data/repository/rma_order_repository.h"
+#include "data/repository/service_repository.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/supplier_repository.h"
 #include "data/repository/template_repository.h"
@@ -119,6 +120,7 @@ InternalPurchaseRepository& RepositoryHolder::internalPurchaseRepository()
 {
     return made(m_internalPurchase, m_coreApi);
 }
+ServiceRepository& RepositoryHolder::serviceRepository() { return made(m_service, m_coreApi); }
 CampaignRepository& RepositoryHolder::campaignRepository() { return made(m_campaign, m_coreApi); }
 PriceRepository& RepositoryHolder::priceRepository() { return made(m_price, m_coreApi); }
 

@@ -34,6 +34,7 @@ class PriceRepository;
 class PrinterRepository;
 class PurchaseRepository;
 class RMAOrderRepository;
+class ServiceRepository;
 class ReasonsRepository;
 class ReceivementRepository;
 class StoreRepository;
@@ -102,6 +103,7 @@ public:
     ReceivementRepository& receivementRepository();
     RMAOrderRepository& rmaOrderRepository();
     InternalPurchaseRepository& internalPurchaseRepository();
+    ServiceRepository& serviceRepository();
     // Catalogue, stock, warehouses, reports and gift cards (with the user API object).
     BrandRepository& brandRepository();
     CategoryRepository& categoryRepository();
@@ -156,6 +158,7 @@ private:
     std::unique_ptr<ReceivementRepository> m_receivement;
     std::unique_ptr<RMAOrderRepository> m_rmaOrder;
     std::unique_ptr<InternalPurchaseRepository> m_internalPurchase;
+    std::unique_ptr<ServiceRepository> m_service;
     // Catalogue, stock, warehouses, reports and gift cards.
     std::unique_ptr<BrandRepository> m_brand;
     std::unique_ptr<CategoryRepository> m_category;

@@ -1,0 +1,330 @@
+// The records on one case: events, customer messages, checklists, the quote, terms, stored
+// credentials and the portal link.
+
+#include "core/enums/customer_enums.h"
+#include "data/models/notification/notification.h"
+#include "data/models/service/service_event.h"
+#include "data/models/service/service_order.h"
+#include "data/models/service/service_order_records.h"
+#include "data/repository/repository_frame.h"
+#include "data/repository/service_repository.h"
+#include "tallyra_api/core_api.h"
+#include "tallyra_api/core_api/service_event_answer.h"
+#include "tallyra_api/gen/NotificationListResponse.h"
+#include "tallyra_api/gen/NotificationResponseSchema.h"
+#include "tallyra_api/gen/ServiceEventCreateRequestSchema.h"
+#include "tallyra_api/gen/ServiceEventListResponse.h"
+#include "tallyra_api/gen/ServiceEventUpdateRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderChecklistAnswerRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderChecklistSubmitRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderPortalTokenRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderQuoteDecisionRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderQuoteRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderSecretCreateRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderSecretListResponse.h"
+#include "tallyra_api/gen/ServiceOrderSecretResponseSchema.h"
+#include "tallyra_api/gen/ServiceOrderSecretRevealRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderSecretRevealResponseSchema.h"
+#include "tallyra_api/gen/ServiceOrderSendMessageRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderSigningSessionResponseSchema.h"
+#include "tallyra_api/gen/ServiceTermsAcceptanceCreateRequestSchema.h"
+#include "tallyra_api/gen/ServiceTermsAcceptanceListResponse.h"
+#include "tallyra_api/gen/ServiceTermsAcceptanceResponseSchema.h"
+#include "tallyra_api/gen/ServiceTermsAcceptanceVoidRequestSchema.h"
+
+namespace tallyra {
+
+QCoro::Task<ServiceEventListResponse> ServiceRepository::listServiceOrderEvents(qint64 pageNumber,
+                                                                                QString serviceOrderUid,
+                                                                                QString storeUid,
+                                                                                QString tenantUid) const
+{
+    return guarded<ServiceEventListResponse>(
+        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceEventListResponse> {
+            auto call = coreApi->listServiceOrderEvents(tenantUid, storeUid, serviceOrderUid, pageNumber);
+            const auto wire = co_await std::move(call);
+            co_return ServiceEventListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<QList<ServiceEvent>> ServiceRepository::listAllServiceOrderEvents(QString serviceOrderUid, QString storeUid,
+                                                                              QString tenantUid) const
+{
+    auto all = collectAllPages<ServiceEventListResponse>(
+        [this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceEventListResponse> {
+            return listServiceOrderEvents(pageNumber, serviceOrderUid, storeUid, tenantUid);
+        });
+    return all;
+}
+
+QCoro::Task<ServiceEventCreateResponse> ServiceRepository::createServiceOrderEvent(ServiceEventCreate create,
+                                                                                   QString serviceOrderUid,
+                                                                                   QString storeUid,
+                                                                                   QString tenantUid) const
+{
+    return guarded<ServiceEventCreateResponse>(
+        [coreApi = m_api, create, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceEventCreateResponse> {
+            const auto body = create.toTallyraCore();
+            auto call = coreApi->createServiceOrderEvent(tenantUid, storeUid, serviceOrderUid, body);
+            const api::ServiceEventCreateAnswer answer = co_await std::move(call);
+            co_return ServiceEventCreateResponse::fromTallyraCore(answer.event, answer.serviceOrder);
+        });
+}
+
+QCoro::Task<ServiceEvent> ServiceRepository::updateServiceOrderEvent(ServiceEventUpdate update, QString serviceEventUid,
+                                                                     QString serviceOrderUid, QString storeUid,
+                                                                     QString tenantUid) const
+{
+    return guarded<ServiceEvent>([coreApi = m_api, update, serviceEventUid, serviceOrderUid, storeUid,
+                                  tenantUid]() -> QCoro::Task<ServiceEvent> {
+        const auto body = update.toTallyraCore();
+        auto call = coreApi->updateServiceOrderEvent(tenantUid, storeUid, serviceOrderUid, serviceEventUid, body);
+        const auto wire = co_await std::move(call);
+        co_return ServiceEvent::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<NotificationListResponse> ServiceRepository::listServiceOrderNotifications(qint64 pageNumber,
+                                                                                       QString serviceOrderUid,
+                                                                                       QString storeUid,
+                                                                                       QString tenantUid) const
+{
+    return guarded<NotificationListResponse>(
+        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<NotificationListResponse> {
+            auto call = coreApi->listServiceOrderNotifications(tenantUid, storeUid, serviceOrderUid, pageNumber);
+            const auto wire = co_await std::move(call);
+            co_return NotificationListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<QList<Notification>>
+ServiceRepository::listAllServiceOrderNotifications(QString serviceOrderUid, QString storeUid, QString tenantUid) const
+{
+    auto all = collectAllPages<NotificationListResponse>(
+        [this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) -> QCoro::Task<NotificationListResponse> {
+            return listServiceOrderNotifications(pageNumber, serviceOrderUid, storeUid, tenantUid);
+        });
+    return all;
+}
+
+QCoro::Task<ServiceEvent> ServiceRepository::submitServiceOrderChecklist(ServiceOrderChecklistSubmitRequest request,
+                                                                         QString serviceOrderUid, QString storeUid,
+                                                                         QString tenantUid) const
+{
+    return guarded<ServiceEvent>(
+        [coreApi = m_api, request, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceEvent> {
+            const auto body = request.toTallyraCore();
+            auto call = coreApi->submitServiceOrderChecklist(tenantUid, storeUid, serviceOrderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ServiceEvent::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceOrder>
+ServiceRepository::updateServiceOrderChecklistAnswer(ServiceOrderChecklistAnswerRequest request,
+                                                     QString serviceOrderUid, QString storeUid, QString tenantUid) const
+{
+    return guarded<ServiceOrder>(
+        [coreApi = m_api, request, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
+            const auto body = request.toTallyraCore();
+            auto call = coreApi->updateServiceOrderChecklistAnswer(tenantUid, storeUid, serviceOrderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ServiceOrder::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceOrder> ServiceRepository::sendServiceOrderQuote(ServiceOrderQuoteRequest request,
+                                                                   QString serviceOrderUid, QString storeUid,
+                                                                   QString tenantUid) const
+{
+    return guarded<ServiceOrder>(
+        [coreApi = m_api, request, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
+            const auto body = request.toTallyraCore();
+            auto call = coreApi->sendServiceOrderQuote(tenantUid, storeUid, serviceOrderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ServiceOrder::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceOrder> ServiceRepository::recordServiceOrderQuoteDecision(ServiceOrderQuoteDecisionRequest request,
+                                                                             QString serviceOrderUid, QString storeUid,
+                                                                             QString tenantUid) const
+{
+    return guarded<ServiceOrder>(
+        [coreApi = m_api, request, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
+            const auto body = request.toTallyraCore();
+            auto call = coreApi->recordServiceOrderQuoteDecision(tenantUid, storeUid, serviceOrderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ServiceOrder::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceOrder> ServiceRepository::withdrawServiceOrderQuote(QString serviceOrderUid, QString storeUid,
+                                                                       QString tenantUid) const
+{
+    return guarded<ServiceOrder>(
+        [coreApi = m_api, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
+            auto call = coreApi->withdrawServiceOrderQuote(tenantUid, storeUid, serviceOrderUid);
+            const auto wire = co_await std::move(call);
+            co_return ServiceOrder::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceTermsAcceptanceListResponse>
+ServiceRepository::listServiceOrderTermsAcceptances(qint64 pageNumber, QString serviceOrderUid, QString storeUid,
+                                                    QString tenantUid) const
+{
+    return guarded<ServiceTermsAcceptanceListResponse>(
+        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid,
+         tenantUid]() -> QCoro::Task<ServiceTermsAcceptanceListResponse> {
+            auto call = coreApi->listServiceOrderTermsAcceptances(tenantUid, storeUid, serviceOrderUid, pageNumber);
+            const auto wire = co_await std::move(call);
+            co_return ServiceTermsAcceptanceListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<QList<ServiceTermsAcceptance>>
+ServiceRepository::listAllServiceOrderTermsAcceptances(QString serviceOrderUid, QString storeUid,
+                                                       QString tenantUid) const
+{
+    auto all = collectAllPages<ServiceTermsAcceptanceListResponse>(
+        [this, serviceOrderUid, storeUid,
+         tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceTermsAcceptanceListResponse> {
+            return listServiceOrderTermsAcceptances(pageNumber, serviceOrderUid, storeUid, tenantUid);
+        });
+    return all;
+}
+
+QCoro::Task<ServiceTermsAcceptance>
+ServiceRepository::createServiceOrderTermsAcceptance(ServiceTermsAcceptanceCreate create, QString serviceOrderUid,
+                                                     QString storeUid, QString tenantUid) const
+{
+    return guarded<ServiceTermsAcceptance>(
+        [coreApi = m_api, create, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceTermsAcceptance> {
+            const auto body = create.toTallyraCore();
+            auto call = coreApi->createServiceOrderTermsAcceptance(tenantUid, storeUid, serviceOrderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ServiceTermsAcceptance::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceOrder> ServiceRepository::voidServiceOrderTermsAcceptance(QString acceptanceUid, QString reason,
+                                                                             QString serviceOrderUid, QString storeUid,
+                                                                             QString tenantUid) const
+{
+    return guarded<ServiceOrder>([coreApi = m_api, acceptanceUid, reason, serviceOrderUid, storeUid,
+                                  tenantUid]() -> QCoro::Task<ServiceOrder> {
+        api::ServiceTermsAcceptanceVoidRequestSchema body;
+        body.reason = reason;
+        auto call = coreApi->voidServiceOrderTermsAcceptance(tenantUid, storeUid, serviceOrderUid, acceptanceUid, body);
+        const auto wire = co_await std::move(call);
+        co_return ServiceOrder::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<ServiceOrderSigningSession>
+ServiceRepository::createServiceOrderSigningSession(QString serviceOrderUid, QString storeUid, QString tenantUid) const
+{
+    return guarded<ServiceOrderSigningSession>(
+        [coreApi = m_api, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrderSigningSession> {
+            auto call = coreApi->createServiceOrderSigningSession(tenantUid, storeUid, serviceOrderUid);
+            const auto wire = co_await std::move(call);
+            co_return ServiceOrderSigningSession::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceOrderSecretListResponse> ServiceRepository::listServiceOrderSecrets(qint64 pageNumber,
+                                                                                       QString serviceOrderUid,
+                                                                                       QString storeUid,
+                                                                                       QString tenantUid) const
+{
+    return guarded<ServiceOrderSecretListResponse>([coreApi = m_api, pageNumber, serviceOrderUid, storeUid,
+                                                    tenantUid]() -> QCoro::Task<ServiceOrderSecretListResponse> {
+        auto call = coreApi->listServiceOrderSecrets(tenantUid, storeUid, serviceOrderUid, pageNumber);
+        const auto wire = co_await std::move(call);
+        co_return ServiceOrderSecretListResponse::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<QList<ServiceOrderSecret>>
+ServiceRepository::listAllServiceOrderSecrets(QString serviceOrderUid, QString storeUid, QString tenantUid) const
+{
+    auto all = collectAllPages<ServiceOrderSecretListResponse>(
+        [this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceOrderSecretListResponse> {
+            return listServiceOrderSecrets(pageNumber, serviceOrderUid, storeUid, tenantUid);
+        });
+    return all;
+}
+
+QCoro::Task<ServiceOrderSecret> ServiceRepository::createServiceOrderSecret(ServiceOrderSecretCreate create,
+                                                                            QString serviceOrderUid, QString storeUid,
+                                                                            QString tenantUid) const
+{
+    return guarded<ServiceOrderSecret>(
+        [coreApi = m_api, create, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrderSecret> {
+            const auto body = create.toTallyraCore();
+            auto call = coreApi->createServiceOrderSecret(tenantUid, storeUid, serviceOrderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ServiceOrderSecret::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceOrderSecretReveal>
+ServiceRepository::revealServiceOrderSecret(std::optional<QString> pin, QString secretUid, QString serviceOrderUid,
+                                            QString storeUid, QString tenantUid) const
+{
+    return guarded<ServiceOrderSecretReveal>([coreApi = m_api, pin, secretUid, serviceOrderUid, storeUid,
+                                              tenantUid]() -> QCoro::Task<ServiceOrderSecretReveal> {
+        api::ServiceOrderSecretRevealRequestSchema body;
+        body.pin = pin;
+        auto call = coreApi->revealServiceOrderSecret(tenantUid, storeUid, serviceOrderUid, secretUid, body);
+        const auto wire = co_await std::move(call);
+        co_return ServiceOrderSecretReveal::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<void> ServiceRepository::deleteServiceOrderSecret(QString secretUid, QString serviceOrderUid,
+                                                              QString storeUid, QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, secretUid, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->deleteServiceOrderSecret(tenantUid, storeUid, serviceOrderUid, secretUid);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<ServiceOrder> ServiceRepository::regenerateServiceOrderPortalToken(QList<MessageTypeENUM> channels,
+                                                                               QString serviceOrderUid,
+                                                                               QString storeUid,
+                                                                               QString tenantUid) const
+{
+    return guarded<ServiceOrder>(
+        [coreApi = m_api, channels, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
+            QList<api::MessageTypeENUM> sent;
+            for (MessageTypeENUM channel : channels) {
+                if (channel != MessageTypeENUM::unknown)
+                    sent.append(toTallyraCoreEnum(channel));
+            }
+            api::ServiceOrderPortalTokenRequestSchema body;
+            body.notifications = sent;
+            auto call = coreApi->regenerateServiceOrderPortalToken(tenantUid, storeUid, serviceOrderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ServiceOrder::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<Notification> ServiceRepository::sendServiceOrderMessage(MessageTypeENUM channel, QString templateType,
+                                                                     QString serviceOrderUid, QString storeUid,
+                                                                     QString tenantUid) const
+{
+    return guarded<Notification>(
+        [coreApi = m_api, channel, templateType, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<Notification> {
+            api::ServiceOrderSendMessageRequestSchema body;
+            body.messageType = toTallyraCoreEnum(channel);
+            body.templateType = templateType;
+            auto call = coreApi->sendServiceOrderMessage(tenantUid, storeUid, serviceOrderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return Notification::fromTallyraCore(wire);
+        });
+}
+
+} // namespace tallyra

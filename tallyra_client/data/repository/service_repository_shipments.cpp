@@ -1,0 +1,292 @@
+// Boxes of cases between stores and workshops, the shipment legs of a case, and the user's inbox.
+
+#include "core/enums/service_enums.h"
+#include "core/files/base64_encoded_file.h"
+#include "data/models/service/service_order_shipment.h"
+#include "data/models/service/service_shipment.h"
+#include "data/models/service/service_shipment_customer_message.h"
+#include "data/models/service/service_shipment_receive_result.h"
+#include "data/models/service/service_user_notification.h"
+#include "data/repository/repository_frame.h"
+#include "data/repository/service_repository.h"
+#include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
+#include "tallyra_api/gen/ServiceOrderShipmentListResponse.h"
+#include "tallyra_api/gen/ServiceShipmentCreateRequestSchema.h"
+#include "tallyra_api/gen/ServiceShipmentItemsAddRequestSchema.h"
+#include "tallyra_api/gen/ServiceShipmentListResponse.h"
+#include "tallyra_api/gen/ServiceShipmentReceiveRequestSchema.h"
+#include "tallyra_api/gen/ServiceShipmentReceiveResponseSchema.h"
+#include "tallyra_api/gen/ServiceShipmentResponseSchema.h"
+#include "tallyra_api/gen/ServiceShipmentSendRequestSchema.h"
+#include "tallyra_api/gen/ServiceShipmentTakeBackRequestSchema.h"
+#include "tallyra_api/gen/ServiceShipmentUpdateRequestSchema.h"
+#include "tallyra_api/gen/ServiceUserNotificationListResponse.h"
+#include "tallyra_api/gen/ServiceUserNotificationResponseSchema.h"
+#include "tallyra_api/gen/ServiceUserNotificationUnreadCountResponseSchema.h"
+
+namespace tallyra {
+
+namespace {
+
+// All boxes are read in pages of this size.
+constexpr qint64 kAllShipmentsPageSize = 100;
+
+} // namespace
+
+QCoro::Task<ServiceShipmentListResponse>
+ServiceRepository::listServiceShipments(ServiceShipmentDirectionENUM direction, qint64 pageNumber, qint64 pageSize,
+                                        std::optional<ServiceShipmentReceiverKindENUM> receiverKind,
+                                        QList<ServiceShipmentStatusENUM> statuses, QString storeUid,
+                                        QString tenantUid) const
+{
+    return guarded<ServiceShipmentListResponse>([coreApi = m_api, direction, pageNumber, pageSize, receiverKind,
+                                                 statuses, storeUid,
+                                                 tenantUid]() -> QCoro::Task<ServiceShipmentListResponse> {
+        QList<api::ServiceShipmentStatusENUM> wireStatuses;
+        for (ServiceShipmentStatusENUM status : statuses) {
+            if (status != ServiceShipmentStatusENUM::unknown)
+                wireStatuses.append(toTallyraCoreEnum(status));
+        }
+        std::optional<api::ServiceShipmentReceiverKindENUM> wireKind;
+        if (receiverKind)
+            wireKind = toTallyraCoreEnum(*receiverKind);
+        auto call = coreApi->listServiceShipments(tenantUid, storeUid, toTallyraCoreEnum(direction), wireStatuses,
+                                                  pageNumber, pageSize, wireKind);
+        const auto wire = co_await std::move(call);
+        co_return ServiceShipmentListResponse::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<QList<ServiceShipment>> ServiceRepository::listAllServiceShipments(
+    ServiceShipmentDirectionENUM direction, std::optional<ServiceShipmentReceiverKindENUM> receiverKind,
+    QList<ServiceShipmentStatusENUM> statuses, QString storeUid, QString tenantUid) const
+{
+    auto all = collectAllPages<ServiceShipmentListResponse>(
+        [this, direction, receiverKind, statuses, storeUid,
+         tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceShipmentListResponse> {
+            return listServiceShipments(direction, pageNumber, kAllShipmentsPageSize, receiverKind, statuses, storeUid,
+                                        tenantUid);
+        });
+    return all;
+}
+
+QCoro::Task<ServiceShipment> ServiceRepository::getServiceShipment(QString serviceShipmentUid, QString storeUid,
+                                                                   QString tenantUid) const
+{
+    return guarded<ServiceShipment>(
+        [coreApi = m_api, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<ServiceShipment> {
+            auto call = coreApi->getServiceShipment(tenantUid, storeUid, serviceShipmentUid);
+            const auto wire = co_await std::move(call);
+            co_return ServiceShipment::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceShipment>
+ServiceRepository::createServiceShipment(QString serviceShipmentUid, std::optional<QString> receiverStoreUid,
+                                         std::optional<QString> receiverExternalWorkshopUid,
+                                         std::optional<QString> trackingNumber, std::optional<QString> note,
+                                         QString storeUid, QString tenantUid) const
+{
+    return guarded<ServiceShipment>([coreApi = m_api, serviceShipmentUid, receiverStoreUid, receiverExternalWorkshopUid,
+                                     trackingNumber, note, storeUid, tenantUid]() -> QCoro::Task<ServiceShipment> {
+        api::ServiceShipmentCreateRequestSchema body;
+        body.serviceShipmentUid = serviceShipmentUid;
+        body.receiverStoreUid = receiverStoreUid;
+        body.receiverExternalWorkshopUid = receiverExternalWorkshopUid;
+        body.trackingNumber = trackingNumber;
+        body.note = note;
+        auto call = coreApi->createServiceShipment(tenantUid, storeUid, body);
+        const auto wire = co_await std::move(call);
+        co_return ServiceShipment::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<ServiceShipment>
+ServiceRepository::updateServiceShipment(QString serviceShipmentUid, QString storeUid, QString tenantUid,
+                                         std::optional<QString> receiverStoreUid,
+                                         std::optional<QString> receiverExternalWorkshopUid,
+                                         std::optional<QString> trackingNumber, std::optional<QString> note) const
+{
+    return guarded<ServiceShipment>([coreApi = m_api, serviceShipmentUid, storeUid, tenantUid, receiverStoreUid,
+                                     receiverExternalWorkshopUid, trackingNumber,
+                                     note]() -> QCoro::Task<ServiceShipment> {
+        api::ServiceShipmentUpdateRequestSchema body;
+        body.receiverStoreUid = receiverStoreUid;
+        body.receiverExternalWorkshopUid = receiverExternalWorkshopUid;
+        body.trackingNumber = trackingNumber;
+        body.note = note;
+        auto call = coreApi->updateServiceShipment(tenantUid, storeUid, serviceShipmentUid, body);
+        const auto wire = co_await std::move(call);
+        co_return ServiceShipment::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<void> ServiceRepository::deleteServiceShipment(QString serviceShipmentUid, QString storeUid,
+                                                           QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->deleteServiceShipment(tenantUid, storeUid, serviceShipmentUid);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<ServiceShipment> ServiceRepository::addServiceShipmentItems(QList<QString> serviceOrderUids,
+                                                                        QString serviceShipmentUid, QString storeUid,
+                                                                        QString tenantUid) const
+{
+    return guarded<ServiceShipment>(
+        [coreApi = m_api, serviceOrderUids, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<ServiceShipment> {
+            api::ServiceShipmentItemsAddRequestSchema body;
+            body.serviceOrderUids = serviceOrderUids;
+            auto call = coreApi->addServiceShipmentItems(tenantUid, storeUid, serviceShipmentUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ServiceShipment::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceShipment> ServiceRepository::removeServiceShipmentItem(QString serviceOrderUid,
+                                                                          QString serviceShipmentUid, QString storeUid,
+                                                                          QString tenantUid) const
+{
+    return guarded<ServiceShipment>(
+        [coreApi = m_api, serviceOrderUid, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<ServiceShipment> {
+            auto call = coreApi->removeServiceShipmentItem(tenantUid, storeUid, serviceShipmentUid, serviceOrderUid);
+            const auto wire = co_await std::move(call);
+            co_return ServiceShipment::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceShipment> ServiceRepository::takeBackServiceShipmentItem(QString serviceOrderUid,
+                                                                            QString serviceShipmentUid,
+                                                                            QString storeUid, QString tenantUid) const
+{
+    return guarded<ServiceShipment>(
+        [coreApi = m_api, serviceOrderUid, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<ServiceShipment> {
+            api::ServiceShipmentTakeBackRequestSchema body;
+            body.serviceOrderUid = serviceOrderUid;
+            auto call = coreApi->takeBackServiceShipmentItem(tenantUid, storeUid, serviceShipmentUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ServiceShipment::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceShipment> ServiceRepository::sendServiceShipment(ServiceShipmentCustomerMessage message,
+                                                                    QString serviceShipmentUid, QString storeUid,
+                                                                    QString tenantUid) const
+{
+    return guarded<ServiceShipment>(
+        [coreApi = m_api, message, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<ServiceShipment> {
+            api::ServiceShipmentSendRequestSchema body;
+            body.customerMessage = message.toTallyraCore();
+            auto call = coreApi->sendServiceShipment(tenantUid, storeUid, serviceShipmentUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ServiceShipment::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceShipmentReceiveResult>
+ServiceRepository::receiveServiceShipment(bool createSales, ServiceShipmentCustomerMessage message,
+                                          QList<QString> serviceOrderUids, QString serviceShipmentUid, QString storeUid,
+                                          QString tenantUid) const
+{
+    return guarded<ServiceShipmentReceiveResult>([coreApi = m_api, createSales, message, serviceOrderUids,
+                                                  serviceShipmentUid, storeUid,
+                                                  tenantUid]() -> QCoro::Task<ServiceShipmentReceiveResult> {
+        api::ServiceShipmentReceiveRequestSchema body;
+        body.serviceOrderUids = serviceOrderUids;
+        body.createSales = createSales;
+        body.customerMessage = message.toTallyraCore();
+        auto call = coreApi->receiveServiceShipment(tenantUid, storeUid, serviceShipmentUid, body);
+        const auto wire = co_await std::move(call);
+        co_return ServiceShipmentReceiveResult::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<Base64EncodedFile> ServiceRepository::getServiceShipmentPackingListAsPdf(QString serviceShipmentUid,
+                                                                                     QString storeUid,
+                                                                                     QString tenantUid) const
+{
+    return guarded<Base64EncodedFile>(
+        [coreApi = m_api, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<Base64EncodedFile> {
+            auto call = coreApi->getServiceShipmentPackingListAsPdf(tenantUid, storeUid, serviceShipmentUid);
+            const auto wire = co_await std::move(call);
+            co_return Base64EncodedFile::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceOrderShipmentListResponse> ServiceRepository::listServiceOrderShipments(qint64 pageNumber,
+                                                                                           QString serviceOrderUid,
+                                                                                           QString storeUid,
+                                                                                           QString tenantUid) const
+{
+    return guarded<ServiceOrderShipmentListResponse>([coreApi = m_api, pageNumber, serviceOrderUid, storeUid,
+                                                      tenantUid]() -> QCoro::Task<ServiceOrderShipmentListResponse> {
+        auto call = coreApi->listServiceOrderShipments(tenantUid, storeUid, serviceOrderUid, pageNumber);
+        const auto wire = co_await std::move(call);
+        co_return ServiceOrderShipmentListResponse::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<QList<ServiceOrderShipment>>
+ServiceRepository::listAllServiceOrderShipments(QString serviceOrderUid, QString storeUid, QString tenantUid) const
+{
+    auto all = collectAllPages<ServiceOrderShipmentListResponse>(
+        [this, serviceOrderUid, storeUid,
+         tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceOrderShipmentListResponse> {
+            return listServiceOrderShipments(pageNumber, serviceOrderUid, storeUid, tenantUid);
+        });
+    return all;
+}
+
+QCoro::Task<ServiceUserNotificationListResponse>
+ServiceRepository::listServiceUserNotifications(qint64 pageNumber, QString tenantUid) const
+{
+    return guarded<ServiceUserNotificationListResponse>(
+        [coreApi = m_api, pageNumber, tenantUid]() -> QCoro::Task<ServiceUserNotificationListResponse> {
+            auto call = coreApi->listServiceUserNotifications(tenantUid, pageNumber);
+            const auto wire = co_await std::move(call);
+            co_return ServiceUserNotificationListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<qint64> ServiceRepository::getServiceUserNotificationUnreadCount(QString tenantUid) const
+{
+    return guarded<qint64>([coreApi = m_api, tenantUid]() -> QCoro::Task<qint64> {
+        auto call = coreApi->getServiceUserNotificationUnreadCount(tenantUid);
+        const auto wire = co_await std::move(call);
+        co_return wire.count;
+    });
+}
+
+QCoro::Task<ServiceUserNotification>
+ServiceRepository::markServiceUserNotificationRead(QString serviceUserNotificationUid, QString tenantUid) const
+{
+    return guarded<ServiceUserNotification>(
+        [coreApi = m_api, serviceUserNotificationUid, tenantUid]() -> QCoro::Task<ServiceUserNotification> {
+            auto call = coreApi->markServiceUserNotificationRead(tenantUid, serviceUserNotificationUid);
+            const auto wire = co_await std::move(call);
+            co_return ServiceUserNotification::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ServiceUserNotification>
+ServiceRepository::markServiceUserNotificationUnread(QString serviceUserNotificationUid, QString tenantUid) const
+{
+    return guarded<ServiceUserNotification>(
+        [coreApi = m_api, serviceUserNotificationUid, tenantUid]() -> QCoro::Task<ServiceUserNotification> {
+            auto call = coreApi->markServiceUserNotificationUnread(tenantUid, serviceUserNotificationUid);
+            const auto wire = co_await std::move(call);
+            co_return ServiceUserNotification::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<void> ServiceRepository::markAllServiceUserNotificationsRead(QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->markAllServiceUserNotificationsRead(tenantUid);
+        co_await std::move(call);
+    });
+}
+
+} // namespace tallyra
