@@ -355,6 +355,29 @@ const ServiceCase kConfigurationCases[] = {
      [] { return configAnswer("templateVariables"); }},
     {"SavedLists", [](const ServiceRepository& r) { return resultDropped(r.listServiceSavedLists(1, "t1")); }, "GET",
      "/tenants/t1/serviceorders/savedlists", "pageNumber=1&pageSize=100", std::nullopt, 200, savedListPage},
+    {"CreateSavedListWithTheUsersSortKeyUnchanged",
+     [](const ServiceRepository& r) {
+         ServiceSavedListCreate c;
+         c.savedListUid = "7c8d9e0f";
+         c.name = "Urgent";
+         c.sortBy = "Kunde & prioritet";
+         c.sortDirection = SortDirectionENUM::asc;
+         c.showAsCard = true;
+         return resultDropped(r.createServiceSavedList(c, "t1"));
+     },
+     "POST", "/tenants/t1/serviceorders/savedlists", "",
+     R"({"savedListUid":"7c8d9e0f","name":"Urgent","filters":{"priorities":[],"serviceStates":[],"coverages":[],)"
+     R"("paymentStates":[]},"sortBy":"Kunde & prioritet","sortDirection":"ASC","position":0,"showAsCard":false})",
+     200, savedListAnswer},
+    {"RenameSavedList",
+     [](const ServiceRepository& r) {
+         ServiceSavedListUpdate u;
+         u.name = "Insurance cases";
+         u.position = 0;
+         return resultDropped(r.updateServiceSavedList(u, "sl-1", "t1"));
+     },
+     "PUT", "/tenants/t1/serviceorders/savedlists/sl-1", "", R"({"name":"Insurance cases","position":0})", 200,
+     savedListAnswer},
     {"DeleteSavedList", [](const ServiceRepository& r) { return r.deleteServiceSavedList("sl-1", "t1"); }, "DELETE",
      "/tenants/t1/serviceorders/savedlists/sl-1", "", std::nullopt, 204, noAnswer},
     {"HolidaysOfAYear", [](const ServiceRepository& r) { return resultDropped(r.listServiceHolidays("t1", 2025)); },
