@@ -192,8 +192,8 @@ TEST_F(ServiceRepositoryTest, ExternalWorkshopsAreAskedOnceForAnyAndPageByPageFo
 {
     client->answer = RecordingClient::respond(200, emptyPage());
     EXPECT_FALSE(runTask(repository.hasExternalWorkshops("t1")));
-    client->answer =
-        RecordingClient::respond(200, dumped(tallyra::test::onePage(api::Json::array({configuration("externalWorkshop")}))));
+    client->answer = RecordingClient::respond(
+        200, dumped(tallyra::test::onePage(api::Json::array({configuration("externalWorkshop")}))));
     EXPECT_TRUE(runTask(repository.hasExternalWorkshops("t1")));
     EXPECT_EQ(queries(), QStringList({"pageSize=1", "pageSize=1"}));
 
@@ -464,3 +464,71 @@ TEST_F(ServiceRepositoryTest, NoLogLineOfARevealCarriesThePinOrTheValue)
         EXPECT_FALSE(line.contains(value)) << line.toStdString();
     }
 }
+
+// Each remaining collection reads its own paged operation, page after page, until the total.
+struct CollectionCase {
+    const char* name;
+    const char* path;
+    std::function<api::Json()> item;
+    const char* uidKey;
+    std::function<QCoro::Task<qsizetype>(const ServiceRepository&)> collect;
+};
+
+template <class T>
+QCoro::Task<qsizetype> sizeOf(QCoro::Task<QList<T>> task)
+{
+    const QList<T> all = co_await std::move(task);
+    co_return all.size();
+}
+
+const CollectionCase kCollections[] = {
+    {"SalesOfACase", "/tenants/t1/stores/s1/serviceorders/so-1/orders", [] { return fixture("orders", "order.json"); },
+     "orderUid",
+     [](const ServiceRepository& r) { return sizeOf(r.listAllSalesOrdersForServiceOrder("so-1", "s1", "t1")); }},
+    {"MessagesOfACase", "/tenants/t1/stores/s1/serviceorders/so-1/notifications",
+     [] { return fixture("notifications", "notifications_page.json")["items"][0]; }, "recipient",
+     [](const ServiceRepository& r) { return sizeOf(r.listAllServiceOrderNotifications("so-1", "s1", "t1")); }},
+    {"TermsAcceptances", "/tenants/t1/stores/s1/serviceorders/so-1/termsacceptances",
+     [] { return records("termsAcceptances")["items"][0]; }, "acceptanceUid",
+     [](const ServiceRepository& r) { return sizeOf(r.listAllServiceOrderTermsAcceptances("so-1", "s1", "t1")); }},
+    {"Secrets", "/tenants/t1/stores/s1/serviceorders/so-1/secrets", [] { return records("secrets")["items"][0]; },
+     "secretUid", [](const ServiceRepository& r) { return sizeOf(r.listAllServiceOrderSecrets("so-1", "s1", "t1")); }},
+    {"ShipmentLegs", "/tenants/t1/stores/s1/serviceorders/so-1/shipments",
+     [] { return fixture("service", "order_shipment_page.json")["items"][0]; }, "serviceShipmentUid",
+     [](const ServiceRepository& r) { return sizeOf(r.listAllServiceOrderShipments("so-1", "s1", "t1")); }},
+    {"Types", "/tenants/t1/serviceorders/types", [] { return configuration("serviceType"); }, "serviceTypeUid",
+     [](const ServiceRepository& r) { return sizeOf(r.listAllServiceTypes("t1")); }},
+    {"FormFields", "/tenants/t1/serviceorders/formfields", [] { return configuration("formField"); },
+     "serviceFormFieldUid", [](const ServiceRepository& r) { return sizeOf(r.listAllServiceFormFields("t1")); }},
+    {"Statuses", "/tenants/t1/serviceorders/statuses", [] { return configuration("status"); }, "serviceStatusUid",
+     [](const ServiceRepository& r) { return sizeOf(r.listAllServiceStatuses("t1")); }},
+    {"StatusRules", "/tenants/t1/serviceorders/statusrules", [] { return configuration("statusRule"); },
+     "serviceStatusRuleUid", [](const ServiceRepository& r) { return sizeOf(r.listAllServiceStatusRules("t1")); }},
+    {"TemplateVariables", "/tenants/t1/serviceorders/templatevariables",
+     [] { return configuration("templateVariables")["items"][0]; }, "key",
+     [](const ServiceRepository& r) { return sizeOf(r.listAllServiceTemplateVariables("t1")); }},
+    {"SavedLists", "/tenants/t1/serviceorders/savedlists", [] { return fixture("service", "saved_list.json"); },
+     "savedListUid", [](const ServiceRepository& r) { return sizeOf(r.listAllServiceSavedLists("t1")); }},
+    {"Insurers", "/tenants/t1/serviceorders/insurancecompanies",
+     [] { return configuration("insuranceCompanies")["items"][0]; }, "insuranceCompanyUid",
+     [](const ServiceRepository& r) { return sizeOf(r.listAllInsuranceCompanies("t1")); }},
+};
+
+class ServiceCollections : public ::testing::TestWithParam<CollectionCase> {};
+
+TEST_P(ServiceCollections, ReadPagesUntilTheTotal)
+{
+    const auto& c = GetParam();
+    auto client = std::make_shared<RecordingClient>();
+    const ServiceRepository repository(tallyra::test::coreApiOver(client));
+    const auto item = c.item();
+    client->script("GET", c.path, 200, dumped(numberedPage(item, c.uidKey, 0, 100, 130, 1, 100)));
+    client->script("GET", c.path, 200, dumped(numberedPage(item, c.uidKey, 100, 30, 130, 2, 100)));
+    EXPECT_EQ(runTask(c.collect(repository)), 130);
+    ASSERT_EQ(client->sent.size(), 2);
+    EXPECT_EQ(client->unusedScripts(), 0);
+    EXPECT_EQ(QUrlQuery(client->sent[1].url).queryItemValue("pageNumber"), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ServiceCollections, ::testing::ValuesIn(kCollections),
+                         [](const auto& info) { return std::string(info.param.name); });

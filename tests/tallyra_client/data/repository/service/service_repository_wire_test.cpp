@@ -229,6 +229,13 @@ const ServiceCase kRecordCases[] = {
      R"({"serviceEventUid":"0d7e4c52-94a4-4b8e-8f39-5a1e8e0c2b11","eventType":"NOTE","notifications":[],)"
      R"("notifyAssignee":true,"note":"Customer called","visibility":"INTERNAL"})",
      201, eventAnswer},
+    {"EditEvent",
+     [](const ServiceRepository& r) {
+         return resultDropped(r.updateServiceOrderEvent(ServiceEventUpdate{"Screen ordered", VisibilityENUM::public_},
+                                                        "ev-1", "so-1", "s1", "t1"));
+     },
+     "PUT", "/tenants/t1/stores/s1/serviceorders/so-1/events/ev-1", "",
+     R"({"note":"Screen ordered","visibility":"PUBLIC"})", 200, eventAnswer},
     {"Messages",
      [](const ServiceRepository& r) { return resultDropped(r.listServiceOrderNotifications(1, "so-1", "s1", "t1")); },
      "GET", "/tenants/t1/stores/s1/serviceorders/so-1/notifications", "pageNumber=1&pageSize=100", std::nullopt, 200,
