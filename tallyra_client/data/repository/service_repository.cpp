@@ -155,9 +155,10 @@ QCoro::Task<ServiceOrder> ServiceRepository::moveServiceOrder(QString serviceOrd
     return guarded<ServiceOrder>([coreApi = m_api, serviceOrderUid, storeUid, tenantUid, newStoreUid,
                                   newWorkshopStoreUid, newLocationStoreUid]() -> QCoro::Task<ServiceOrder> {
         api::ServiceOrderMoveRequestSchema body;
-        body.storeUid = newStoreUid.value_or(QString());
-        body.workshopStoreUid = newWorkshopStoreUid.value_or(QString());
-        body.locationStoreUid = newLocationStoreUid.value_or(QString());
+        // A store left out stays as it is; an empty one would move the case nowhere.
+        body.storeUid = newStoreUid;
+        body.workshopStoreUid = newWorkshopStoreUid;
+        body.locationStoreUid = newLocationStoreUid;
         auto call = coreApi->moveServiceOrder(tenantUid, storeUid, serviceOrderUid, body);
         const auto wire = co_await std::move(call);
         co_return ServiceOrder::fromTallyraCore(wire);

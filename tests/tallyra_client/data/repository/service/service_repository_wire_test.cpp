@@ -137,6 +137,12 @@ const ServiceCase kCaseCases[] = {
      },
      "POST", "/tenants/t1/stores/s1/serviceorders/so-1/move", "",
      R"({"storeUid":"store-2","workshopStoreUid":"store-9","locationStoreUid":"store-2"})", 200, caseAnswer},
+    {"MoveOnlyTheWorkshop",
+     [](const ServiceRepository& r) {
+         return resultDropped(r.moveServiceOrder("so-1", "s1", "t1", std::nullopt, QString("store-9"), std::nullopt));
+     },
+     "POST", "/tenants/t1/stores/s1/serviceorders/so-1/move", "", R"({"workshopStoreUid":"store-9"})", 200,
+     caseAnswer},
     {"Assign",
      [](const ServiceRepository& r) { return resultDropped(r.assignServiceOrder("user-2", "so-1", "s1", "t1")); },
      "POST", "/tenants/t1/stores/s1/serviceorders/so-1/assign", "", R"({"assignedUserUid":"user-2"})", 200, caseAnswer},
