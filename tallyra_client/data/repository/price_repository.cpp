@@ -115,15 +115,16 @@ QCoro::Task<PricelistPrice> PriceRepository::createPricelistPrice(PricelistPrice
     });
 }
 
-QCoro::Task<void> PriceRepository::batchCreatePrices(PriceBatchCreate batch, QString pricelistUid,
-                                                     QString tenantUid) const
+QCoro::Task<PriceBatchResult> PriceRepository::batchCreatePrices(PriceBatchCreate batch, QString pricelistUid,
+                                                                 QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, batch, pricelistUid, tenantUid]() -> QCoro::Task<void> {
-        const auto body = batch.toTallyraCore();
-        auto call = coreApi->batchCreatePrices(tenantUid, pricelistUid, body);
-        // The batch answer is read and dropped.
-        co_await std::move(call);
-    });
+    return guarded<PriceBatchResult>(
+        [coreApi = m_api, batch, pricelistUid, tenantUid]() -> QCoro::Task<PriceBatchResult> {
+            const auto body = batch.toTallyraCore();
+            auto call = coreApi->batchCreatePrices(tenantUid, pricelistUid, body);
+            const auto wire = co_await std::move(call);
+            co_return PriceBatchResult::fromTallyraCore(wire);
+        });
 }
 
 } // namespace tallyra

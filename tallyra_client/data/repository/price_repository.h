@@ -21,6 +21,7 @@ struct PricelistPriceListResponse;
 struct PricelistPriceSearch;
 struct PricelistUpdate;
 struct PriceBatchCreate;
+struct PriceBatchResult;
 
 struct PricelistListOptions {
     std::optional<qint64> pageNumber;
@@ -48,8 +49,8 @@ public:
                                                          QString tenantUid) const;
     QCoro::Task<PricelistPrice> createPricelistPrice(PricelistPriceCreate create, QString pricelistUid,
                                                      QString tenantUid) const;
-    // One request: it lands whole or fails.
-    QCoro::Task<void> batchCreatePrices(PriceBatchCreate batch, QString pricelistUid, QString tenantUid) const;
+    // One request; the answer names the items the backend refused.
+    QCoro::Task<PriceBatchResult> batchCreatePrices(PriceBatchCreate batch, QString pricelistUid, QString tenantUid) const;
 
 private:
     std::shared_ptr<const api::CoreApi> m_api;

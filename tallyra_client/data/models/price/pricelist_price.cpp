@@ -6,6 +6,7 @@
 #include "data/models/list_from_tallyra_core.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/PriceBatchRequestSchema.h"
+#include "tallyra_api/gen/PriceBatchResponseSchema.h"
 #include "tallyra_api/gen/PriceCreateSchema.h"
 #include "tallyra_api/gen/PriceListResponse.h"
 #include "tallyra_api/gen/PriceSearchRequest.h"
@@ -144,6 +145,38 @@ api::PriceBatchRequestSchema PriceBatchCreate::toTallyraCore() const
     if (delete_)
         wire.delete_ = priceBatchItemsOnWire(*delete_);
     return wire;
+}
+
+PriceBatchItemResult PriceBatchItemResult::fromTallyraCore(const api::PriceBatchResponseItemPriceSchema& wire)
+{
+    PriceBatchItemResult result;
+    result.success = wire.success;
+    for (const auto& e : wire.errors)
+        result.errors.append({e.priceUid, e.errorCode, e.message});
+    return result;
+}
+
+PriceBatchResult PriceBatchResult::fromTallyraCore(const api::PriceBatchResponseSchema& wire)
+{
+    return {PriceBatchItemResult::fromTallyraCore(wire.update), PriceBatchItemResult::fromTallyraCore(wire.delete_)};
+}
+
+std::optional<QString> PriceBatchResult::firstRefusalText() const
+{
+    for (const auto* kind : {&update, &delete_})
+        if (!kind->errors.isEmpty()) {
+            const PriceBatchItemError& e = kind->errors.first();
+            return e.message.isEmpty() ? e.errorCode : e.message;
+        }
+    return std::nullopt;
+}
+
+QList<QString> PriceBatchResult::refusedDeletes() const
+{
+    QList<QString> uids;
+    for (const auto& e : delete_.errors)
+        uids.append(e.priceUid);
+    return uids;
 }
 
 PricelistPriceFormData PricelistPriceFormData::fromPrice(const PricelistPrice& price)

@@ -12,6 +12,8 @@
 
 namespace tallyra::api {
 struct PriceBatchRequestSchema;
+struct PriceBatchResponseItemPriceSchema;
+struct PriceBatchResponseSchema;
 struct PriceBrandResponseSchema;
 struct PriceCreateSchema;
 struct PriceDeleteBatchSchema;
@@ -123,6 +125,40 @@ struct PriceBatchCreate {
 
     api::PriceBatchRequestSchema toTallyraCore() const;
     bool operator==(const PriceBatchCreate&) const = default;
+};
+
+// One batch item the backend refused.
+struct PriceBatchItemError {
+    QString priceUid;
+    QString errorCode;
+    QString message;
+
+    bool operator==(const PriceBatchItemError&) const = default;
+};
+
+// How many items of one kind landed, and the ones refused.
+struct PriceBatchItemResult {
+    qint64 success = 0;
+    QList<PriceBatchItemError> errors;
+
+    static PriceBatchItemResult fromTallyraCore(const api::PriceBatchResponseItemPriceSchema& wire);
+    bool operator==(const PriceBatchItemResult&) const = default;
+};
+
+// The backend's answer to a price batch: the changed and the removed prices.
+struct PriceBatchResult {
+    PriceBatchItemResult update;
+    PriceBatchItemResult delete_;
+
+    static PriceBatchResult fromTallyraCore(const api::PriceBatchResponseSchema& wire);
+
+    // The user's text of the first refused item, changes before removals: its message, its code
+    // when the message is empty; none when every item landed.
+    std::optional<QString> firstRefusalText() const;
+    // The uids of the refused removals.
+    QList<QString> refusedDeletes() const;
+
+    bool operator==(const PriceBatchResult&) const = default;
 };
 
 // The edited values of one price row.

@@ -164,7 +164,7 @@ const PriceWireCase kPriceRepositoryCases[] = {
          PriceBatchCreate b;
          b.update = QList<PriceUpdateBatch>{{"price-31", api::DateTime::utc(2024, 5, 10, 12, 30), 1199000}};
          b.delete_ = QList<PriceDeleteBatch>{{"price-32"}};
-         return r.batchCreatePrices(b, "pl-spring", "t1");
+         return resultDropped(r.batchCreatePrices(b, "pl-spring", "t1"));
      },
      "POST", "/tenants/t1/pricelists/pl-spring/prices/batch", "",
      R"({"delete":[{"priceUid":"price-32"}],"update":[{"fromDate":"2024-05-10T12:30:00.000Z","price":1199000,)"
@@ -252,6 +252,34 @@ TEST(PricingRepositoryAnswers, AnswersComeBackAsModelsAndRefusalsWithTheBackends
 
     client->answer = RecordingClient::respond(404, R"({"code":"ErrNotFound","message":"No such campaign"})");
     EXPECT_THROW(runTask(campaigns.getCampaign("cmp-0", "t1")), TallyraCoreApiException);
+}
+
+TEST(PricingRepositoryAnswers, ABatchAnswerCarriesTheRefusedItems)
+{
+    auto client = std::make_shared<RecordingClient>();
+    const PriceRepository prices(tallyra::test::coreApiOver(client));
+    PriceBatchCreate batch;
+    batch.update = QList<PriceUpdateBatch>{{"price-33", api::DateTime::utc(2024, 5, 10, 12, 30), 1000}};
+
+    client->answer = RecordingClient::respond(200, pricingBatchAnswer());
+    const PriceBatchResult landed = runTask(prices.batchCreatePrices(batch, "pl-spring", "t1"));
+    EXPECT_EQ(landed.delete_.success, 2);
+    EXPECT_FALSE(landed.firstRefusalText().has_value());
+    EXPECT_TRUE(landed.refusedDeletes().isEmpty());
+
+    client->answer = RecordingClient::respond(200, fixtureAnswer("pricing", "price_batch_refused_answer.json"));
+    const PriceBatchResult refused = runTask(prices.batchCreatePrices(batch, "pl-spring", "t1"));
+    EXPECT_EQ(refused.update.success, 2);
+    ASSERT_EQ(refused.update.errors.size(), 2);
+    EXPECT_EQ(refused.update.errors[1], (PriceBatchItemError{"price-34", "ErrPriceInvalid",
+                                                             "The price must not be negative"}));
+    EXPECT_EQ(refused.firstRefusalText(), "The price does not exist");
+    EXPECT_EQ(refused.refusedDeletes(), QList<QString>{"price-40"});
+
+    // A refused removal without a message is told by its code.
+    PriceBatchResult onlyDelete = refused;
+    onlyDelete.update.errors.clear();
+    EXPECT_EQ(onlyDelete.firstRefusalText(), "ErrNotFound");
 }
 
 TEST(PricingRepositoryAnswers, TheHolderMakesBothOverTheUserApiOnce)
