@@ -6,6 +6,7 @@
 #include <string>
 
 #include "standin/answer.h"
+#include "standin/areas/prices.h"
 #include "standin/demo_catalogue.h"
 #include "standin/demo_deliveries.h"
 #include "tallyra_api/gen/ConsentSchema.h"
@@ -338,7 +339,7 @@ StandinStore StandinStore::demo()
     // before, as rows of their tables.
     for (const char* name : {
              "catalogue.json", "purchasing.json", "reference.json", "reports.json", "printers.json",
-             "customer_groups.json", "notifications.json", "giftcards.json",
+             "customer_groups.json", "notifications.json", "giftcards.json", "pricelists.json",
              // ---- Sale customer: the products that ask the customer's consent
              "sale_customer.json",
              // ---- Touch sale: the quick-sale categories
@@ -349,6 +350,8 @@ StandinStore StandinStore::demo()
         for (auto it = rows.begin(); it != rows.end(); ++it)
             whole["tables"][it.key()] = it.value();
     }
+    // The prices of the demo pricelists, made from the generated catalogue.
+    whole["tables"][price_figures::kPrices.toStdString()] = price_figures::demoPriceRows();
     // The stock of the generated catalogue, beside the stock of the demo files.
     for (const Json& row : demoCatalogue().stock)
         whole["tables"]["stock"].push_back(row);
