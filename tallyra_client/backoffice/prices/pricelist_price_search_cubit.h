@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "backoffice/pricelists/no_filter.h"
+#include "features/filter/filter/base_filter.h"
 #include "core/state/observable_bool.h"
 #include "data/models/price/pricelist_price.h"
 #include "data/repository/price_repository.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "backoffice/pricelists/no_filter.h"
+#include "features/filter/filter/base_filter.h"
 #include "data/models/price/pricelist.h"
 #include "data/repository/price_repository.h"
 #include "features/infinite_pagination_search/cubit/infinite_pagination_search_cubit.h"
