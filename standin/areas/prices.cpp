@@ -169,10 +169,11 @@ Answer createPrice(Call& call)
         throw Refusal::badRequest(QStringLiteral("price: required"));
     const qint64 amount = call.body.at("price").get<qint64>();
     if (amount < 0)
-        throw Refusal::unprocessable(QStringLiteral("ErrPriceInvalid"), QStringLiteral("The price must not be negative"));
-    const std::optional<PriceRecord> made = price_figures::priceOfProduct(
-        productUid, p.pricelistUid, QUuid::createUuid().toString(QUuid::WithoutBraces), amount, *fromDate,
-        std::nullopt, api::DateTime::fromQDateTime(call.now()));
+        throw Refusal::unprocessable(QStringLiteral("ErrPriceInvalid"),
+                                     QStringLiteral("The price must not be negative"));
+    const std::optional<PriceRecord> made =
+        price_figures::priceOfProduct(productUid, p.pricelistUid, QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                      amount, *fromDate, std::nullopt, api::DateTime::fromQDateTime(call.now()));
     if (!made)
         throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
     call.store.table(price_figures::kPrices).insertNew(made->priceUid, made->toJson());
@@ -194,8 +195,8 @@ Answer searchForPrices(Call& call)
     const std::optional<api::DateTime> to = priceBodyDate(call.body, "toDate");
     QList<PriceRecord> found;
     for (const PriceRecord& price : pricesOf(call.store, p.pricelistUid)) {
-        if (!text.isEmpty() && !price.productName.contains(text, Qt::CaseInsensitive) &&
-            !price.productSku.contains(text, Qt::CaseInsensitive))
+        if (!text.isEmpty() && !price.productName.contains(text, Qt::CaseInsensitive)
+            && !price.productSku.contains(text, Qt::CaseInsensitive))
             continue;
         if (from && price.fromDate.toUtc() > *from)
             continue;
@@ -235,7 +236,8 @@ Answer batchCreatePrices(Call& call)
         const QString uid = priceBodyText(item, "priceUid").value_or(QString());
         Json* row = ownPrice(uid);
         if (!row) {
-            refuse(answer.update, uid, QStringLiteral("ErrNotFound"), QStringLiteral("Price %1 was not found").arg(uid));
+            refuse(answer.update, uid, QStringLiteral("ErrNotFound"),
+                   QStringLiteral("Price %1 was not found").arg(uid));
             continue;
         }
         PriceRecord price = PriceRecord::fromJson(*row);
@@ -259,7 +261,8 @@ Answer batchCreatePrices(Call& call)
     for (const Json& item : call.body.value("delete", Json::array())) {
         const QString uid = priceBodyText(item, "priceUid").value_or(QString());
         if (!ownPrice(uid)) {
-            refuse(answer.delete_, uid, QStringLiteral("ErrNotFound"), QStringLiteral("Price %1 was not found").arg(uid));
+            refuse(answer.delete_, uid, QStringLiteral("ErrNotFound"),
+                   QStringLiteral("Price %1 was not found").arg(uid));
             continue;
         }
         prices.remove(uid);
@@ -270,12 +273,10 @@ Answer batchCreatePrices(Call& call)
 
 } // namespace
 
-std::optional<api::PriceResponseSchema> price_figures::priceOfProduct(const QString& productUid,
-                                                                      const QString& pricelistUid,
-                                                                      const QString& priceUid, qint64 amount,
-                                                                      const api::DateTime& fromDate,
-                                                                      std::optional<api::DateTime> toDate,
-                                                                      const api::DateTime& createdAt)
+std::optional<api::PriceResponseSchema>
+price_figures::priceOfProduct(const QString& productUid, const QString& pricelistUid, const QString& priceUid,
+                              qint64 amount, const api::DateTime& fromDate, std::optional<api::DateTime> toDate,
+                              const api::DateTime& createdAt)
 {
     const DemoCatalogue& catalogue = demoCatalogue();
     const Json* product = nullptr;

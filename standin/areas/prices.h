@@ -15,11 +15,9 @@ extern const QString kPrices;
 
 // A price of a catalogue product with the product's name, SKU, brand and group; none for a
 // product the catalogue lacks.
-std::optional<api::PriceResponseSchema> priceOfProduct(const QString& productUid, const QString& pricelistUid,
-                                                       const QString& priceUid, qint64 amount,
-                                                       const api::DateTime& fromDate,
-                                                       std::optional<api::DateTime> toDate,
-                                                       const api::DateTime& createdAt);
+std::optional<api::PriceResponseSchema>
+priceOfProduct(const QString& productUid, const QString& pricelistUid, const QString& priceUid, qint64 amount,
+               const api::DateTime& fromDate, std::optional<api::DateTime> toDate, const api::DateTime& createdAt);
 
 // The rows ({"uid", "record"}) of the demo's big pricelist.
 api::Json demoPriceRows();

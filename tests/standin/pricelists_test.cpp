@@ -71,7 +71,9 @@ TEST_F(StandinPricelists, TheDemoHasThreePricelistsByNameOneOfThemEmpty)
     (void)tallyra::standin::checkedBody(summer.body, "PriceListResponse");
     EXPECT_EQ(pricesAnswerObject(summer).value("items").toArray().size(), 150);
     EXPECT_TRUE(pricesAnswerObject(call("GET", "/pricelists/pricelist-winter/prices?pageSize=9999"))
-                    .value("items").toArray().isEmpty());
+                    .value("items")
+                    .toArray()
+                    .isEmpty());
     EXPECT_EQ(call("GET", "/pricelists/pricelist-none").status, 404);
 }
 
@@ -98,8 +100,10 @@ TEST_F(StandinPricelists, CreateRenameAndDeleteOnlyAnEmptyPricelist)
 
 TEST_F(StandinPricelists, SearchFindsNameOrSkuInTheActiveWindowNewestFirst)
 {
-    const auto page = call("POST", "/pricelists/pricelist-summer/prices/search?pageNumber=1&pageSize=30"
-                                   "&sortBy=createdAt&sortDirection=DESC", R"({"query":""})");
+    const auto page = call("POST",
+                           "/pricelists/pricelist-summer/prices/search?pageNumber=1&pageSize=30"
+                           "&sortBy=createdAt&sortDirection=DESC",
+                           R"({"query":""})");
     ASSERT_EQ(page.status, 200) << page.body.constData();
     (void)tallyra::standin::checkedBody(page.body, "PriceListResponse");
     const QStringList uids = pricesAnswerTexts(page, "priceUid");
@@ -118,9 +122,9 @@ TEST_F(StandinPricelists, SearchFindsNameOrSkuInTheActiveWindowNewestFirst)
 
     // At one instant: started on or before it, not ended before it.
     const QString at = QStringLiteral("2026-06-15T10:00:00.000Z");
-    const auto active = call("POST", "/pricelists/pricelist-summer/prices/search?pageSize=9999",
-                             QJsonDocument(QJsonObject{{"query", ""}, {"fromDate", at}, {"toDate", at}})
-                                 .toJson(QJsonDocument::Compact));
+    const auto active = call(
+        "POST", "/pricelists/pricelist-summer/prices/search?pageSize=9999",
+        QJsonDocument(QJsonObject{{"query", ""}, {"fromDate", at}, {"toDate", at}}).toJson(QJsonDocument::Compact));
     const auto instant = tallyra::api::DateTime::parse(at.toStdString())->toUtc();
     int expected = 0;
     for (const auto& [uid, row] : server.store().table(price_figures::kPrices).rows()) {
@@ -138,10 +142,11 @@ TEST_F(StandinPricelists, SearchFindsNameOrSkuInTheActiveWindowNewestFirst)
 
 TEST_F(StandinPricelists, ABatchRefusesUnknownPricesItemByItem)
 {
-    const auto answer = call("POST", "/pricelists/pricelist-summer/prices/batch",
-                             R"({"update":[{"fromDate":"2026-07-01T06:05:00.000Z","price":12300,"priceUid":"price-summer-001"},)"
-                             R"({"fromDate":"2026-07-01T06:05:00.000Z","price":100,"priceUid":"price-staff-1"}],)"
-                             R"("delete":[{"priceUid":"price-summer-002"},{"priceUid":"price-gone"}]})");
+    const auto answer =
+        call("POST", "/pricelists/pricelist-summer/prices/batch",
+             R"({"update":[{"fromDate":"2026-07-01T06:05:00.000Z","price":12300,"priceUid":"price-summer-001"},)"
+             R"({"fromDate":"2026-07-01T06:05:00.000Z","price":100,"priceUid":"price-staff-1"}],)"
+             R"("delete":[{"priceUid":"price-summer-002"},{"priceUid":"price-gone"}]})");
     ASSERT_EQ(answer.status, 200) << answer.body.constData();
     (void)tallyra::standin::checkedBody(answer.body, "PriceBatchResponseSchema");
     const QJsonObject o = pricesAnswerObject(answer);
@@ -165,11 +170,10 @@ TEST_F(StandinPricelists, AnAddedPriceCarriesTheProductsFields)
 {
     const QString productUid =
         QString::fromStdString(storedPrice("price-summer-010")->at("productUid").get<std::string>());
-    const auto created = call("POST", "/pricelists/pricelist-winter/prices",
-                              QJsonDocument(QJsonObject{{"fromDate", "2027-01-01T23:00:00.000Z"},
-                                                        {"price", 0},
-                                                        {"productUid", productUid}})
-                                  .toJson(QJsonDocument::Compact));
+    const auto created = call(
+        "POST", "/pricelists/pricelist-winter/prices",
+        QJsonDocument(QJsonObject{{"fromDate", "2027-01-01T23:00:00.000Z"}, {"price", 0}, {"productUid", productUid}})
+            .toJson(QJsonDocument::Compact));
     ASSERT_EQ(created.status, 200) << created.body.constData();
     (void)tallyra::standin::checkedBody(created.body, "PriceResponseSchema");
     const QJsonObject price = pricesAnswerObject(created);

@@ -1,6 +1,7 @@
 #include "app/main/product_menu_targets.h"
 
 #include "app/main/tallyra_sales_app.h"
+#include "backoffice/pricelists/pricelists_page.h"
 #include "data/repository/repository_holder.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/products/products_page/products_page.h"
@@ -12,6 +13,9 @@ void registerProductMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
     TallyraSalesApp* r = &root;
     targets.pages.insert(AppPageENUM::productsProducts,
                          [r](QWidget*) -> QWidget* { return new ProductsPage(r->repositories()); });
+    targets.pages.insert(AppPageENUM::productsPricelists, [r](QWidget*) -> QWidget* {
+        return new PricelistsPage({r->repositories().priceRepository(), r->repositories().productRepository()});
+    });
 }
 
 } // namespace tallyra

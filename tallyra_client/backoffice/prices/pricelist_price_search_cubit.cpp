@@ -8,9 +8,9 @@ namespace tallyra {
 PricelistPriceInfinitePaginationCubit::PricelistPriceInfinitePaginationCubit(PriceRepository prices,
                                                                              QString pricelistUid)
     : InfinitePaginationSearchCubit(
-          [](const PricelistPrice& p) { return p.priceUid; }, NoFilter{},
-          [](const PricelistPrice& a, const PricelistPrice& b) { return a.priceUid == b.priceUid; },
-          QStringLiteral("createdAt")),
+        [](const PricelistPrice& p) { return p.priceUid; }, NoFilter{},
+        [](const PricelistPrice& a, const PricelistPrice& b) { return a.priceUid == b.priceUid; },
+        QStringLiteral("createdAt")),
       m_prices(std::move(prices)), m_pricelistUid(std::move(pricelistUid))
 {}
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "features/filter/filter/base_filter.h"
 #include "core/state/observable_bool.h"
 #include "data/models/price/pricelist_price.h"
 #include "data/repository/price_repository.h"
+#include "features/filter/filter/base_filter.h"
 #include "features/infinite_pagination_search/cubit/infinite_pagination_search_cubit.h"
 
 namespace tallyra {
@@ -15,8 +15,7 @@ namespace tallyra {
 class PricelistPriceInfinitePaginationCubit final
     : public InfinitePaginationSearchCubit<PricelistPrice, PricelistPriceListResponse, NoFilter> {
 public:
-    static std::shared_ptr<PricelistPriceInfinitePaginationCubit> create(PriceRepository prices,
-                                                                         QString pricelistUid);
+    static std::shared_ptr<PricelistPriceInfinitePaginationCubit> create(PriceRepository prices, QString pricelistUid);
     PricelistPriceInfinitePaginationCubit(PriceRepository prices, QString pricelistUid);
 
     bool onlyActivePrices() const { return m_onlyActivePrices.value(); }

@@ -19,8 +19,7 @@ QString pricelistOpenTenantUid()
 api::DateTime pricelistPriceSavedFromDate(const PricelistPriceFormData& edit)
 {
     const api::DateTime day = edit.fromDate.isUtc() ? edit.fromDate.toLocal() : edit.fromDate;
-    return api::DateTime::local(day.year(), day.month(), day.day(), edit.fromTime.hour, edit.fromTime.minute)
-        .toUtc();
+    return api::DateTime::local(day.year(), day.month(), day.day(), edit.fromTime.hour, edit.fromTime.minute).toUtc();
 }
 
 PricelistOpenCubit::PricelistOpenCubit(PriceRepository prices, QString pricelistUid)
@@ -286,8 +285,7 @@ QCoro::Task<void> PricelistOpenCubit::onDeletePricelist()
         failure = std::current_exception();
     }
     PricelistOpenState s = state().next();
-    s.deletePricelistState =
-        failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
+    s.deletePricelistState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
     emit(std::move(s));
 }
 

@@ -61,8 +61,8 @@ bool PricelistOpenState::priceHasChanges(const QString& priceUid) const
     const PricelistPriceFormData* edit = pricesFormData.find(priceUid);
     if (!edit)
         return false;
-    return edit->newPrice != edit->price.price || !(edit->fromDate == edit->price.fromDate) ||
-           isEditedFromTimeDifferentThanOldFromTime(priceUid);
+    return edit->newPrice != edit->price.price || !(edit->fromDate == edit->price.fromDate)
+        || isEditedFromTimeDifferentThanOldFromTime(priceUid);
 }
 
 bool PricelistOpenState::hasChanges() const
@@ -88,8 +88,9 @@ bool PricelistOpenState::isEditedFromDateDifferentThanOldFromDate(const QString&
 bool PricelistOpenState::isEditedFromTimeDifferentThanOldFromTime(const QString& priceUid) const
 {
     const PricelistPriceFormData* edit = pricesFormData.find(priceUid);
-    return edit && (edit->fromTime.hour != edit->price.fromDate.hour() ||
-                    edit->fromTime.minute != edit->price.fromDate.minute());
+    return edit
+        && (edit->fromTime.hour != edit->price.fromDate.hour()
+            || edit->fromTime.minute != edit->price.fromDate.minute());
 }
 
 bool PricelistOpenState::canDeletePricelist() const { return data.isComplete() && data.data->prices.isEmpty(); }

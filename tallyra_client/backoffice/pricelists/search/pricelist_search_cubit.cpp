@@ -5,9 +5,10 @@
 namespace tallyra {
 
 PricelistInfinitePaginationCubit::PricelistInfinitePaginationCubit(PriceRepository prices)
-    : InfinitePaginationSearchCubit([](const Pricelist& p) { return p.pricelistUid; }, NoFilter{},
-                                    [](const Pricelist& a, const Pricelist& b) { return a.pricelistUid == b.pricelistUid; },
-                                    QStringLiteral("name")),
+    : InfinitePaginationSearchCubit(
+        [](const Pricelist& p) { return p.pricelistUid; }, NoFilter{},
+        [](const Pricelist& a, const Pricelist& b) { return a.pricelistUid == b.pricelistUid; },
+        QStringLiteral("name")),
       m_prices(std::move(prices))
 {}
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "features/filter/filter/base_filter.h"
 #include "data/models/price/pricelist.h"
 #include "data/repository/price_repository.h"
+#include "features/filter/filter/base_filter.h"
 #include "features/infinite_pagination_search/cubit/infinite_pagination_search_cubit.h"
 
 namespace tallyra {

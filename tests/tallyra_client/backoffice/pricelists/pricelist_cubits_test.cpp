@@ -267,9 +267,9 @@ TEST_F(PricelistCubitTest, SettingManyRowsGivesEachExactlyTheDateAndTime)
 TEST_F(PricelistCubitTest, AddingAProductReloadsAndRemembersThePrice)
 {
     auto cubit = openLoaded();
-    client->script("POST", kPricesPath, 200,
-                   QByteArray::fromStdString(
-                       test::loadWireFixture("pricelists", "prices.json").at("items").at(0).dump()));
+    client->script(
+        "POST", kPricesPath, 200,
+        QByteArray::fromStdString(test::loadWireFixture("pricelists", "prices.json").at("items").at(0).dump()));
     scriptLoad();
     test::runTask(cubit->onProductAdded({api::DateTime::local(2025, 3, 10, 14, 30), 0, "prod-helmet"}));
     ASSERT_TRUE(cubit->state().productAddState.isComplete());
@@ -310,8 +310,12 @@ TEST_F(PricelistCubitTest, VariantCountsCountEveryPriceOfEachVariant)
     const Case cases[] = {
         {"plain product with a price", {}, "prod-bell", true, 0, true},
         {"plain product without one", {}, "prod-pump", false, 0, true},
-        {"one of three variants, priced twice", {"prod-jersey-s", "prod-jersey-m", "prod-jersey-l"}, "prod-jersey",
-         true, 2, false},
+        {"one of three variants, priced twice",
+         {"prod-jersey-s", "prod-jersey-m", "prod-jersey-l"},
+         "prod-jersey",
+         true,
+         2,
+         false},
         {"two variants, each priced", {"prod-jersey-m", "prod-helmet"}, "prod-x", true, 3, false},
         {"a variant product whose parent uid has a price", {"prod-v1"}, "prod-helmet", false, 0, false},
     };

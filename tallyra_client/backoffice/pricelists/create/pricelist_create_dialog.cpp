@@ -1,0 +1,228 @@
+#include "backoffice/pricelists/create/pricelist_create_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "backoffice/pricelists/create/pricelist_create_cubit.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/state/spawn.h"
+#include "l10n/app_localizations.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
+#include "widgets/form_scope.h"
+#include "widgets/global_dialog.h"
+#include "widgets/loading_overlay.h"
+#include "widgets/text_field.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+
+const QString kPricelistCreateLogName = QStringLiteral("PricelistCreateDialog");
+
+// The dialog's body: the working indicator, the error view or the form, following the load of
+// the existing pricelists.
+class PricelistCreateContent : public QWidget {
+public:
+    explicit PricelistCreateContent(std::shared_ptr<PricelistCreateCubit> cubit) : m_cubit(std::move(cubit))
+    {
+        setObjectName(QStringLiteral("pricelistCreateContent"));
+        m_column = new QVBoxLayout(this);
+        m_column->setContentsMargins(0, 0, 0, 0);
+        connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
+        render();
+    }
+
+    // Checks the form and creates; a failing field shows its message and nothing is sent.
+    void submit()
+    {
+        const PricelistCreateState& s = m_cubit->state();
+        if (!m_form || !s.initState.isComplete() || s.createPricelistState.isInProgress())
+            return;
+        if (!m_form->validate())
+            return;
+        spawn(m_cubit->onCreatePricelist(), kPricelistCreateLogName);
+    }
+
+private:
+    void render()
+    {
+        const PricelistCreateState& s = m_cubit->state();
+        if (!m_body || s.initState.status != m_shownStatus) {
+            m_shownStatus = s.initState.status;
+            rebuild();
+        }
+        if (m_name) {
+            m_name->setHelper(
+                s.hasExistingPricelistWithSameName()
+                    ? AppLocalizations::current().pricelistCreateDialogPricelistWithSameNameAlreadyExistsHelperText()
+                    : QString());
+            m_create->setButtonDisabled(!s.canSubmit());
+        }
+    }
+
+    void rebuild()
+    {
+        if (m_body) {
+            m_body->hide();
+            m_body->deleteLater();
+        }
+        m_form = nullptr;
+        m_name = nullptr;
+        m_create = nullptr;
+        const AppLocalizations& l = AppLocalizations::current();
+        const PricelistCreateState& s = m_cubit->state();
+        std::weak_ptr<PricelistCreateCubit> weak = m_cubit;
+        if (s.initState.isError()) {
+            m_body = GlobalErrorWidget::retry(
+                [weak] {
+                    if (auto c = weak.lock())
+                        spawn(c->onInit(), kPricelistCreateLogName);
+                },
+                l.somethingWentWrong(), true, s.initState.error.value_or(QString()));
+            m_body->setObjectName(QStringLiteral("pricelistCreateError"));
+        } else if (!s.initState.isComplete()) {
+            m_body = new QWidget;
+            auto* center = new QHBoxLayout(m_body);
+            center->addStretch(1);
+            center->addWidget(new GlobalWorkingIndicatorWidget(50));
+            center->addStretch(1);
+            m_body->setMinimumHeight(120);
+            m_body->setObjectName(QStringLiteral("pricelistCreateLoading"));
+        } else {
+            auto* fields = new QWidget;
+            auto* form = new QVBoxLayout(fields);
+            form->setContentsMargins(0, 0, 0, 0);
+            form->setSpacing(16);
+
+            GlobalTextFieldOptions name;
+            name.label = l.name();
+            name.autofocus = true;
+            name.required = true;
+            name.requiredMessage = l.fieldIsRequired();
+            name.validationMode = FieldValidationMode::onUserInteraction;
+            name.initialText = s.formData.name;
+            name.onChanged = [weak](const QString& text) {
+                if (auto c = weak.lock())
+                    c->onNameChanged(text);
+            };
+            name.onSubmitted = [this](const QString&) {
+                if (m_externalId)
+                    m_externalId->lineEdit()->setFocus(Qt::TabFocusReason);
+            };
+            m_name = new GlobalTextFieldWidget(name);
+            m_name->setObjectName(QStringLiteral("pricelistCreateName"));
+            form->addWidget(m_name);
+
+            GlobalTextFieldOptions externalId;
+            externalId.label = l.externalId();
+            externalId.initialText = s.formData.externalId;
+            externalId.onChanged = [weak](const QString& text) {
+                if (auto c = weak.lock())
+                    c->onExternalIdChanged(text);
+            };
+            externalId.validator = [weak](const QString&) -> std::optional<QString> {
+                auto c = weak.lock();
+                if (c && c->state().hasExistingPricelistWithSameExternalId())
+                    return AppLocalizations::current()
+                        .pricelistCreateDialogPricelistWithSameExternalIdAlreadyExistsErrorText();
+                return std::nullopt;
+            };
+            externalId.onSubmitted = [this](const QString&) { submit(); };
+            m_externalId = new GlobalTextFieldWidget(externalId);
+            m_externalId->setObjectName(QStringLiteral("pricelistCreateExternalId"));
+            form->addWidget(m_externalId);
+
+            m_create = GlobalButtonPrimary::submit([this] { submit(); }, {.expandWidth = true}, l.create());
+            m_create->setObjectName(QStringLiteral("pricelistCreateConfirm"));
+            form->addWidget(m_create);
+            m_form = new GlobalFormScope(fields);
+            m_body = m_form;
+        }
+        m_column->addWidget(m_body);
+    }
+
+    std::shared_ptr<PricelistCreateCubit> m_cubit;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_body = nullptr;
+    GlobalFormScope* m_form = nullptr;
+    GlobalTextFieldWidget* m_name = nullptr;
+    GlobalTextFieldWidget* m_externalId = nullptr;
+    GlobalButton* m_create = nullptr;
+    AsyncStatus m_shownStatus = AsyncStatus::idle;
+};
+
+} // namespace
+
+QCoro::Task<std::optional<Pricelist>> PricelistCreateDialog::open(QWidget* context, const PriceRepository& prices)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto cubit = PricelistCreateCubit::create(prices);
+    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
+    auto created = std::make_shared<std::optional<Pricelist>>();
+    std::weak_ptr<PricelistCreateCubit> weak = cubit;
+    auto* content = new PricelistCreateContent(cubit);
+    QPointer<PricelistCreateContent> contentRef(content);
+    const auto submit = [contentRef] {
+        if (contentRef)
+            contentRef->submit();
+    };
+    const CommonShortcuts keys;
+    GlobalCallbackShortcuts::attach(content,
+                                    ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
+    GlobalDialogOptions frame;
+    frame.dialogTitle = l.pricelistCreateDialogTitle();
+    frame.width = 500;
+    // Closing waits for a running creation.
+    frame.onClose = [dialogRef, weak] {
+        auto c = weak.lock();
+        if (c && c->state().createPricelistState.isInProgress())
+            return;
+        if (*dialogRef)
+            (*dialogRef)->pop();
+    };
+    auto* dialog = new GlobalDialog(frame, content);
+    dialog->setObjectName(QStringLiteral("pricelistCreateDialog"));
+    *dialogRef = dialog;
+
+    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
+    auto previous = std::make_shared<AsyncState<Pricelist>>();
+    QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak, dialogRef, created, hold, previous] {
+        auto c = weak.lock();
+        if (!c)
+            return;
+        const AsyncState<Pricelist>& s = c->state().createPricelistState;
+        if (s == *previous)
+            return;
+        *previous = s;
+        if (s.isInProgress()) {
+            if (!*hold && *dialogRef)
+                *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(*dialogRef)->hold());
+            return;
+        }
+        hold->reset();
+        if (s.isError())
+            GlobalBanner::showErrorBanner(s.error.value_or(AppLocalizations::current().somethingWentWrong()));
+        if (s.isComplete() && s.result) {
+            GlobalBanner::showSuccessBanner(AppLocalizations::current().pricelistCreatedSuccessBannerText());
+            *created = *s.result;
+            if (*dialogRef)
+                (*dialogRef)->pop(true);
+        }
+    });
+
+    auto waiting = openLayer(context, dialog->makeLayer());
+    const std::optional<QVariant> ended = co_await std::move(waiting);
+    hold->reset();
+    cubit->close();
+    if (!ended)
+        co_return std::nullopt;
+    co_return *created;
+}
+
+} // namespace tallyra
