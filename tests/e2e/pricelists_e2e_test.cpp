@@ -192,8 +192,8 @@ TEST_F(PricelistsEndToEnd, AStoreManagerCreatesAPricelistAddsTwoProductsEditsThe
     ASSERT_TRUE(test::pumpUntil([&] { return window->findChild<PricelistsPage*>() != nullptr; }, 10000));
     EXPECT_EQ(run.root().lookup<AppPageCubit>().activePageValue(), AppPageENUM::productsPricelists);
     auto* page = window->findChild<PricelistsPage*>();
-    ASSERT_TRUE(test::pumpUntil(
-        [&] { return page->searchView()->cubit()->state().result.allItems.size() == 3; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return page->searchView()->cubit()->state().result.allItems.size() == 3; }, 10000));
 
     // Create: "Create new", a name, Ctrl+Enter; the new pricelist opens at once.
     ASSERT_TRUE(test::pumpUntil([&] { return page->createNewButton() && page->createNewButton()->isVisible(); }));
@@ -227,8 +227,23 @@ TEST_F(PricelistsEndToEnd, AStoreManagerCreatesAPricelistAddsTwoProductsEditsThe
     // By search: the SKU in the catalogue search, the row's add action, then a price.
     dialog->onSearchProduct();
     ASSERT_TRUE(test::pumpUntil([&] { return typingInTop(window); }, 10000));
-    test::typeText(products[1].sku);
-    ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "pricelistSearchAdd") != nullptr; }, 10000));
+    // The scanned product is marked as added; adding it again from here is refused.
+    auto* searchField = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    test::typeText(products[0].sku);
+    ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "pricelistAlreadyAddedChip") != nullptr; }, 10000));
+    test::pumpEvents(50);
+    test::screenshot(window, QStringLiteral("e2e_pricelist_search_already_added"));
+    QTest::mouseClick(onTop(window, "pricelistSearchAdd"), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return GlobalBanner::current()
+                && GlobalBanner::current()->text() == l.pricelistProductAlreadyAddedWarningBannerText();
+        },
+        10000));
+    EXPECT_EQ(DialogHost::of(window)->layers().size(), 2);
+    replaceText(searchField, products[1].sku);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return onTop(window, "pricelistSearchAdd") && !onTop(window, "pricelistAlreadyAddedChip"); }, 10000));
     QTest::mouseClick(onTop(window, "pricelistSearchAdd"), Qt::LeftButton);
     ASSERT_NO_FATAL_FAILURE(addWithPrice(window, QStringLiteral("0"), pricelistUid, 2));
     test::tap(Qt::Key_Escape);
@@ -248,8 +263,8 @@ TEST_F(PricelistsEndToEnd, AStoreManagerCreatesAPricelistAddsTwoProductsEditsThe
     EXPECT_EQ(amounts, (QList<qint64>{7500, 24950}));
 
     // The list has the new pricelist; opening it shows the saved prices.
-    ASSERT_TRUE(test::pumpUntil(
-        [&] { return page->searchView()->cubit()->state().result.allItems.size() == 4; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return page->searchView()->cubit()->state().result.allItems.size() == 4; }, 10000));
     page->onOpenPricelist(pricelistUid);
     ASSERT_TRUE(test::pumpUntil([&] { return priceFields(window).size() == 2; }, 10000));
     QStringList shown;
@@ -265,9 +280,11 @@ TEST_F(PricelistsEndToEnd, AStoreManagerCreatesAPricelistAddsTwoProductsEditsThe
     const QString edited = dialog->cubit()->state().pricesFormData.entries().at(0).first;
     ASSERT_TRUE(standin.store().table(price_figures::kPrices).remove(edited));
     QTest::mouseClick(onTop(window, "pricelistSaveAndClose"), Qt::LeftButton);
-    ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().savePricesState.isIdle() == false ||
-                                             GlobalBanner::current() != nullptr; },
-                                10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return dialog->cubit()->state().savePricesState.isIdle() == false || GlobalBanner::current() != nullptr;
+        },
+        10000));
     ASSERT_TRUE(test::pumpUntil(
         [&] {
             return GlobalBanner::current()
