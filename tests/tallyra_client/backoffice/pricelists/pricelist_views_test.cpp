@@ -10,6 +10,7 @@
 #include "backoffice/pricelists/open/pricelist_open_cubit.h"
 #include "backoffice/pricelists/open/pricelist_open_dialog.h"
 #include "backoffice/pricelists/open/pricelist_open_sub_dialogs.h"
+#include "backoffice/pricelists/pricelist_dropdown.h"
 #include "backoffice/pricelists/pricelists_page.h"
 #include "backoffice/prices/pricelist_prices_list_widget.h"
 #include "core/keyboard/key_router.h"
@@ -480,6 +481,32 @@ TEST_F(PricelistViews, TheAddProductDialogStartsAtTheLastAddedStart)
               R"({"fromDate":"2025-06-14T22:00:00.000Z","price":0,"productUid":"prod-pump"})");
     ASSERT_TRUE(pumpUntil([&] { return layerCount() == 1; }));
     EXPECT_TRUE(dialog->cubit()->state().lastPriceAddedInSession.has_value());
+}
+
+TEST_F(PricelistViews, ThePricelistDropdownReadsTheListOnceAndHandsOnTheChoice)
+{
+    std::optional<Pricelist> chosen;
+    auto* field = new FuturePricelistDropdownWidget(
+        repositories().prices, [&](const Pricelist& p) { chosen = p; }, &window);
+    field->move(40, 40);
+    field->resize(400, 80);
+    field->show();
+    ASSERT_TRUE(pumpUntil([&] { return field->field() != nullptr; }));
+    const auto asked = client->sentTo("GET", "/pricelists");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0).path, "/tenants/tenant-p/pricelists");
+    EXPECT_FALSE(field->field()->value().has_value()) << "nothing chosen at first";
+    ASSERT_EQ(field->field()->items().size(), 2);
+    EXPECT_EQ(field->field()->items().at(1).name, "  Summer prices ");
+
+    QTest::mouseClick(field->field()->face(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return field->field()->menu() != nullptr; }));
+    settle();
+    shoot(QStringLiteral("pricelist_dropdown_menu"));
+    QTest::mouseClick(field->field()->menu()->row(1), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return chosen.has_value(); }));
+    EXPECT_EQ(chosen->pricelistUid, "pl-summer");
+    EXPECT_EQ(client->sentTo("GET", "/pricelists").size(), 1) << "not read again";
 }
 
 } // namespace
