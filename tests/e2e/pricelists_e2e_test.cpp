@@ -123,6 +123,22 @@ protected:
                 return w;
         return nullptr;
     }
+    // "Add product", then its entry of that label.
+    static void chooseAddEntry(QWidget* window, const QString& label)
+    {
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "pricelistAddProduct") != nullptr; }, 10000));
+        QTest::mouseClick(onTop(window, "pricelistAddProduct"), Qt::LeftButton);
+        GlobalButton* entry = nullptr;
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                for (auto* b : window->findChildren<GlobalButton*>())
+                    if (b->isVisible() && b->text() == label && b->objectName() != QLatin1String("pricelistAddProduct"))
+                        entry = b;
+                return entry != nullptr;
+            },
+            10000));
+        QTest::mouseClick(entry, Qt::LeftButton);
+    }
     // A text field of the topmost dialog has the keyboard.
     static bool typingInTop(QWidget* window)
     {
@@ -217,7 +233,7 @@ TEST_F(PricelistsEndToEnd, AStoreManagerCreatesAPricelistAddsTwoProductsEditsThe
     ASSERT_EQ(products.size(), 2);
 
     // By scan: the SKU in the scan dialog, then a price.
-    dialog->onScanProduct();
+    ASSERT_NO_FATAL_FAILURE(chooseAddEntry(window, l.scan()));
     ASSERT_TRUE(test::pumpUntil([&] { return typingInTop(window); }, 10000));
     test::typeText(products[0].sku);
     test::tap(Qt::Key_Return);
@@ -225,7 +241,7 @@ TEST_F(PricelistsEndToEnd, AStoreManagerCreatesAPricelistAddsTwoProductsEditsThe
     ASSERT_NO_FATAL_FAILURE(addWithPrice(window, QStringLiteral("199"), pricelistUid, 1));
 
     // By search: the SKU in the catalogue search, the row's add action, then a price.
-    dialog->onSearchProduct();
+    ASSERT_NO_FATAL_FAILURE(chooseAddEntry(window, l.search()));
     ASSERT_TRUE(test::pumpUntil([&] { return typingInTop(window); }, 10000));
     // The scanned product is marked as added; adding it again from here is refused.
     auto* searchField = qobject_cast<QLineEdit*>(QApplication::focusWidget());
