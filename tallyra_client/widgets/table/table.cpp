@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -449,6 +450,41 @@ void GlobalTableRowWidget::setCells(QList<GlobalTableCell> cells)
                 cell.child->show();
 }
 
+QSize GlobalTableRowWidget::sizeHint() const
+{
+    // A waiting row asks nothing of its cells: that would style them.
+    if (m_waiting)
+        return {0, minimumHeight()};
+    return QWidget::sizeHint();
+}
+
+QSize GlobalTableRowWidget::minimumSizeHint() const
+{
+    if (m_waiting)
+        return {0, minimumHeight()};
+    return QWidget::minimumSizeHint();
+}
+
+bool GlobalTableRowWidget::hasHeightForWidth() const { return !m_waiting && QWidget::hasHeightForWidth(); }
+
+void GlobalTableRowWidget::setWaitingForSight(bool waiting)
+{
+    if (waiting == m_waiting)
+        return;
+    m_waiting = waiting;
+    if (waiting) {
+        m_policyBeforeWaiting = sizePolicy();
+        // It keeps its place while hidden, and a policy that does not grow keeps the column from
+        // asking its cells whether they would (which would style them).
+        QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        policy.setRetainSizeWhenHidden(true);
+        setSizePolicy(policy);
+        hide();
+    } else {
+        setSizePolicy(m_policyBeforeWaiting);
+    }
+}
+
 void GlobalTableRowWidget::setKeypressArgs(std::optional<KeypressArgs> args)
 {
     m_options.keypressArgs = std::move(args);
@@ -554,6 +590,8 @@ void GlobalTableRowWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void GlobalTableRowWidget::showEvent(QShowEvent* event)
 {
+    // Shown by its caller before it came into sight.
+    setWaitingForSight(false);
     QWidget::showEvent(event);
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
@@ -563,6 +601,24 @@ void GlobalTableRowWidget::showEvent(QShowEvent* event)
 }
 
 // ---- Table ----
+
+namespace {
+
+// The rows' column; once it has placed the rows the table shows those that came into sight.
+class TableRowsLayout : public QVBoxLayout {
+public:
+    TableRowsLayout(QWidget* parent, std::function<void()> placed) : QVBoxLayout(parent), m_placed(std::move(placed)) {}
+    void setGeometry(const QRect& rect) override
+    {
+        QVBoxLayout::setGeometry(rect);
+        m_placed();
+    }
+
+private:
+    std::function<void()> m_placed;
+};
+
+} // namespace
 
 GlobalTableWidget::GlobalTableWidget(GlobalTableHeaderWidget* header, QList<QWidget*> rows, QWidget* footer,
                                      QWidget* parent)
@@ -577,12 +633,15 @@ GlobalTableWidget::GlobalTableWidget(GlobalTableHeaderWidget* header, QList<QWid
     // so every row is moved once.
     m_rows = new QWidget;
     m_rows->setObjectName(QStringLiteral("tableRows"));
-    auto* rowsColumn = new QVBoxLayout(m_rows);
+    auto* rowsColumn = new TableRowsLayout(m_rows, [this] { showRowsInSight(); });
     rowsColumn->setContentsMargins(0, 0, 0, 0);
     rowsColumn->setSpacing(0);
-    m_rowsView = new GlobalSingleChildScrollViewWidget(m_rows, Qt::Vertical, false, std::nullopt, this);
+    auto* view = new GlobalSingleChildScrollViewWidget(m_rows, Qt::Vertical, false, std::nullopt, this);
+    m_rowsView = view;
     m_rowsView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     column->addWidget(m_rowsView, 1);
+    view->scrollArea()->viewport()->installEventFilter(this);
+    connect(view->scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showRowsInSight(); });
     for (QWidget* row : rows)
         appendRow(row);
     if (footer)
@@ -592,7 +651,98 @@ GlobalTableWidget::GlobalTableWidget(GlobalTableHeaderWidget* header, QList<QWid
 void GlobalTableWidget::appendRow(QWidget* row)
 {
     row->setParent(m_rows);
+    // A row its caller showed or hid keeps that.
+    auto* tableRow = qobject_cast<GlobalTableRowWidget*>(row);
+    if (m_defers && tableRow && !row->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        tableRow->setWaitingForSight(true);
+        m_waiting.append(tableRow);
+        // Every new widget asks to be styled at the next turn of the event loop, seen or not: a
+        // waiting row and its cells are styled when they are shown instead.
+        row->installEventFilter(this);
+        for (QWidget* inside : row->findChildren<QWidget*>())
+            inside->installEventFilter(this);
+    }
     m_rows->layout()->addWidget(row);
+}
+
+void GlobalTableWidget::setDefersRowsOutOfSight(bool defer)
+{
+    m_defers = defer;
+    if (defer)
+        return;
+    const auto waiting = std::exchange(m_waiting, {});
+    for (const QPointer<GlobalTableRowWidget>& row : waiting)
+        if (row && row->isWaitingForSight()) {
+            row->setWaitingForSight(false);
+            row->show();
+        }
+}
+
+bool GlobalTableWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::PolishRequest) {
+        for (QObject* o = watched; o && o != m_rows; o = o->parent())
+            if (auto* row = qobject_cast<GlobalTableRowWidget*>(o))
+                return row->isWaitingForSight();
+        return false;
+    }
+    if (event->type() == QEvent::Resize
+        && watched == static_cast<GlobalSingleChildScrollViewWidget*>(m_rowsView)->scrollArea()->viewport())
+        showRowsInSight();
+    return QWidget::eventFilter(watched, event);
+}
+
+void GlobalTableWidget::showRowsInSight()
+{
+    if (m_waiting.isEmpty() || m_showingRows)
+        return;
+    QLayout* column = m_rows->layout();
+    // A column changed since it last placed the rows places them now (and that comes back here).
+    if (!column->geometry().isValid()) {
+        if (m_rows->isVisible())
+            column->activate();
+        return;
+    }
+    // Squeezed into less than the rows need (before the scroll view has sized it), the rows are
+    // not in their places yet.
+    if (column->geometry().height() < column->minimumSize().height())
+        return;
+    QWidget* viewport = static_cast<GlobalSingleChildScrollViewWidget*>(m_rowsView)->scrollArea()->viewport();
+    if (viewport->height() <= 0)
+        return;
+    // Two rows more on either side, so the keys and Tab always find the next row shown.
+    const int margin = 2 * qRound(GlobalTableRowWidget::defaultHeight());
+    const int top = m_rows->mapFrom(viewport, QPoint(0, 0)).y() - margin;
+    const int bottom = top + viewport->height() + 2 * margin;
+    QList<GlobalTableRowWidget*> coming;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+        GlobalTableRowWidget* row = m_waiting[i];
+        if (!row || !row->isWaitingForSight())
+            continue;
+        const QRect place = row->geometry();
+        if (row->parentWidget() == m_rows && column->indexOf(row) >= 0 && place.bottom() >= top
+            && place.top() <= bottom)
+            coming.append(row);
+        else
+            m_waiting[kept++] = m_waiting[i];
+    }
+    m_waiting.resize(kept);
+    if (coming.isEmpty())
+        return;
+    // Laid out once after, not at every row shown: each gets its width there, at once, so a
+    // click or a key that follows finds it whole.
+    m_showingRows = true;
+    const bool enabled = column->isEnabled();
+    column->setEnabled(false);
+    for (GlobalTableRowWidget* row : std::as_const(coming)) {
+        row->setWaitingForSight(false);
+        row->show();
+    }
+    column->setEnabled(enabled);
+    if (enabled && m_rows->isVisible())
+        column->activate();
+    m_showingRows = false;
 }
 
 // ---- Subsidies ----

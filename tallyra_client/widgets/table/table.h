@@ -218,6 +218,13 @@ public:
     void setKeypressArgs(std::optional<KeypressArgs> args);
     // How often the row was drawn anew for a change of its focus state.
     int focusRebuildCount() const { return m_focusRebuilds; }
+    // Kept hidden by its table until it comes near the table's view: it holds its place but is
+    // not styled, laid out inside or drawn.
+    bool isWaitingForSight() const { return m_waiting; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
 
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override;
@@ -234,18 +241,24 @@ protected:
 
 private:
     friend class TableRowFocusHub;
+    friend class GlobalTableWidget;
     void onFocusChanged(QWidget* old, QWidget* now);
+    void setWaitingForSight(bool waiting);
     GlobalTableRowOptions m_options;
     KeyboardHandlerOptions m_keys;
     bool m_hasFocus = false;
     bool m_keyboardFocus = false;
     bool m_autofocusDone = false;
     bool m_pressed = false;
+    bool m_waiting = false;
+    QSizePolicy m_policyBeforeWaiting;
     int m_focusRebuilds = 0;
 };
 
 // A table: the fixed header, the rows in one vertical scroll view without shadows filling the
-// height left, and an optional fixed footer. Its parent must bound its height.
+// height left, and an optional fixed footer. Its parent must bound its height. Table rows handed
+// to it stay hidden in their places until they come within two rows of the view, so a long
+// table styles and lays out only what is seen.
 class GlobalTableWidget : public QWidget {
     Q_OBJECT
 public:
@@ -257,12 +270,22 @@ public:
     QWidget* footer() const { return m_footer; }
     // Adds a row under the others.
     void appendRow(QWidget* row);
+    // With false, every row is shown as it comes (for a caller that builds its rows in batches of
+    // its own); the rows waiting so far are shown at once.
+    void setDefersRowsOutOfSight(bool defer);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showRowsInSight();
     GlobalTableHeaderWidget* m_header;
     QWidget* m_rowsView;
     QWidget* m_rows;
     QWidget* m_footer;
+    QList<QPointer<GlobalTableRowWidget>> m_waiting;
+    bool m_defers = true;
+    bool m_showingRows = false;
 };
 
 // The header of a store product's subsidies: name, amount, from date and to date.

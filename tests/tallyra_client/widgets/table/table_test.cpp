@@ -4,8 +4,11 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
@@ -15,6 +18,7 @@
 #include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
+#include "widgets/scrolling.h"
 #include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
 
@@ -282,6 +286,103 @@ TEST_F(TableViewTest, ColumnsLineUpWithTheHeaderAndANaturalCellTakesItsContentWi
     // The flex columns share the rest 2 : 1.
     EXPECT_NEAR(double(rowCells[1]->width()) / rowCells[2]->width(), 2.0, 0.05);
     EXPECT_EQ(natural->width(), natural->sizeHint().width());
+}
+
+// A long table styles and lays out only the rows near its view; the others keep their places
+// hidden, and Tab, the wheel and a click reach every row all the same.
+TEST_F(TableViewTest, ALongTableShowsOnlyTheRowsNearItsViewAndEveryRowCanBeReached)
+{
+    constexpr int kRows = 120;
+    auto* header = new GlobalTableHeaderWidget({GlobalTableCell::ofFlex(
+        1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name")))});
+    QList<QWidget*> rows;
+    QList<GlobalTableRowWidget*> tableRows;
+    QList<int> tapped;
+    for (int i = 0; i < kRows; ++i) {
+        auto* row =
+            new GlobalTableRowWidget({.onTap = [&tapped, i] { tapped.append(i); },
+                                      .cells = {GlobalTableCell::ofFlex(
+                                          1,
+                                          new GlobalTableCellWidget({.padding = QMargins(8, 0, 8, 0)},
+                                                                    new QLabel(QStringLiteral("Line %1").arg(i))))}});
+        rows.append(row);
+        tableRows.append(row);
+    }
+    // One the caller hid itself stays hidden and takes no place.
+    auto* hidden = new GlobalTableRowWidget({.onTap = [] {}, .cells = {textCellOf("hidden", 1)}});
+    rows.insert(1, hidden);
+    hidden->setParent(&window);
+    hidden->hide();
+    auto* table = new GlobalTableWidget(header, rows);
+    column->addWidget(table, 1);
+    show();
+
+    auto* area = static_cast<GlobalSingleChildScrollViewWidget*>(table->rowsView())->scrollArea();
+    QWidget* viewport = area->viewport();
+    const int height = qRound(GlobalTableRowWidget::defaultHeight());
+    ASSERT_GT(viewport->height(), 3 * height);
+    EXPECT_EQ(table->rowsContainer()->height(), kRows * height) << "every row holds its place";
+    const auto inSight = [&](QWidget* row) {
+        const int y = row->mapTo(viewport, QPoint(0, 0)).y();
+        return y >= 0 && y + row->height() <= viewport->height();
+    };
+    const auto shownRows = [&] {
+        int shown = 0;
+        for (GlobalTableRowWidget* row : std::as_const(tableRows))
+            shown += row->isVisible() ? 1 : 0;
+        return shown;
+    };
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_LE(shownRows(), viewport->height() / height + 6);
+    for (int i = 0; i < kRows; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tableRows[i]->y(), i * height);
+        if (tableRows[i]->y() + height <= viewport->height()) {
+            EXPECT_TRUE(tableRows[i]->isVisible());
+        } else if (tableRows[i]->y() > viewport->height() + 2 * height) {
+            EXPECT_FALSE(tableRows[i]->isVisible());
+            EXPECT_TRUE(tableRows[i]->isWaitingForSight());
+            EXPECT_FALSE(tableRows[i]->testAttribute(Qt::WA_WState_Polished)) << "not styled before it is seen";
+        }
+    }
+
+    // Tab walks every row in order, each in sight as it takes the focus.
+    before->setFocus();
+    for (int i = 0; i < kRows; ++i) {
+        test::tap(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), tableRows[i]) << i;
+        EXPECT_TRUE(inSight(tableRows[i])) << i;
+        EXPECT_TRUE(tableRows[i]->isHighlighted()) << i;
+    }
+    EXPECT_FALSE(hidden->isVisible());
+    test::screenshot(&window, "table-long-end");
+
+    // Back to the top by the wheel, then down a few notches to a row that has not been shown
+    // since it was made; a click on it taps it.
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(0);
+    auto* fresh = new GlobalTableRowWidget(
+        {.onTap = [&tapped] { tapped.append(-1); },
+         .cells = {GlobalTableCell::ofFlex(
+             1,
+             new GlobalTableCellWidget({.padding = QMargins(8, 0, 8, 0)}, new QLabel(QStringLiteral("Added last"))))}});
+    table->appendRow(fresh);
+    test::settleLayouts();
+    EXPECT_TRUE(fresh->isWaitingForSight());
+    EXPECT_EQ(fresh->y(), kRows * height);
+    const QPoint at = viewport->rect().center();
+    for (int notch = 0; notch < 200 && bar->value() < bar->maximum(); ++notch) {
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    ASSERT_EQ(bar->value(), bar->maximum());
+    ASSERT_TRUE(fresh->isVisible());
+    ASSERT_TRUE(inSight(fresh));
+    tapped.clear();
+    QTest::mouseClick(fresh, Qt::LeftButton, {}, QPoint(20, height / 2));
+    EXPECT_EQ(tapped, QList<int>({-1}));
+    test::screenshot(&window, "table-long-wheel-end");
 }
 
 TEST_F(TableViewTest, ATableWithoutRowsShowsItsHeaderAndFooterAroundAnEmptyArea)

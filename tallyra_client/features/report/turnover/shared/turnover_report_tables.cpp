@@ -274,6 +274,8 @@ TurnoverReportStoresTableSortable::TurnoverReportStoresTableSortable(TurnoverRep
     }
     // Made inside this widget: a table moved into a styled parent afterwards is styled again whole.
     m_table = new GlobalTableWidget(header, rows, options.totals, this);
+    // Its rows come in batches of its own, each shown as it comes.
+    m_table->setDefersRowsOutOfSight(false);
     m_table->setObjectName(QStringLiteral("turnoverTable"));
     // The rows' frame grows with every batch as its layout runs, before the scroll view sizes it:
     // rows laid out in the old height would be drawn overlapping for a frame.
