@@ -730,18 +730,18 @@ void GlobalTableWidget::showRowsInSight()
     m_waiting.resize(kept);
     if (coming.isEmpty())
         return;
-    // Laid out once after, not at every row shown: each gets its width there, at once, so a
-    // click or a key that follows finds it whole.
+    // Laid out once after, not at every row shown. A row already stands in its place; it gets
+    // its width at once, so a click or a key that follows finds it whole.
     m_showingRows = true;
     const bool enabled = column->isEnabled();
     column->setEnabled(false);
+    const QRect inside = column->contentsRect();
     for (GlobalTableRowWidget* row : std::as_const(coming)) {
         row->setWaitingForSight(false);
+        row->setGeometry(inside.left(), row->y(), std::min(inside.width(), row->maximumWidth()), row->height());
         row->show();
     }
     column->setEnabled(enabled);
-    if (enabled && m_rows->isVisible())
-        column->activate();
     m_showingRows = false;
 }
 
