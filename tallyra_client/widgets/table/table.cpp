@@ -479,10 +479,19 @@ void GlobalTableRowWidget::setWaitingForSight(bool waiting)
         QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         policy.setRetainSizeWhenHidden(true);
         setSizePolicy(policy);
+        m_hidingToWait = true;
         hide();
+        m_hidingToWait = false;
     } else {
         setSizePolicy(m_policyBeforeWaiting);
     }
+}
+
+void GlobalTableRowWidget::setVisible(bool visible)
+{
+    if (!m_hidingToWait)
+        setWaitingForSight(false);
+    QWidget::setVisible(visible);
 }
 
 void GlobalTableRowWidget::setKeypressArgs(std::optional<KeypressArgs> args)

@@ -225,6 +225,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
+    // Shown or hidden by its caller, a waiting row waits no more.
+    void setVisible(bool visible) override;
 
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override;
@@ -251,6 +253,7 @@ private:
     bool m_autofocusDone = false;
     bool m_pressed = false;
     bool m_waiting = false;
+    bool m_hidingToWait = false;
     QSizePolicy m_policyBeforeWaiting;
     int m_focusRebuilds = 0;
 };

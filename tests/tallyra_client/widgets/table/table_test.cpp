@@ -385,6 +385,34 @@ TEST_F(TableViewTest, ALongTableShowsOnlyTheRowsNearItsViewAndEveryRowCanBeReach
     test::screenshot(&window, "table-long-wheel-end");
 }
 
+// A row its caller hides while it waits out of sight stays hidden when the view comes to it, and
+// the rows after it close up.
+TEST_F(TableViewTest, ARowHiddenWhileItWaitsStaysHiddenAndGivesUpItsPlace)
+{
+    auto* header = new GlobalTableHeaderWidget({GlobalTableCell::ofFlex(
+        1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name")))});
+    QList<QWidget*> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.append(new GlobalTableRowWidget({.onTap = [] {}, .cells = {textCellOf("Line", 1)}}));
+    auto* table = new GlobalTableWidget(header, rows);
+    column->addWidget(table, 1);
+    show();
+    auto* far = static_cast<GlobalTableRowWidget*>(rows[30]);
+    ASSERT_TRUE(far->isWaitingForSight());
+    far->hide();
+    EXPECT_FALSE(far->isWaitingForSight());
+    QScrollBar* bar =
+        static_cast<GlobalSingleChildScrollViewWidget*>(table->rowsView())->scrollArea()->verticalScrollBar();
+    test::settleLayouts();
+    bar->setValue(bar->maximum());
+    test::settleLayouts();
+    const int height = qRound(GlobalTableRowWidget::defaultHeight());
+    EXPECT_FALSE(far->isVisible());
+    EXPECT_TRUE(rows[39]->isVisible());
+    EXPECT_EQ(rows[39]->y(), 38 * height);
+    EXPECT_EQ(table->rowsContainer()->height(), 39 * height);
+}
+
 TEST_F(TableViewTest, ATableWithoutRowsShowsItsHeaderAndFooterAroundAnEmptyArea)
 {
     auto* header = new GlobalTableHeaderWidget({GlobalTableCell::ofFlex(
