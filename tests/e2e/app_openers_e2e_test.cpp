@@ -21,6 +21,14 @@
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_entry.h"
+#include "features/products/label_print/product_label_print_dialog.h"
+#include "features/products/products_page/products_page.h"
+#include "features/products/search/product_search_views.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/infinite_pagination_search/view/search_and_filter_row.h"
+#include "widgets/list/list_item.h"
+#include "widgets/list_item_number_field.h"
+#include "standin/demo_catalogue.h"
 #include "features/sale/more/more_dialog.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "features/till/cubit/till_cubit.h"
@@ -143,6 +151,14 @@ protected:
         W* found = nullptr;
         test::pumpUntil([&] { return (found = test::shownIn<W>(run.window(), name)) != nullptr; }, ms);
         return found;
+    }
+    // A product of the stand-in's demo catalogue: its first barcode.
+    static QString demoBarcode(const QString& uid)
+    {
+        for (const auto& [id, record] : standin::demoCatalogue().products)
+            if (id == uid)
+                return QString::fromStdString(record.at("gtins").at(0).at("gtin").get<std::string>());
+        return {};
     }
     standin::StandinDevice* deviceOnTill(const QString& tillUid)
     {
@@ -299,4 +315,143 @@ TEST_F(AppOpenersEndToEnd, ConnectToTillParksTheOpenSaleThenLinksThePcToAnotherT
     test::pumpEvents(250);
     test::screenshot(&run.window(), QStringLiteral("e2e_connect_to_till_linked"));
     // The program closed over the success view ends without reading the till on a closed client.
+}
+
+// The products page's label printing: "Add products" opens the product search with ticking; the
+// ticked product joins the dialog and both get their labels on the stand-in.
+TEST_F(AppOpenersEndToEnd, LabelPrintingsAddProductsTicksAnotherProductAndPrintsBoth)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(salePage(run));
+    ASSERT_TRUE(mainMenu(run));
+    test::typeDemoKeys(QStringLiteral("produkter"));
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    ProductsPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            page = run.window().findChild<ProductsPage*>();
+            return page && page->isVisible() && DialogHost::of(&run.window())->top() == nullptr
+                && page->searchView()->cubit()->state().status == PaginatedSearchStatus::success;
+        },
+        10000));
+    QLineEdit* search = page->searchView()->list()->searchRow()->searchField()->lineEdit();
+    QTest::mouseClick(search, Qt::LeftButton);
+    test::typeText(QStringLiteral("Sykkelhjelm Pro"));
+    GlobalListItem* helmet = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            helmet = page->findChild<GlobalListItem*>(QStringLiteral("product-demo-1"));
+            return helmet && helmet->isVisible()
+                && page->searchView()->cubit()->state().status == PaginatedSearchStatus::success;
+        },
+        10000));
+    helmet->rowButton()->setFocus();
+    test::tap(Qt::Key_P, Qt::ControlModifier);
+
+    ProductLabelPrintBodyWidget* body = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* top = DialogHost::of(&run.window())->top();
+            body = top ? top->findChild<ProductLabelPrintBodyWidget*>() : nullptr;
+            return body && body->rows()->row(QStringLiteral("product-demo-1"));
+        },
+        10000));
+    QPointer<QWidget> labelDialog = DialogHost::of(&run.window())->top();
+    auto* add = shownWait(run, QStringLiteral("labelAddProducts"));
+    ASSERT_TRUE(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+
+    // The product search over the label dialog, its search field focused.
+    StoreProductSearchView* picker = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* top = DialogHost::of(&run.window())->top();
+            picker = top && top != labelDialog ? top->findChild<StoreProductSearchView*>() : nullptr;
+            return picker && picker->list()->searchRow()->searchField()->lineEdit()->hasFocus();
+        },
+        10000));
+    test::typeText(QStringLiteral("Drikkeflaske"));
+    GlobalListItem* bottle = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            bottle = picker->findChild<GlobalListItem*>(QStringLiteral("product-demo-2"));
+            return bottle && bottle->isVisible() && picker->cubit()->state().status == PaginatedSearchStatus::success;
+        },
+        10000));
+    bottle->rowButton()->setFocus();
+    test::tap(Qt::Key_Space);
+    ASSERT_TRUE(test::pumpUntil([&] { return picker->cubit()->state().selectedItems.size() == 1; }, 5000));
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_label_add_products_ticked"));
+    auto* submit = test::shownIn(*DialogHost::of(&run.window())->top(), QStringLiteral("storeProductSelectSubmit"));
+    ASSERT_TRUE(submit);
+    QTest::mouseClick(submit, Qt::LeftButton);
+
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return labelDialog && DialogHost::of(&run.window())->top() == labelDialog
+                && body->rows()->row(QStringLiteral("product-demo-2"));
+        },
+        10000));
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_label_dialog_with_added_product"));
+    body->rows()->row(QStringLiteral("product-demo-2"))->quantityField()->lineEdit()->setFocus();
+    test::pumpEvents(20);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return !labelDialog; }, 10000));
+    const auto& prints = standin.store().tables.value(QStringLiteral("productPrints"));
+    QStringList printed;
+    for (const auto& [uid, row] : prints.rows())
+        printed << QString::fromStdString(row.at("productUid").get<std::string>());
+    printed.sort();
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("product-demo-1"), QStringLiteral("product-demo-2")}));
+}
+
+// A package scanned on the sale shows its slots first: Escape leaves it off the order, Add puts it on.
+TEST_F(AppOpenersEndToEnd, AScannedPackageShowsItsSlotsAndAddPutsItOnTheOrder)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    OpenSaleView* sale = openSale(run);
+    ASSERT_TRUE(sale);
+    SaleCubit& cubit = run.root().lookup<SaleCubit>();
+    const QString code = demoBarcode(QStringLiteral("product-0501"));
+    ASSERT_FALSE(code.isEmpty());
+    auto slotsShown = [&]() -> QWidget* {
+        auto* view = test::shownIn(run.window(), QStringLiteral("productPackageSlotsView"));
+        if (!view || view->findChildren<QWidget*>(QStringLiteral("productPackageSlot")).size() != 2)
+            return nullptr;
+        auto* add = view->findChild<QWidget*>(QStringLiteral("productPackageAdd"));
+        return add && add->hasFocus() ? view : nullptr;
+    };
+
+    test::typeDemoKeys(code);
+    test::tap(Qt::Key_Return);
+    QWidget* slots = nullptr;
+    ASSERT_TRUE(test::untilDoneAnsweringThePin(run.window(), [&] { return (slots = slotsShown()) != nullptr; }, 15000));
+    EXPECT_TRUE(showsLabel(slots, QStringLiteral("Sykkel")));
+    EXPECT_TRUE(showsLabel(slots, QStringLiteral("Utstyr")));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return slotsShown() == nullptr; }, 5000));
+    ASSERT_TRUE(test::pumpUntil([&] { return sale->focus()->productSearch()->hasFocus(); }, 5000))
+        << "the product search takes the keys again";
+    auto* search = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(cubit.state().getOrderLines().isEmpty());
+    // The row keeps its text until an addition completes: the scan is typed over it.
+    EXPECT_EQ(search->text(), code);
+
+    test::tap(Qt::Key_Home, Qt::ShiftModifier);
+    test::typeDemoKeys(code);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::untilDoneAnsweringThePin(run.window(), [&] { return (slots = slotsShown()) != nullptr; }, 15000));
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_package_slots"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit.state().getOrderLines().size() == 1; }, 15000));
+    const auto stored = storedOrder(cubit.state().order.data->orderUid);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->items.size(), 1);
+    EXPECT_EQ(stored->items.first().productUid, QStringLiteral("product-0501"));
 }
