@@ -136,6 +136,11 @@ QString booksMakeReceipt(StandinStore& store, OrderResponseSchema& order, const 
     r.customerContact = order.customerContact;
     r.note = order.note;
     booksHandOutAtPayment(store, order, r.orderReceiptUid, now);
+    // A paid line still reserved for a later hand-out can be handed out from now on.
+    for (auto& line : order.items)
+        if (line.orderReceiptUid == r.orderReceiptUid && booksIsGoods(line) && booksHandedOutLater(line)
+            && line.quantityReserved != 0 && !line.allowedActions.contains(api::AllowedActionENUM::deliver))
+            line.allowedActions.append(api::AllowedActionENUM::deliver);
     // The receipt shows its lines as they left.
     for (auto& item : r.items)
         for (const auto& line : order.items)

@@ -14,6 +14,7 @@
 #include "features/customers/customer_feature_context.h"
 #include "features/deliveries/delivery_open_dialog.h"
 #include "features/orders/sections/order_action_button.h"
+#include "features/orders/order_items/order_item_delivery_info.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_navigation.h"
 #include "features/notifications/search/notification_search_view.h"
@@ -29,12 +30,14 @@
 #include "widgets/list/list_item.h"
 #include "widgets/list_item_number_field.h"
 #include "standin/demo_catalogue.h"
+#include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 #include "features/sale/more/more_dialog.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
 #include "pages/sale/keyboard/keyboard_sale_context.h"
 #include "pages/sale/touch/touch_mode_view.h"
+#include "payment_completed_focus.h"
 #include "shown_in.h"
 #include "signed_in_app.h"
 #include "standin/store.h"
@@ -159,6 +162,53 @@ protected:
             if (id == uid)
                 return QString::fromStdString(record.at("gtins").at(0).at("gtin").get<std::string>());
         return {};
+    }
+    // The method's amount tile in the payment shown, the typed amount over its own, Enter; true
+    // once paid.
+    bool payOnTile(test::ProgramRun& run, const QString& method, const QString& amount)
+    {
+        const QString name = QStringLiteral("paymentMethodAmountTile_payment-method-demo-") + method;
+        if (!shownWait(run, name))
+            return false;
+        // The tiles are made anew as the payment changes: the one shown now.
+        const auto onTile = [&] {
+            QWidget* tile = test::shownIn(run.window(), name);
+            return tile && tile->isAncestorOf(QApplication::focusWidget());
+        };
+        // The list takes the focus once the payment is ready for a method; Down moves it on.
+        const auto inTile = [](QWidget* w) {
+            for (; w; w = w->parentWidget())
+                if (w->objectName().startsWith(QLatin1String("paymentMethodAmountTile_")))
+                    return true;
+            return false;
+        };
+        if (!test::pumpUntil([&] { return inTile(QApplication::focusWidget()); }, 10000))
+            return false;
+        for (int i = 0; i < 8 && !onTile(); ++i) {
+            QWidget* before = QApplication::focusWidget();
+            test::tap(Qt::Key_Down);
+            test::pumpUntil([&] { return QApplication::focusWidget() != before; }, 2000);
+        }
+        if (!onTile())
+            return false;
+        if (!amount.isEmpty()) {
+            test::tap(Qt::Key_A, Qt::ControlModifier);
+            test::typeText(amount);
+        }
+        test::tap(Qt::Key_Return);
+        return test::pumpUntil(
+            [&] {
+                return test::shownIn(run.window(), QStringLiteral("paymentSettlementCompletedView"))
+                    || test::shownIn(run.window(), QStringLiteral("paymentPrePaymentCompletedView"));
+            },
+            20000);
+    }
+    static bool paymentShown(test::ProgramRun& run)
+    {
+        for (auto* view : run.window().findChildren<PaymentDialogView*>())
+            if (view->isVisible())
+                return true;
+        return false;
     }
     standin::StandinDevice* deviceOnTill(const QString& tillUid)
     {
@@ -454,4 +504,161 @@ TEST_F(AppOpenersEndToEnd, AScannedPackageShowsItsSlotsAndAddPutsItOnTheOrder)
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->items.size(), 1);
     EXPECT_EQ(stored->items.first().productUid, QStringLiteral("product-0501"));
+}
+
+// A line to be fetched later, a pre-payment, then the rest paid: the completed payment's "Go to
+// Delivery" opens the hand-out of the order, which hands the line out on the stand-in.
+TEST_F(AppOpenersEndToEnd, GoToDeliveryAfterThePaymentHandsOutTheLineFetchedLater)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    OpenSaleView* sale = saleWithALine(run);
+    ASSERT_TRUE(sale);
+    SaleCubit& cubit = run.root().lookup<SaleCubit>();
+    const QString uid = cubit.state().order.data->orderUid;
+    auto step = [&](const char* name) { test::screenshot(&run.window(), QStringLiteral("e2e_go_to_delivery_") + QLatin1String(name)); };
+
+    // F on the line, "Pick up later", confirmed.
+    test::tap(Qt::Key_Down);
+    test::pumpEvents(50);
+    test::tap(Qt::Key_F);
+    auto* later = [&]() -> GlobalRadioButtonWidget* {
+        GlobalRadioButtonWidget* found = nullptr;
+        test::pumpUntil(
+            [&] {
+                auto* group = test::shownIn(run.window(), QStringLiteral("deliverOutOptions"));
+                for (auto* b : group ? group->findChildren<GlobalRadioButtonWidget*>() : QList<GlobalRadioButtonWidget*>())
+                    if (b->text() == u"Hentes senere" && b->isEnabled())
+                        found = b;
+                return found != nullptr;
+            },
+            15000);
+        return found;
+    }();
+    ASSERT_TRUE(later);
+    QTest::mouseClick(later, Qt::LeftButton);
+    auto* change = run.window().findChild<OrderItemChangeDeliveryDialog*>();
+    ASSERT_TRUE(change);
+    ASSERT_TRUE(test::pumpUntil([&] { return change->confirmButton() && change->confirmButton()->isEnabled(); }, 10000));
+    step("1_later");
+    QTest::mouseClick(change->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto o = storedOrder(uid);
+            return o && o->items.size() == 1 && o->items.first().quantityReserved == 100
+                && o->items.first().quantityDelivered == 0;
+        },
+        15000));
+    ASSERT_TRUE(test::pumpUntil([&] { return !run.window().findChild<OrderItemChangeDeliveryDialog*>(); }, 10000));
+    // The sale reads the line as fetched later.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return cubit.state().order.data->items.first().warehouseTransaction()
+                == OrderItemWarehouseTransaction::deliverLater;
+        },
+        10000));
+
+    // Escape on the sale: the order's actions; a pre-payment of 100,00 by card, the till opened
+    // with its float first.
+    test::tap(Qt::Key_Escape);
+    OrderActionButtonWidget* prePay = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* list = test::shownIn(run.window(), QStringLiteral("orderExitActionsList"));
+            for (auto* tile : list ? list->findChildren<OrderActionButtonWidget*>() : QList<OrderActionButtonWidget*>())
+                if (tile->action() == OrderActionENUM::prePayment && tile->isVisible())
+                    prePay = tile;
+            return prePay != nullptr;
+        },
+        5000));
+    step("3_actions");
+    QTest::mouseClick(prePay, Qt::LeftButton, {}, prePay->rect().center());
+    openTheTillIfAsked(run);
+    // A pre-payment needs a customer: "Add" takes the cashier to the customer search.
+    ASSERT_TRUE(test::pumpUntil([&] { return showsLabel(&run.window(), QStringLiteral("kunde for å ta forskudd")); }, 10000));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    CustomerSearchView* customers = topDialogView<CustomerSearchView>(run);
+    ASSERT_TRUE(customers);
+    ASSERT_TRUE(test::pumpUntil([&] { return customers->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    test::typeText(QStringLiteral("Ingrid"));
+    ASSERT_TRUE(test::pumpUntil([&] { return showsLabel(customers, QStringLiteral("Ingrid Solberg")); }, 10000));
+    test::tap(Qt::Key_Down);
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto o = storedOrder(uid);
+            return o && !o->customerUid.isEmpty();
+        },
+        10000));
+    ASSERT_TRUE(payOnTile(run, QStringLiteral("NETS_CARD"), QStringLiteral("100")));
+    // "Continue with the order" closes the payment and keeps the sale open.
+    auto* kept = test::shownIn(run.window(), QStringLiteral("paymentPrePaymentCompletedView"));
+    ASSERT_TRUE(kept);
+    auto* keepFooter = kept->findChild<GlobalDialogFooterWidget*>();
+    ASSERT_TRUE(keepFooter && keepFooter->secondaryButton());
+    QTest::mouseClick(keepFooter->secondaryButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return !paymentShown(run); }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto o = storedOrder(uid);
+            return o && o->settlementTotals.remainingPrePayment == 10000;
+        },
+        10000));
+
+    // Paid in full, the pre-payment used and the rest, 149,00, in cash: the completed payment
+    // offers "Go to Delivery".
+    ASSERT_TRUE(test::pumpUntil([&] { return sale->isAncestorOf(QApplication::focusWidget()); }, 5000))
+        << "the sale has the keys again";
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    // The payment first uses the 100,00 paid before: a click on "Pay" for "Pay 100,00 with
+    // pre-payment".
+    QWidget* usePrePayment = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            QWidget* f = QApplication::focusWidget();
+            usePrePayment = f && f->parentWidget() && f->parentWidget()->objectName() == u"usePrePaymentsFooter"
+                    && f->isEnabled() && showsLabel(&run.window(), QStringLiteral("Betal 100,00 med forskudd"))
+                ? f
+                : nullptr;
+            return usePrePayment != nullptr;
+        },
+        15000));
+    QTest::mouseClick(usePrePayment, Qt::LeftButton);
+    ASSERT_TRUE(payOnTile(run, QStringLiteral("cash"), QString()));
+    auto* footer = shownWait<GlobalDialogFooterWidget>(run, QStringLiteral("settlementCompletedFooter"));
+    ASSERT_TRUE(footer);
+    ASSERT_TRUE(footer->secondaryButton());
+    EXPECT_TRUE(footer->secondaryButton()->text().contains(QStringLiteral("Utlevering"))) << footer->secondaryButton()->text().toStdString();
+    const auto paid = storedOrder(uid);
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->settleState, api::OrderSettleStateENUM::complete);
+    EXPECT_EQ(paid->items.first().quantityDelivered, 0);
+    step("6_paid");
+    QTest::mouseClick(footer->secondaryButton(), Qt::LeftButton);
+
+    // The hand-out of the order, the line's quantity focused: 1 typed, Ctrl+Enter hands it out.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            QWidget* f = QApplication::focusWidget();
+            return f && f->objectName() == u"deliverQuantityEdit" && f->isVisible();
+        },
+        15000));
+    test::tap(Qt::Key_Backspace);
+    test::typeText(QStringLiteral("1"));
+    QWidget* submit = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            submit = test::shownIn(run.window(), QStringLiteral("deliverSubmit"));
+            return submit && submit->isEnabled();
+        },
+        10000));
+    test::pumpEvents(100);
+    step("7_hand_out");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto o = storedOrder(uid);
+            return o && o->items.first().quantityDelivered == 100;
+        },
+        15000));
 }
