@@ -294,6 +294,15 @@ TEST_F(NetworkFaultsEndToEnd, AScanWhoseAnswerAndTheReadAfterItWereLostIsBookedO
     ASSERT_NO_FATAL_FAILURE(scanAFirstLine(sale, uid));
     int added = 0;
     QObject::connect(&sale, &SaleCubit::productAddCompleted, &run.window(), [&] { ++added; });
+    // The failure of an add is in the state only until the sale's next publication (the payment
+    // methods the first line asked for may come later): the test counts it when it is published.
+    int failed = 0;
+    bool failing = false;
+    QObject::connect(&sale, &CubitBase::changed, &run.window(), [&] {
+        const bool now = sale.state().productAddState.isError();
+        failed += now && !failing ? 1 : 0;
+        failing = now;
+    });
 
     const int sent = proxy.seen(QStringLiteral("createOrderItem"));
     proxy.inject(QStringLiteral("createOrderItem"), NetworkFault::answerLost);
@@ -302,7 +311,7 @@ TEST_F(NetworkFaultsEndToEnd, AScanWhoseAnswerAndTheReadAfterItWereLostIsBookedO
     test::typeText(QStringLiteral("7090020000886"));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return proxy.allInjected(); }, 10000));
-    ASSERT_TRUE(test::pumpUntil([&] { return sale.state().productAddState.isError(); }, kFaultTimeoutMs + 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return failed == 1; }, kFaultTimeoutMs + 10000));
     EXPECT_EQ(storedLines(uid).size(), 2) << "the stand-in made the line";
     EXPECT_EQ(shownLines(sale).size(), 1) << "the sale could not read it";
     EXPECT_EQ(added, 0);
@@ -317,6 +326,7 @@ TEST_F(NetworkFaultsEndToEnd, AScanWhoseAnswerAndTheReadAfterItWereLostIsBookedO
     test::pumpEvents(200);
     EXPECT_EQ(storedLines(uid).size(), 2) << "one scan, one line";
     EXPECT_EQ(proxy.seen(QStringLiteral("createOrderItem")), sent + 1) << "the write went out once";
+    EXPECT_EQ(failed, 1);
 }
 
 TEST_F(NetworkFaultsEndToEnd, EachQuantityChangeThroughAFaultIsBookedOnceAndShownAsTheStandinHoldsIt)
