@@ -767,7 +767,9 @@ TEST_P(PaymentPanelPublicationTest, OnlyTheChangedSectionsAreMadeAgain)
         co_await std::move(read);
     }(view()->session()));
     ASSERT_TRUE(test::pumpUntil([&] { return *view()->session()->paymentData().order == fakes.order; }));
-    test::pumpEvents(60);
+    // The snapshot reaches the panel queued, and a section it replaces goes and the new one shows
+    // on later turns: all of it is done once nothing is left to run, however slow the turns are.
+    test::settle();
     EXPECT_EQ(bool(lines), c.linesKept);
     EXPECT_EQ(bool(payments), c.paymentsKept);
 
