@@ -87,7 +87,8 @@ private:
             m_header->setContentsMargins(0, 0, right, 0);
     }
 
-    QPointer<QScrollBar> m_bar;
+    // A QWidget: the bar's own destructor still sends it events, when it is no QScrollBar any more.
+    QPointer<QWidget> m_bar;
     QWidget* m_header;
 };
 
