@@ -262,23 +262,24 @@ void LoginDeviceUsersWidget::rebuild()
     column->addWidget(scroll, 1);
 }
 
+LoginDeviceUsersWidget::~LoginDeviceUsersWidget() { *m_alive = false; }
+
 void LoginDeviceUsersWidget::openUser(const DeviceUser& user)
 {
-    spawn(openUserDialog(QPointer<LoginDeviceUsersWidget>(this), user), kDeviceUsersLog);
+    spawn(openUserDialog(this, m_alive, user), kDeviceUsersLog);
 }
 
-QCoro::Task<void> LoginDeviceUsersWidget::openUserDialog(QPointer<LoginDeviceUsersWidget> self, DeviceUser user)
+QCoro::Task<void> LoginDeviceUsersWidget::openUserDialog(LoginDeviceUsersWidget* self, std::shared_ptr<bool> alive,
+                                                         DeviceUser user)
 {
-    if (!self)
-        co_return;
     if (self->m_onDialogOpenChanged)
         self->m_onDialogOpenChanged(true);
     auto dialog = LoginDeviceUserDialog::open(self, std::move(user));
     co_await std::move(dialog);
-    if (!self)
+    if (!*alive)
         co_return;
     // Keys typed just after the dialog closed do not open the keyboard form.
-    self->m_quiet = appClock().singleShot(kQuietAfterDialogMs, [self] {
+    self->m_quiet = appClock().singleShot(kQuietAfterDialogMs, [self = QPointer<LoginDeviceUsersWidget>(self)] {
         if (self && self->m_onDialogOpenChanged)
             self->m_onDialogOpenChanged(false);
     });

@@ -58,6 +58,7 @@ public:
 
     LoginDeviceUsersWidget(TallyraSalesApp& root, std::shared_ptr<LoginCubit> cubit,
                            std::function<void(bool dialogOpen)> onDialogOpenChanged, QWidget* parent = nullptr);
+    ~LoginDeviceUsersWidget() override;
 
     // The number of columns for this many users (the "Other user" button is one more) in the width.
     static int columnsFor(int users, int availableWidth);
@@ -77,7 +78,7 @@ protected:
 private:
     void rebuild();
     void openUser(const DeviceUser& user);
-    static QCoro::Task<void> openUserDialog(QPointer<LoginDeviceUsersWidget> self, DeviceUser user);
+    static QCoro::Task<void> openUserDialog(LoginDeviceUsersWidget* self, std::shared_ptr<bool> alive, DeviceUser user);
 
     TallyraSalesApp& m_root;
     std::shared_ptr<LoginCubit> m_cubit;
@@ -90,6 +91,9 @@ private:
     bool m_today = false;
     TimerHandle m_quiet;
     std::optional<AsyncData<QList<DeviceUser>>> m_shownUsers;
+    // False from the start of the destructor: an open dialog closes when QWidget's destructor runs,
+    // after this widget's members are gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The PIN of one device user, typed on the number pad or the digit keys.
