@@ -295,7 +295,11 @@ TEST(OrderSearchRequests, MembersWithoutAWireValueSendNoValueInTheirPlace)
 
     OrderTenantSearch onlyUnknown;
     onlyUnknown.deviationTypes = QList<OrderDeviationTypeENUM>{OrderDeviationTypeENUM::unknown};
-    EXPECT_EQ(onlyUnknown.toTallyraCore().deviationTypes, QList<api::OrderDeviationTypeENUM>{});
+    const auto onlyUnknownOnWire = onlyUnknown.toTallyraCore().deviationTypes;
+    ASSERT_TRUE(onlyUnknownOnWire.has_value());
+    // Not == QList{}: Qt 6.4 compares an emptied list with a never-allocated one through memcmp of a
+    // null pointer, which the sanitizer build stops at.
+    EXPECT_TRUE(onlyUnknownOnWire->isEmpty());
 }
 
 TEST(OrderSearchRequests, ExternalSearchAndCountsOfSeveralSearches)
