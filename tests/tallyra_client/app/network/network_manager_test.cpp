@@ -46,7 +46,14 @@ protected:
         QObject::connect(&manager, &NetworkManager::networkStateChanged,
                          [this](const NetworkState& s) { published.append(s); });
     }
-    void TearDown() override { setNamedLogSink({}); }
+    void TearDown() override
+    {
+        // Confirmations and probes still waiting on the clock run to their end, so that no task is
+        // left suspended when the clock goes.
+        for (int i = 0; i < 30 && vc->pendingTimers() > 0; ++i)
+            advance(1000);
+        setNamedLogSink({});
+    }
 
     // Lets queued steps run.
     static void pump()

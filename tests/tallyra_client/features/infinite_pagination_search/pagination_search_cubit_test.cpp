@@ -154,6 +154,7 @@ TEST(PaginationSearchCubit, FailedSearchKeepsThePreviousQuery)
     spawn(cubit->onRefreshCurrentPage());
     EXPECT_EQ(cubit->calls.last()->query, QStringLiteral("oslo"));
     EXPECT_EQ(cubit->calls.last()->page, 1);
+    cubit->answer(25); // no search is left waiting
 }
 
 TEST(PaginationSearchCubit, PageSizeIsSetOnceAndResetReturnsToTheInitialFilter)

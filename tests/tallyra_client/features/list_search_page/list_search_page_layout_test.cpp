@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <stdexcept>
@@ -125,6 +126,12 @@ protected:
     }
     void TearDown() override
     {
+        // Fetches still waiting on the clock answer, so that no task is left suspended when the
+        // clock goes.
+        for (int i = 0; i < 10 && clock->pendingTimers() > 0; ++i) {
+            clock->advance(std::max(cubit->delayMs, ListSearchPageLayoutFrame::kFocusDelayMs));
+            tallyra::test::settle();
+        }
         GlobalBanner::reset();
         KeyRouterTest::TearDown();
     }

@@ -2,7 +2,9 @@
 
 #include <QHash>
 #include <any>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
@@ -69,6 +71,13 @@ public:
         std::any_cast<DetailsAnswer<T>>(waiting.takeLast()).complete(std::move(value));
     }
     int waiting(const QString& name) const { return m_waiting.value(name).size(); }
+    // Refuses every call still waiting (a test's end), so that no task is left waiting for one.
+    void refuseAllWaiting()
+    {
+        for (const auto& refuse : std::exchange(m_refusals, {}))
+            refuse();
+        m_waiting.clear();
+    }
 
     OrderDetailsOpenBackend backend()
     {
@@ -119,11 +128,13 @@ private:
             return awaitDetailsAnswer(std::any_cast<DetailsAnswer<T>>(m_always[key]()));
         DetailsAnswer<T> a;
         m_waiting[key].append(std::any(a));
+        m_refusals.append([a] { a.complete(std::nullopt); });
         return awaitDetailsAnswer(a);
     }
 
     QHash<QString, std::function<std::any()>> m_always;
     QHash<QString, QList<std::any>> m_waiting;
+    QList<std::function<void()>> m_refusals;
 };
 
 OrderItem detailsLine(const char* uid)
@@ -193,6 +204,13 @@ protected:
         test::runTask(context.device().setDeviceInfo(info));
         fake.answerAlways<DeliveryProviderWithMethodListResponse>(QStringLiteral("methods"),
                                                                   DeliveryProviderWithMethodListResponse{});
+    }
+    void TearDown() override
+    {
+        for (int round = 0; round < 3; ++round) {
+            fake.refuseAllWaiting();
+            test::pumpEvents(30);
+        }
     }
 
     void open()

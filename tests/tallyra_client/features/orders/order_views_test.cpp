@@ -65,6 +65,9 @@ protected:
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
+        // Reads a test left unanswered are refused, so that no task is left waiting for them.
+        for (const auto& answer : historyAnswers)
+            answer.complete(std::nullopt);
         test::pumpEvents(20);
         GlobalBanner::reset();
     }

@@ -154,6 +154,11 @@ protected:
     {
         if (cubit)
             cubit->close();
+        // Requests a test left unanswered end, so that no task is left waiting for them.
+        for (qsizetype i = 0; i < client->held.size() && i < 100; ++i) {
+            if (!client->held[i].answer.isCompleted())
+                client->answer(int(i), 503, "{}");
+        }
         pumpEvents(0);
     }
 
