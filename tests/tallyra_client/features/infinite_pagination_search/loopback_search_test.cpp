@@ -137,7 +137,7 @@ TEST(InfinitePaginationSearchOverHttp, QueryTypedWhilePageThreeLoadsDropsItsConn
     EXPECT_EQ(state.result.allItems[0].uid, QStringLiteral("kari0"));
     EXPECT_EQ(seen, (QStringList{"ola/1", "ola/2", "ola/3", "kari/1"}));
     cubit->close();
-    heldPage3.release(); // its connection is gone; nothing is to be written to it
+    heldPage3.reset(); // its connection is gone: nothing is written to it
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QPointingDevice>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <memory>
 
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
@@ -389,11 +391,12 @@ TEST_F(ProductRowBody, StripDragsSidewaysWithMouseAndTouch)
     EXPECT_EQ(strip->scrollOffset(), std::min(150, strip->maximumScrollOffset()));
 
     strip->setScrollOffset(0);
-    auto* touch = QTest::createTouchDevice();
-    QTest::touchEvent(strip, touch).press(0, start);
-    QTest::touchEvent(strip, touch).move(0, start - QPoint(40, 0));
-    QTest::touchEvent(strip, touch).move(0, start - QPoint(100, 0));
-    QTest::touchEvent(strip, touch).release(0, start - QPoint(100, 0));
+    // The test owns the device; it leaves the window system's list when deleted.
+    const std::unique_ptr<QPointingDevice> touch(QTest::createTouchDevice());
+    QTest::touchEvent(strip, touch.get()).press(0, start);
+    QTest::touchEvent(strip, touch.get()).move(0, start - QPoint(40, 0));
+    QTest::touchEvent(strip, touch.get()).move(0, start - QPoint(100, 0));
+    QTest::touchEvent(strip, touch.get()).release(0, start - QPoint(100, 0));
     EXPECT_EQ(strip->scrollOffset(), std::min(100, strip->maximumScrollOffset()));
 
     // A move below the threshold is no drag.

@@ -44,6 +44,12 @@ protected:
         after = test::focusButton("after");
         column->addWidget(before);
     }
+    // "after" joins the window only when a test adds a cell.
+    ~EditableCellTest() override
+    {
+        if (after && !after->parent())
+            delete after;
+    }
 
     GlobalEditableTableCellWidget* addCell(GlobalEditableTableCellOptions o, bool withCompletion = true)
     {
