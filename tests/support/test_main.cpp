@@ -168,5 +168,9 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     addApplicationStates();
     ::testing::UnitTest::GetInstance()->listeners().Append(new GlobalStateWatch);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What the tests handed to deleteLater outside a running event loop (a dialog closed at a
+    // test's end) goes now, not with the application unfreed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
