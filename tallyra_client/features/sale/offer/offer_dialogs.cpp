@@ -297,7 +297,7 @@ void CreateOfferParts::render()
         auto* row = qobject_cast<QHBoxLayout*>(orderPane->parentWidget()->layout());
         QWidget* old = orderPane;
         QWidget* fresh = buildOrderPane(s);
-        row->replaceWidget(old, fresh);
+        delete row->replaceWidget(old, fresh); // the layout item of the old pane is ours
         old->hide();
         old->deleteLater();
         orderPane = fresh;
