@@ -55,6 +55,16 @@ public:
         calls.last()->failed = true;
         calls.last()->finish();
     }
+    // A test's end: every search still waiting fails, so that no task is left suspended.
+    void failPending()
+    {
+        for (const auto& p : calls) {
+            if (!p->done) {
+                p->failed = true;
+                p->finish();
+            }
+        }
+    }
 
 protected:
     QCoro::Task<Page> fetchQuery(qint64 pageNumber, std::optional<QString> query) override
@@ -124,6 +134,7 @@ TEST(PaginationSearchCubit, PagesMoveAndStopAtTheEnds)
     EXPECT_EQ(cubit->calls.size(), 3);
     spawn(cubit->onFetchPreviousPage());
     EXPECT_EQ(cubit->calls.last()->page, 2);
+    cubit->failPending();
 }
 
 TEST(PaginationSearchCubit, TriggersDuringAFetchAreDropped)
@@ -139,6 +150,7 @@ TEST(PaginationSearchCubit, TriggersDuringAFetchAreDropped)
     EXPECT_TRUE(cubit->state().query.isEmpty());
     cubit->answer(5);
     EXPECT_EQ(cubit->state().query, QStringLiteral("oslo"));
+    cubit->failPending();
 }
 
 TEST(PaginationSearchCubit, FailedSearchKeepsThePreviousQuery)
@@ -154,7 +166,7 @@ TEST(PaginationSearchCubit, FailedSearchKeepsThePreviousQuery)
     spawn(cubit->onRefreshCurrentPage());
     EXPECT_EQ(cubit->calls.last()->query, QStringLiteral("oslo"));
     EXPECT_EQ(cubit->calls.last()->page, 1);
-    cubit->answer(25); // no search is left waiting
+    cubit->failPending();
 }
 
 TEST(PaginationSearchCubit, PageSizeIsSetOnceAndResetReturnsToTheInitialFilter)
@@ -173,6 +185,7 @@ TEST(PaginationSearchCubit, PageSizeIsSetOnceAndResetReturnsToTheInitialFilter)
     spawn(cubit->onResetSearch());
     EXPECT_EQ(cubit->state().filter, QStringLiteral("all"));
     EXPECT_EQ(cubit->calls.last()->query, QString());
+    cubit->failPending();
 }
 
 } // namespace

@@ -80,7 +80,14 @@ protected:
         test::runTask(cubit->onInit());
         ASSERT_TRUE(cubit->state().groups.isComplete());
     }
-    void TearDown() override { cubit->close(); }
+    void TearDown() override
+    {
+        cubit->close();
+        // Searches a test left unanswered are refused, so that no task is left waiting for them.
+        for (const auto& c : held)
+            c.complete(std::nullopt);
+        test::pumpEvents(5);
+    }
 
     static StoreProductListResponse page(int first, int count, qint64 total)
     {
