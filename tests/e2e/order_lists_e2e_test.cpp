@@ -203,8 +203,10 @@ TEST_F(OrderListsEndToEnd, TheCustomerOrdersShowWhatIsStillToHandOutAndWhoOrdere
         const ListCellPart* name = cells->part(QStringLiteral("customerOrdersCustomerName"));
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text, QLatin1String(c.customer));
+        // The view answers a copy: the order found must point into one that outlives the loop.
+        const QList<Order> loaded = view->loadedOrders();
         const Order* order = nullptr;
-        for (const Order& o : view->loadedOrders())
+        for (const Order& o : loaded)
             if (o.orderNumber == QLatin1String(c.order))
                 order = &o;
         ASSERT_NE(order, nullptr);
