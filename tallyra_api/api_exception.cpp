@@ -1,5 +1,7 @@
 #include "tallyra_api/api_exception.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tallyra::api {
 
 std::optional<ApiError> ApiError::fromJson(const nlohmann::ordered_json& json)

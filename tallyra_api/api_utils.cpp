@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 #include <cctype>
 
+#include <nlohmann/json.hpp>
+
 #include "tallyra_api/api_exception.h"
 
 #include "tallyra_api/wire/json.h"

@@ -8,6 +8,8 @@
 #include <optional>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 #include "devtools/http_log/sanitize_body.h"
 #include "http/method.h"
 #include "tallyra_api/http_client.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "http/method.h"
 

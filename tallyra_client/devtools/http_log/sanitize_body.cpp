@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "tallyra_api/wire/secrets.h"
 
 namespace tallyra {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QUrl>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "http/method.h"
 #include "tallyra_api/http_client.h"

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "customer_contacts_fakes.h"
