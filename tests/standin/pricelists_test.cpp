@@ -62,7 +62,7 @@ TEST_F(StandinPricelists, TheDemoHasThreePricelistsByNameOneOfThemEmpty)
     const auto all = call("GET", "/pricelists?pageNumber=1&pageSize=30&sortBy=name");
     ASSERT_EQ(all.status, 200) << all.body.constData();
     (void)tallyra::standin::checkedBody(all.body, "PricelistListResponse");
-    EXPECT_EQ(pricesAnswerTexts(all, "name"), QStringList({"Staff prices", "Summer prices", "Winter 2027"}));
+    EXPECT_EQ(pricesAnswerTexts(all, "name"), QStringList({"Personalpriser", "Sommerpriser", "Vinter 2027"}));
     EXPECT_EQ(pricesAnswerTexts(call("GET", "/pricelists?pricelistName=SUM"), "pricelistUid"),
               QStringList({"pricelist-summer"}));
 
