@@ -6,6 +6,7 @@
 #include "core/state/spawn.h"
 #include "data/models/order/order_discount.h"
 #include "data/models/order/order_item_addon.h"
+#include "data/repository/exceptions.h"
 #include "features/sale/sale_cubit/order_item_price_change.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
