@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "tallyra_api/wire/json.h"
 

@@ -343,7 +343,9 @@ StandinStore StandinStore::demo()
              // ---- Sale customer: the products that ask the customer's consent
              "sale_customer.json",
              // ---- Touch sale: the quick-sale categories
-             "quick_sale.json"
+             "quick_sale.json",
+             // ---- Purchase orders of the search and the customer orders waiting for purchase
+             "purchase_orders.json"
              // ----
          }) {
         const Json rows = demoFile(name);

@@ -55,6 +55,8 @@ void registerAllAreas(Operations& operations)
     registerReceiptCopiesArea(operations);
     // ---- Sale customer.
     registerSaleCustomerArea(operations);
+    // ---- Purchase order search and purchase requests.
+    registerPurchaseOrderSearchArea(operations);
     // ----
 }
 

@@ -66,6 +66,8 @@ void registerPaymentArea(Operations& operations);
 void registerReceiptCopiesArea(Operations& operations);
 // ---- Sale customer: consents to a recurring payment on an order, a customer's ledger account
 void registerSaleCustomerArea(Operations& operations);
+// ---- Purchase order search and purchase requests
+void registerPurchaseOrderSearchArea(Operations& operations);
 // ----
 
 // Every area above.
