@@ -49,6 +49,7 @@ public:
 
         static Repositories over(std::shared_ptr<const api::CoreApi> api);
     };
+    const Repositories& repositories() const { return m_repositories; }
 
     // Starts the warehouse, central stock, forecast and shared data loads at once.
     static std::shared_ptr<OrderItemChangeDeliveryCubit>

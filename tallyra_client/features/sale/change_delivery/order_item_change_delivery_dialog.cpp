@@ -1,5 +1,7 @@
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 
+#include "features/purchase_orders/search/purchase_order_search_view.h"
+
 #include <QLabel>
 #include <QEvent>
 #include <QTimer>
@@ -286,9 +288,25 @@ QCoro::Task<void> onSubmitChangeDelivery(QPointer<QWidget> context, std::shared_
         co_return;
     const OrderItemChangeDeliveryState& s = cubit->state();
     std::optional<PurchaseOrder> purchaseOrder = s.obtainedPurchaseOrder;
-    // Obtaining a new or an existing purchase order needs its dialogs; without them a pending
-    // kind saves nothing.
-    if (purchaseOrder || !s.pendingPurchaseOrderKind()) {
+    const std::optional<OrderItemPurchaseSelectionKind> pending = s.pendingPurchaseOrderKind();
+    // An existing purchase order is chosen in the search; only orders open for reservation take
+    // the lines. Closing the search saves nothing.
+    if (!purchaseOrder && pending == OrderItemPurchaseSelectionKind::addToExistingPurchaseOrder) {
+        auto search = openPurchaseOrderSearchDialog(
+            context, cubit->repositories().purchases,
+            AppLocalizations::current().customerReservationsAddToExistingPurchaseOrderButtonLabel(),
+            PurchaseOrderSearchFilter::purchase(),
+            [](QWidget* at, const PurchaseOrder& order) { closePurchaseOrderSearchDialog(at, order); },
+            [](const PurchaseOrder& order) -> std::optional<bool> { return order.isAvailableForReservation(); });
+        purchaseOrder = co_await std::move(search);
+        if (!purchaseOrder || !context || cubit->isClosed())
+            co_return;
+        auto saving = cubit->onSubmitted(purchaseOrder);
+        co_await std::move(saving);
+        co_return;
+    }
+    // Obtaining a new purchase order needs its dialog; without it a pending kind saves nothing.
+    if (purchaseOrder || !pending) {
         auto saving = cubit->onSubmitted(purchaseOrder);
         co_await std::move(saving);
     }

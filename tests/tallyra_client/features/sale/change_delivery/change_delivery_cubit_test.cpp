@@ -12,6 +12,16 @@
 #include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/keyboard/key_router.h"
+#include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
+#include "support/keys.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
+
 using namespace tallyra;
 using namespace tallyra::test;
 
@@ -584,6 +594,71 @@ TEST_F(ChangeDeliverySerialTest, ValidationChecksTypedSerialsBeforeTheSave)
     cubit->onPurchaseSelected(OrderItemPurchaseSelection::request(), {});
     EXPECT_FALSE(s().showSerialnumberField(line("a")));
     EXPECT_TRUE(s().canSubmit()) << "an error under a field that is gone does not block";
+}
+
+// Adding the lines to an existing purchase order: the purchase order search opens over the
+// dialog, only an order open for reservation is taken, and the chosen order is what is submitted.
+TEST_F(ChangeDeliveryCubitTest, AddingToAnExistingPurchaseOrderSubmitsTheOrderChosenInTheSearch)
+{
+    KeyRouter::instance().install();
+    QWidget window;
+    window.resize(1280, 720);
+    showActive(&window);
+    const QString searchPath = OrderReceiptContext::tenantPath("/purchase-orders/search");
+    const auto order = [](const char* uid, const char* number, const char* reserveAfter) {
+        api::Json po = loadWireFixture("purchasing", "purchase_order.json");
+        po["purchaseOrderUid"] = uid;
+        po["purchaseNumber"] = number;
+        po["storeUid"] = "store-1";
+        po["reserveAfter"] = reserveAfter;
+        po["items"] = api::Json::array();
+        return po;
+    };
+    const api::Json page = {{"items", api::Json::array({order("po-7", "40007", "0001-01-01T00:00:00.000Z"),
+                                                        order("po-8", "40008", "2999-01-01T00:00:00.000Z")})},
+                            {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", 2}}}};
+    backend->set("POST", searchPath, 200, QByteArray::fromStdString(page.dump()));
+    const QString itemsPath = OrderReceiptContext::tenantPath("/stores/store-1/purchase-orders/po-7/purchase-order-items");
+    backend->set("POST", itemsPath, 500, R"({"code": "ErrInternal", "message": "Innkjøp feilet"})");
+
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "chosen" : "closed");
+        open({{"a", "WAREHOUSE", "p1"}}, {}, {}, {cdPickup("p1")});
+        settle();
+        cubit->onPurchaseSelected(OrderItemPurchaseSelection::addToExistingPurchaseOrder(), {});
+        ASSERT_EQ(s().pendingPurchaseOrderKind(), OrderItemPurchaseSelectionKind::addToExistingPurchaseOrder);
+        bool done = false;
+        spawn([](QWidget* w, std::shared_ptr<OrderItemChangeDeliveryCubit> c, bool* flag) -> QCoro::Task<void> {
+            auto submitting = onSubmitChangeDelivery(QPointer<QWidget>(w), c);
+            co_await std::move(submitting);
+            *flag = true;
+        }(&window, cubit, &done));
+        GlobalDialog* dialog = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            dialog = window.findChild<GlobalDialog*>(QStringLiteral("purchaseOrderSearchDialog"));
+            return dialog && dialog->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40008"));
+        }));
+        const auto searched = backend->sentTo("POST", "/purchase-orders/search");
+        ASSERT_FALSE(searched.isEmpty());
+        EXPECT_EQ(searched.last().body.value("orderStatuses").toArray().size(), 1);
+        EXPECT_EQ(searched.last().body.value("orderStatuses").toArray().at(0).toString(), "NEW");
+        if (choose) {
+            QWidget* reserved = dialog->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40008"))->rowButton();
+            QTest::mouseClick(reserved, Qt::LeftButton, {}, reserved->rect().center());
+            EXPECT_FALSE(done) << "an order reserved for later cannot be chosen";
+            QWidget* open = dialog->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40007"))->rowButton();
+            QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        } else {
+            tap(Qt::Key_Escape);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return done; }));
+        EXPECT_EQ(backend->sentTo("POST", "/purchase-orders/po-7/purchase-order-items").size(), choose ? 1 : 0)
+            << "the chosen order takes the line; closing the search submits nothing";
+        EXPECT_EQ(backend->sentTo("POST", "/purchase-orders/po-8/").size(), 0);
+        cubit->close();
+        cubit.reset();
+    }
+    DialogHost::of(&window)->closeAll();
 }
 
 } // namespace
