@@ -80,28 +80,26 @@ QWidget* paymentMethodsBox(const QString& title, qint64 available)
 
 namespace {
 
-// The round badge of a method: its colour and glyph painted, no style sheet and no child widget.
-class PaymentMethodBadgeWidget final : public QWidget {
-public:
-    PaymentMethodBadgeWidget(const OrderPaymentMethod& method, int size, QWidget* parent)
-        : QWidget(parent), m_colour(calculateColorFromString(memberName(method.paymentMethodCode))), m_size(size)
+// The round badge of a method, painted in box: a circle in its colour with its glyph in white.
+struct MethodBadgeLook {
+    QColor colour;
+    char32_t glyph = 0;
+    bool rounded = false;
+
+    explicit MethodBadgeLook(const OrderPaymentMethod& method)
+        : colour(calculateColorFromString(memberName(method.paymentMethodCode)))
     {
-        const EnumIcon glyph = icon(method);
-        m_glyph = glyph.symbol.codePoint;
-        m_rounded = glyph.rounded;
-        setObjectName(QStringLiteral("paymentMethodBadge"));
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
+        const EnumIcon i = icon(method);
+        glyph = i.symbol.codePoint;
+        rounded = i.rounded;
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
+    void paint(QPainter& p, const QRectF& box) const
     {
-        QPainter p(this);
+        p.save();
         p.setRenderHint(QPainter::Antialiasing);
         // A circle of four quarter arcs, as a box with half its side as corner radius is drawn.
-        const QRectF box(0, 0, m_size, m_size);
-        const qreal r = m_size / 2;
+        const qreal r = box.width() / 2;
         QPainterPath circle;
         circle.moveTo(box.x() + r, box.y());
         circle.lineTo(box.right() - r, box.y());
@@ -113,24 +111,43 @@ protected:
         circle.lineTo(box.x(), box.y() + r);
         circle.arcTo(box.x(), box.y(), 2 * r, 2 * r, 180, -90);
         circle.closeSubpath();
-        p.fillPath(circle, m_colour);
-        const int glyphSize = m_size * 3 / 5;
-        const std::optional<QFont> font = symbolIconFont(glyphSize, m_rounded);
-        if (!font)
-            return;
-        p.setRenderHint(QPainter::TextAntialiasing);
-        const int at = (m_size - glyphSize) / 2;
-        p.setFont(*font);
-        p.setPen(QColor(Qt::white));
-        const char32_t cp = m_glyph;
-        p.drawText(QRectF(at, at, glyphSize, glyphSize), Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+        p.fillPath(circle, colour);
+        const int size = int(box.width());
+        const int glyphSize = size * 3 / 5;
+        if (const std::optional<QFont> font = symbolIconFont(glyphSize, rounded)) {
+            p.setRenderHint(QPainter::TextAntialiasing);
+            const int at = (size - glyphSize) / 2;
+            p.setFont(*font);
+            p.setPen(QColor(Qt::white));
+            const char32_t cp = glyph;
+            p.drawText(QRectF(box.x() + at, box.y() + at, glyphSize, glyphSize), Qt::AlignCenter,
+                       QString::fromUcs4(&cp, 1));
+        }
+        p.restore();
+    }
+};
+
+// The round badge of a method as a widget of its own: no style sheet and no child widget.
+class PaymentMethodBadgeWidget final : public QWidget {
+public:
+    PaymentMethodBadgeWidget(const OrderPaymentMethod& method, int size, QWidget* parent)
+        : QWidget(parent), m_look(method), m_size(size)
+    {
+        setObjectName(QStringLiteral("paymentMethodBadge"));
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        m_look.paint(p, QRectF(0, 0, m_size, m_size));
     }
 
 private:
-    QColor m_colour;
+    MethodBadgeLook m_look;
     int m_size;
-    char32_t m_glyph = 0;
-    bool m_rounded = false;
 };
 
 } // namespace
@@ -142,29 +159,133 @@ QWidget* paymentMethodBadge(const OrderPaymentMethod& method, int size, QWidget*
 
 namespace {
 
+// What a method tile shows beside its row: the badge, the name over up to two lines of the
+// description and the forward mark, painted in one widget (a tile made of labels is styled
+// label by label when it is first shown).
+class PaymentMethodTileBody final : public QWidget {
+public:
+    PaymentMethodTileBody(const OrderPaymentMethod& method, QWidget* parent)
+        : QWidget(parent), m_badge(method), m_name(method.name), m_description(method.description)
+    {
+        setObjectName(QStringLiteral("paymentMethodTileBody"));
+        setAccessibleName(m_description.isEmpty() ? m_name : m_name + QLatin1Char('\n') + m_description);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(!m_description.isEmpty());
+        setSizePolicy(policy);
+        connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
+            updateGeometry();
+            update();
+        });
+    }
+
+    QSize sizeHint() const override
+    {
+        const Fonts f = fonts();
+        const QFontMetrics strong(f.strong);
+        const QFontMetrics plain(f.plain);
+        int textWidth = strong.horizontalAdvance(m_name);
+        if (!m_description.isEmpty())
+            textWidth = qMax(textWidth, plain.horizontalAdvance(m_description));
+        const int width = kBadge + kGap + textWidth + kGap + strong.horizontalAdvance(kArrow);
+        return {width, qMax(kBadge, textsHeight(textWidth, f))};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const Fonts f = fonts();
+        const QFontMetrics strong(f.strong);
+        return {kBadge + kGap + kGap + strong.horizontalAdvance(kArrow), kBadge};
+    }
+    bool hasHeightForWidth() const override { return !m_description.isEmpty(); }
+    int heightForWidth(int width) const override
+    {
+        const Fonts f = fonts();
+        return qMax(kBadge, textsHeight(textWidth(width, f), f));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Fonts f = fonts();
+        QPainter p(this);
+        const QRect area = rect();
+        m_badge.paint(p, QRectF(0, (area.height() - kBadge) / 2, kBadge, kBadge));
+        const QFontMetrics strong(f.strong);
+        const int arrowWidth = strong.horizontalAdvance(kArrow);
+        p.setFont(f.strong);
+        p.setPen(f.colour);
+        p.drawText(QRect(area.right() + 1 - arrowWidth, 0, arrowWidth, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   kArrow);
+        const int left = kBadge + kGap;
+        const int width = textWidth(area.width(), f);
+        const int nameHeight = strong.height();
+        if (m_description.isEmpty()) {
+            p.drawText(QRect(left, 0, width, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       strong.elidedText(m_name, Qt::ElideRight, width));
+            return;
+        }
+        // The name and the description share the height as a column of two labels would: each
+        // its own height and half of what is left, its text in the middle of it.
+        const int descriptionHeight = descriptionLinesHeight(width, f);
+        const int spare = qMax(0, area.height() - nameHeight - descriptionHeight);
+        const int nameSlice = nameHeight + spare / 2;
+        p.drawText(QRect(left, 0, width, nameSlice), Qt::AlignLeft | Qt::AlignVCenter,
+                   strong.elidedText(m_name, Qt::ElideRight, width));
+        p.setFont(f.plain);
+        const QRect descriptionSlice(left, nameSlice, width, area.height() - nameSlice);
+        p.save();
+        p.setClipRect(descriptionSlice);
+        p.drawText(QRect(left, nameSlice + (descriptionSlice.height() - descriptionHeight) / 2, width,
+                         descriptionHeight),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_description);
+        p.restore();
+    }
+
+private:
+    static constexpr int kBadge = 32;
+    static constexpr int kGap = 12;
+    static inline const QString kArrow = QStringLiteral("›");
+
+    struct Fonts {
+        QFont strong;
+        QFont plain;
+        QColor colour;
+    };
+    static Fonts fonts()
+    {
+        const ThemeManager& t = ThemeManager::instance();
+        const TextStyle& body = t.theme().textTheme.bodyLarge;
+        return {body.withWeight(600).toFont(), body.toFont(),
+                body.color.isValid() ? body.color : t.palette().textHigh};
+    }
+    int textWidth(int width, const Fonts& f) const
+    {
+        return qMax(0, width - kBadge - kGap - kGap - QFontMetrics(f.strong).horizontalAdvance(kArrow));
+    }
+    // The description's wrapped lines, at most two.
+    int descriptionLinesHeight(int width, const Fonts& f) const
+    {
+        const QFontMetrics plain(f.plain);
+        const int wrapped =
+            plain.boundingRect(QRect(0, 0, qMax(1, width), 1 << 20), Qt::TextWordWrap, m_description).height();
+        return qMin(wrapped, plain.lineSpacing() * 2 + 2);
+    }
+    int textsHeight(int width, const Fonts& f) const
+    {
+        const int name = QFontMetrics(f.strong).height();
+        return m_description.isEmpty() ? name : name + descriptionLinesHeight(width, f);
+    }
+
+    MethodBadgeLook m_badge;
+    QString m_name;
+    QString m_description;
+};
+
 GlobalListItemOptions paymentMethodTileOptions(const OrderPaymentMethod& method, bool autofocus,
                                                std::function<void()> onPressed)
 {
     GlobalListItemOptions options;
-    options.makeBody = [method](QWidget* rowButton) {
-        auto* body = new QWidget(rowButton);
-        auto* row = new QHBoxLayout(body);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
-        row->addWidget(paymentMethodBadge(method, 32, body));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        row->addLayout(texts, 1);
-        texts->addWidget(methodsText(method.name, true, body));
-        if (!method.description.isEmpty()) {
-            QLabel* description = methodsText(method.description, false, body);
-            description->setWordWrap(true);
-            description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
-            texts->addWidget(description);
-        }
-        row->addWidget(methodsText(QStringLiteral("›"), true, body));
-        return body;
-    };
+    options.makeBody = [method](QWidget* rowButton) { return new PaymentMethodTileBody(method, rowButton); };
     options.autofocus = autofocus;
     options.onTap = std::move(onPressed);
     options.outlined = true;

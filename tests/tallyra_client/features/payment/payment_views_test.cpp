@@ -15,6 +15,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
 #include "features/orders/order_items/order_item_row.h"
 #include "features/orders/order_items/order_items_sections.h"
@@ -31,6 +32,7 @@
 #include "features/payment/payment_status_messages.h"
 #include "l10n/l10n.h"
 #include "support/device_context_fixture.h"
+#include "support/drawn_text.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -731,6 +733,82 @@ TEST_F(PaymentViewsTest, TheMethodListScrollsToTheFocusedMethod)
     }));
     EXPECT_EQ(again->amountField()->text(), QStringLiteral("750"));
     EXPECT_TRUE(test::pumpUntil([&] { return inSight(again); }, 2000));
+}
+
+// A method tile is one painted row: its name and up to two lines of its description fit in it
+// whatever their length, no label is made for them, and a click on its texts chooses the method.
+TEST_F(PaymentViewsTest, AMethodTileFitsItsTextsAndAClickOnThemChoosesIt)
+{
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    cash.visibility = PaymentMethodVisibilityENUM::featured;
+    cash.position = 1;
+    cash.storePaymentMethodUid = QStringLiteral("spm-cash");
+    fakes.methods.items = {cash};
+    const struct {
+        const char* uid;
+        const char* name;
+        const char* description;
+    } cases[] = {
+        {"spm-gift", "Gavekort", ""},
+        {"spm-vipps", "Vipps", "Betal med mobilen"},
+        {"spm-invoice", "Faktura",
+         "Sendes til kundens e-post med forfall om fjorten dager, og purring sendes automatisk etter forfall"
+         " dersom fakturaen ikke er betalt, med gebyr etter gjeldende satser for inkasso"},
+    };
+    int position = 10;
+    for (const auto& c : cases) {
+        OrderPaymentMethod m = payMethod(PaymentMethodCodeENUM::vipps);
+        m.name = QString::fromUtf8(c.name);
+        m.description = QString::fromUtf8(c.description);
+        m.position = position++;
+        m.storePaymentMethodUid = QString::fromUtf8(c.uid);
+        fakes.methods.items.append(m);
+    }
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentMethodTile_spm-invoice")) != nullptr; }));
+    test::pumpEvents(50);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uid);
+        auto* tile = find<PaymentMethodListTile>(QStringLiteral("paymentMethodTile_") + QString::fromUtf8(c.uid));
+        ASSERT_TRUE(tile);
+        EXPECT_TRUE(tile->findChildren<QLabel*>().isEmpty()) << "the tile paints its texts";
+        auto* body = tile->findChild<QWidget*>(QStringLiteral("paymentMethodTileBody"));
+        ASSERT_TRUE(body);
+        EXPECT_TRUE(body->accessibleName().startsWith(QString::fromUtf8(c.name)));
+        EXPECT_TRUE(tile->rowButton()->rect().contains(QRect(body->mapTo(tile->rowButton(), QPoint(0, 0)),
+                                                             body->size())));
+        // The texts fit the height the tile gives them, and a long description takes two lines.
+        EXPECT_GE(body->height(), body->heightForWidth(body->width()));
+        const QFont bodyFont = ThemeManager::instance().theme().textTheme.bodyLarge.toFont();
+        const int line = QFontMetrics(bodyFont).lineSpacing();
+        if (QByteArray(c.description).size() > 100) {
+            EXPECT_GE(body->heightForWidth(body->width()), QFontMetrics(bodyFont).height() + 2 * line);
+            EXPECT_LE(body->heightForWidth(body->width()), QFontMetrics(bodyFont).height() + 2 * line + 2 + 4);
+        }
+        // Ink where the texts stand: beside the badge, in the upper and, with a description, the lower part.
+        const QImage shot = body->grab().toImage();
+        const int left = 32 + 12;
+        const int width = body->width() - left - 24;
+        EXPECT_GT(test::inkPixels(shot, QRect(left, 0, width, body->height() / 2)), 20) << "the name is drawn";
+        if (*c.description) {
+            EXPECT_GT(test::inkPixels(shot, QRect(left, body->height() / 2, width, body->height() / 2)), 20)
+                << "the description is drawn";
+        }
+    }
+    shoot(QStringLiteral("payment_method_tiles_texts"));
+
+    // A real click on the texts of the tile goes through to the row: the method is chosen.
+    QWidget* body = find(QStringLiteral("paymentMethodTile_spm-vipps"))
+                        ->findChild<QWidget*>(QStringLiteral("paymentMethodTileBody"));
+    const QPoint at = body->mapTo(&window, QPoint(60, body->height() / 2));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }));
+    const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    ASSERT_TRUE(process.paymentMethod);
+    EXPECT_EQ(process.paymentMethod->storePaymentMethodUid, QStringLiteral("spm-vipps"));
 }
 
 // The order panel makes again only the sections whose content a publication changed, and those
