@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -232,12 +233,14 @@ protected:
         p.drawText(QRect(left, 0, width, nameSlice), Qt::AlignLeft | Qt::AlignVCenter,
                    strong.elidedText(m_name, Qt::ElideRight, width));
         p.setFont(f.plain);
-        const QRect descriptionSlice(left, nameSlice, width, area.height() - nameSlice);
+        const QFontMetrics plain(f.plain);
+        int y = nameSlice + (area.height() - nameSlice - descriptionHeight) / 2;
         p.save();
-        p.setClipRect(descriptionSlice);
-        p.drawText(QRect(left, nameSlice + (descriptionSlice.height() - descriptionHeight) / 2, width,
-                         descriptionHeight),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_description);
+        p.setClipRect(QRect(left, nameSlice, width, area.height() - nameSlice));
+        for (const QString& line : descriptionLines(width, f)) {
+            p.drawText(QPoint(left, y + plain.ascent()), line);
+            y += plain.lineSpacing();
+        }
         p.restore();
     }
 
@@ -255,20 +258,39 @@ private:
     {
         const ThemeManager& t = ThemeManager::instance();
         const TextStyle& body = t.theme().textTheme.bodyLarge;
-        return {body.withWeight(600).toFont(), body.toFont(),
-                body.color.isValid() ? body.color : t.palette().textHigh};
+        return {body.withWeight(600).toFont(), body.toFont(), body.color.isValid() ? body.color : t.palette().textHigh};
     }
     int textWidth(int width, const Fonts& f) const
     {
         return qMax(0, width - kBadge - kGap - kGap - QFontMetrics(f.strong).horizontalAdvance(kArrow));
     }
-    // The description's wrapped lines, at most two.
+    // The description wrapped at its words into at most two lines, the second cut with an
+    // ellipsis where more would follow.
+    QStringList descriptionLines(int width, const Fonts& f) const
+    {
+        QStringList lines;
+        QTextLayout layout(m_description, f.plain);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(qMax(1, width));
+            if (lines.size() == 1) {
+                lines << QFontMetrics(f.plain).elidedText(m_description.mid(line.textStart()).simplified(),
+                                                          Qt::ElideRight, width);
+                break;
+            }
+            lines << m_description.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return lines;
+    }
     int descriptionLinesHeight(int width, const Fonts& f) const
     {
         const QFontMetrics plain(f.plain);
-        const int wrapped =
-            plain.boundingRect(QRect(0, 0, qMax(1, width), 1 << 20), Qt::TextWordWrap, m_description).height();
-        return qMin(wrapped, plain.lineSpacing() * 2 + 2);
+        const qsizetype n = descriptionLines(width, f).size();
+        return n == 0 ? 0 : plain.height() + int(n - 1) * plain.lineSpacing();
     }
     int textsHeight(int width, const Fonts& f) const
     {

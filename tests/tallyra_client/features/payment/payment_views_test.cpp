@@ -777,15 +777,16 @@ TEST_F(PaymentViewsTest, AMethodTileFitsItsTextsAndAClickOnThemChoosesIt)
         auto* body = tile->findChild<QWidget*>(QStringLiteral("paymentMethodTileBody"));
         ASSERT_TRUE(body);
         EXPECT_TRUE(body->accessibleName().startsWith(QString::fromUtf8(c.name)));
-        EXPECT_TRUE(tile->rowButton()->rect().contains(QRect(body->mapTo(tile->rowButton(), QPoint(0, 0)),
-                                                             body->size())));
+        EXPECT_TRUE(
+            tile->rowButton()->rect().contains(QRect(body->mapTo(tile->rowButton(), QPoint(0, 0)), body->size())));
         // The texts fit the height the tile gives them, and a long description takes two lines.
         EXPECT_GE(body->height(), body->heightForWidth(body->width()));
-        const QFont bodyFont = ThemeManager::instance().theme().textTheme.bodyLarge.toFont();
-        const int line = QFontMetrics(bodyFont).lineSpacing();
+        const TextStyle& bodyStyle = ThemeManager::instance().theme().textTheme.bodyLarge;
+        const QFontMetrics plain(bodyStyle.toFont());
+        const QFontMetrics strong(bodyStyle.withWeight(600).toFont());
         if (QByteArray(c.description).size() > 100) {
-            EXPECT_GE(body->heightForWidth(body->width()), QFontMetrics(bodyFont).height() + 2 * line);
-            EXPECT_LE(body->heightForWidth(body->width()), QFontMetrics(bodyFont).height() + 2 * line + 2 + 4);
+            EXPECT_EQ(body->heightForWidth(body->width()), strong.height() + plain.height() + plain.lineSpacing())
+                << "the name over two lines of the description";
         }
         // Ink where the texts stand: beside the badge, in the upper and, with a description, the lower part.
         const QImage shot = body->grab().toImage();
