@@ -610,8 +610,8 @@ TEST_F(AppOpenersEndToEnd, GoToDeliveryAfterThePaymentHandsOutTheLineFetchedLate
     ASSERT_TRUE(test::pumpUntil([&] { return sale->isAncestorOf(QApplication::focusWidget()); }, 5000))
         << "the sale has the keys again";
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    // The payment first uses the 100,00 paid before: a click on "Pay" for "Pay 100,00 with
-    // pre-payment".
+    // The payment first uses the 100,00 paid before: Ctrl+Enter, as soon as "Pay" has the focus,
+    // for "Pay 100,00 with pre-payment".
     QWidget* usePrePayment = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] {
@@ -623,7 +623,7 @@ TEST_F(AppOpenersEndToEnd, GoToDeliveryAfterThePaymentHandsOutTheLineFetchedLate
             return usePrePayment != nullptr;
         },
         15000));
-    QTest::mouseClick(usePrePayment, Qt::LeftButton);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(payOnTile(run, QStringLiteral("cash"), QString()));
     auto* footer = shownWait<GlobalDialogFooterWidget>(run, QStringLiteral("settlementCompletedFooter"));
     ASSERT_TRUE(footer);

@@ -115,12 +115,25 @@ void SaleCubitListener::showEvent(QShowEvent* event)
 
 void SaleCubitListener::holdOverlay(const QString& key, bool held)
 {
-    if (held) {
-        if (m_holds.find(key) == m_holds.end())
-            m_holds.emplace(key, GlobalLoadingOverlayWidget::of(this)->hold());
+    if (!held) {
+        m_holds.erase(key);
         return;
     }
-    m_holds.erase(key);
+    if (m_holds.find(key) != m_holds.end())
+        return;
+    // A reload of the order greys the sale alone: a dialog opened over it (the payment) keeps its
+    // keys and clicks. Leaving the order holds the overlay above the sale as before.
+    GlobalLoadingOverlayWidget* overlay = nullptr;
+    if (key == u"order") {
+        for (auto* own : findChildren<GlobalLoadingOverlayWidget*>(Qt::FindDirectChildrenOnly))
+            if (own->covered() == this)
+                overlay = own;
+        if (!overlay)
+            overlay = new GlobalLoadingOverlayWidget(this);
+    } else {
+        overlay = GlobalLoadingOverlayWidget::of(parentWidget() ? parentWidget() : this);
+    }
+    m_holds.emplace(key, overlay->hold());
 }
 
 bool SaleCubitListener::paymentMethodsNeeded(const SaleState& previous, const SaleState& next)
