@@ -35,6 +35,7 @@
 #include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
+#include "l10n/app_localizations.h"
 #include "pages/sale/keyboard/keyboard_sale_context.h"
 #include "pages/sale/touch/touch_mode_view.h"
 #include "payment_completed_focus.h"
@@ -365,6 +366,68 @@ TEST_F(AppOpenersEndToEnd, ConnectToTillParksTheOpenSaleThenLinksThePcToAnotherT
     test::pumpEvents(250);
     test::screenshot(&run.window(), QStringLiteral("e2e_connect_to_till_linked"));
     // The program closed over the success view ends without reading the till on a closed client.
+}
+
+// The till of this PC was removed in the back office: the till tab's status dialog says so, and
+// "Connect to till" links the PC to another till; the seller signs in again on it.
+TEST_F(AppOpenersEndToEnd, TheTillStatusDialogsConnectToTillLinksThePcToAnotherTill)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(salePage(run));
+    standin::StandinDevice* device = deviceOnTill(QStringLiteral("till-demo-1"));
+    ASSERT_TRUE(device);
+    ASSERT_FALSE(deviceOnTill(QStringLiteral("till-demo-2")));
+    device->tillUid = QStringLiteral("till-gone");
+    test::runTask(run.root().lookup<TillCubit>().onFetchTill());
+
+    auto* tab = test::shownIn(run.window(), QStringLiteral("saleNavBarTab_%1").arg(int(SaleNavBarTabENUM::till)));
+    ASSERT_TRUE(tab);
+    QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
+    GlobalErrorWidget* error = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            error = qobject_cast<GlobalErrorWidget*>(test::shownIn(run.window(), QStringLiteral("tillStatusView")));
+            return error && !error->buttons().isEmpty() && error->buttons().first()->hasFocus();
+        },
+        10000));
+    EXPECT_TRUE(showsLabel(error, AppLocalizations::current().tillDialogsErrorTillNotFoundSubtitle()));
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_till_status_not_found"));
+
+    // Enter on the focused "Connect to till": the linking of the PC, its code field focused.
+    test::tap(Qt::Key_Return);
+    OnboardingView* onboarding = topDialogView<OnboardingView>(run);
+    ASSERT_TRUE(onboarding);
+    ASSERT_TRUE(test::pumpUntil([&] { return onboarding->deviceCodeField()->editor()->hasFocus(); }, 5000));
+    test::typeDemoKeys(QStringLiteral("demo5678"));
+    test::tap(Qt::Key_Return);
+    test::typeDemoKeys(QStringLiteral("1001"));
+    test::tap(Qt::Key_Return);
+    test::typeDemoKeys(QStringLiteral("1234"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return deviceOnTill(QStringLiteral("till-demo-2")) != nullptr; }, 10000));
+    // "Continue to login" has the focus: Enter takes the app to the sign-in of the new link, where
+    // the PC stands on the other till.
+    QAbstractButton* next = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            next = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            return next && next->objectName() == u"continueToLogin" && next->isVisible();
+        },
+        10000));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return loginPage(run) && loginPage(run)->view(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return loginPage(run)->view()->body()->keyboardForm() != nullptr; }, 10000));
+    test::typeDemoKeys(QStringLiteral("1001"));
+    test::tap(Qt::Key_Return);
+    test::typeDemoKeys(QStringLiteral("1234"));
+    test::tap(Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(signedInAt(run));
+    const TillCubit& till = run.root().lookup<TillCubit>();
+    EXPECT_TRUE(test::pumpUntil(
+        [&] { return till.state().tillData.data && till.state().tillData.data->till.name == u"Kasse 2"; }, 15000));
+    test::pumpEvents(250);
+    test::screenshot(&run.window(), QStringLiteral("e2e_till_status_connected"));
 }
 
 // The products page's label printing: "Add products" opens the product search with ticking; the
