@@ -63,7 +63,7 @@ TEST_F(StandinPricelists, TheDemoHasThreePricelistsByNameOneOfThemEmpty)
     ASSERT_EQ(all.status, 200) << all.body.constData();
     (void)tallyra::standin::checkedBody(all.body, "PricelistListResponse");
     EXPECT_EQ(pricesAnswerTexts(all, "name"), QStringList({"Personalpriser", "Sommerpriser", "Vinter 2027"}));
-    EXPECT_EQ(pricesAnswerTexts(call("GET", "/pricelists?pricelistName=SUM"), "pricelistUid"),
+    EXPECT_EQ(pricesAnswerTexts(call("GET", "/pricelists?pricelistName=SOM"), "pricelistUid"),
               QStringList({"pricelist-summer"}));
 
     const auto summer = call("GET", "/pricelists/pricelist-summer/prices?pageSize=9999");
