@@ -12,6 +12,7 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "core/ui/focus_node.h"
 #include "core/ui/focus_scope.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "data/models/brand/brand.h"
+#include "data/repository/brand_repository.h"
+#include "features/infinite_pagination_search/cubit/infinite_pagination_search_cubit.h"
+
+namespace tallyra {
+
+// The brand search takes no filter besides its name.
+struct BrandNoFilter {
+    bool operator==(const BrandNoFilter&) const = default;
+};
+
+// The tenant's brands by name, 30 a page, sorted by name.
+class BrandInfinitePaginationCubit final
+    : public InfinitePaginationSearchCubit<Brand, BrandListResponse, BrandNoFilter> {
+public:
+    static std::shared_ptr<BrandInfinitePaginationCubit> create(BrandRepository brands);
+    explicit BrandInfinitePaginationCubit(BrandRepository brands);
+
+    // An empty text lists every brand; any other goes to the backend as typed.
+    QCoro::Task<BrandListResponse> fetchQuery(int page, std::optional<QString> query,
+                                              HttpRequestAbortContext abort) override;
+
+private:
+    BrandRepository m_brands;
+};
+
+} // namespace tallyra
