@@ -10,6 +10,7 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
+#include "core/time/date_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/focus_node.h"
 #include "data/repository/timeslot_repository.h"
