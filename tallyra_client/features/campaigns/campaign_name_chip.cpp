@@ -109,9 +109,9 @@ CampaignNameChipWidget::CampaignNameChipWidget(const QString& name, QWidget* par
     m_chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_chip, 0, Qt::AlignLeft);
+    outer->addWidget(m_chip, 0, Qt::AlignLeft | Qt::AlignTop);
     outer->addStretch(1);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }

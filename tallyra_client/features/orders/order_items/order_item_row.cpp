@@ -1,5 +1,7 @@
 #include "features/orders/order_items/order_item_row.h"
 
+#include "features/campaigns/campaign_name_chip.h"
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -730,6 +732,12 @@ RowDetailsView* rowProductDetails(const GlobalOrderItemRowArgs& args, const Orde
         : discountReasonText(!item.discountReasonCode.isEmpty() || !discount ? item.discountReasonCode
                                                                              : discount->discountReasonCode);
     const QString discountReference = discount && !campaign ? discount->discountReference : QString();
+    if (campaign) {
+        addGap(4);
+        auto* chip = new CampaignNameChipWidget(discount->name);
+        chip->setMaximumWidth(300);
+        column->addWidget(chip);
+    }
     if (discountReason || !discountReference.isEmpty()) {
         addGap(4);
         column->addWidget(

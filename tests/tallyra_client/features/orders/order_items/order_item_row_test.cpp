@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "features/campaigns/campaign_name_chip.h"
+#include "widgets/small_views.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -124,6 +127,35 @@ TEST_F(OrderItemRowTest, PriceCellShowsQuantityAmountAndDiscount)
         EXPECT_EQ(labelText("orderItemPriceTotal"), c.total);
         delete row;
     }
+}
+
+TEST_F(OrderItemRowTest, ALineWithACampaignDiscountShowsTheCampaignsNameChip)
+{
+    const api::Json item = {{"orderItemUid", "line-c"}, {"totalDiscountAmount", 17990}, {"totalPrice", 161910}};
+    GlobalOrderItemRowArgs args;
+    args.order = orderLinesOrder({item});
+    OrderDiscount campaign;
+    campaign.orderDiscountUid = QStringLiteral("disc-c");
+    campaign.origin = DiscountOriginENUM::campaign;
+    campaign.name = QStringLiteral("Vinterkampanje på hjelmer, hansker, luer og alt annet vinterutstyr i butikken, "
+                                   "med ekstra rabatt for medlemmer av sykkelklubben i hele vinter og langt inn i våren");
+    campaign.orderItemUids = {QStringLiteral("line-c")};
+    args.order.discounts.append(campaign);
+    GlobalOrderItemRowWidget* row = placeRow(item, args);
+    auto* chip = row->findChild<CampaignNameChipWidget*>();
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->isVisibleTo(&window));
+    EXPECT_EQ(chip->name(), campaign.name);
+    EXPECT_LE(chip->width(), 300);
+    auto* box = chip->findChild<GlobalChipWidget*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_LE(box->height(), 3 * box->fontMetrics().lineSpacing() + 16) << "the chip keeps to its lines";
+    EXPECT_EQ(chip->shownLines().size(), 3);
+    EXPECT_TRUE(chip->shownLines().last().endsWith(QChar(0x2026)));
+    // The campaign's name stands in for the discount reason.
+    EXPECT_EQ(find<QWidget>("orderItemDiscountReason"), nullptr);
+    shoot(QStringLiteral("order_item_row_campaign_chip"));
+    delete row;
 }
 
 TEST(OrderItemPriceAmount, DoesNotOverflowAndTruncatesTowardZero)
