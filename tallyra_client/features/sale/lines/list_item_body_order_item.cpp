@@ -1,5 +1,7 @@
 #include "features/sale/lines/list_item_body_order_item.h"
 
+#include "features/campaigns/campaign_name_chip.h"
+
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -377,6 +379,12 @@ void GlobalListItemBodyOrderItem::renderSide()
         priceRow->addWidget(totalColumn, 0, Qt::AlignBottom);
     }
     pricesColumn->addLayout(priceRow);
+    if (m_line.discount && m_line.discount->isCampaign()) {
+        pricesColumn->addSpacing(4);
+        auto* campaign = new CampaignNameChipWidget(m_line.discount->name);
+        campaign->setMaximumWidth(300);
+        pricesColumn->addWidget(campaign, 0, Qt::AlignRight);
+    }
 
     m_side = new QWidget;
     m_side->setObjectName(QStringLiteral("saleLineSide"));

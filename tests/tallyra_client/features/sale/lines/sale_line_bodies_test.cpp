@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/color_theme.h"
+#include "features/campaigns/campaign_name_chip.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_list/faded_if.h"
 #include "features/orders/sections/order_action_button.h"
@@ -152,6 +153,34 @@ TEST_F(SaleLineBodyTest, TheDiscountChipIsGreenOrRed)
     // Discounted without the discount record: struck prices but no chip.
     placeLine({{"totalDiscountAmount", 17990}});
     EXPECT_EQ(find<GlobalChipWidget>(QStringLiteral("saleLineDiscountChip")), nullptr);
+}
+
+TEST_F(SaleLineBodyTest, ACampaignDiscountShowsTheCampaignsNameChipAfterThePrices)
+{
+    OrderDiscount discount;
+    discount.orderDiscountUid = QStringLiteral("disc-c");
+    discount.name = QStringLiteral("Hjelmkampanje 10 %");
+    const api::Json item = {{"itemDiscountPercentage", 1000}, {"totalDiscountAmount", 17990}};
+    struct Case {
+        DiscountOriginENUM origin;
+        bool chip;
+    };
+    for (const Case& c : {Case{DiscountOriginENUM::campaign, true}, Case{DiscountOriginENUM::manual, false}}) {
+        discount.origin = c.origin;
+        GlobalListItemBodyOrderItem* body = placeLine(item, std::nullopt, discount);
+        auto* chip = find<CampaignNameChipWidget>(QStringLiteral("campaignNameChip"));
+        ASSERT_EQ(chip != nullptr, c.chip);
+        if (chip) {
+            EXPECT_EQ(chip->shownLines(), QStringList({"Hjelmkampanje 10 %"}));
+            auto* prices = find<QWidget>(QStringLiteral("saleLineQuantityAndPrices"));
+            ASSERT_NE(prices, nullptr);
+            EXPECT_TRUE(prices->isAncestorOf(chip));
+            EXPECT_LE(chip->width(), 300);
+            shoot(QStringLiteral("sale_line_campaign_chip"));
+        }
+        delete body;
+        cubit->close();
+    }
 }
 
 TEST_F(SaleLineBodyTest, GrossProfitHidesTheControlsWhichKeepTheirSpace)
