@@ -17,6 +17,7 @@
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "features/campaigns/campaign_name_chip.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/keyboard_traversal.h"
@@ -128,6 +129,9 @@ struct DiscountColumns {
     QWidget* widget = nullptr;
     QLabel* description = nullptr;
     DiscountCampaignLabel* campaign = nullptr;
+    // A row's campaign: the name chip, in the column the header's title heads.
+    QVBoxLayout* campaignChipSlot = nullptr;
+    QPointer<CampaignNameChipWidget> campaignChip;
     QLabel* quantity = nullptr;
     QLabel* oldDiscount = nullptr;
     QLabel* newDiscount = nullptr;
@@ -147,8 +151,13 @@ DiscountColumns discountColumns()
     c.description->setWordWrap(true);
     c.description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(c.description, 3);
+    auto* campaignColumn = new QWidget;
+    campaignColumn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    c.campaignChipSlot = new QVBoxLayout(campaignColumn);
+    c.campaignChipSlot->setContentsMargins(0, 0, 0, 0);
     c.campaign = new DiscountCampaignLabel;
-    row->addWidget(c.campaign, 2);
+    c.campaignChipSlot->addWidget(c.campaign);
+    row->addWidget(campaignColumn, 2);
     c.quantity = discountCellLabel(Qt::AlignHCenter);
     c.quantity->setFixedWidth(kDiscountQuantityWidth);
     row->addWidget(c.quantity);
@@ -411,7 +420,17 @@ void DiscountDialogParts::renderRow(DiscountRowSlot& slot, const OrderItem& line
     const DiscountColumns& cells = slot.cells;
     discountSetText(cells.description, line.name, c.textHigh);
     const std::optional<OrderDiscount> campaign = s.getOrderItemCampaignDiscount(line);
-    discountSetText(cells.campaign, campaign ? campaign->name : QString(), c.textHigh);
+    discountSetText(cells.campaign, QString(), c.textHigh);
+    const QString campaignName = campaign ? campaign->name : QString();
+    if (cells.campaignChip && cells.campaignChip->name() != campaignName) {
+        cells.campaignChip->hide();
+        cells.campaignChip->deleteLater();
+        slot.cells.campaignChip = nullptr;
+    }
+    if (!campaignName.isEmpty() && !cells.campaignChip) {
+        slot.cells.campaignChip = new CampaignNameChipWidget(campaignName);
+        slot.cells.campaignChipSlot->addWidget(slot.cells.campaignChip);
+    }
     discountSetText(cells.quantity, api::formatDisplayNumber(line.quantityOrderedDisplayableDecimal()), c.textHigh);
     const bool withInput = s.isItemSelectedWithDiscountInput(line);
     discountSetText(cells.oldDiscount,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "features/campaigns/campaign_name_chip.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -271,27 +273,30 @@ TEST_F(SaleFeatureDialogs, CampaignNamesStayInTheirColumn)
         bool cut;
     };
     for (const Case& c : {Case{0, QStringLiteral("Hjelmkampanje 10 %"), false}, Case{3, winter.name, true}}) {
-        QLabel* cell = nullptr;
-        for (QLabel* label : rows[c.row]->findChildren<QLabel*>())
-            if (label->isVisible() && label->text().startsWith(c.name.left(5)))
-                cell = label;
-        ASSERT_NE(cell, nullptr) << c.name.toStdString();
-        const QStringList lines = cell->text().split(u'\n');
-        EXPECT_LE(lines.size(), 3) << cell->text().toStdString();
+        auto* chip = rows[c.row]->findChild<CampaignNameChipWidget*>();
+        ASSERT_NE(chip, nullptr) << c.name.toStdString();
+        EXPECT_TRUE(chip->isVisibleTo(&window));
+        EXPECT_EQ(chip->name(), c.name);
+        const QStringList lines = chip->shownLines();
+        EXPECT_LE(lines.size(), 3) << lines.join(u'|').toStdString();
+        // The chip stays inside the campaign column of its row.
+        QWidget* column = chip->parentWidget();
+        EXPECT_LE(chip->geometry().right(), column->contentsRect().right());
         for (const QString& line : lines)
-            EXPECT_LE(cell->fontMetrics().horizontalAdvance(line), cell->contentsRect().width())
-                << "\"" << line.toStdString() << "\" fits the column";
-        QString shown = cell->text();
-        shown.remove(u'\n').remove(u' ');
+            EXPECT_LE(chip->fontMetrics().horizontalAdvance(line), column->width()) << line.toStdString();
+        QString shown = lines.join(QString());
+        shown.remove(u' ');
         QString whole = c.name;
         whole.remove(u' ');
         if (c.cut) {
-            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << cell->text().toStdString();
-            EXPECT_TRUE(whole.startsWith(shown.chopped(1))) << cell->text().toStdString();
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << lines.join(u'|').toStdString();
+            EXPECT_TRUE(whole.startsWith(shown.chopped(1))) << lines.join(u'|').toStdString();
         } else {
             EXPECT_EQ(shown, whole) << "every letter is shown";
         }
     }
+    // A row without a campaign shows no chip.
+    EXPECT_EQ(rows[1]->findChild<CampaignNameChipWidget*>(), nullptr);
     screenshot(&window, QStringLiteral("sale_discount_dialog_campaign_names"));
     tap(Qt::Key_Escape);
     runTask(std::move(dialog));
