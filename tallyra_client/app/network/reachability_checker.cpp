@@ -3,6 +3,8 @@
 #include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QPointer>
+#include <coroutine>
+#include <utility>
 
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
@@ -74,19 +76,58 @@ void ReachabilityChecker::publishStatus(bool connected)
         m_handler(connected);
 }
 
-PollingReachabilityChecker::~PollingReachabilityChecker() { *m_alive = false; }
+struct PollingReachabilityChecker::WatchState {
+    bool alive = true;
+    TimerHandle timer;
+    std::coroutine_handle<> waiting;
+
+    // Goes on with the loop waiting for the next probe, if it waits.
+    void wake()
+    {
+        timer.cancel();
+        if (auto h = std::exchange(waiting, {}))
+            h.resume();
+    }
+};
+
+PollingReachabilityChecker::PollingReachabilityChecker() : m_watch(std::make_shared<WatchState>()) {}
+
+PollingReachabilityChecker::~PollingReachabilityChecker()
+{
+    m_watch->alive = false;
+    // The loop sees that the checker is gone and returns; it touches nothing of this object.
+    m_watch->wake();
+}
 
 void PollingReachabilityChecker::startWatching() { spawn(watch(), QStringLiteral("PollingReachabilityChecker")); }
 
 QCoro::Task<void> PollingReachabilityChecker::watch()
 {
-    const auto alive = m_alive;
-    while (*alive) {
+    struct NextProbe {
+        std::shared_ptr<WatchState> state;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h)
+        {
+            state->waiting = h;
+            const std::weak_ptr<WatchState> weak = state;
+            state->timer = appClock().singleShot(kProbeIntervalMs, [weak] {
+                if (auto s = weak.lock())
+                    s->wake();
+            });
+        }
+        void await_resume() const noexcept {}
+    };
+    const auto state = m_watch;
+    while (state->alive) {
         const bool reachable = co_await hasInternetAccess();
-        if (!*alive)
+        if (!state->alive)
             co_return;
         publishStatus(reachable);
-        co_await appClock().delay(kProbeIntervalMs);
+        if (!state->alive)
+            co_return;
+        // A named awaiter: GCC 12 mishandles some temporaries held across a suspension.
+        NextProbe next{state};
+        co_await next;
     }
 }
 

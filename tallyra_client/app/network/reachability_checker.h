@@ -48,14 +48,18 @@ private:
 class PollingReachabilityChecker : public ReachabilityChecker {
 public:
     static constexpr int kProbeIntervalMs = 10000;
+    PollingReachabilityChecker();
     ~PollingReachabilityChecker() override;
 
 protected:
     void startWatching() override;
 
 private:
+    struct WatchState;
     QCoro::Task<void> watch();
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Shared with the loop: the destructor ends a wait still pending, so the loop ends with the
+    // checker and never stays suspended on the clock.
+    std::shared_ptr<WatchState> m_watch;
 };
 
 // Probes web endpoints at the same time, each with a time-out; reachable as soon as one answers
