@@ -309,7 +309,7 @@ void PaymentsListView::render()
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(4);
         for (const SettlementPayment& p : *payments.data) {
-            QWidget* action = new QWidget;
+            QWidget* action = nullptr;
             if (!p.orderReceiptUid.isEmpty()) {
                 const QString uid = p.orderReceiptUid;
                 auto onPrint = m_onPrint;
@@ -324,6 +324,8 @@ void PaymentsListView::render()
                     o);
                 print->setObjectName(QStringLiteral("paymentsPrint"));
                 action = print;
+            } else {
+                action = new QWidget;
             }
             QWidget* row =
                 paymentsRow({paymentsPlain(Price::fromInt(p.amount).displayable()),

@@ -165,6 +165,7 @@ TEST_F(InvoicePaymentsViewsTest, ThePaymentsList)
         {"paymentUid":"pay-1","amount":20000,"paidAt":"2026-01-03T00:00:00.000Z","externalReference":"",
          "paymentSettlementUid":"settlement-inv","orderReceiptUid":"","createdAt":"2026-01-03T09:00:00.000Z",
          "createdBy":"Kari"}]})");
+    const QWidgetList windowsBefore = QApplication::topLevelWidgets();
     auto api = ctx.api();
     spawn(PaymentsListView::open(&window, receiptContextOrder(), paymentsViewsInvoice(200000, 145050),
                                  {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)},
@@ -177,6 +178,9 @@ TEST_F(InvoicePaymentsViewsTest, ThePaymentsList)
     auto* view = window.findChild<PaymentsListView*>();
     EXPECT_NE(view->rows().at(0)->findChild<QWidget*>("paymentsPrint"), nullptr);
     EXPECT_EQ(view->rows().at(1)->findChild<QWidget*>("paymentsPrint"), nullptr) << "no receipt, no print";
+    // Every widget the list made sits in it: none is left over on its own, never freed.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_TRUE(windowsBefore.contains(w)) << "a " << w->metaObject()->className() << " outside any window";
     pumpEvents(20);
     screenshot(&window, "invoice_payments_list");
     QTest::mouseClick(view->rows().at(0)->findChild<QWidget*>("paymentsPrint"), Qt::LeftButton);
