@@ -102,18 +102,26 @@ std::pair<qint64, qint64> linePriceAndCost(const QString& storeUid, const Json& 
     return {lineNumber(product, "recommendedRetailPrice"), lineNumber(product, "purchasePrice")};
 }
 
-OrderResponseSchema lineOrder(Call& call)
+// The order of the path, whatever its state: for reads.
+OrderResponseSchema lineOrderToRead(Call& call)
 {
     const QString uid = call.path(QStringLiteral("orderUid"));
     const auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(uid);
     if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
         throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
-    if (order->orderState == api::OrderOrderStateENUM::complete
-        || order->orderState == api::OrderOrderStateENUM::canceled
-        || order->settleState == api::OrderSettleStateENUM::complete)
-        throw Refusal::conflict(QStringLiteral("ErrOrderClosed"),
-                                QStringLiteral("Ordre %1 er gjort opp eller kansellert").arg(order->orderNumber));
     return *order;
+}
+
+// The order of the path while its lines may change.
+OrderResponseSchema lineOrder(Call& call)
+{
+    OrderResponseSchema order = lineOrderToRead(call);
+    if (order.orderState == api::OrderOrderStateENUM::complete
+        || order.orderState == api::OrderOrderStateENUM::canceled
+        || order.settleState == api::OrderSettleStateENUM::complete)
+        throw Refusal::conflict(QStringLiteral("ErrOrderClosed"),
+                                QStringLiteral("Ordre %1 er gjort opp eller kansellert").arg(order.orderNumber));
+    return order;
 }
 
 OrderItemResponseSchema& lineOf(OrderResponseSchema& order, const QString& orderItemUid)
@@ -572,9 +580,10 @@ Answer deleteOrderDiscount(Call& call)
     return emptyAnswer(204);
 }
 
+// A sold line's add-ons can be read after the sale too: they go on a new order.
 Answer listOrderItemAddOns(Call& call)
 {
-    OrderResponseSchema order = lineOrder(call);
+    OrderResponseSchema order = lineOrderToRead(call);
     const OrderItemResponseSchema& item = lineOf(order, call.path(QStringLiteral("orderItemUid")));
     const QString wanted = call.query().value(QStringLiteral("productLinkType")).value_or(QString());
     api::OrderItemAddonListResponse answer;

@@ -17,6 +17,8 @@
 #include "core/keyboard/scan_detector.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/items_action/items_action_views.h"
+#include "features/orders/order_details_open/order_details_open_dialog.h"
+#include "features/orders/order_items/order_item_row.h"
 #include "features/payment/payment_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "pages/sale/keyboard/open_sale_dialog.h"
@@ -861,4 +863,102 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
     EXPECT_EQ(stockOf("product-sale-co2"), cartridgesAtOpening);
     EXPECT_EQ(stockOf("product-gps-1"), bikeComputersAtOpening);
     EXPECT_TRUE(unitInStock("warehouse-demo-1|product-gps-1|GE540-0001"));
+}
+
+// Extras on a line of a paid order: from the Settled list into the order's details, the line's
+// actions, "Extras", the visor ticked; the add-on goes on a new order in the sale and the paid
+// order stays as it was.
+TEST_F(DayJourneyEndToEnd, ExtrasOnALineOfAPaidOrderGoOnANewOrderInTheSale)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(linkThePc(run));
+    ASSERT_TRUE(signIn(run));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    ASSERT_TRUE(openTheSale(run));
+    ASSERT_TRUE(scan(sale, QStringLiteral("7090020000664")));
+    // The helmet's add-ons are offered at once; declined for now.
+    ASSERT_TRUE(test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("addonTile")) != nullptr; }, 10000)
+                || failedAt(run, "extras_offered_at_sale"));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return !shownIn(run.window(), QStringLiteral("addonTile"))
+                && OpenSaleDialog::currentView()->focus()->productSearch()->hasFocus();
+        },
+        5000));
+    const QString paid = sale.state().order.data->orderUid;
+    const QString number = sale.state().order.data->orderNumber;
+    ASSERT_TRUE(openPayment(run, "2000"));
+    ASSERT_TRUE(payOnTile(run, QStringLiteral("payment-method-demo-cash"), QString()));
+    ASSERT_TRUE(finishPayment(run, sale));
+    expectSettled(paid);
+    const api::OrderResponseSchema paidBefore = storedOrder(paid);
+    ASSERT_EQ(paidBefore.items.size(), 1);
+    ASSERT_FALSE(paidBefore.items.first().orderReceiptUid.isEmpty()) << "the sold line is on the receipt";
+
+    clickTab(run, SaleNavBarTabENUM::settled);
+    QWidget* row = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (row = listRowOf(run, number)) != nullptr; }, 10000));
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+
+    // The line's actions: its row tapped in the details.
+    GlobalOrderItemRowWidget* line = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+                    [&] {
+                        QWidget* layer = top(run);
+                        if (!layer || !layer->findChild<OrderDetailsLeftColumnWidget*>())
+                            return false;
+                        for (auto* r : layer->findChildren<GlobalOrderItemRowWidget*>())
+                            if (r->isVisible())
+                                line = r;
+                        return line != nullptr;
+                    },
+                    10000)
+                || failedAt(run, "extras_details"));
+    shot(run, "extras_details");
+    const QList<QLayout*> actionsCells = line->findChildren<QLayout*>(QStringLiteral("orderItemActionsCell"));
+    ASSERT_EQ(actionsCells.size(), 1) << "the line offers its actions";
+    QLayout* actions = actionsCells.first();
+    QTest::mouseClick(actions->parentWidget(), Qt::LeftButton, {}, actions->geometry().center());
+    QWidget* extras = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+                    [&] { return (extras = shownIn(run.window(), QStringLiteral("orderItemActionAddons"))) != nullptr; },
+                    5000)
+                || failedAt(run, "extras_popover"));
+    EXPECT_TRUE(extras->isEnabled());
+    shot(run, "extras_popover");
+    QTest::mouseClick(extras, Qt::LeftButton, {}, extras->rect().center());
+
+    // The helmet's add-ons: the visor (focused first) ticked with Space, Ctrl+Enter.
+    ASSERT_TRUE(test::pumpUntil(
+                    [&] {
+                        QWidget* tile = shownIn(run.window(), QStringLiteral("addonTile"));
+                        return tile && tile->hasFocus();
+                    },
+                    10000)
+                || failedAt(run, "extras_dialog"));
+    shot(run, "extras_dialog");
+    test::tap(Qt::Key_Space);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+
+    // A new order in the sale, behind the PIN when it asks, with the visor on it.
+    ASSERT_TRUE(test::untilDoneAnsweringThePin(
+                    run.window(),
+                    [&] {
+                        return sale.state().order.data && sale.state().order.data->orderUid != paid
+                            && sale.state().getOrderLines().size() == 1;
+                    },
+                    15000)
+                || failedAt(run, "extras_new_order"));
+    const QString added = sale.state().order.data->orderUid;
+    const api::OrderResponseSchema made = storedOrder(added);
+    EXPECT_EQ(made.orderState, api::OrderOrderStateENUM::open);
+    ASSERT_EQ(made.items.size(), 1);
+    EXPECT_EQ(made.items.first().productUid, QStringLiteral("product-sale-visor"));
+    EXPECT_EQ(made.items.first().quantityOrdered, 100);
+    EXPECT_EQ(made.orderTotals.grandTotal, 24900);
+    const api::OrderResponseSchema paidAfter = storedOrder(paid);
+    EXPECT_EQ(paidAfter.items.size(), 1) << "the paid order keeps its one line";
+    EXPECT_EQ(paidAfter.orderTotals.grandTotal, paidBefore.orderTotals.grandTotal);
+    shot(run, "extras_in_sale");
 }

@@ -7,6 +7,7 @@
 
 #include "standin/body_check.h"
 #include "standin/server.h"
+#include "standin/store.h"
 #include "tallyra_api/api_config.h"
 
 using tallyra::standin::StandinServer;
@@ -133,6 +134,16 @@ TEST_F(StandinSaleDemo, TheHelmetOffersItsAddOnsOnTheProductAndOnTheLine)
     EXPECT_EQ(offered.value("items").toArray().first().toObject().value("price").toInteger(), 24900);
     EXPECT_EQ(names(read("GET", addonsPath + "?productLinkType=INSURANCE", "OrderItemAddonListResponse")),
               QStringList{});
+
+    // Once the order is paid its line's add-ons are still offered (they go on a new order); its
+    // lines no longer change.
+    tallyra::api::Json& row = *server.store().table(QStringLiteral("orders")).find(orderUid);
+    row["orderState"] = "COMPLETE";
+    row["settleState"] = "COMPLETE";
+    EXPECT_EQ(names(read("GET", addonsPath, "OrderItemAddonListResponse")), addOns);
+    const auto added = server.answer("POST", "/tenants/tenant-demo/stores/store-demo-1/orders/" + orderUid + "/items",
+                                     access, R"({"productUid":"product-sale-visor","quantityOrdered":100})");
+    EXPECT_EQ(added.status, 409) << added.body.constData();
 }
 
 } // namespace
