@@ -175,7 +175,9 @@ QString AppTheme::styleSheet() const
                .arg(rgba(checkbox.selectedFill));
     css += QStringLiteral("QCheckBox:focus { outline: none; border: 2px solid %1; border-radius: 6px; }\n")
                .arg(rgba(p.focusedBorder()));
-    css += QStringLiteral("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] { color: %1; max-height: 1px; }\n")
+    // A horizontal line (shape 4) is held thin in height, a vertical one (5) in width.
+    css += QStringLiteral("QFrame[frameShape=\"4\"] { color: %1; max-height: 1px; }\n"
+                          "QFrame[frameShape=\"5\"] { color: %1; max-width: 1px; }\n")
                .arg(rgba(divider.color));
     css += QStringLiteral(
                "QScrollBar:vertical { width: %1px; background: transparent; }\n"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -239,6 +240,36 @@ TEST(ThemeScreenshots, ThePaletteSwitchesLiveAndTouchModeWidensRows)
     EXPECT_EQ(touchForm->findChildren<QWidget*>().size() > 0, true);
     test::screenshot(touchForm, QStringLiteral("sample-form-touch"));
     AppSizesScaler::instance().setTouchMode(false);
+}
+
+// The dividers of the app's dialogs: a vertical line between two panes as high as they are, a
+// horizontal one as thin as before, both in the divider colour.
+TEST(ThemeScreenshots, DividerLinesKeepTheirLengthUnderTheStyleSheet)
+{
+    test::KeptTheme kept;
+    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
+    auto* left = new QLabel(QStringLiteral("Ordreinfo"));
+    left->setMinimumHeight(200);
+    row->addWidget(left, 1);
+    auto* vertical = new QFrame;
+    vertical->setFrameShape(QFrame::VLine);
+    row->addWidget(vertical);
+    row->addWidget(new QLabel(QStringLiteral("Handlinger")), 1);
+    auto* horizontal = new QFrame;
+    horizontal->setFrameShape(QFrame::HLine);
+    column->addWidget(horizontal);
+    window.resize(400, 260);
+    test::showActive(&window);
+    tallyra::test::settle();
+    EXPECT_GE(vertical->height(), 200) << "the vertical line spans the panes";
+    EXPECT_LE(vertical->width(), 3);
+    EXPECT_LE(horizontal->height(), 3) << "the horizontal line stays a line";
+    EXPECT_GE(horizontal->width(), 300);
+    test::screenshot(&window, QStringLiteral("divider-lines"));
 }
 
 TEST(Fonts, AMissingFontFolderFallsBackToTheSystemFont)
