@@ -345,7 +345,9 @@ StandinStore StandinStore::demo()
              // ---- Touch sale: the quick-sale categories
              "quick_sale.json",
              // ---- Purchase orders of the search and the customer orders waiting for purchase
-             "purchase_orders.json"
+             "purchase_orders.json",
+             // ---- The tenant's campaigns with their selections
+             "campaigns.json"
              // ----
          }) {
         const Json rows = demoFile(name);

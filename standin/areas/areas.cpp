@@ -57,6 +57,8 @@ void registerAllAreas(Operations& operations)
     registerSaleCustomerArea(operations);
     // ---- Purchase order search and purchase requests.
     registerPurchaseOrderSearchArea(operations);
+    // ---- Campaigns.
+    registerCampaignsArea(operations);
     // ----
 }
 

@@ -68,6 +68,8 @@ void registerReceiptCopiesArea(Operations& operations);
 void registerSaleCustomerArea(Operations& operations);
 // ---- Purchase order search and purchase requests
 void registerPurchaseOrderSearchArea(Operations& operations);
+// ---- Campaigns: one campaign, its status and its selection
+void registerCampaignsArea(Operations& operations);
 // ----
 
 // Every area above.

@@ -89,7 +89,7 @@ TEST_F(StandinFrame, AnOperationNotTaughtYetNamesItself)
 {
     expectError(get(kStore + "/receivements"), 501, "NotImplemented");
     EXPECT_EQ(frameJson(get(kStore + "/receivements"))["message"], "listReceivements");
-    expectError(get("/tenants/tenant-demo/campaigns/c-1"), 501, "NotImplemented");
+    expectError(get("/tenants/tenant-demo/rma-orders/r-1"), 501, "NotImplemented");
     // The token is checked first; a path the description lacks is not found.
     expectError(server->answer("GET", kStore + "/receivements", {}, {}), 401, "ErrInvalidToken");
     expectError(get("/tenants/tenant-demo/nothing-here"), 404, "ErrNotFound");
