@@ -316,6 +316,27 @@ TEST_F(CampaignDiscountAndRulesDialogTest, TheDiscountRefusesWhatIsNoDiscount)
     EXPECT_EQ(lastPut().value("discountAmount").toInt(), 0);
 }
 
+TEST_F(CampaignDiscountAndRulesDialogTest, ADraftWithoutDiscountOpensAsZeroPercentAndSavesNothingUntilOneIsGiven)
+{
+    CampaignDiscountAndRulesDialog* dialog = open(rulesCampaignWith("empty_draft_campaign.json"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(discount()->text(), "0");
+    EXPECT_TRUE(shownLabel(discount(), "Percentage *"));
+    toggle(rule("campaignMaxUsageRule"));
+    replaceText(rule("campaignMaxUsageRule")->input()->lineEdit(), "1");
+    EXPECT_TRUE(dialog->saveButton()->isEnabled());
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_EQ(discount()->field()->shownError(), l.invalidNumber());
+    EXPECT_TRUE(puts().isEmpty());
+    replaceText(discount()->field()->lineEdit(), "10");
+    client->script("PUT", kRulesCampaignPath, 200, rulesCampaignWith("empty_draft_campaign.json"));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+    EXPECT_EQ(lastPut().value("discountPercent").toInt(), 1000);
+    EXPECT_EQ(lastPut().value("maxUsage").toInt(), 1);
+}
+
 TEST_F(CampaignDiscountAndRulesDialogTest, AnAmountOfItsOwnReadsBackAsItShowsAndCanBecomeAPercentage)
 {
     // The starting text of an amount with decimals is the same amount when saved.
