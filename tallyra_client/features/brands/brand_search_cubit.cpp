@@ -5,7 +5,7 @@
 namespace tallyra {
 
 BrandInfinitePaginationCubit::BrandInfinitePaginationCubit(BrandRepository brands)
-    : InfinitePaginationSearchCubit([](const Brand& b) { return b.brandUid; }, BrandNoFilter{},
+    : InfinitePaginationSearchCubit([](const Brand& b) { return b.brandUid; }, NoFilter{},
                                     [](const Brand& a, const Brand& b) { return a == b; }, QStringLiteral("name")),
       m_brands(std::move(brands))
 {}

@@ -4,18 +4,14 @@
 
 #include "data/models/brand/brand.h"
 #include "data/repository/brand_repository.h"
+#include "features/filter/filter/base_filter.h"
 #include "features/infinite_pagination_search/cubit/infinite_pagination_search_cubit.h"
 
 namespace tallyra {
 
-// The brand search takes no filter besides its name.
-struct BrandNoFilter {
-    bool operator==(const BrandNoFilter&) const = default;
-};
-
 // The tenant's brands by name, 30 a page, sorted by name.
 class BrandInfinitePaginationCubit final
-    : public InfinitePaginationSearchCubit<Brand, BrandListResponse, BrandNoFilter> {
+    : public InfinitePaginationSearchCubit<Brand, BrandListResponse, NoFilter> {
 public:
     static std::shared_ptr<BrandInfinitePaginationCubit> create(BrandRepository brands);
     explicit BrandInfinitePaginationCubit(BrandRepository brands);
