@@ -431,7 +431,8 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
         m_expandTween = new ClockTween(200, QEasingCurve::InOutQuad, m_options.expanded ? 1 : 0, this);
         connect(m_expandTween, &ClockTween::valueChanged, this, [this](double t) {
             const int full = m_options.expandedContent->sizeHint().height();
-            m_expandedArea->setMaximumHeight(qRound(full * t));
+            // Fully open, the content keeps growing with what opens inside it.
+            m_expandedArea->setMaximumHeight(t >= 1 ? QWIDGETSIZE_MAX : qRound(full * t));
             m_expandedArea->setVisible(t > 0);
         });
         if (!m_options.expanded)
