@@ -16,6 +16,7 @@
 #include "data/models/currency/currency_details.h"
 #include "data/models/giftcard/giftcard_details.h"
 #include "data/models/payment/order_payment_method_agreement.h"
+#include "features/currencies/currency_with_name.h"
 #include "features/payment/payment_flow_states.h"
 #include "features/payment/payment_session_repository.h"
 
@@ -40,12 +41,6 @@ struct PaymentInputBackend {
     // The repositories outlive the backend (the root context holds them).
     static PaymentInputBackend of(const GiftcardRepository& giftcards, const CurrencyRepository& currencies,
                                   const ConfigRepository& config);
-};
-
-struct CurrencyWithName {
-    CurrencyDetails currency;
-    QString name;
-    bool operator==(const CurrencyWithName&) const = default;
 };
 
 using PaymentParameterValues = QList<QPair<PaymentMethodParameter, QString>>;
