@@ -92,6 +92,8 @@ inline constexpr auto message = columnFlex(4);
 } // namespace NotificationColumns
 
 namespace CampaignColumns {
+inline constexpr auto campaignType = columnFlex(1).centered();
+inline constexpr auto type = columnWidth(140);
 inline constexpr auto displayName = columnFlex(1);
 inline constexpr auto name = columnFlex(3);
 inline constexpr auto validFrom = columnWidth(130);
