@@ -13,6 +13,7 @@
 #include "backoffice/campaigns/selection/campaign_select_products_button.h"
 #include "backoffice/campaigns/selection/campaign_selection_item_list.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
@@ -209,6 +210,25 @@ TEST_F(CampaignSelectionEndToEnd, TwoProductsAndAGroupAreIncludedThroughThePicke
               storedUids(before, "exclude", "productGroups:", "productGroupUid"));
     for (const auto& item : after["selection"]["include"]["products"])
         EXPECT_FALSE(item.value("sku", std::string()).empty()) << "an included product carries its item code";
+
+    // Rows of both sides ticked with Space go in one removal, as "Delete selected" sends it.
+    const QString childBikes = demoGroupUid(QStringLiteral("Barnesykler"));
+    for (auto [uid, inclusion] : {std::pair{helmets, CampaignSelectionItemInclusionENUM::include},
+                                  std::pair{childBikes, CampaignSelectionItemInclusionENUM::exclude}}) {
+        GlobalListItem* ticked = list->rowOf(uid, inclusion);
+        ASSERT_NE(ticked, nullptr) << uid.toStdString();
+        ticked->rowButton()->setFocus();
+        test::tap(Qt::Key_Space);
+        test::pumpEvents(5);
+    }
+    ASSERT_EQ(cubit->state().selectedCampaignSelectionItems.size(), 2);
+    spawn(cubit->onDeleteSelectedItemsFromSelection(), QStringLiteral("test"));
+    ASSERT_TRUE(test::pumpUntil([&] { return selectionSettled() && list->rows().size() == 6; }, 10000));
+    EXPECT_TRUE(cubit->state().selectedCampaignSelectionItems.isEmpty());
+    const nlohmann::ordered_json cleared = stored();
+    EXPECT_EQ(storedUids(cleared, "include", "productGroups:", "productGroupUid"), QStringList{"group-1-1"});
+    EXPECT_TRUE(storedUids(cleared, "exclude", "productGroups:", "productGroupUid").isEmpty());
+    EXPECT_EQ(storedUids(cleared, "include", "products", "productUid"), productsBefore + QStringList{picked.last()});
 }
 
 } // namespace
