@@ -124,7 +124,8 @@ struct SupplierProductListResponse : BaseListResponse<SupplierProduct> {
 struct SupplierProductUpdate {
     // Minor units.
     qint64 purchasePrice = 0;
-    QString supplierSku;
+    // Left out when none.
+    std::optional<QString> supplierSku;
 
     api::SupplierProductUpdateRequestSchema toTallyraCore() const;
     bool operator==(const SupplierProductUpdate&) const = default;
