@@ -46,6 +46,10 @@ const QList<OutsideParties::Party>& OutsideParties::known()
         {QString::fromLatin1(kPaymentGateway), gatewayKeys},
         {QString::fromLatin1(kReceiptPrinter),
          {{QStringLiteral("outcome"), {QStringLiteral("print"), QStringLiteral("fail")}}}},
+        // The mail server behind a purchase order's e-mail, and whether the user may list receivements.
+        {QString::fromLatin1(kPurchasing),
+         {{QStringLiteral("email"), {QStringLiteral("send"), QStringLiteral("fail")}},
+          {QStringLiteral("receivements"), {QStringLiteral("list"), QStringLiteral("forbid")}}}},
     };
     return parties;
 }

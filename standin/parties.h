@@ -26,6 +26,7 @@ public:
     static constexpr auto kPaymentTerminal = "paymentTerminal";
     static constexpr auto kPaymentGateway = "paymentGateway";
     static constexpr auto kReceiptPrinter = "receiptPrinter";
+    static constexpr auto kPurchasing = "purchasing";
 
     // The parties that can be scripted, with their keys.
     static const QList<Party>& known();

@@ -14,6 +14,7 @@ void registerAllAreas(Operations& operations)
     registerTillsArea(operations);
     registerDeliveriesArea(operations);
     registerPurchasingArea(operations);
+    registerPurchaseOrdersArea(operations);
     registerServiceArea(operations);
     registerSerialsArea(operations);
     registerCustomerServicesArea(operations);

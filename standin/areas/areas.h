@@ -15,6 +15,8 @@ void registerPricesArea(Operations& operations);
 void registerTillsArea(Operations& operations);
 void registerDeliveriesArea(Operations& operations);
 void registerPurchasingArea(Operations& operations);
+// One purchase order: its lines, status, PDF and e-mail, the supplier's entries, its receivements.
+void registerPurchaseOrdersArea(Operations& operations);
 void registerServiceArea(Operations& operations);
 void registerSerialsArea(Operations& operations);
 void registerCustomerServicesArea(Operations& operations);

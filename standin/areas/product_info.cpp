@@ -293,23 +293,15 @@ Answer listProductPackageSlots(Call& call)
     return recordAnswer(answer);
 }
 
+// The suppliers' entries of the product, as the purchase prices written since left them.
 Answer listSupplierProductsForProduct(Call& call)
 {
     const QString productUid = call.path(QStringLiteral("productUid"));
     requireInfoProduct(productUid);
     api::SupplierProductListResponse answer;
-    const Json* extra = infoExtrasOf(productUid);
-    int n = 0;
-    for (const Json& s : extra ? extra->value("supplierProducts", Json::array()) : Json::array())
-        answer.items.append(api::SupplierProductResponseSchema::fromJson(
-            Json{{"supplierProductUid", "supplier-product-" + productUid.toStdString() + "-" + std::to_string(++n)},
-                 {"productUid", productUid.toStdString()},
-                 {"supplierUid", s.at("supplierUid")},
-                 {"supplierSku", s.at("supplierSku")},
-                 {"purchasePrice", s.at("purchasePrice")},
-                 {"currencyCode", "NOK"},
-                 {"createdAt", "2025-06-01T08:00:00.000Z"},
-                 {"lastModifiedAt", "2026-01-01T00:00:00.000Z"}}));
+    for (const auto& [uid, row] : call.store.table(QStringLiteral("supplierProducts")).rows())
+        if (row.value("productUid", std::string()) == productUid.toStdString())
+            answer.items.append(api::SupplierProductResponseSchema::fromJson(row));
     answer.paging.pageNumber = 1;
     answer.paging.pageSize = std::max<qint64>(answer.items.size(), 1);
     answer.paging.totalCount = answer.items.size();

@@ -88,7 +88,8 @@ TEST_F(StandinControl, OutsidePartiesFollowTheirScript)
                       {"lateMs", "3000"},
                       {"onDelete", "stop"},
                       {"capture", "take"}}},
-                    {"receiptPrinter", {{"outcome", "print"}}}}));
+                    {"receiptPrinter", {{"outcome", "print"}}},
+                    {"purchasing", {{"email", "send"}, {"receivements", "list"}}}}));
 
     struct Case {
         const char* party;

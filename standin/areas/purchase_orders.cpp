@@ -1,0 +1,583 @@
+#include <QDateTime>
+#include <QSet>
+#include <QUuid>
+#include <algorithm>
+#include <cstdlib>
+
+#include "standin/areas/areas.h"
+#include "standin/call.h"
+#include "standin/demo_catalogue.h"
+#include "standin/paging.h"
+#include "standin/parties.h"
+#include "standin/pdf.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
+
+// One purchase order as its dialog works on it: the order, its lines and their arithmetic, its
+// status moves, its PDF and e-mail, the supplier, the supplier's product entries and the order's
+// receivements.
+namespace tallyra::standin {
+
+namespace {
+
+const QString kPurchaseOrders = QStringLiteral("purchaseOrders");
+const QString kSupplierProducts = QStringLiteral("supplierProducts");
+const QString kPurchaseOrderEmails = QStringLiteral("purchaseOrderEmails");
+const QString kReceivements = QStringLiteral("receivements");
+const QString kInterStoreItems = QStringLiteral("interStorePurchaseOrderItems");
+const QString kInterStoreReservations = QStringLiteral("interStorePurchaseReservations");
+
+std::string str(const QString& s) { return s.toStdString(); }
+
+QString text(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+qint64 integer(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    return it != j.end() && it->is_number_integer() ? it->get<qint64>() : 0;
+}
+
+// a x b / c rounded half away from zero.
+qint64 mulDiv(qint64 a, qint64 b, qint64 c)
+{
+    const __int128 p = __int128(a) * b;
+    const __int128 q = p / c;
+    const __int128 r = p % c;
+    if (2 * (r < 0 ? -r : r) >= c)
+        return qint64(p < 0 ? q - 1 : q + 1);
+    return qint64(q);
+}
+
+std::optional<QString> optText(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<qint64> optInteger(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<qint64>();
+}
+
+Json& requireOrder(Call& call)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    if (call.user && !call.user->hasStore(storeUid))
+        throw Refusal::forbidden(QStringLiteral("You have no role in the store %1").arg(storeUid));
+    const QString uid = call.path(QStringLiteral("purchaseOrderUid"));
+    Json* order = call.store.table(kPurchaseOrders).find(uid);
+    if (!order || text(*order, "storeUid") != storeUid)
+        throw Refusal::notFound(QStringLiteral("No purchase order %1 in the store").arg(uid));
+    return *order;
+}
+
+Json* lineIn(Json& order, const QString& uid)
+{
+    for (Json& line : order["items"])
+        if (text(line, "purchaseOrderItemUid") == uid)
+            return &line;
+    return nullptr;
+}
+
+Json& requireLine(Json& order, const QString& uid)
+{
+    Json* line = lineIn(order, uid);
+    if (!line)
+        throw Refusal::notFound(QStringLiteral("No line %1 on the purchase order").arg(uid));
+    return *line;
+}
+
+bool hasReceivements(const Json& line) { return !line.value("receivementItems", Json::array()).empty(); }
+
+// Lines change while goods may still come: not once received, closed or cancelled.
+void requireLinesOpen(const Json& order)
+{
+    const QString status = text(order, "status");
+    if (status == u"RECEIVED" || status == u"CLOSED" || status == u"CANCELLED_BY_SUPPLIER")
+        throw Refusal::conflict(QStringLiteral("ErrPurchaseOrderLocked"),
+                                QStringLiteral("The lines of a purchase order in status %1 cannot change").arg(status));
+}
+
+QString nowText(const Call& call) { return call.now().toString(Qt::ISODateWithMs); }
+
+void touch(Json& record, const Call& call)
+{
+    record["lastModifiedAt"] = str(nowText(call));
+    record["lastModifiedBy"] = call.user ? str(call.user->displayName()) : std::string("demo");
+}
+
+} // namespace
+
+namespace purchase_order_figures {
+
+// What the backend works out after every change: per line the discount per piece from the order's
+// rate, the freight split by the lines' value after discount (the remainder on the largest line),
+// the line total, the unit cost, and the same amounts in the store's currency at the rate / 100.
+void recompute(Json& order)
+{
+    const qint64 rate = integer(order, "discountRate");
+    const qint64 freight = integer(order, "freight");
+    qint64 exchangeRate = integer(order.value("currency", Json::object()), "exchangeRate");
+    if (exchangeRate <= 0)
+        exchangeRate = 100;
+    Json& lines = order["items"];
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Json& a, const Json& b) { return integer(a, "sortOrder") < integer(b, "sortOrder"); });
+
+    std::vector<qint64> values;
+    qint64 totalValue = 0;
+    for (Json& line : lines) {
+        const qint64 unitPrice = integer(line, "unitPrice");
+        const qint64 discount = mulDiv(unitPrice, rate, 10000);
+        line["discountAmount"] = discount;
+        const qint64 value = mulDiv(unitPrice - discount, integer(line, "quantityOrdered"), 100);
+        values.push_back(value);
+        totalValue += value;
+    }
+    std::vector<qint64> shares(values.size(), 0);
+    if (!values.empty()) {
+        qint64 given = 0;
+        std::size_t largest = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            shares[i] = totalValue > 0 ? qint64(__int128(freight) * values[i] / totalValue) : 0;
+            given += shares[i];
+            if (values[i] > values[largest])
+                largest = i;
+        }
+        shares[largest] += freight - given;
+    }
+    std::size_t i = 0;
+    for (Json& line : lines) {
+        const qint64 quantity = integer(line, "quantityOrdered");
+        const qint64 total = values[i] + shares[i];
+        const qint64 freightPerPiece = quantity > 0 ? mulDiv(shares[i], 100, quantity) : 0;
+        const qint64 unitCost = quantity > 0 ? mulDiv(total, 100, quantity) : 0;
+        line["freightAmount"] = freightPerPiece;
+        line["totalLinePrice"] = total;
+        line["unitCost"] = unitCost;
+        line["localCurrency"] = Json{{"unitPrice", mulDiv(integer(line, "unitPrice"), exchangeRate, 100)},
+                                     {"discountAmount", mulDiv(integer(line, "discountAmount"), exchangeRate, 100)},
+                                     {"freightAmount", mulDiv(freightPerPiece, exchangeRate, 100)},
+                                     {"unitCost", mulDiv(unitCost, exchangeRate, 100)},
+                                     {"totalLinePrice", mulDiv(total, exchangeRate, 100)}};
+        ++i;
+    }
+}
+
+} // namespace purchase_order_figures
+
+namespace {
+
+Answer orderAnswer(Json& order)
+{
+    purchase_order_figures::recompute(order);
+    return jsonAnswer(order);
+}
+
+// A read answers the figures without booking them.
+Answer getPurchaseOrder(Call& call)
+{
+    Json order = requireOrder(call);
+    purchase_order_figures::recompute(order);
+    return jsonAnswer(order);
+}
+
+// The moves a dialog may ask for; any other is refused.
+bool isAllowedMove(const QString& from, const QString& to)
+{
+    if (from == to)
+        return true;
+    static const QList<std::pair<QString, QString>> moves = {
+        {QStringLiteral("NEW"), QStringLiteral("SENT_TO_SUPPLIER")},
+        {QStringLiteral("SENT_TO_SUPPLIER"), QStringLiteral("IN_TRANSIT")},
+        {QStringLiteral("NEW"), QStringLiteral("CLOSED")},
+        {QStringLiteral("SENT_TO_SUPPLIER"), QStringLiteral("CLOSED")},
+        {QStringLiteral("PARTIALLY_RECEIVED"), QStringLiteral("RECEIVED")},
+        {QStringLiteral("RECEIVED"), QStringLiteral("PARTIALLY_RECEIVED")},
+    };
+    return moves.contains({from, to});
+}
+
+// Only the keys sent change.
+Answer updatePurchaseOrder(Call& call)
+{
+    Json& order = requireOrder(call);
+    const Json& body = call.body;
+    if (body.contains("status") && !body.at("status").is_null()) {
+        const QString to = text(body, "status");
+        const QString from = text(order, "status");
+        if (!isAllowedMove(from, to))
+            throw Refusal::conflict(QStringLiteral("ErrInvalidStatusChange"),
+                                    QStringLiteral("A purchase order cannot go from %1 to %2").arg(from, to));
+    }
+    if (body.contains("supplierUid") && !body.at("supplierUid").is_null()
+        && text(body, "supplierUid") != text(order, "supplierUid")) {
+        const Json* supplier = call.store.table(QStringLiteral("suppliers")).find(text(body, "supplierUid"));
+        if (!supplier)
+            throw Refusal::notFound(QStringLiteral("No supplier %1").arg(text(body, "supplierUid")));
+        order["supplierUid"] = body.at("supplierUid");
+        order["supplierName"] = supplier->value("name", std::string());
+    }
+    if ((body.contains("discountRate") && integer(body, "discountRate") < 0)
+        || (body.contains("freight") && integer(body, "freight") < 0))
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), QStringLiteral("Amounts cannot be negative"));
+    for (const char* key : {"deliveryAddress", "deliveryCity", "deliveryCountryCode", "deliveryName",
+                            "deliveryPostalCode", "note", "status", "discountRate", "freight", "reserveAfter"})
+        if (body.contains(key) && !body.at(key).is_null())
+            order[key] = body.at(key);
+    if (body.contains("invoiceAddress") && body.at("invoiceAddress").is_object())
+        for (auto it = body.at("invoiceAddress").begin(); it != body.at("invoiceAddress").end(); ++it)
+            if (!it->is_null())
+                order["invoiceAddress"][it.key()] = *it;
+    touch(order, call);
+    return orderAnswer(order);
+}
+
+Answer deletePurchaseOrder(Call& call)
+{
+    Json& order = requireOrder(call);
+    if (text(order, "status") != u"NEW")
+        for (const Json& line : order.at("items"))
+            if (hasReceivements(line))
+                throw Refusal::conflict(QStringLiteral("ErrPurchaseOrderHasReceivements"),
+                                        QStringLiteral("A purchase order with received goods cannot be deleted"));
+    call.store.table(kPurchaseOrders).remove(text(order, "purchaseOrderUid"));
+    return emptyAnswer();
+}
+
+const Json* catalogueProduct(const QString& productUid)
+{
+    for (const auto& [uid, record] : demoCatalogue().products)
+        if (uid == productUid)
+            return &record;
+    return nullptr;
+}
+
+std::optional<Json> supplierEntry(const StandinStore& store, const QString& supplierUid, const QString& productUid)
+{
+    for (const auto& [uid, row] : store.tables.value(kSupplierProducts).rows())
+        if (text(row, "supplierUid") == supplierUid && text(row, "productUid") == productUid)
+            return row;
+    return std::nullopt;
+}
+
+// A new line: the product of the catalogue, first in the sort order; without a unit price the
+// supplier's purchase price of the product.
+Answer addPurchaseOrderItem(Call& call)
+{
+    Json& order = requireOrder(call);
+    requireLinesOpen(order);
+    const Json& body = call.body;
+    const QString productUid = text(body, "productUid");
+    const Json* product = catalogueProduct(productUid);
+    if (!product)
+        throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
+    const qint64 quantity = integer(body, "quantityOrdered");
+    if (quantity <= 0)
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidQuantity"), QStringLiteral("The quantity must be above 0"));
+    const std::optional<Json> entry = supplierEntry(call.store, text(order, "supplierUid"), productUid);
+    const std::optional<qint64> givenPrice = optInteger(body, "unitPrice");
+    const qint64 unitPrice = givenPrice ? *givenPrice : (entry ? integer(*entry, "purchasePrice") : 0);
+    if (unitPrice < 0)
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), QStringLiteral("Amounts cannot be negative"));
+    const std::optional<QString> date = optText(body, "expectedDeliveryDate");
+    const std::optional<QString> supplierSku = optText(body, "supplierSku");
+    qint64 firstSort = 1;
+    for (const Json& line : order.at("items"))
+        firstSort = std::min(firstSort, integer(line, "sortOrder"));
+    const QString now = nowText(call);
+    const std::string by = call.user ? str(call.user->displayName()) : std::string("demo");
+    Json line = {
+        {"createdAt", str(now)},
+        {"createdBy", by},
+        {"expectedDeliveryDate", date ? str(*date) : std::string("0001-01-01")},
+        {"externalId", ""},
+        {"lastModifiedAt", str(now)},
+        {"lastModifiedBy", by},
+        {"productUid", str(productUid)},
+        {"productName", product->value("name", std::string())},
+        {"productSerialNoRequired", product->value("serialNoRequired", std::string("NO"))},
+        {"productSku", product->value("sku", std::string())},
+        {"purchaseOrderItemUid", str(QUuid::createUuid().toString(QUuid::WithoutBraces))},
+        {"quantityOrdered", quantity},
+        {"quantityReceived", 0},
+        {"quantityReserved", 0},
+        {"supplierSku", supplierSku ? str(*supplierSku)
+                                    : (entry ? entry->value("supplierSku", std::string()) : std::string())},
+        {"interStoreSalesOrder", nullptr},
+        {"unitPrice", unitPrice},
+        {"receivementItems", Json::array()},
+        {"discountAmount", 0},
+        {"freightAmount", 0},
+        {"unitCost", 0},
+        {"totalLinePrice", 0},
+        {"localCurrency", Json::object()},
+        {"reservations", Json::array()},
+        {"note", body.value("note", std::string())},
+        {"sortOrder", firstSort - 1},
+        {"purchaseOrderItemLinks", Json::array()},
+    };
+    order["items"].push_back(std::move(line));
+    touch(order, call);
+    return orderAnswer(order);
+}
+
+Answer updatePurchaseOrderItem(Call& call)
+{
+    Json& order = requireOrder(call);
+    Json& line = requireLine(order, call.path(QStringLiteral("purchaseOrderItemUid")));
+    const Json& body = call.body;
+    const std::optional<qint64> quantity = optInteger(body, "quantityOrdered");
+    const std::optional<qint64> unitPrice = optInteger(body, "unitPrice");
+    const std::optional<qint64> sortOrder = optInteger(body, "sortOrder");
+    const std::optional<QString> supplierSku = optText(body, "supplierSku");
+    const std::optional<QString> note = optText(body, "note");
+    const std::optional<QString> date = optText(body, "expectedDeliveryDate");
+    // Moving a line changes nothing the supplier sees; every other change needs open lines.
+    if (quantity || unitPrice || supplierSku || note || date)
+        requireLinesOpen(order);
+    if (quantity) {
+        if (*quantity <= 0)
+            throw Refusal::unprocessable(QStringLiteral("ErrInvalidQuantity"),
+                                         QStringLiteral("The quantity must be above 0"));
+        if (*quantity < integer(line, "quantityReceived"))
+            throw Refusal::unprocessable(QStringLiteral("ErrQuantityBelowReceived"),
+                                         QStringLiteral("The quantity cannot be below what was received"));
+        line["quantityOrdered"] = *quantity;
+    }
+    if (unitPrice) {
+        if (*unitPrice < 0)
+            throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), QStringLiteral("Amounts cannot be negative"));
+        line["unitPrice"] = *unitPrice;
+    }
+    if (supplierSku)
+        line["supplierSku"] = str(*supplierSku);
+    if (note)
+        line["note"] = str(*note);
+    if (date)
+        line["expectedDeliveryDate"] = str(*date);
+    if (sortOrder)
+        line["sortOrder"] = *sortOrder;
+    touch(line, call);
+    touch(order, call);
+    return orderAnswer(order);
+}
+
+Answer removePurchaseOrderItem(Call& call)
+{
+    Json& order = requireOrder(call);
+    requireLinesOpen(order);
+    const QString uid = call.path(QStringLiteral("purchaseOrderItemUid"));
+    const Json& line = requireLine(order, uid);
+    if (hasReceivements(line))
+        throw Refusal::conflict(QStringLiteral("ErrPurchaseOrderItemHasReceivements"),
+                                QStringLiteral("A line with receivements cannot be deleted"));
+    Json& lines = order["items"];
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&](const Json& l) { return text(l, "purchaseOrderItemUid") == uid; }),
+                lines.end());
+    touch(order, call);
+    return orderAnswer(order);
+}
+
+// The line takes its goods from a line of another store's purchase order, as far as that one
+// has goods free.
+Answer sourceFromAnotherStore(Call& call)
+{
+    Json& order = requireOrder(call);
+    requireLinesOpen(order);
+    const QString lineUid = call.path(QStringLiteral("purchaseOrderItemUid"));
+    const Json& line = requireLine(order, lineUid);
+    const QString sellerStoreUid = text(call.body, "sellerStoreUid");
+    const QString sellerOrderUid = text(call.body, "sellerPurchaseOrderUid");
+    const QString sellerLineUid = text(call.body, "sellerPurchaseOrderItemUid");
+    Json* seller = call.store.table(kInterStoreItems).find(sellerLineUid);
+    if (!seller || text(*seller, "purchaseOrderUid") != sellerOrderUid || text(*seller, "storeUid") != sellerStoreUid)
+        throw Refusal::notFound(QStringLiteral("No purchase order line %1").arg(sellerLineUid));
+    if (sellerStoreUid == text(order, "storeUid"))
+        throw Refusal::unprocessable(QStringLiteral("ErrInterStoreReservationSameStore"),
+                                     QStringLiteral("The line is of the order's own store"));
+    if (text(*seller, "productUid") != text(line, "productUid"))
+        throw Refusal::unprocessable(QStringLiteral("ErrInterStoreReservationProduct"),
+                                     QStringLiteral("The line is of another product"));
+    const qint64 quantity = integer(line, "quantityOrdered");
+    if (quantity > integer(*seller, "quantityAvailable"))
+        throw Refusal::unprocessable(QStringLiteral("ErrInterStoreReservationQuantity"),
+                                     QStringLiteral("Not that many free on the line"));
+    (*seller)["quantityAvailable"] = integer(*seller, "quantityAvailable") - quantity;
+    call.store.table(kInterStoreReservations)
+        .put(lineUid, Json{{"purchaseOrderUid", str(text(order, "purchaseOrderUid"))},
+                           {"purchaseOrderItemUid", str(lineUid)},
+                           {"sellerStoreUid", str(sellerStoreUid)},
+                           {"sellerPurchaseOrderUid", str(sellerOrderUid)},
+                           {"sellerPurchaseOrderItemUid", str(sellerLineUid)},
+                           {"quantity", quantity}});
+    touch(order, call);
+    return orderAnswer(order);
+}
+
+QString amountText(qint64 minor) { return QString::number(double(minor) / 100.0, 'f', 2); }
+
+// A one-page summary of the order.
+Answer getPurchaseOrderAsPdf(Call& call)
+{
+    Json order = requireOrder(call);
+    purchase_order_figures::recompute(order);
+    const QString currency = text(order.value("currency", Json::object()), "code");
+    QStringList lines = {QStringLiteral("Purchase order %1").arg(text(order, "purchaseNumber")),
+                         QStringLiteral("Supplier: %1").arg(text(order, "supplierName")),
+                         QStringLiteral("Store: %1").arg(text(order, "storeName")), QString()};
+    qint64 total = 0;
+    for (const Json& line : order.at("items")) {
+        lines.append(QStringLiteral("%1  %2  %3 x %4 = %5 %6")
+                         .arg(text(line, "productSku"), text(line, "productName"),
+                              QString::number(double(integer(line, "quantityOrdered")) / 100.0),
+                              amountText(integer(line, "unitPrice")), amountText(integer(line, "totalLinePrice")),
+                              currency));
+        total += integer(line, "totalLinePrice");
+    }
+    lines.append(QString());
+    lines.append(QStringLiteral("Total %1 %2").arg(amountText(total), currency));
+    api::Base64EncodedFileContentSchema file;
+    file.content = QString::fromLatin1(simplePdf(lines).toBase64());
+    file.contentType = QStringLiteral("application/pdf");
+    file.filename = QStringLiteral("purchase-order-%1.pdf").arg(text(order, "purchaseNumber"));
+    return recordAnswer(file);
+}
+
+// Kept, not sent; the purchasing party's "email" fails it.
+Answer sendPurchaseOrderEmail(Call& call)
+{
+    Json& order = requireOrder(call);
+    QStringList recipientList;
+    for (const Json& r : call.body.value("recipients", Json::array()))
+        if (r.is_string())
+            recipientList.append(QString::fromStdString(r.get<std::string>()));
+    if (recipientList.isEmpty())
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"), QStringLiteral("No recipient"));
+    for (const QString& r : recipientList)
+        if (!r.contains(u'@'))
+            throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"),
+                                         QStringLiteral("%1 is no e-mail address").arg(r));
+    if (call.server.parties().behaviour(QString::fromLatin1(OutsideParties::kPurchasing), QStringLiteral("email"))
+        == u"fail")
+        throw Refusal(502, QStringLiteral("ErrEmailNotSent"), QStringLiteral("The e-mail could not be sent"));
+    Json recipients = Json::array();
+    for (const QString& r : recipientList)
+        recipients.push_back(str(r));
+    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    call.store.table(kPurchaseOrderEmails)
+        .put(uid, Json{{"purchaseOrderUid", order.at("purchaseOrderUid")},
+                       {"storeUid", order.at("storeUid")},
+                       {"recipients", recipients},
+                       {"includePDF", call.body.value("includePDF", true)},
+                       {"sentAt", str(nowText(call))}});
+    return emptyAnswer();
+}
+
+Answer getSupplier(Call& call)
+{
+    const QString uid = call.path(QStringLiteral("supplierUid"));
+    const Json* supplier = call.store.table(QStringLiteral("suppliers")).find(uid);
+    if (!supplier)
+        throw Refusal::notFound(QStringLiteral("No supplier %1").arg(uid));
+    return jsonAnswer(*supplier);
+}
+
+// The supplier's entry named by the path, by its own uid or by its product; a product of the
+// catalogue without one gets a new entry.
+Answer updateSupplierProduct(Call& call)
+{
+    const QString supplierUid = call.path(QStringLiteral("supplierUid"));
+    const QString named = call.path(QStringLiteral("productUid"));
+    if (!call.store.table(QStringLiteral("suppliers")).contains(supplierUid))
+        throw Refusal::notFound(QStringLiteral("No supplier %1").arg(supplierUid));
+    const qint64 purchasePrice = integer(call.body, "purchasePrice");
+    const std::optional<QString> supplierSku = optText(call.body, "supplierSku");
+    if (purchasePrice < 0)
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), QStringLiteral("Amounts cannot be negative"));
+    Table& entries = call.store.table(kSupplierProducts);
+    QString uid;
+    for (const auto& [rowUid, row] : entries.rows())
+        if (text(row, "supplierUid") == supplierUid && (rowUid == named || text(row, "productUid") == named))
+            uid = rowUid;
+    Json entry;
+    if (!uid.isEmpty()) {
+        entry = *entries.find(uid);
+    } else {
+        if (!catalogueProduct(named))
+            throw Refusal::notFound(QStringLiteral("No product %1").arg(named));
+        uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        entry = Json{{"createdAt", str(nowText(call))}, {"productUid", str(named)},
+                     {"supplierUid", str(supplierUid)}, {"supplierProductUid", str(uid)},
+                     {"supplierSku", ""}};
+    }
+    entry["purchasePrice"] = purchasePrice;
+    if (supplierSku)
+        entry["supplierSku"] = str(*supplierSku);
+    entry["lastModifiedAt"] = str(nowText(call));
+    entries.put(uid, entry);
+    return jsonAnswer(entry);
+}
+
+// The store's receivements, of one purchase order and in the statuses asked; the purchasing
+// party's "receivements" refuses the user.
+Answer listReceivements(Call& call)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    if ((call.user && !call.user->hasStore(storeUid))
+        || call.server.parties().behaviour(QString::fromLatin1(OutsideParties::kPurchasing),
+                                           QStringLiteral("receivements"))
+               == u"forbid")
+        throw Refusal::forbidden(QStringLiteral("You may not list the receivements of the store"));
+    const QString orderUid = call.query().value(QStringLiteral("receivementPurchaseOrderUid")).value_or(QString());
+    const QStringList statuses = call.query().list(QStringLiteral("status"));
+    QList<Json> found;
+    for (const auto& [uid, row] : call.store.table(kReceivements).rows()) {
+        if (text(row, "storeUid") != storeUid)
+            continue;
+        if (!orderUid.isEmpty() && text(row, "purchaseOrderUid") != orderUid)
+            continue;
+        if (!statuses.isEmpty() && !statuses.contains(text(row, "status")))
+            continue;
+        found.append(row);
+    }
+    const PageRequest request = PageRequest::read(call.query(), {}, 30);
+    Json items = Json::array();
+    const qint64 first = (request.number - 1) * request.size;
+    for (qint64 i = first; i < found.size() && i < first + request.size; ++i)
+        items.push_back(found[i]);
+    return jsonAnswer(Json{{"items", items},
+                           {"paging", {{"pageNumber", request.number}, {"pageSize", request.size},
+                                       {"totalCount", found.size()}}}});
+}
+
+} // namespace
+
+void registerPurchaseOrdersArea(Operations& operations)
+{
+    operations.add(QStringLiteral("getPurchaseOrder"), getPurchaseOrder);
+    operations.add(QStringLiteral("updatePurchaseOrder"), updatePurchaseOrder);
+    operations.add(QStringLiteral("deletePurchaseOrder"), deletePurchaseOrder);
+    operations.add(QStringLiteral("addPurchaseOrderItem"), addPurchaseOrderItem);
+    operations.add(QStringLiteral("updatePurchaseOrderItem"), updatePurchaseOrderItem);
+    operations.add(QStringLiteral("removePurchaseOrderItem"), removePurchaseOrderItem);
+    operations.add(QStringLiteral("sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder"), sourceFromAnotherStore);
+    operations.add(QStringLiteral("getPurchaseOrderAsPdf"), getPurchaseOrderAsPdf);
+    operations.add(QStringLiteral("sendPurchaseOrderEmail"), sendPurchaseOrderEmail);
+    operations.add(QStringLiteral("getSupplier"), getSupplier);
+    operations.add(QStringLiteral("updateSupplierProduct"), updateSupplierProduct);
+    operations.add(QStringLiteral("listReceivements"), listReceivements);
+}
+
+} // namespace tallyra::standin
