@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
@@ -303,7 +304,7 @@ QCoro::Task<void> PurchaseOrderOpenCubit::updateItem(QString purchaseOrderItemUi
         answered = co_await std::move(call);
         const PurchaseOrderItem* l = lineWithUid(*answered, purchaseOrderItemUid);
         if (!l)
-            throw PurchaseOrderItemNotAddedException();
+            throw std::runtime_error("purchase order answered without the changed line");
         updated = *l;
     } catch (...) {
         failure = std::current_exception();
@@ -413,7 +414,7 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onUpdateItemSortOrder(PurchaseOrderIte
         answered = co_await std::move(call);
         const PurchaseOrderItem* l = lineWithUid(*answered, line.purchaseOrderItemUid);
         if (!l)
-            throw PurchaseOrderItemNotAddedException();
+            throw std::runtime_error("purchase order answered without the moved line");
         updated = *l;
     } catch (...) {
         failure = std::current_exception();
