@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
@@ -33,7 +36,11 @@
 #include "features/sale/change_delivery/change_delivery_delivery_tiles.h"
 #include "features/sale/change_delivery/change_delivery_not_saved_dialog.h"
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/infinite_pagination_search/view/search_and_filter_row.h"
+#include "features/purchase_orders/search/purchase_order_search_view.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "l10n/localization_scope.h"
 #include "standin/areas/orders.h"
 #include "standin/server.h"
@@ -50,6 +57,9 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
@@ -233,6 +243,96 @@ TEST_F(ChangeDeliveryEndToEnd, TwoLinesMoveToANewDelivery)
         const auto& items = sale->state().order.data->items;
         return items.size() == 2 && items[0].deliveryUid == deliveryUid;
     })) << "the sale took the saved order";
+}
+
+namespace {
+
+// The purchase-order-lines dialog is not made yet: here it answers "add to an existing purchase
+// order" at once, and the customer prompt before it goes on without a customer.
+QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>> answerAddToExisting(QWidget*,
+                                                                                  PurchaseOrderItemsForProductArgs)
+{
+    PurchaseOrderItemsForProductResult result;
+    result.action = PurchaseOrderItemsForProductAction::addToExistingPurchaseOrder;
+    co_return result;
+}
+
+QCoro::Task<std::optional<bool>> goOnWithoutCustomer(QWidget*, GlobalConfirmDialogType, GlobalConfirmDialogOptions)
+{
+    co_return false;
+}
+
+} // namespace
+
+// The lines go onto an existing purchase order: the save opens the purchase order search over the
+// stand-in's orders of Storgata that are new, an order that takes reservations only later is greyed
+// and cannot be chosen, and the order chosen with Enter is what the dialog's controller submits.
+// Adding the lines to it is not taught to the stand-in yet, so the test ends there.
+TEST_F(ChangeDeliveryEndToEnd, AddingToAnExistingPurchaseOrderChoosesItInTheSearch)
+{
+    SaleActionDialogs dialogs = SaleActionDialogs::instance();
+    dialogs.purchaseOrderItemsForProduct = answerAddToExisting;
+    dialogs.confirm = goOnWithoutCustomer;
+    dialogs.canUsePurchaseOrders = [](QString) { return true; };
+    SaleActionDialogs::setInstance(&dialogs);
+    struct Restore {
+        ~Restore() { SaleActionDialogs::setInstance(nullptr); }
+    } restore;
+    const auto storedBefore = h.standin().store().table(QStringLiteral("purchaseOrders")).rows();
+
+    auto* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    auto* source = qobject_cast<GlobalSegmentedRadioButtonsBase*>(
+        dialog->section("itemSourceSection")->findChild<QWidget*>(QStringLiteral("itemSourceOptions")));
+    ASSERT_TRUE(source && source->segments().size() == 2);
+    click(source->segments()[1]);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return dialog->cubit()->state().pendingPurchaseOrderKind() ==
+               OrderItemPurchaseSelectionKind::addToExistingPurchaseOrder;
+    }));
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->confirmButton()->isEnabled(); }));
+    click(dialog->confirmButton());
+
+    GlobalDialog* search = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        search = window.findChild<GlobalDialog*>(QStringLiteral("purchaseOrderSearchDialog"));
+        return search && search->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40007"));
+    }));
+    test::settleLayouts();
+    auto* view = search->findChild<PurchaseOrderSearchView*>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->list()->searchRow()->searchField()->lineEdit()->placeholderText(),
+              "Search for supplier or purchase number");
+    QStringList rows;
+    for (auto* row : search->findChildren<GlobalListItem*>(QRegularExpression("^purchaseOrderRow-")))
+        rows << row->objectName().mid(17);
+    EXPECT_EQ(rows, QStringList({"40028", "40021", "40014", "40007"})) << "Storgata's new orders, newest first";
+    const auto& received = h.standin().received();
+    const auto searched = std::find_if(received.crbegin(), received.crend(), [](const auto& r) {
+        return r.operationId == QStringLiteral("searchPurchaseOrders");
+    });
+    ASSERT_NE(searched, received.crend());
+    const auto body = nlohmann::json::parse(searched->body.toStdString());
+    EXPECT_EQ(body["orderStatuses"], nlohmann::json({"NEW"}));
+    EXPECT_EQ(body["storeUids"], nlohmann::json({kMoveStore.toStdString()}));
+
+    GlobalListItem* later = search->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40021"));
+    EXPECT_FALSE(later->property("purchaseOrderSelectable").toBool());
+    later->rowButton()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+    click(later->rowButton());
+    EXPECT_TRUE(window.findChild<GlobalDialog*>(QStringLiteral("purchaseOrderSearchDialog")))
+        << "an order reserved for later keeps the search open";
+    test::screenshot(&window, QStringLiteral("change_delivery_existing_purchase_order_search"));
+
+    search->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40014"))->rowButton()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().obtainedPurchaseOrder.has_value(); }));
+    EXPECT_EQ(dialog->cubit()->state().obtainedPurchaseOrder->purchaseOrderUid, "po-demo-14");
+    EXPECT_EQ(dialog->cubit()->state().obtainedPurchaseOrder->purchaseNumber, "40014");
+    test::pumpEvents(50);
+    EXPECT_EQ(h.standin().store().table(QStringLiteral("purchaseOrders")).rows(), storedBefore)
+        << "choosing an order changes none";
 }
 
 namespace {
