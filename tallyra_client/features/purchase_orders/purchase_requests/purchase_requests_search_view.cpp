@@ -334,6 +334,36 @@ QWidget* existingPurchaseOrderChip(const PurchaseOrder& order, const PurchaseReq
     return chip;
 }
 
+// The list header with room for the check box column: a select-all box unless the creator's
+// selection settings leave it out, kept in step with the controller's selection.
+template <class C>
+QWidget* requestListHeader(const QList<GlobalListItemBodyColumnWidget*>& cells, const std::shared_ptr<C>& cubit,
+                           bool selectAll, const QString& name)
+{
+    GlobalListHeaderOptions h;
+    h.selectable = true;
+    h.selectionDisabled = !selectAll;
+    h.columns = new GlobalTouchListItemBodyColumnsWidget(cells);
+    std::weak_ptr<C> weak = cubit;
+    if (selectAll) {
+        h.allSelected = cubit->state().isAllItemsSelected();
+        h.onSelectAllToggled = [weak] {
+            if (auto c = weak.lock())
+                c->onAllItemsSelectionToggled();
+        };
+    }
+    auto* header = new GlobalListHeaderWidget(h);
+    header->setObjectName(name);
+    if (selectAll) {
+        QObject::connect(cubit.get(), &CubitBase::changed, header, [header, weak] {
+            auto c = weak.lock();
+            if (c && header->checkbox())
+                header->checkbox()->setMark(c->state().isAllItemsSelected());
+        });
+    }
+    return header;
+}
+
 } // namespace
 
 std::pair<QColor, QColor> purchaseRequestAvailabilityColors(qint64 available, qint64 requested, bool classicTheme)
@@ -454,7 +484,8 @@ void PurchaseRequestsSearchView::buildList()
                       QStringLiteral("PurchaseRequestsFilterDialog"));
         };
         o.itemSelectionData = m_options.orderSelection;
-        o.listHeaderBuilder = [](QWidget*, auto&) -> QWidget* {
+        const bool orderSelectAll = !m_options.orderSelection.disableSelectAll;
+        o.listHeaderBuilder = [cubit, orderSelectAll](QWidget*, auto&) -> QWidget* {
             const AppLocalizations& m = AppLocalizations::current();
             QList<GlobalListItemBodyColumnWidget*> cells;
             const QList<std::pair<ListColumnConfig, QString>> titles = {
@@ -463,13 +494,7 @@ void PurchaseRequestsSearchView::buildList()
                 {RequestOrderColumns::quantity, m.qty()},         {RequestOrderColumns::note, m.note()}};
             for (const auto& [column, title] : titles)
                 cells.append(static_cast<GlobalListItemBodyColumnWidget*>(requestHeaderCell(column, title)));
-            GlobalListHeaderOptions h;
-            h.selectable = true;
-            h.selectionDisabled = true;
-            h.columns = new GlobalTouchListItemBodyColumnsWidget(cells);
-            auto* header = new GlobalListHeaderWidget(h);
-            header->setObjectName(QStringLiteral("purchaseRequestsOrderHeader"));
-            return header;
+            return requestListHeader(cells, cubit, orderSelectAll, QStringLiteral("purchaseRequestsOrderHeader"));
         };
         o.itemData.itemBuilder = [this](QWidget* context, const InfinitePaginationItemBuilderData<PurchaseRequestOrderLine>& d) {
             return makeOrderLineRow(context, d.item, d.index, d.isSelected);
@@ -490,7 +515,8 @@ void PurchaseRequestsSearchView::buildList()
                       QStringLiteral("PurchaseRequestsFilterDialog"));
         };
         o.itemSelectionData = m_options.productSelection;
-        o.listHeaderBuilder = [](QWidget*, auto&) -> QWidget* {
+        const bool productSelectAll = !m_options.productSelection.disableSelectAll;
+        o.listHeaderBuilder = [cubit, productSelectAll](QWidget*, auto&) -> QWidget* {
             const AppLocalizations& m = AppLocalizations::current();
             const ColorTheme& colors = ThemeManager::instance().theme().palette;
             QList<GlobalListItemBodyColumnWidget*> cells;
@@ -511,13 +537,7 @@ void PurchaseRequestsSearchView::buildList()
             cells.append(static_cast<GlobalListItemBodyColumnWidget*>(requestHeaderCell(RequestProductColumns::oldestOrderDate, m.oldestOrder())));
             cells.append(static_cast<GlobalListItemBodyColumnWidget*>(requestHeaderCell(RequestProductColumns::orderCount, m.orders())));
             cells.append(static_cast<GlobalListItemBodyColumnWidget*>(requestHeaderCell(RequestProductColumns::quantity, m.products())));
-            GlobalListHeaderOptions h;
-            h.selectable = true;
-            h.selectionDisabled = true;
-            h.columns = new GlobalTouchListItemBodyColumnsWidget(cells);
-            auto* header = new GlobalListHeaderWidget(h);
-            header->setObjectName(QStringLiteral("purchaseRequestsProductHeader"));
-            return header;
+            return requestListHeader(cells, cubit, productSelectAll, QStringLiteral("purchaseRequestsProductHeader"));
         };
         o.itemData.itemBuilder = [this](QWidget*, const InfinitePaginationItemBuilderData<PurchaseRequestProductExtended>& d) {
             return makeProductRow(d.item, d.isSelected);

@@ -125,9 +125,11 @@ protected:
         test::settle();
         delete view;
     }
-    void make()
+    void make(bool disableSelectAll = false)
     {
         PurchaseRequestsSearchViewOptions o{purchases, {&stores, &suppliers}};
+        o.orderSelection.disableSelectAll = disableSelectAll;
+        o.productSelection.disableSelectAll = disableSelectAll;
         view = new PurchaseRequestsSearchView(std::move(o), &window);
         window.layout()->addWidget(view);
         view->show();
@@ -289,6 +291,30 @@ TEST_F(PurchaseRequestsSearchViewTest, SwitchingModesStartsTheListOver)
     EXPECT_TRUE(tickedLines().isEmpty()) << "the ticks are gone";
     EXPECT_EQ(view->orderCubit()->state().filter, PurchaseRequestsFilter::initial());
     EXPECT_FALSE(lineItem("line-b1")->options().selected.value_or(true));
+}
+
+TEST_F(PurchaseRequestsSearchViewTest, TheSelectAllBoxFollowsTheSelectionSettings)
+{
+    for (const bool disabled : {true, false}) {
+        SCOPED_TRACE(disabled ? "left out" : "offered");
+        make(disabled);
+        auto* head = view->findChild<GlobalListHeaderWidget*>(QStringLiteral("purchaseRequestsOrderHeader"));
+        ASSERT_NE(head, nullptr);
+        ASSERT_NE(head->checkbox(), nullptr);
+        auto* room = qobject_cast<GlobalVisibilityWidget*>(head->checkbox()->parentWidget());
+        ASSERT_NE(room, nullptr) << "the header keeps the check box column";
+        const bool shown = room->isShown();
+        EXPECT_EQ(shown, !disabled);
+        if (shown) {
+            press(head->checkbox());
+            EXPECT_EQ(tickedLines().size(), 4);
+            EXPECT_EQ(headerTicks("S-3002"), QVariant(true));
+            press(head->checkbox());
+            EXPECT_TRUE(tickedLines().isEmpty());
+        }
+        delete view;
+        view = nullptr;
+    }
 }
 
 TEST_F(PurchaseRequestsSearchViewTest, ArrowsMoveBetweenTheToggleAndTheFilterButton)
