@@ -181,10 +181,12 @@ QCoro::Task<std::optional<bool>> GlobalConfirmDialog::open(const QWidget* contex
         column->addWidget(check);
         column->addSpacing(20);
     }
-    auto onConfirmPressed = [type, hasCheck, confirmCheck, dialog] {
+    auto onConfirmPressed = [type, hasCheck, confirmCheck, dialog, onConfirm = options.onConfirm] {
         if (type == GlobalConfirmDialogType::none)
             return;
         if (hasCheck && !(confirmCheck->box && confirmCheck->box->value()))
+            return;
+        if (onConfirm && !onConfirm())
             return;
         if (dialog)
             dialog->pop(true);

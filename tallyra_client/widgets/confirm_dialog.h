@@ -73,6 +73,9 @@ struct GlobalConfirmDialogOptions {
     bool barrierDismissible = true;
     bool canClose = true;
     std::optional<int> width{};
+    // Runs on confirming in place of closing with true; the dialog closes only when it answers
+    // true (a form that checks its fields and waits for the save).
+    std::function<bool()> onConfirm{};
 };
 
 // The one confirmation dialog: true when confirmed (the confirm button or Ctrl+Enter), false when

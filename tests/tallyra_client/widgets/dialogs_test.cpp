@@ -436,6 +436,23 @@ TEST_F(DialogsTest, ConfirmOptionsCheckBoxEscapeExtraOptionAndFocus)
         EXPECT_FALSE(test::runTask(std::move(task)).has_value());
     }
     {
+        // An own confirm step keeps the dialog while it answers false, with the key and the button.
+        int asked = 0;
+        bool done = false;
+        auto task = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm,
+                                              {.onConfirm = [&] {
+                                                  ++asked;
+                                                  return done;
+                                              }});
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        QTest::mouseClick(top()->findChild<GlobalButton*>(QStringLiteral("confirmDialogConfirm")), Qt::LeftButton);
+        EXPECT_EQ(asked, 2);
+        ASSERT_NE(top(), nullptr);
+        done = true;
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(test::runTask(std::move(task)), std::optional<bool>(true));
+    }
+    {
         // No extra option but pop set: X closes with none.
         auto task =
             GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm, {.popOnExtraOptionPressed = true});
