@@ -392,18 +392,27 @@ void CampaignOpenDialog::rebuildActionBar()
     // The bar's first control takes the focus when the campaign is first shown and when the bar
     // it had the focus in is replaced; the layer goes back to it when its focus is lost.
     QWidget* first = m_bar->property("tallyraFirstFocus").value<QWidget*>();
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* layer = qobject_cast<DialogLayer*>(w)) {
-            layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(first));
-            break;
-        }
-    if (first && (hadFocus || !shownBefore)) {
-        QPointer<QWidget> target(first);
-        QTimer::singleShot(0, this, [target] {
-            if (target && target->isVisible() && target->isEnabled())
-                target->setFocus(Qt::OtherFocusReason);
-        });
-    }
+    DialogLayer* layer = nullptr;
+    for (QWidget* w = parentWidget(); w && !layer; w = w->parentWidget())
+        layer = qobject_cast<DialogLayer*>(w);
+    if (layer)
+        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(first));
+    if (!first)
+        return;
+    // Also when the focus left the dialog: the loading overlay gives it back to the control it had
+    // before, which this rebuild may have removed.
+    QPointer<QWidget> target(first);
+    QPointer<DialogLayer> layerRef(layer);
+    const bool take = hadFocus || !shownBefore;
+    QTimer::singleShot(0, this, [target, layerRef, take] {
+        if (!target || !target->isVisible() || !target->isEnabled())
+            return;
+        QWidget* focused = QApplication::focusWidget();
+        const bool lost = layerRef && DialogHost::of(layerRef)->top() == layerRef
+                          && !(focused && layerRef->isAncestorOf(focused));
+        if (take || lost)
+            target->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 QWidget* CampaignOpenDialog::deleteSelectedBar()
@@ -511,8 +520,10 @@ QWidget* CampaignOpenDialog::statusActionBar()
         row->addWidget(change);
         take(change, first == First::changeStatus);
     }
-    if (firstFocus)
-        bar->setProperty("tallyraFirstFocus", QVariant::fromValue<QWidget*>(firstFocus));
+    // Without the pickers' views "Discount and rules" comes first.
+    if (!firstFocus)
+        firstFocus = discount;
+    bar->setProperty("tallyraFirstFocus", QVariant::fromValue<QWidget*>(firstFocus));
     return bar;
 }
 

@@ -452,6 +452,9 @@ TEST_F(CampaignDialogViews, DeactivatingAsksAndReturnsTheCampaignToDraft)
     EXPECT_EQ(viewBody(puts().at(0)), (QJsonObject{{"status", "NEW"}}));
     settle();
     EXPECT_NE(find(QStringLiteral("campaignActivate")), nullptr);
+    // The keys still reach the dialog whose bar was rebuilt under them.
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return layerCount() == 2; }));
 }
 
 TEST_F(CampaignDialogViews, ClosingTheDialogAlwaysAsks)
@@ -588,6 +591,90 @@ TEST_F(CampaignDialogViews, AnEmptiedDateStopsThePeriodAndARefusalKeepsTheDialog
     ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("campaignValidDateRangeForm")) == nullptr; }));
     ASSERT_EQ(puts().size(), 2);
     EXPECT_EQ(viewBody(puts().at(1))["validFrom"], "2025-09-02T08:15:00.000Z");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CampaignDialogViews, ADeletedDraftNamesItselfAndClosesTheDialog)
+{
+    bool closed = false;
+    openCampaign(viewAnswer(viewFixture("draft_campaign.json")), &closed);
+    auto* options = find<GlobalButtonOptions>(QStringLiteral("campaignOptions"));
+    ASSERT_NE(options, nullptr);
+    options->entries().last().onPressed();
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("confirmDialogBody")) != nullptr; }));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("confirmDialogBody"))->text(), "Delete campaign");
+    client->script("DELETE", kViewCampaignPath, 200, "{}");
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    EXPECT_EQ(bannerText(), "Campaign Winter helmets was deleted");
+    EXPECT_EQ(layerCount(), 0);
+}
+
+TEST_F(CampaignDialogViews, TheStoreChoiceSendsWhatItReturnsAndNothingWhenDismissed)
+{
+    std::optional<CampaignStoreSelectionArgs> asked;
+    std::optional<QList<Store>> answer;
+    parts.openStoreSelection = [&](QWidget*, CampaignStoreSelectionArgs args) -> QCoro::Task<std::optional<QList<Store>>> {
+        asked = args;
+        co_return answer;
+    };
+    CampaignOpenDialog* dialog = openDraft();
+    const QList<Store> offered = *dialog->cubit()->state().storesData.data;
+    ASSERT_EQ(offered.size(), 2);
+
+    dialog->onStores();
+    pumpEvents(30);
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->selectedStoreUids, QList<QString>{"store-1"});
+    EXPECT_EQ(asked->stores, offered);
+    EXPECT_EQ(asked->title, "Shops");
+    EXPECT_TRUE(asked->showCampaignStoreWarning);
+    EXPECT_TRUE(puts().isEmpty());
+
+    // The returned order; an empty choice is an empty list.
+    const struct {
+        QList<Store> chosen;
+        QJsonArray sent;
+    } cases[] = {{{offered.at(1), offered.at(0)},
+                  QJsonArray{offered.at(1).storeUid, offered.at(0).storeUid}},
+                 {{}, QJsonArray{}}};
+    for (const auto& c : cases) {
+        answer = c.chosen;
+        answerNextPut(viewFixture("draft_campaign.json"), {});
+        const auto before = puts().size();
+        dialog->onStores();
+        ASSERT_TRUE(pumpUntil([&] { return puts().size() == before + 1; }));
+        EXPECT_EQ(viewBody(puts().last()), (QJsonObject{{"storeUids", c.sent}}));
+        ASSERT_TRUE(pumpUntil([&] { return bannerText() == "The campaign was updated"; }));
+        GlobalBanner::clearBanner();
+        pumpEvents(20);
+    }
+}
+
+TEST_F(CampaignDialogViews, TheDiscountAndRulesReplaceTheCampaignShown)
+{
+    std::optional<Campaign> changed;
+    parts.openDiscountAndRules = [&](QWidget*, std::shared_ptr<CampaignOpenCubit>) -> QCoro::Task<std::optional<Campaign>> {
+        co_return changed;
+    };
+    CampaignOpenDialog* dialog = openDraft();
+    dialog->onDiscountAndRules();
+    pumpEvents(30);
+    EXPECT_EQ(dialog->cubit()->state().campaign().priority, 2);
+    changed = dialog->cubit()->state().campaign();
+    changed->priority = 7;
+    changed->preventCombinations = true;
+    dialog->onDiscountAndRules();
+    settle();
+    QStringList limits;
+    for (auto* l : find(QStringLiteral("campaignInfoLimits"))->findChildren<QLabel*>())
+        limits << l->text();
+    EXPECT_TRUE(limits.contains("7")) << limits.join('|').toStdString();
+    EXPECT_TRUE(limits.contains("No"));
+    EXPECT_TRUE(puts().isEmpty());
 }
 
 } // namespace
