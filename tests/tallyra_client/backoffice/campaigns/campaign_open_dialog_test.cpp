@@ -29,6 +29,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/text_field.h"
@@ -675,6 +676,33 @@ TEST_F(CampaignDialogViews, TheDiscountAndRulesReplaceTheCampaignShown)
     EXPECT_TRUE(limits.contains("7")) << limits.join('|').toStdString();
     EXPECT_TRUE(limits.contains("No"));
     EXPECT_TRUE(puts().isEmpty());
+}
+
+TEST_F(CampaignDialogViews, AFailedLoadShowsTheErrorAndRetryLoadsAgain)
+{
+    client->script("GET", kViewCampaignPath, 404, R"({"code":"ErrNotFound","message":"No campaign cmp-7"})");
+    client->script("GET", kViewCampaignPath, 200, viewAnswer(viewFixture("draft_campaign.json")));
+    client->script("GET", "/tenants/tenant-v/product-groups", 200, fixtureAnswer("campaigns", "product_groups.json"));
+    client->script("GET", "/tenants/tenant-v/stores", 200, fixtureAnswer("campaigns", "stores.json"));
+    spawn([](QWidget* at, CampaignOpenRepositories r) -> QCoro::Task<void> {
+        auto opening = CampaignOpenDialog::open(at, std::move(r), QStringLiteral("cmp-7"));
+        co_await std::move(opening);
+    }(&window, repositories()));
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("campaignOpenError")) != nullptr; }));
+    QWidget* shown = find(QStringLiteral("campaignOpenError"));
+    auto* error = qobject_cast<GlobalErrorWidget*>(shown);
+    if (!error)
+        error = shown->findChild<GlobalErrorWidget*>();
+    ASSERT_NE(error, nullptr);
+    QStringList texts;
+    for (auto* l : error->findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains("Something went wrong")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("No campaign cmp-7"));
+    ASSERT_FALSE(error->buttons().isEmpty());
+    click(error->buttons().first());
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("campaignInfoRow")) != nullptr; }));
+    EXPECT_EQ(find(QStringLiteral("campaignOpenError")), nullptr);
 }
 
 } // namespace
