@@ -15,6 +15,8 @@
 #include "app/main/tallyra_sales_app.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_dialog.h"
+#include "backoffice/campaigns/selection/campaign_select_products_button.h"
+#include "backoffice/campaigns/selection/campaign_selection_item_list.h"
 #include "core/state/spawn.h"
 #include "data/repository/repository_holder.h"
 #include "features/navigation/app_page_cubit.h"
@@ -145,8 +147,9 @@ TEST_F(CampaignDialogEndToEnd, ADraftIsRenamedActivatedAndDeactivatedInTheBacken
     ASSERT_EQ(storedText(kDemoDraft, "status"), "NEW");
 
     RepositoryHolder& r = run.root().repositories();
-    CampaignOpenRepositories repositories{r.campaignRepository(), r.productGroupRepository(), r.storeRepository(),
-                                          r.brandRepository(), {r.priceRepository(), r.productRepository()}};
+    CampaignOpenRepositories repositories{r.campaignRepository(),      r.productGroupRepository(),
+                                          r.storeRepository(),         r.brandRepository(),
+                                          r.customerGroupRepository(), {r.priceRepository(), r.productRepository()}};
     bool closed = false;
     spawn([](QWidget* at, CampaignOpenRepositories repos, bool* done) -> QCoro::Task<void> {
         auto opening = CampaignOpenDialog::open(at, std::move(repos), kDemoDraft);
@@ -161,6 +164,15 @@ TEST_F(CampaignDialogEndToEnd, ADraftIsRenamedActivatedAndDeactivatedInTheBacken
         },
         10000));
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "campaignInfoRow") != nullptr; }, 10000));
+    // The draft's selection: two products, a brand and a group included, a product and a group
+    // excluded; its pickers beside it.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* list = window->findChild<CampaignSelectionItemListWidget*>();
+            return list && list->isVisible() && list->rows().size() == 6;
+        },
+        10000));
+    EXPECT_EQ(dialog->findChildren<CampaignSelectProductsButtonWidget*>().size(), 2);
     test::pumpEvents(50);
     test::screenshot(window, QStringLiteral("e2e_campaign_dialog_draft"));
 

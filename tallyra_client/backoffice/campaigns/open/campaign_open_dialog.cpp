@@ -9,9 +9,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "backoffice/campaigns/discount_and_rules/campaign_discount_and_rules_dialog.h"
 #include "backoffice/campaigns/open/campaign_details_dialogs.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_listeners.h"
+#include "backoffice/campaigns/selection/campaign_select_products_button.h"
+#include "backoffice/campaigns/selection/campaign_selection_item_list.h"
 #include "core/enums/product_enums_x.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -84,9 +87,35 @@ QWidget* campaignFacts(QList<KeyValueEntry> entries, const char* name)
 
 // ---- Parts made elsewhere
 
+namespace {
+
+CampaignOpenDialogParts campaignAppParts()
+{
+    CampaignOpenDialogParts parts;
+    parts.selectProductsButton = [](const std::shared_ptr<CampaignOpenCubit>& cubit,
+                                    const CampaignOpenRepositories& repositories,
+                                    CampaignSelectProductsButtonArgs args) -> QWidget* {
+        return new CampaignSelectProductsButtonWidget(
+            cubit, {repositories.pricelists.products, repositories.brands}, args.inclusion, args.autofocus,
+            !args.enabled);
+    };
+    // The list shows its own empty state.
+    parts.selectionList = [](const std::shared_ptr<CampaignOpenCubit>& cubit, bool) -> QWidget* {
+        return new CampaignSelectionItemListWidget(cubit);
+    };
+    parts.openDiscountAndRules = [](QWidget* context, std::shared_ptr<CampaignOpenCubit> cubit,
+                                    CampaignOpenRepositories repositories) {
+        return CampaignDiscountAndRulesDialog::open(context, std::move(cubit),
+                                                    {repositories.campaigns, repositories.customerGroups});
+    };
+    return parts;
+}
+
+} // namespace
+
 CampaignOpenDialogParts& CampaignOpenDialogParts::instance()
 {
-    static CampaignOpenDialogParts processWide;
+    static CampaignOpenDialogParts processWide = campaignAppParts();
     return gCampaignOpenDialogParts ? *gCampaignOpenDialogParts : processWide;
 }
 
@@ -472,8 +501,9 @@ QWidget* CampaignOpenDialog::statusActionBar()
                                       : nullptr;
             if (!picker)
                 continue;
-            picker->setObjectName(isInclude ? QStringLiteral("campaignIncludeButton")
-                                            : QStringLiteral("campaignExcludeButton"));
+            if (picker->objectName().isEmpty())
+                picker->setObjectName(isInclude ? QStringLiteral("campaignIncludeButton")
+                                                : QStringLiteral("campaignExcludeButton"));
             row->addWidget(picker);
             take(picker, isInclude && first == First::include);
         }
@@ -550,6 +580,8 @@ void CampaignOpenDialog::rebuildMainArea()
     }
     if (m_main->objectName().isEmpty())
         m_main->setObjectName(QStringLiteral("campaignMainArea"));
+    // The area takes the height left under the bar, however long the list; the list scrolls.
+    m_main->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     m_mainSlot->addWidget(m_main, 1);
 }
 
@@ -671,7 +703,8 @@ void CampaignOpenDialog::onDiscountAndRules()
     if (!CampaignOpenDialogParts::instance().openDiscountAndRules)
         return;
     runSequence([](QPointer<CampaignOpenDialog> self) -> QCoro::Task<void> {
-        auto editing = CampaignOpenDialogParts::instance().openDiscountAndRules(self, self->m_cubit);
+        auto editing =
+            CampaignOpenDialogParts::instance().openDiscountAndRules(self, self->m_cubit, self->m_repositories);
         const std::optional<Campaign> changed = co_await std::move(editing);
         if (self && changed)
             self->m_cubit->onCampaignUpdated(*changed);
@@ -700,7 +733,7 @@ QCoro::Task<void> CampaignOpenDialog::open(QWidget* context, CampaignOpenReposit
     GlobalDialogOptions frame;
     frame.header = new CampaignDialogHeaderWidget(cubit);
     frame.fullWidth = true;
-    frame.height = 680;
+    frame.fullHeight = true;
     frame.onClose = [contentRef] {
         if (contentRef)
             contentRef->onCloseRequested();

@@ -14,6 +14,7 @@
 #include "backoffice/pricelists/open/pricelist_open_dialog.h"
 #include "data/repository/brand_repository.h"
 #include "data/repository/campaign_repository.h"
+#include "data/repository/customer_group_repository.h"
 #include "data/repository/product_group_repository.h"
 #include "data/repository/store_repository.h"
 
@@ -33,6 +34,7 @@ struct CampaignOpenRepositories {
     ProductGroupRepository productGroups;
     StoreRepository stores;
     BrandRepository brands;
+    CustomerGroupRepository customerGroups;
     PricelistRepositories pricelists;
 };
 
@@ -51,8 +53,9 @@ struct CampaignSelectProductsButtonArgs {
     bool autofocus = false;
 };
 
-// The views of the campaign dialog that their own folders make. An empty one leaves its place in
-// the dialog empty (the picker buttons and the selection list) or its action without effect.
+// The views of the campaign dialog that their own folders make; the process-wide ones are the
+// app's. An empty one leaves its place in the dialog empty or its action without effect (the
+// store choice, until it is built).
 class CampaignOpenDialogParts {
 public:
     static CampaignOpenDialogParts& instance();
@@ -65,7 +68,8 @@ public:
     // The selection list of a campaign with items, or the empty state of one without.
     std::function<QWidget*(const std::shared_ptr<CampaignOpenCubit>& cubit, bool hasItems)> selectionList;
     // The discount and rules; the changed campaign, none when closed without a change.
-    std::function<QCoro::Task<std::optional<Campaign>>(QWidget* context, std::shared_ptr<CampaignOpenCubit> cubit)>
+    std::function<QCoro::Task<std::optional<Campaign>>(QWidget* context, std::shared_ptr<CampaignOpenCubit> cubit,
+                                                       CampaignOpenRepositories repositories)>
         openDiscountAndRules;
     // The ticked stores, none when dismissed.
     std::function<QCoro::Task<std::optional<QList<Store>>>(QWidget* context, CampaignStoreSelectionArgs args)>

@@ -122,8 +122,8 @@ protected:
     CampaignOpenRepositories repositories() const
     {
         auto api = coreApiOver(client);
-        return {CampaignRepository(api), ProductGroupRepository(api), StoreRepository(api), BrandRepository(api),
-                {PriceRepository(api), ProductRepository(api)}};
+        return {CampaignRepository(api),   ProductGroupRepository(api), StoreRepository(api), BrandRepository(api),
+                CustomerGroupRepository(api), {PriceRepository(api), ProductRepository(api)}};
     }
     int layerCount() const { return int(DialogHost::of(&window)->layers().size()); }
     QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
@@ -658,7 +658,8 @@ TEST_F(CampaignDialogViews, TheStoreChoiceSendsWhatItReturnsAndNothingWhenDismis
 TEST_F(CampaignDialogViews, TheDiscountAndRulesReplaceTheCampaignShown)
 {
     std::optional<Campaign> changed;
-    parts.openDiscountAndRules = [&](QWidget*, std::shared_ptr<CampaignOpenCubit>) -> QCoro::Task<std::optional<Campaign>> {
+    parts.openDiscountAndRules = [&](QWidget*, std::shared_ptr<CampaignOpenCubit>,
+                                     CampaignOpenRepositories) -> QCoro::Task<std::optional<Campaign>> {
         co_return changed;
     };
     CampaignOpenDialog* dialog = openDraft();
