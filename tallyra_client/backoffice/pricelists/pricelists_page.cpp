@@ -8,12 +8,9 @@
 #include "backoffice/pricelists/pricelist_texts.h"
 #include "backoffice/pricelists/search/pricelist_search_cubit.h"
 #include "core/lists/list_column_config.h"
-#include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
-#include "core/ui/application_focus.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
-#include "features/navigation/app_page_widget.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/list/list_item.h"
@@ -22,8 +19,6 @@
 namespace tallyra {
 
 namespace {
-
-const QString kPricelistsPageLogName = QStringLiteral("PricelistsPage");
 
 using PricelistList =
     InfinitePaginationListView<Pricelist, PricelistListResponse, NoFilter, PricelistInfinitePaginationCubit>;
@@ -34,6 +29,14 @@ QLabel* pricelistCell(const QString& text)
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
+}
+
+// The uid of the pricelist the create dialog made, or none.
+QCoro::Task<std::optional<QString>> createPricelistUid(QWidget* page, PriceRepository prices)
+{
+    auto creating = PricelistCreateDialog::open(page, prices);
+    const std::optional<Pricelist> created = co_await std::move(creating);
+    co_return created ? std::optional<QString>(created->pricelistUid) : std::nullopt;
 }
 
 } // namespace
@@ -122,70 +125,27 @@ QWidget* PricelistSearchView::makeHeader()
 }
 
 PricelistsPage::PricelistsPage(PricelistRepositories repositories, QWidget* parent)
-    : QWidget(parent), m_repositories(std::move(repositories))
+    : BackOfficeListPage(pageOptions(this), parent), m_repositories(std::move(repositories))
 {
-    setObjectName(QStringLiteral("pricelistsPage"));
-    // The list builds its actions anew with every state; they take the focus until one has had it.
-    auto focusPending = std::make_shared<bool>(true);
-    onApplicationFocusChange(this, [this, focusPending](QWidget*, QWidget* now) {
-        if (now && now == m_create.data())
-            *focusPending = false;
-    });
     PricelistSearchView::Options o;
-    o.actions = [this, focusPending](QWidget*) {
-        const bool focus = *focusPending || (m_create && m_create->hasFocus());
-        m_create = GlobalButtonPrimary::createNew(AppLocalizations::current().createNew(), [this] { onCreateNew(); },
-                                                  {.autofocus = focus, .symbol = 0xE145});
-        m_create->setObjectName(QStringLiteral("pricelistCreateNew"));
-        return QList<QWidget*>{m_create.data()};
-    };
-    o.shortcutsBuilder = [this](QWidget*) {
-        return ShortcutBindings{CommonShortcuts{}.createNew.bind([this] { onCreateNew(); })};
-    };
+    o.actions = createNewActions();
+    o.shortcutsBuilder = createNewShortcuts();
     o.onItemPressed = [this](QWidget*, const Pricelist& p) { onOpenPricelist(p.pricelistUid); };
     m_view = new PricelistSearchView(m_repositories.prices, std::move(o));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->addWidget(new AppPageWidget(m_view));
+    setListView(m_view, [this] { m_view->refresh(); });
 }
 
-void PricelistsPage::onCreateNew()
+BackOfficeListPage::Options PricelistsPage::pageOptions(PricelistsPage* self)
 {
-    if (m_busy)
-        return;
-    spawn(createSequence(this), kPricelistsPageLogName);
-}
-
-void PricelistsPage::onOpenPricelist(const QString& pricelistUid)
-{
-    if (m_busy)
-        return;
-    spawn(openSequence(this, pricelistUid), kPricelistsPageLogName);
-}
-
-QCoro::Task<void> PricelistsPage::createSequence(QPointer<PricelistsPage> self)
-{
-    self->m_busy = true;
-    auto creating = PricelistCreateDialog::open(self, self->m_repositories.prices);
-    const std::optional<Pricelist> created = co_await std::move(creating);
-    if (!self)
-        co_return;
-    self->m_busy = false;
-    if (!created)
-        co_return;
-    auto opening = openSequence(self, created->pricelistUid);
-    co_await std::move(opening);
-}
-
-QCoro::Task<void> PricelistsPage::openSequence(QPointer<PricelistsPage> self, QString pricelistUid)
-{
-    self->m_busy = true;
-    auto opening = PricelistOpenDialog::open(self, self->m_repositories, pricelistUid);
-    co_await std::move(opening);
-    if (!self)
-        co_return;
-    self->m_busy = false;
-    self->m_view->refresh();
+    BackOfficeListPage::Options o;
+    o.objectName = QStringLiteral("pricelistsPage");
+    o.createButtonName = QStringLiteral("pricelistCreateNew");
+    o.createButtonSymbol = 0xE145;
+    o.create = [self](QWidget* page) { return createPricelistUid(page, self->m_repositories.prices); };
+    o.open = [self](QWidget* page, QString uid) {
+        return PricelistOpenDialog::open(page, self->m_repositories, std::move(uid));
+    };
+    return o;
 }
 
 } // namespace tallyra

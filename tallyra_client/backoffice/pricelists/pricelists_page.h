@@ -11,6 +11,7 @@
 #include "backoffice/pricelists/open/pricelist_open_dialog.h"
 #include "core/keyboard/shortcuts.h"
 #include "data/models/price/pricelist.h"
+#include "features/list_search_page/back_office_list_page.h"
 #include "widgets/buttons.h"
 
 namespace tallyra {
@@ -46,25 +47,19 @@ private:
 };
 
 // The pricelists page of the main menu: finding, creating and opening pricelists.
-class PricelistsPage : public QWidget {
+class PricelistsPage : public BackOfficeListPage {
     Q_OBJECT
 public:
     explicit PricelistsPage(PricelistRepositories repositories, QWidget* parent = nullptr);
 
     PricelistSearchView* searchView() const { return m_view; }
-    GlobalButton* createNewButton() const { return m_create; }
-
-    void onCreateNew();
-    void onOpenPricelist(const QString& pricelistUid);
+    void onOpenPricelist(const QString& pricelistUid) { onOpen(pricelistUid); }
 
 private:
-    static QCoro::Task<void> createSequence(QPointer<PricelistsPage> self);
-    static QCoro::Task<void> openSequence(QPointer<PricelistsPage> self, QString pricelistUid);
+    static BackOfficeListPage::Options pageOptions(PricelistsPage* self);
 
     PricelistRepositories m_repositories;
     PricelistSearchView* m_view = nullptr;
-    QPointer<GlobalButton> m_create;
-    bool m_busy = false;
 };
 
 } // namespace tallyra

@@ -9,11 +9,9 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
-#include "core/ui/application_focus.h"
 #include "features/customers/groups/customer_group_cubits.h"
 #include "features/customers/groups/customer_group_open_dialog.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
-#include "features/navigation/app_page_widget.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/banner.h"
@@ -372,72 +370,40 @@ QCoro::Task<std::optional<CustomerGroup>> CustomerGroupCreateDialog::open(QWidge
 
 // ---- Page
 
-CustomerGroupsPage::CustomerGroupsPage(CustomerFeatureContext feature, QWidget* parent)
-    : QWidget(parent), m_feature(std::move(feature))
+namespace {
+
+// The uid of the group the create dialog made, or none.
+QCoro::Task<std::optional<QString>> createCustomerGroupUid(QWidget* page, CustomerGroupBackend backend)
 {
-    setObjectName(QStringLiteral("customerGroupsPage"));
-    // The list builds its actions anew with every state; they take the focus until one has had it.
-    auto focusPending = std::make_shared<bool>(true);
-    onApplicationFocusChange(this, [this, focusPending](QWidget*, QWidget* now) {
-        if (now && now == m_create.data())
-            *focusPending = false;
-    });
+    auto creating = CustomerGroupCreateDialog::open(page, std::move(backend));
+    const std::optional<CustomerGroup> created = co_await std::move(creating);
+    co_return created ? std::optional<QString>(created->customerGroupUid) : std::nullopt;
+}
+
+} // namespace
+
+CustomerGroupsPage::CustomerGroupsPage(CustomerFeatureContext feature, QWidget* parent)
+    : BackOfficeListPage(pageOptions(this), parent), m_feature(std::move(feature))
+{
     CustomerGroupSearchView::Options o;
-    o.actions = [this, focusPending](QWidget*) {
-        // A rebuilt button is shown only later; it takes the focus itself when the old one had it.
-        const bool focus = *focusPending || (m_create && m_create->hasFocus());
-        m_create = GlobalButtonPrimary::createNew(AppLocalizations::current().createNew(), [this] { onCreateNew(); },
-                                                  {.autofocus = focus, .symbol = 0xE7FE});
-        m_create->setObjectName(QStringLiteral("customerGroupCreateNew"));
-        return QList<QWidget*>{m_create.data()};
-    };
-    o.shortcutsBuilder = [this](QWidget*) {
-        return ShortcutBindings{CommonShortcuts{}.createNew.bind([this] { onCreateNew(); })};
-    };
+    o.actions = createNewActions();
+    o.shortcutsBuilder = createNewShortcuts();
     o.onItemPressed = [this](QWidget*, const CustomerGroup& group) { onOpenGroup(group.customerGroupUid); };
     m_view = new CustomerGroupSearchView(m_feature.groups, std::move(o));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->addWidget(new AppPageWidget(m_view));
+    setListView(m_view, [this] { m_view->refresh(); });
 }
 
-void CustomerGroupsPage::onCreateNew()
+BackOfficeListPage::Options CustomerGroupsPage::pageOptions(CustomerGroupsPage* self)
 {
-    if (m_busy)
-        return;
-    spawn(createSequence(this), kCustomerGroupsPageLogName);
-}
-
-void CustomerGroupsPage::onOpenGroup(const QString& customerGroupUid)
-{
-    if (m_busy)
-        return;
-    spawn(openSequence(this, customerGroupUid), kCustomerGroupsPageLogName);
-}
-
-QCoro::Task<void> CustomerGroupsPage::createSequence(QPointer<CustomerGroupsPage> self)
-{
-    self->m_busy = true;
-    auto creating = CustomerGroupCreateDialog::open(self, self->m_feature.groups);
-    const std::optional<CustomerGroup> created = co_await std::move(creating);
-    if (!self)
-        co_return;
-    self->m_busy = false;
-    if (!created)
-        co_return;
-    auto opening = openSequence(self, created->customerGroupUid);
-    co_await std::move(opening);
-}
-
-QCoro::Task<void> CustomerGroupsPage::openSequence(QPointer<CustomerGroupsPage> self, QString customerGroupUid)
-{
-    self->m_busy = true;
-    auto opening = CustomerGroupOpenDialog::open(self, self->m_feature, customerGroupUid);
-    co_await std::move(opening);
-    if (!self)
-        co_return;
-    self->m_busy = false;
-    self->m_view->refresh();
+    BackOfficeListPage::Options o;
+    o.objectName = QStringLiteral("customerGroupsPage");
+    o.createButtonName = QStringLiteral("customerGroupCreateNew");
+    o.createButtonSymbol = 0xE7FE;
+    o.create = [self](QWidget* page) { return createCustomerGroupUid(page, self->m_feature.groups); };
+    o.open = [self](QWidget* page, QString uid) {
+        return CustomerGroupOpenDialog::open(page, self->m_feature, std::move(uid));
+    };
+    return o;
 }
 
 } // namespace tallyra

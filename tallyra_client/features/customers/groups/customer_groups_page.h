@@ -15,6 +15,7 @@
 #include "data/models/customer_group/customer_group.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
+#include "features/list_search_page/back_office_list_page.h"
 #include "widgets/buttons.h"
 
 namespace tallyra {
@@ -75,24 +76,19 @@ public:
 };
 
 // The customer groups page of the main menu: the groups, creating one, opening one.
-class CustomerGroupsPage : public QWidget {
+class CustomerGroupsPage : public BackOfficeListPage {
     Q_OBJECT
 public:
     explicit CustomerGroupsPage(CustomerFeatureContext feature, QWidget* parent = nullptr);
     CustomerGroupSearchView* searchView() const { return m_view; }
-    GlobalButton* createNewButton() const { return m_create; }
 
-    void onCreateNew();
-    void onOpenGroup(const QString& customerGroupUid);
+    void onOpenGroup(const QString& customerGroupUid) { onOpen(customerGroupUid); }
 
 private:
-    static QCoro::Task<void> createSequence(QPointer<CustomerGroupsPage> self);
-    static QCoro::Task<void> openSequence(QPointer<CustomerGroupsPage> self, QString customerGroupUid);
+    static BackOfficeListPage::Options pageOptions(CustomerGroupsPage* self);
 
     CustomerFeatureContext m_feature;
     CustomerGroupSearchView* m_view = nullptr;
-    QPointer<GlobalButton> m_create;
-    bool m_busy = false;
 };
 
 } // namespace tallyra
