@@ -60,6 +60,7 @@ void registerAllAreas(Operations& operations)
     registerPurchaseOrderSearchArea(operations);
     // ---- Campaigns.
     registerCampaignsArea(operations);
+    registerCampaignListsArea(operations);
     // ----
 }
 

@@ -72,6 +72,8 @@ void registerSaleCustomerArea(Operations& operations);
 void registerPurchaseOrderSearchArea(Operations& operations);
 // ---- Campaigns: one campaign, its status and its selection
 void registerCampaignsArea(Operations& operations);
+// ---- Campaigns: the search and the creation
+void registerCampaignListsArea(Operations& operations);
 // ----
 
 // Every area above.

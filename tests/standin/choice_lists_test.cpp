@@ -58,11 +58,13 @@ protected:
 
 TEST_F(StandinChoiceLists, StoresOfAnOrganisationUsersAndTheTenantsSmallLists)
 {
-    EXPECT_EQ(choiceListTexts(ok("GET", "/stores?sortBy=name"), "name"),
-              QStringList({"Bryggen", "Drammen Outlet", "Storgata"}));
+    EXPECT_EQ(choiceListTexts(ok("GET", "/stores?sortBy=name&pageSize=4"), "name"),
+              QStringList({"Bodø Brygge", "Bryggen", "Drammen Outlet", "Fredrikstad Outlet"}));
     const QJsonObject organisation = ok("GET", "/stores?storeOrganizationUid=organization-demo");
-    EXPECT_EQ(choiceListTexts(organisation, "storeUid"), QStringList({"store-demo-1", "store-demo-2"}));
-    EXPECT_EQ(organisation.value("paging").toObject().value("totalCount").toInt(), 2);
+    EXPECT_EQ(choiceListTexts(organisation, "storeUid"),
+              QStringList({"store-demo-1", "store-demo-2", "store-demo-4", "store-demo-5", "store-demo-6",
+                           "store-demo-7", "store-demo-8"}));
+    EXPECT_EQ(organisation.value("paging").toObject().value("totalCount").toInt(), 7);
     refused("/stores?sortBy=city", 400, "ErrBadRequest");
 
     const QStringList users = choiceListTexts(ok("GET", "/users"), "displayName");
