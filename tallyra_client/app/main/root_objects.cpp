@@ -16,6 +16,7 @@
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_page.h"
 #include "app/main/app_routes.h"
+#include "app/main/campaign_menu_targets.h"
 #include "app/main/customer_menu_targets.h"
 #include "app/main/message_menu_targets.h"
 #include "app/main/order_credit_openers.h"
@@ -214,6 +215,8 @@ void registerRootObjects(TallyraSalesApp& root)
         registerCustomerMenuTargets(*targets, r);
         // Products.
         registerProductMenuTargets(*targets, r);
+        // Campaigns.
+        registerCampaignMenuTargets(*targets, r);
         // The message history.
         registerMessageMenuTargets(*targets, r);
         // Order lists.

@@ -1,5 +1,7 @@
 #include "devtools/http_log_item_open/json_tree_model.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tallyra {
 
 namespace {
