@@ -149,7 +149,8 @@ private:
         std::weak_ptr<CampaignCreateCubit> weak = m_cubit;
         auto* fields = new QWidget;
         auto* form = new QVBoxLayout(fields);
-        form->setContentsMargins(0, 0, 0, 0);
+        // Clear of the scroll bar.
+        form->setContentsMargins(0, 0, 16, 0);
         form->setSpacing(20);
 
         const auto textField = [&](const QString& label, const QString& helper, bool required, const QString& text,
@@ -245,7 +246,7 @@ private:
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(36);
-        column->addWidget(new GlobalSingleChildScrollViewWidget(fields, Qt::Vertical, false, QMargins(0, 0, 16, 0)), 1);
+        column->addWidget(new GlobalSingleChildScrollViewWidget(fields), 1);
         auto* create =
             GlobalButtonPrimary::submit([this] { submit(); }, {.expandWidth = true}, l.campaignCreateButtonLabel());
         create->setObjectName(QStringLiteral("campaignCreateConfirm"));
@@ -436,7 +437,8 @@ QCoro::Task<std::optional<Campaign>> CampaignCreateDialog::open(QWidget* context
                                     ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
     GlobalDialogOptions frame;
     frame.dialogTitle = l.campaignCreateButtonLabel();
-    frame.width = 520;
+    // 520 cuts the to-time field of the kit's date and time fields off behind the scroll bar.
+    frame.width = 560;
     frame.flexibleContent = true;
     // Closing waits for a running creation.
     frame.onClose = [dialogRef, weak] {
