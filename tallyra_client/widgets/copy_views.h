@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/time/clock.h"
+#include "widgets/rich_text.h"
 #include "widgets/small_views.h"
 #include "widgets/symbol_icon_view.h"
 
@@ -17,7 +18,6 @@ namespace tallyra {
 
 class FocusNode;
 class ClockTween;
-struct SimpleTextSpanItem;
 enum class NotificationStateENUM;
 enum class PaymentMethodCodeENUM;
 

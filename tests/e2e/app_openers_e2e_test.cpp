@@ -8,6 +8,8 @@
 #include <typeinfo>
 
 #include "app/main/customer_menu_targets.h"
+#include "backoffice/campaigns/campaign_openers.h"
+#include "backoffice/campaigns/open/campaign_open_dialog.h"
 #include "app/main/message_menu_targets.h"
 #include "app/main/sale_menu_targets.h"
 #include "features/customers/contacts/customer_contact_search.h"
@@ -120,6 +122,8 @@ protected:
         EXPECT_EQ(test::emptyFunctionSlots(PaymentEntryContext::instance()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(DeliveryChangeDialogOpeners::instance()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(OrderSearchEnvironment::instance()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(CampaignDialogOpeners::instance()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(CampaignOpenDialogParts::instance()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(run.root().lookup<TillContext>()), QStringList());
         EXPECT_TRUE(bool(run.root().lookup<AppNavigation>().openCustomerSearch));
         const AppMenuTargets& targets = run.root().lookup<AppMenuTargets>();

@@ -1,7 +1,9 @@
 #include "app/main/campaign_menu_targets.h"
 
 #include "app/main/tallyra_sales_app.h"
+#include "backoffice/campaigns/campaign_openers.h"
 #include "backoffice/campaigns/campaigns_page.h"
+#include "backoffice/campaigns/open/campaign_open_dialog.h"
 #include "data/repository/repository_holder.h"
 #include "features/navigation/app_menu_items.h"
 
@@ -10,6 +12,17 @@ namespace tallyra {
 void registerCampaignMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
 {
     TallyraSalesApp* r = &root;
+    // The page opens a campaign, new or found, in its dialog.
+    CampaignDialogOpeners::instance().openCampaignDialog = [r](QWidget* context, QString campaignUid) {
+        RepositoryHolder& repositories = r->repositories();
+        CampaignOpenRepositories open{repositories.campaignRepository(),
+                                      repositories.productGroupRepository(),
+                                      repositories.storeRepository(),
+                                      repositories.brandRepository(),
+                                      repositories.customerGroupRepository(),
+                                      {repositories.priceRepository(), repositories.productRepository()}};
+        return CampaignOpenDialog::open(context, std::move(open), std::move(campaignUid));
+    };
     targets.pages.insert(AppPageENUM::campaigns, [r](QWidget*) -> QWidget* {
         RepositoryHolder& repositories = r->repositories();
         return new CampaignsPage({repositories.campaignRepository(), repositories.storeRepository(),

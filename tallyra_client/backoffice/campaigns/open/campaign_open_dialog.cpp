@@ -19,6 +19,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "features/stores/store_selection_dialog.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
@@ -107,6 +108,10 @@ CampaignOpenDialogParts campaignAppParts()
                                     CampaignOpenRepositories repositories) {
         return CampaignDiscountAndRulesDialog::open(context, std::move(cubit),
                                                     {repositories.campaigns, repositories.customerGroups});
+    };
+    parts.openStoreSelection = [](QWidget* context, CampaignStoreSelectionArgs args) {
+        return openStoreSelectionDialog(context, std::move(args.selectedStoreUids), std::move(args.stores),
+                                        std::move(args.title), args.showCampaignStoreWarning);
     };
     return parts;
 }
