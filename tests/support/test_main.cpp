@@ -4,7 +4,11 @@
 #include <QPalette>
 #include <QSet>
 #include <QWidget>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <optional>
@@ -120,6 +124,66 @@ void addApplicationStates()
          }});
 }
 
+// A word as a shell reads it back: quoted when it holds anything but letters, digits and ones like
+// "/._-=:,+".
+std::string shellWord(const std::string& text)
+{
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isalnum(c) || (c != 0 && std::strchr("/._-=:,+", c));
+    });
+    if (plain)
+        return text;
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+// A shuffled round's seed, with the command that runs the same order again. ctest runs the
+// programs with brief output, which prints no seed, and shows a program's output only when it
+// fails; the seed goes out before the round's first test, so a crash or a time-out keeps it too.
+class ShuffleSeedNote : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestIterationStart(const ::testing::UnitTest& unitTest, int iteration) override
+    {
+        if (!GTEST_FLAG_GET(shuffle))
+            return;
+        const int repeat = GTEST_FLAG_GET(repeat);
+        std::string round = std::to_string(iteration + 1);
+        if (repeat > 1)
+            round += " of " + std::to_string(repeat);
+        std::printf("Shuffled with seed %d (round %s); this order again: %s\n", unitTest.random_seed(), round.c_str(),
+                    command(unitTest.random_seed()).c_str());
+        std::fflush(stdout);
+    }
+    void OnTestIterationEnd(const ::testing::UnitTest& unitTest, int) override
+    {
+        if (!GTEST_FLAG_GET(shuffle) || !unitTest.Failed())
+            return;
+        std::printf("[  FAILED  ] in the shuffled order of seed %d: %s\n", unitTest.random_seed(),
+                    command(unitTest.random_seed()).c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    static std::string command(int seed)
+    {
+        // The order depends on the seed alone: a filter only leaves tests out of it.
+        std::string line = shellWord(QCoreApplication::applicationFilePath().toStdString())
+                           + " --gtest_shuffle --gtest_random_seed=" + std::to_string(seed) + " --gtest_repeat=1";
+        const std::string filter = GTEST_FLAG_GET(filter);
+        if (filter != "*")
+            line += " " + shellWord("--gtest_filter=" + filter);
+        if (GTEST_FLAG_GET(also_run_disabled_tests))
+            line += " --gtest_also_run_disabled_tests";
+        return line;
+    }
+};
+
 // A widget shown before it has a parent becomes a window of its own for a moment, and the real
 // window loses activation: keys then reach nothing. Every test fails when that happens.
 class StrayWindowWatch : public QObject {
@@ -168,6 +232,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     addApplicationStates();
     ::testing::UnitTest::GetInstance()->listeners().Append(new GlobalStateWatch);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ShuffleSeedNote);
     const int result = RUN_ALL_TESTS();
     // What the tests handed to deleteLater outside a running event loop (a dialog closed at a
     // test's end) goes now, not with the application unfreed.

@@ -4,12 +4,15 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "core/state/installed_instance.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "support/pump.h"
+#include "support/qstring_printer.h"
 #include "support/scoped_theme.h"
 
 using namespace tallyra;
@@ -115,5 +118,86 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlobalStateWatch,
                                            LeftBehindCase{"InstalledObject", "the installed process-wide objects"},
                                            LeftBehindCase{"ScopedThemeLeavesNothing", ""}),
                          [](const ::testing::TestParamInfo<LeftBehindCase>& i) { return std::string(i.param.test); });
+
+// Each fails, so that brief output names them in the order they ran.
+class ShuffledOrder : public ::testing::Test {};
+#define TALLYRA_SHUFFLED_CASE(name) \
+    TEST_F(ShuffledOrder, DISABLED_##name) { ADD_FAILURE() << "ran"; }
+TALLYRA_SHUFFLED_CASE(A)
+TALLYRA_SHUFFLED_CASE(B)
+TALLYRA_SHUFFLED_CASE(C)
+TALLYRA_SHUFFLED_CASE(D)
+TALLYRA_SHUFFLED_CASE(E)
+TALLYRA_SHUFFLED_CASE(F)
+TALLYRA_SHUFFLED_CASE(G)
+TALLYRA_SHUFFLED_CASE(H)
+#undef TALLYRA_SHUFFLED_CASE
+
+// This program as ctest runs it, with no GoogleTest variables of the caller's run.
+QString runShuffledCases(const QString& program, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : environment.keys()) {
+        if (name.startsWith(QLatin1String("GTEST_")))
+            environment.remove(name);
+    }
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(program, arguments);
+    EXPECT_TRUE(run.waitForFinished(60000));
+    return QString::fromUtf8(run.readAll());
+}
+
+QStringList casesInOrder(const QString& output)
+{
+    static const QRegularExpression failed(QStringLiteral("^\\[  FAILED  \\] (ShuffledOrder\\.DISABLED_\\w) \\(\\d+ ms\\)$"),
+                                           QRegularExpression::MultilineOption);
+    QStringList cases;
+    for (auto it = failed.globalMatch(output); it.hasNext();)
+        cases << it.next().captured(1);
+    return cases;
+}
+
+const QStringList kShuffledCases = {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                    QStringLiteral("--gtest_filter=ShuffledOrder.DISABLED_*"),
+                                    QStringLiteral("--gtest_brief=1")};
+
+TEST(ShuffleSeedNote, EachRoundNamesItsSeedAndTheCommandThatRunsItsOrderAgain)
+{
+    const QString out = runShuffledCases(QCoreApplication::applicationFilePath(),
+                                         kShuffledCases + QStringList{QStringLiteral("--gtest_shuffle"),
+                                                                      QStringLiteral("--gtest_repeat=2")});
+    // Each round: its note before its first test, its cases, the failure line with the same command.
+    static const QRegularExpression round(
+        QStringLiteral("^Shuffled with seed (\\d+) \\(round (\\d) of 2\\); this order again: (.+)$\\n"
+                       "((?:.*\\n)*?)"
+                       "^\\[  FAILED  \\] in the shuffled order of seed (\\d+): (.+)$"),
+        QRegularExpression::MultilineOption);
+    QList<QRegularExpressionMatch> rounds;
+    for (auto it = round.globalMatch(out); it.hasNext();)
+        rounds << it.next();
+    ASSERT_EQ(rounds.size(), 2) << out.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(rounds[i].captured(2), QString::number(i + 1));
+        EXPECT_EQ(rounds[i].captured(5), rounds[i].captured(1));
+        EXPECT_EQ(rounds[i].captured(6), rounds[i].captured(3));
+        EXPECT_EQ(casesInOrder(rounds[i].captured(4)).size(), 8) << out.toStdString();
+    }
+    EXPECT_NE(rounds[0].captured(1), rounds[1].captured(1)) << "each round has a seed of its own";
+
+    // The second round's order, through the shell as it is printed.
+    const QString again = rounds[1].captured(3);
+    EXPECT_TRUE(again.contains(QStringLiteral("--gtest_random_seed=") + rounds[1].captured(1))) << again.toStdString();
+    const QString rerun = runShuffledCases(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), again});
+    EXPECT_EQ(casesInOrder(rerun), casesInOrder(rounds[1].captured(4))) << rerun.toStdString();
+}
+
+TEST(ShuffleSeedNote, AnUnshuffledRunHasNone)
+{
+    const QString out = runShuffledCases(QCoreApplication::applicationFilePath(), kShuffledCases);
+    EXPECT_EQ(casesInOrder(out).size(), 8) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("seed"))) << out.toStdString();
+}
 
 } // namespace
