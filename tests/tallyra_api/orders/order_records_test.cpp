@@ -24,7 +24,7 @@ using namespace tallyra::api;
 
 namespace {
 
-Json loadFixture(const std::string& name)
+Json loadOrderFixture(const std::string& name)
 {
     std::ifstream in(std::string(tallyra::test::fixturesDir()) + "/orders/" + name);
     EXPECT_TRUE(in.good()) << name;
@@ -32,13 +32,13 @@ Json loadFixture(const std::string& name)
 }
 
 // Equal values and the same key order, at every depth.
-void expectSameJson(const Json& actual, const Json& expected) { EXPECT_EQ(actual.dump(), expected.dump()); }
+void expectSameOrderJson(const Json& actual, const Json& expected) { EXPECT_EQ(actual.dump(), expected.dump()); }
 
 TEST(OrderRecord, WholeOrderDecodesAndComesBackUnchanged)
 {
-    const Json in = loadFixture("order.json");
+    const Json in = loadOrderFixture("order.json");
     const OrderResponseSchema order = OrderResponseSchema::fromJson(in);
-    expectSameJson(order.toJson(), in);
+    expectSameOrderJson(order.toJson(), in);
 
     ASSERT_EQ(order.items.size(), 1);
     const OrderItemResponseSchema& line = order.items.front();
@@ -103,7 +103,7 @@ TEST(OrderRecord, FaultsFailTheWholeOrderAndNameTheKey)
 {
     for (const OrderFault& c : kOrderFaults) {
         SCOPED_TRACE(c.name);
-        Json in = loadFixture("order.json");
+        Json in = loadOrderFixture("order.json");
         c.change(in);
         if (!c.path) {
             EXPECT_NO_THROW((void)OrderResponseSchema::fromJson(in));
@@ -120,7 +120,7 @@ TEST(OrderRecord, FaultsFailTheWholeOrderAndNameTheKey)
 
 TEST(OrderRecord, UnknownTextsAndAbsentListsAreWrittenBack)
 {
-    Json in = loadFixture("order.json");
+    Json in = loadOrderFixture("order.json");
     in["stockStatus"] = "SOMEWHERE";
     in["orderState"] = "SOMEWHERE";
     in.erase("discounts");
@@ -133,12 +133,12 @@ TEST(OrderRecord, UnknownTextsAndAbsentListsAreWrittenBack)
     EXPECT_EQ(out.size(), in.size() + 1);
 }
 
-struct BodyCase {
+struct OrderBodyCase {
     const char* fixture;
     std::function<Json()> build;
 };
 
-const BodyCase kBodies[] = {
+const OrderBodyCase kOrderBodies[] = {
     {"credit_two_units.json",
      [] {
          OrderItemCreateSchema b;
@@ -202,9 +202,9 @@ const BodyCase kBodies[] = {
 
 TEST(OrderRequestBodies, EqualTheWrittenBodies)
 {
-    for (const BodyCase& c : kBodies) {
+    for (const OrderBodyCase& c : kOrderBodies) {
         SCOPED_TRACE(c.fixture);
-        expectSameJson(c.build(), loadFixture(c.fixture));
+        expectSameOrderJson(c.build(), loadOrderFixture(c.fixture));
     }
 }
 

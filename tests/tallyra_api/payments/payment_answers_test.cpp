@@ -26,10 +26,10 @@ using namespace tallyra::api;
 
 namespace {
 
-Json loadFixture(const std::string& name) { return tallyra::test::loadWireFixture("payments", name); }
+Json loadAnswerFixture(const std::string& name) { return tallyra::test::loadWireFixture("payments", name); }
 using tallyra::test::decodeFailurePath;
 using tallyra::test::expectSameJson;
-Json loadFixture(const std::string& area, const std::string& name)
+Json loadAnswerFixture(const std::string& area, const std::string& name)
 {
     return tallyra::test::loadWireFixture(area, name);
 }
@@ -46,7 +46,7 @@ Record roundTrip(const Json& in)
 
 TEST(PaymentAnswers, ReceiptWithItsTasks)
 {
-    const auto receipt = roundTrip<ReceiptResponseSchema>(loadFixture("receipt.json"));
+    const auto receipt = roundTrip<ReceiptResponseSchema>(loadAnswerFixture("receipt.json"));
     EXPECT_EQ(receipt.orderReceiptState, OrderReceiptStateENUM::failed);
     ASSERT_EQ(receipt.tasks.size(), 2);
     EXPECT_EQ(receipt.tasks[1].taskType, OrderReceiptTaskTypeENUM::printReceipt);
@@ -54,7 +54,7 @@ TEST(PaymentAnswers, ReceiptWithItsTasks)
     ASSERT_EQ(receipt.settlements.size(), 1);
     ASSERT_EQ(receipt.items.size(), 1);
 
-    const auto tasks = roundTrip<OrderReceiptTaskListResponse>(loadFixture("receipt_tasks.json"));
+    const auto tasks = roundTrip<OrderReceiptTaskListResponse>(loadAnswerFixture("receipt_tasks.json"));
     ASSERT_EQ(tasks.items.size(), 2);
     EXPECT_FALSE(tasks.items[1].createdAt.has_value());
     ASSERT_EQ(tasks.items[1].attempts.size(), 2);
@@ -87,8 +87,8 @@ const Fault kReceiptFaults[] = {
 
 TEST(PaymentAnswers, ReceiptFaults)
 {
-    tallyra::test::expectDecodeFaults<ReceiptResponseSchema>(loadFixture("receipt.json"), kReceiptFaults);
-    Json noTrigger = loadFixture("receipt_tasks.json");
+    tallyra::test::expectDecodeFaults<ReceiptResponseSchema>(loadAnswerFixture("receipt.json"), kReceiptFaults);
+    Json noTrigger = loadAnswerFixture("receipt_tasks.json");
     noTrigger["items"][1]["attempts"][0]["trigger"] = nullptr;
     EXPECT_EQ(decodeFailurePath<OrderReceiptTaskListResponse>(noTrigger), "items[1].attempts[0].trigger");
 }
@@ -96,7 +96,7 @@ TEST(PaymentAnswers, ReceiptFaults)
 TEST(PaymentAnswers, AvailablePaymentMethods)
 {
     const auto methods =
-        roundTrip<AvailableOrderPaymentMethodListResponse>(loadFixture("available_payment_methods.json"));
+        roundTrip<AvailableOrderPaymentMethodListResponse>(loadAnswerFixture("available_payment_methods.json"));
     ASSERT_EQ(methods.items.size(), 2);
     const AvailableOrderPaymentMethodResponseSchema& giftcard = methods.items[1];
     EXPECT_EQ(giftcard.paymentCode, PaymentMethodCodeENUM::tallyragiftcard);
@@ -107,11 +107,11 @@ TEST(PaymentAnswers, AvailablePaymentMethods)
     EXPECT_FALSE(methods.items[0].presentation.maximumPaymentAmount.has_value());
     EXPECT_EQ(methods.messages.front().orderItemUid, "line-1");
 
-    Json noMinimum = loadFixture("available_payment_methods.json");
+    Json noMinimum = loadAnswerFixture("available_payment_methods.json");
     noMinimum["items"][1]["presentation"]["minimumPaymentAmount"] = nullptr;
     EXPECT_EQ(decodeFailurePath<AvailableOrderPaymentMethodListResponse>(noMinimum),
               "items[1].presentation.minimumPaymentAmount");
-    Json unknownVisibility = loadFixture("available_payment_methods.json");
+    Json unknownVisibility = loadAnswerFixture("available_payment_methods.json");
     unknownVisibility["items"][0]["visibility"] = "SOMETIMES";
     EXPECT_TRUE(AvailableOrderPaymentMethodListResponse::fromJson(unknownVisibility)
                     .toJson()["items"][0]["visibility"]
@@ -122,21 +122,21 @@ TEST(PaymentAnswers, AvailablePaymentMethods)
 
 TEST(PaymentAnswers, GiftCardAndEhfInvoice)
 {
-    const auto card = roundTrip<GiftcardDetailsResponseSchema>(loadFixture("giftcard.json"));
+    const auto card = roundTrip<GiftcardDetailsResponseSchema>(loadAnswerFixture("giftcard.json"));
     EXPECT_EQ(card.status, GiftcardStatusENUM::active);
     EXPECT_FALSE(card.active.has_value());
     ASSERT_TRUE(card.validTo.has_value());
     EXPECT_TRUE(card.validTo->isUtc());
     for (const char* key : {"note", "legacyCardNumber", "brandId", "cvcRequired"}) {
         SCOPED_TRACE(key);
-        Json in = loadFixture("giftcard.json");
+        Json in = loadAnswerFixture("giftcard.json");
         in.erase(key);
         EXPECT_EQ(decodeFailurePath<GiftcardDetailsResponseSchema>(in), key);
     }
 
-    const auto invoice = roundTrip<EhfInvoiceResponseSchema>(loadFixture("ehf_invoice.json"));
+    const auto invoice = roundTrip<EhfInvoiceResponseSchema>(loadAnswerFixture("ehf_invoice.json"));
     EXPECT_FALSE(invoice.statusOk);
-    Json noMessage = loadFixture("ehf_invoice.json");
+    Json noMessage = loadAnswerFixture("ehf_invoice.json");
     noMessage["statusOk"] = true;
     noMessage.erase("statusMessage");
     EXPECT_EQ(decodeFailurePath<EhfInvoiceResponseSchema>(noMessage), "statusMessage");
@@ -144,7 +144,7 @@ TEST(PaymentAnswers, GiftCardAndEhfInvoice)
 
 TEST(PaymentAnswers, DeliveryWithItsProviderAndTimeslot)
 {
-    const auto delivery = roundTrip<OrderDeliveryResponseSchema>(loadFixture("delivery.json"));
+    const auto delivery = roundTrip<OrderDeliveryResponseSchema>(loadAnswerFixture("delivery.json"));
     ASSERT_TRUE(delivery.shipping.has_value());
     EXPECT_EQ(delivery.shipping->timeslot.fromTime, "17:00");
     EXPECT_EQ(delivery.shipping->shippingId, 4411);
@@ -153,35 +153,35 @@ TEST(PaymentAnswers, DeliveryWithItsProviderAndTimeslot)
     EXPECT_EQ(delivery.deliveryState, DeliveryStateENUM::inTransit);
     EXPECT_EQ(delivery.deviationTypes, QList<OrderDeviationTypeENUM>{OrderDeviationTypeENUM::deliveryDateLate});
 
-    const auto providers = roundTrip<DeliveryProviderListResponse>(loadFixture("delivery_providers.json"));
-    const auto methods = roundTrip<DeliveryProviderMethodListResponse>(loadFixture("delivery_provider_methods.json"));
+    const auto providers = roundTrip<DeliveryProviderListResponse>(loadAnswerFixture("delivery_providers.json"));
+    const auto methods = roundTrip<DeliveryProviderMethodListResponse>(loadAnswerFixture("delivery_provider_methods.json"));
     EXPECT_EQ(providers.items.front().deliveryProviderUid, delivery.shipping->deliveryProviderUid);
     EXPECT_EQ(methods.items.front().deliveryProviderMethodUid, delivery.shipping->deliveryProviderMethodUid);
     EXPECT_EQ(methods.items.front().externalSystemMappings.front().systemCode, ExternalSystemCodeENUM::profrakt);
 
     const auto days = roundTrip<DeliveryProviderMethodTimeslotAvailableListResponse>(
-        loadFixture("delivery_timeslots_available.json"));
+        loadAnswerFixture("delivery_timeslots_available.json"));
     const DeliveryProviderMethodTimeslotResponseSchema& slot = days.items.front().timeslots.front();
     EXPECT_EQ(slot.deliveryProviderMethodTimeslotUid, delivery.shipping->deliveryProviderMethodTimeslotUid);
     EXPECT_EQ(slot.applicableDays, (QList<WeekDayENUM>{WeekDayENUM::monday, WeekDayENUM::friday}));
     EXPECT_TRUE(days.items.front().date.isLocal());
 
     // Dates that arrive with a time of day are written back as their calendar date.
-    Json timed = loadFixture("delivery.json");
+    Json timed = loadAnswerFixture("delivery.json");
     timed["deliveryDate"] = "2024-03-08T10:00:00.000";
     timed["shipping"]["expectedDeliveryDate"] = "2024-03-08T08:30:00.000";
     const Json out = OrderDeliveryResponseSchema::fromJson(timed).toJson();
     EXPECT_EQ(out.at("deliveryDate"), Json("2024-03-08"));
     EXPECT_EQ(out.at("shipping").at("expectedDeliveryDate"), Json("2024-03-08"));
 
-    Json noPickupPoint = loadFixture("delivery.json");
+    Json noPickupPoint = loadAnswerFixture("delivery.json");
     noPickupPoint["shipping"]["pickupPoint"] = nullptr;
     EXPECT_EQ(decodeFailurePath<OrderDeliveryResponseSchema>(noPickupPoint), "shipping.pickupPoint");
 }
 
 TEST(DeliveryServices, StoreProductsOfferedWithAProduct)
 {
-    const Json storeProduct = loadFixture("products", "store_product.json");
+    const Json storeProduct = loadAnswerFixture("products", "store_product.json");
     Json in =
         Json::parse(R"({"items": [{"productUid": "prod-10042", "serviceProducts": [], "freightServiceProducts": []}],
         "information": ["Home delivery is available"], "errors": []})");

@@ -50,14 +50,14 @@ Json sentBody(const R& record)
     return omitNullValues(record.toJson());
 }
 
-struct Body {
+struct PurchasingBody {
     std::string_view schema; // the record, as the API description names it
     Json written;            // its toJson
     Json sent;               // after null removal
 };
 
 template <class R>
-Body body(const R& record)
+PurchasingBody body(const R& record)
 {
     return {R::schemaName, record.toJson(), sentBody(record)};
 }
@@ -73,12 +73,12 @@ PurchaseOrderCreateSchema deliveryToBergen()
     return b;
 }
 
-struct BodyCase {
+struct PurchasingBodyCase {
     const char* fixture;
-    std::function<Body()> build;
+    std::function<PurchasingBody()> build;
 };
 
-const BodyCase kBodies[] = {
+const PurchasingBodyCase kPurchasingBodies[] = {
     // purchase orders
     {"purchase_order_create_plain.json",
      [] {
@@ -449,9 +449,9 @@ const BodyCase kBodies[] = {
 TEST(PurchasingRequestBodies, SentBodiesEqualTheWrittenBodies)
 {
     std::unordered_set<std::string_view> covered;
-    for (const BodyCase& c : kBodies) {
+    for (const PurchasingBodyCase& c : kPurchasingBodies) {
         SCOPED_TRACE(c.fixture);
-        const Body b = c.build();
+        const PurchasingBody b = c.build();
         expectSameJson(b.sent, loadPurchasingFixture("bodies/" + std::string(c.fixture)));
 
         // Before null removal the encoder writes every key of the record, in its order.

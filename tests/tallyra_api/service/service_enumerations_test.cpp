@@ -19,18 +19,18 @@ using namespace tallyra::api::wire;
 
 namespace {
 
-struct Member {
+struct ServiceMember {
     const char* name;
     const char* text;
 };
 
-struct Expected {
+struct ServiceExpected {
     const char* enumeration;
-    std::vector<Member> members; // after swaggerGeneratedUnknown, in order
+    std::vector<ServiceMember> members; // after swaggerGeneratedUnknown, in order
     unsigned converters;         // exactly these
 };
 
-const std::vector<Expected> kServiceEnumerations = {
+const std::vector<ServiceExpected> kServiceEnumerations = {
     {"ServiceStateENUM",
      {{"awaitingProduct", "AWAITING_PRODUCT"},
       {"notStarted", "NOT_STARTED"},
@@ -187,7 +187,7 @@ TEST(ServiceEnumerations, MembersTextsAndConvertersAsTheTableGivesThem)
         inArea += info.area == "enums-service";
     EXPECT_EQ(inArea, kServiceEnumerations.size());
 
-    for (const Expected& e : kServiceEnumerations) {
+    for (const ServiceExpected& e : kServiceEnumerations) {
         SCOPED_TRACE(e.enumeration);
         const EnumInfo* info = findEnum(e.enumeration);
         ASSERT_NE(info, nullptr);

@@ -192,7 +192,7 @@ TEST(ConsentRecords, PageOfConsents)
     EXPECT_THROW((void)ConsentListResponse::fromJson(noExternal), DecodeError);
 }
 
-const BodyCase kCustomerBodies[] = {
+const TenantBodyCase kCustomerBodies[] = {
     {"customer_create.json",
      [] {
          CustomerCreateSchema b;

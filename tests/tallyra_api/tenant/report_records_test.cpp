@@ -34,7 +34,7 @@ using namespace tallyra::test;
 
 namespace {
 
-const Json kPaging = Json::parse(R"({"pageNumber":1,"pageSize":50,"totalCount":1})");
+const Json kReportPaging = Json::parse(R"({"pageNumber":1,"pageSize":50,"totalCount":1})");
 
 TEST(TurnoverRecords, ReportsDecodeAndComeBackUnchanged)
 {
@@ -148,7 +148,7 @@ TEST(NotificationRecords, NotificationsTemplatesAndBodies)
         "lastModifiedAt":"2024-03-07T09:05:01.000Z","source":"CLIENT"})");
     Json page = Json::object();
     page["items"] = Json::array({notification});
-    page["paging"] = kPaging;
+    page["paging"] = kReportPaging;
     const NotificationListResponse list = NotificationListResponse::fromJson(page);
     expectSameJson(list.toJson(), page);
     EXPECT_EQ(list.items[0].state, NotificationStateENUM::failed);

@@ -176,7 +176,7 @@ TEST(SignInRecords, PermissionsOfAnotherOrderOrScopeMakeUsersUnequal)
     EXPECT_EQ(OrganizationNameResponseSchema::fromJson(org).toJson().begin().key(), "organizationUid");
 }
 
-const BodyCase kSignInBodies[] = {
+const TenantBodyCase kSignInBodies[] = {
     {"account_update_language.json",
      [] {
          TenantUserUpdateRequestSchema b;

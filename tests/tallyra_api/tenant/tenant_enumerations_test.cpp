@@ -15,18 +15,18 @@ using namespace tallyra::api::wire;
 
 namespace {
 
-struct Member {
+struct TenantMember {
     const char* name;
     const char* text;
 };
 
-struct Expected {
+struct TenantExpected {
     const char* enumeration;
-    std::vector<Member> members; // after swaggerGeneratedUnknown, in order
+    std::vector<TenantMember> members; // after swaggerGeneratedUnknown, in order
     unsigned converters;
 };
 
-const std::vector<Expected> kTenantEnums = {
+const std::vector<TenantExpected> kTenantEnums = {
     {"AccountingSystemENUM",
      {{"none", "NONE"},
       {"vismanet", "VISMANET"},
@@ -205,7 +205,7 @@ const std::vector<Expected> kTenantEnums = {
 
 TEST(TenantEnumerations, MembersTextsAndConvertersAsTheTablesGiveThem)
 {
-    for (const Expected& e : kTenantEnums) {
+    for (const TenantExpected& e : kTenantEnums) {
         SCOPED_TRACE(e.enumeration);
         const EnumInfo* info = findEnum(e.enumeration);
         ASSERT_NE(info, nullptr);

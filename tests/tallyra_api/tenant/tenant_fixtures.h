@@ -26,7 +26,7 @@ void expectFaults(const std::string& fixture, const Faults& faults)
 }
 
 // A request body built in code and the hand-written body it must equal.
-struct BodyCase {
+struct TenantBodyCase {
     const char* fixture;
     std::function<api::Json()> build;
 };
@@ -34,7 +34,7 @@ struct BodyCase {
 template <class Bodies>
 void expectWrittenBodies(const Bodies& bodies)
 {
-    for (const BodyCase& c : bodies) {
+    for (const TenantBodyCase& c : bodies) {
         SCOPED_TRACE(c.fixture);
         expectSameJson(c.build(), loadTenantFixture(c.fixture));
     }

@@ -10,13 +10,13 @@
 
 namespace {
 
-const std::string kPath = std::string(tallyra::test::sourceDir()) + "/tallyra_api/apispec/tallyra-core.yaml";
+const std::string kDescriptionPath = std::string(tallyra::test::sourceDir()) + "/tallyra_api/apispec/tallyra-core.yaml";
 const std::string kTestSchemas =
     std::string(tallyra::test::sourceDir()) + "/tests/tallyra_api/wire/engine_schemas.yaml";
 
 TEST(ApiDescription, IsAnOpenApi3Document)
 {
-    const YAML::Node root = YAML::LoadFile(kPath);
+    const YAML::Node root = YAML::LoadFile(kDescriptionPath);
     ASSERT_TRUE(root.IsMap());
     EXPECT_EQ(root["openapi"].as<std::string>().substr(0, 4), "3.0.");
     EXPECT_TRUE(root["info"]["title"].IsScalar());
@@ -59,10 +59,10 @@ TEST(ApiDescription, AreaMarkersStandInTheirOrder)
     const std::vector<std::string> expected = {"common",       "enums-orders", "enums-products", "enums-service",
                                                "enums-tenant", "orders",       "payments",       "products",
                                                "purchasing",   "tenant",       "service"};
-    EXPECT_EQ(areaMarkers(kPath), expected);
+    EXPECT_EQ(areaMarkers(kDescriptionPath), expected);
     // The engine's own test schemas are not in the description the application carries.
     EXPECT_EQ(areaMarkers(kTestSchemas), std::vector<std::string>{"engine-tests"});
-    const YAML::Node schemas = YAML::LoadFile(kPath)["components"]["schemas"];
+    const YAML::Node schemas = YAML::LoadFile(kDescriptionPath)["components"]["schemas"];
     for (const auto& s : YAML::LoadFile(kTestSchemas)["components"]["schemas"])
         EXPECT_FALSE(schemas[s.first.as<std::string>()]) << s.first.as<std::string>();
 }

@@ -17,14 +17,14 @@ using namespace tallyra::api;
 
 namespace {
 
-Json loadFixture(const char* name)
+Json loadRuleFixture(const char* name)
 {
     std::ifstream in(std::string(tallyra::test::fixturesDir()) + "/wire/" + name);
     EXPECT_TRUE(in.good()) << name;
     return Json::parse(in);
 }
 
-Json allKinds() { return loadFixture("all_kinds.json"); }
+Json allKinds() { return loadRuleFixture("all_kinds.json"); }
 
 template <class T>
 concept HasDecoder = requires(const Json& j)

@@ -21,7 +21,7 @@ QString tokenWithPayload(const QByteArray& payload)
 }
 
 // Waiters go on in a later turn of the event loop.
-void pumpEvents()
+void settleWaiters()
 {
     for (int i = 0; i < 5; ++i)
         tallyra::test::settle();
@@ -74,7 +74,7 @@ TEST(SingleFlight, CallersDuringARunShareItsOutcome)
     EXPECT_TRUE(flight.isRunning());
     EXPECT_EQ(started, 1);
     vc->advance(100);
-    pumpEvents();
+    settleWaiters();
     EXPECT_TRUE(aDone);
     EXPECT_TRUE(bDone);
     // The next caller after the run starts a new one.
@@ -82,7 +82,7 @@ TEST(SingleFlight, CallersDuringARunShareItsOutcome)
     auto c = waiter(aDone);
     EXPECT_EQ(started, 2);
     vc->advance(100);
-    pumpEvents();
+    settleWaiters();
 
     // A failure reaches every waiter.
     auto failing = [&]() -> QCoro::Task<void> {
@@ -100,6 +100,6 @@ TEST(SingleFlight, CallersDuringARunShareItsOutcome)
     auto f1 = failingWaiter();
     auto f2 = failingWaiter();
     vc->advance(10);
-    pumpEvents();
+    settleWaiters();
     EXPECT_EQ(failures, 2);
 }

@@ -22,7 +22,7 @@ protected:
     }
 };
 
-QDateTime utcAt(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
+QDateTime localizedUtcAt(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, mi, s), Qt::UTC);
 }
@@ -57,7 +57,7 @@ TEST(ServiceReadyTexts, OnTheTenantsCalendar)
 {
     const QTimeZone oslo("Europe/Oslo");
     ScopedLocalTimeZone local(QTimeZone::utc()); // the computer's own zone plays no part
-    const QDateTime now = utcAt(2026, 3, 9, 10); // Monday 11:00 in Oslo
+    const QDateTime now = localizedUtcAt(2026, 3, 9, 10); // Monday 11:00 in Oslo
     struct Case {
         const char* name;
         QDateTime readyAt;
@@ -66,16 +66,16 @@ TEST(ServiceReadyTexts, OnTheTenantsCalendar)
         const char* at;
         const char* time;
     } cases[] = {
-        {"later today", utcAt(2026, 3, 9, 15), "en", "Today", "Today 16:00", "16:00"},
-        {"today, end of day", utcAt(2026, 3, 9, 22, 59, 59), "en", "Today", "Today, end of day", "End of day"},
+        {"later today", localizedUtcAt(2026, 3, 9, 15), "en", "Today", "Today 16:00", "16:00"},
+        {"today, end of day", localizedUtcAt(2026, 3, 9, 22, 59, 59), "en", "Today", "Today, end of day", "End of day"},
         // 23:30 UTC is already the next day in Oslo.
-        {"tomorrow in the zone", utcAt(2026, 3, 9, 23, 30), "en", "Tomorrow", "Tomorrow 00:30", "00:30"},
-        {"this year", utcAt(2026, 3, 11, 8), "en", "Wed 11 Mar", "Wed 11 Mar 09:00", "09:00"},
-        {"next year has the year", utcAt(2027, 1, 6, 8), "en", "Wed 6 Jan 2027", "Wed 6 Jan 2027 09:00", "09:00"},
-        {"end of day after the spring change", utcAt(2026, 3, 29, 21, 59, 59), "en", "Sun 29 Mar",
+        {"tomorrow in the zone", localizedUtcAt(2026, 3, 9, 23, 30), "en", "Tomorrow", "Tomorrow 00:30", "00:30"},
+        {"this year", localizedUtcAt(2026, 3, 11, 8), "en", "Wed 11 Mar", "Wed 11 Mar 09:00", "09:00"},
+        {"next year has the year", localizedUtcAt(2027, 1, 6, 8), "en", "Wed 6 Jan 2027", "Wed 6 Jan 2027 09:00", "09:00"},
+        {"end of day after the spring change", localizedUtcAt(2026, 3, 29, 21, 59, 59), "en", "Sun 29 Mar",
          "Sun 29 Mar, end of day", "End of day"},
         // ICU gives "ons. 11. mar."; the abbreviation dots of weekday and month go.
-        {"Norwegian date", utcAt(2026, 3, 11, 8), "nb", "ons 11. mar", "ons 11. mar 09:00", "09:00"},
+        {"Norwegian date", localizedUtcAt(2026, 3, 11, 8), "nb", "ons 11. mar", "ons 11. mar 09:00", "09:00"},
     };
     for (const auto& c : cases) {
         const QString locale = QString::fromLatin1(c.locale);

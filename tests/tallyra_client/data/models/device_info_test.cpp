@@ -13,14 +13,14 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 // The device context answer written for the wire records, changed per case.
-Json deviceAnswer()
+Json modelDeviceAnswer()
 {
     QFile f(QString::fromUtf8(tallyra::test::fixturesDir()) + QStringLiteral("/tenant/device_info.json"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return Json::parse(f.readAll().toStdString());
 }
 
-DeviceInfo infoOf(const Json& answer)
+DeviceInfo modelInfoOf(const Json& answer)
 {
     return DeviceInfo::fromTallyraCore(api::DeviceInfoResponseSchema::fromJson(answer));
 }
@@ -48,7 +48,7 @@ Json printer(const char* type, std::initializer_list<const char*> actions)
 
 TEST(DeviceInfo, FromTheDeviceContextAnswer)
 {
-    const DeviceInfo info = infoOf(deviceAnswer());
+    const DeviceInfo info = modelInfoOf(modelDeviceAnswer());
     EXPECT_TRUE(info.hasStoreInfo());
     EXPECT_TRUE(info.hasTenantInfo());
     EXPECT_TRUE(info.hasTillInfo());
@@ -61,15 +61,15 @@ TEST(DeviceInfo, FromTheDeviceContextAnswer)
     EXPECT_TRUE(info.hasPickupLabelPrinter());
     EXPECT_TRUE(info.tenantHasCentralWarehouseExtension());
     EXPECT_EQ(info.tenantHasCentralWarehouseExtensionUid(), "ext-cw");
-    EXPECT_EQ(infoOf(deviceAnswer()), info);
+    EXPECT_EQ(modelInfoOf(modelDeviceAnswer()), info);
 }
 
 TEST(DeviceInfo, NoStoreIsRefused)
 {
-    Json answer = deviceAnswer();
+    Json answer = modelDeviceAnswer();
     answer["storeInfo"] = nullptr;
     try {
-        infoOf(answer);
+        modelInfoOf(answer);
         FAIL() << "accepted";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Device has no store");
@@ -86,7 +86,7 @@ TEST(DeviceInfo, DeviceSettings)
         qint64 autoLogout;
         bool stopAtDelivery;
     };
-    const qint64 tenantAutoLogout = infoOf(deviceAnswer()).tenantInfo.autoLogout;
+    const qint64 tenantAutoLogout = modelInfoOf(modelDeviceAnswer()).tenantInfo.autoLogout;
     const Case cases[] = {
         {Json::array(), std::nullopt, false, false, tenantAutoLogout, false},
         {Json::array({setting("TOUCH_MODE", "OPTIONAL_ON"), setting("AUTO_LOGOUT", "300")}),
@@ -101,9 +101,9 @@ TEST(DeviceInfo, DeviceSettings)
          DeviceTouchModeENUM::optionalOff, false, false, tenantAutoLogout, false},
     };
     for (const Case& c : cases) {
-        Json answer = deviceAnswer();
+        Json answer = modelDeviceAnswer();
         answer["settings"] = c.settings;
-        const DeviceInfo info = infoOf(answer);
+        const DeviceInfo info = modelInfoOf(answer);
         EXPECT_EQ(info.deviceTouchMode(), c.touch) << c.settings.dump();
         EXPECT_EQ(info.isTouchModeEnabled(), c.enabled) << c.settings.dump();
         EXPECT_EQ(info.isTouchModeAlwaysSet(), c.alwaysSet) << c.settings.dump();
@@ -114,11 +114,11 @@ TEST(DeviceInfo, DeviceSettings)
 
 TEST(DeviceInfo, PrintersByTypeAndAction)
 {
-    Json answer = deviceAnswer();
+    Json answer = modelDeviceAnswer();
     answer["printers"] = Json::array({printer("RECEIPT", {"PICKUP_LABEL", "PRODUCTION_SLIP"}),
                                       printer("LABEL", {"SHORTAGENOTE", "PRODUCT"}), printer("GENERAL", {"PICKNOTE"})});
     answer["currencyDenominations"] = Json::array();
-    const DeviceInfo info = infoOf(answer);
+    const DeviceInfo info = modelInfoOf(answer);
     EXPECT_TRUE(info.hasPrinterForAction(AvailablePrintActionENUM::pickupLabel));
     EXPECT_FALSE(info.hasPickupLabelPrinter());
     EXPECT_FALSE(info.hasShortageNotePrinter());
@@ -134,7 +134,7 @@ TEST(DeviceInfo, PrintersByTypeAndAction)
 
 TEST(DeviceInfo, ExtensionsAndInvoices)
 {
-    Json answer = deviceAnswer();
+    Json answer = modelDeviceAnswer();
     answer["tenantInfo"]["extensions"] = Json::array({
         {{"extensionCode", "CENTRAL_WAREHOUSE"}, {"name", "CW"}, {"active", false}, {"tenantExtensionUid", "ext-cw"}},
         {{"extensionCode", "VERIFONE"}, {"name", "V"}, {"active", true}, {"tenantExtensionUid", "ext-v"}},
@@ -142,7 +142,7 @@ TEST(DeviceInfo, ExtensionsAndInvoices)
     });
     answer["tenantInfo"]["settings"]["sendInvoicesExternally"] = false;
     answer["storeInfo"]["availableExtensions"] = Json::array();
-    const DeviceInfo info = infoOf(answer);
+    const DeviceInfo info = modelInfoOf(answer);
     EXPECT_FALSE(info.tenantHasCentralWarehouseExtension());
     EXPECT_EQ(info.tenantHasCentralWarehouseExtensionUid(), "ext-cw");
     EXPECT_EQ(info.tenantInfo.extensions[1].extensionCode, ExtensionCodeENUM::unknowm);
@@ -151,13 +151,13 @@ TEST(DeviceInfo, ExtensionsAndInvoices)
     EXPECT_FALSE(info.isManualSendingOfInvoiceDisabled());
 
     answer["tenantInfo"]["settings"]["sendInvoicesExternally"] = true;
-    EXPECT_TRUE(infoOf(answer).isManualSendingOfInvoiceDisabled());
-    EXPECT_TRUE(infoOf(answer).isManualSendingOfInvoiceDisabled(false));
+    EXPECT_TRUE(modelInfoOf(answer).isManualSendingOfInvoiceDisabled());
+    EXPECT_TRUE(modelInfoOf(answer).isManualSendingOfInvoiceDisabled(false));
 }
 
 TEST(DeviceInfo, ReasonsWithoutBehaviourAreDiscounts)
 {
-    Json answer = deviceAnswer();
+    Json answer = modelDeviceAnswer();
     answer["availableReasons"] = {
         {"discount",
          Json::array({{{"code", "A"}, {"description", "a"}, {"requiresReference", false}, {"reasonUid", "r1"}},
@@ -167,7 +167,7 @@ TEST(DeviceInfo, ReasonsWithoutBehaviourAreDiscounts)
                        {"reasonUid", "r2"},
                        {"discountBehavior", "PRICEREDUCTION"}}})},
         {"return", Json::array()}};
-    const DeviceInfo info = infoOf(answer);
+    const DeviceInfo info = modelInfoOf(answer);
     ASSERT_EQ(info.availableReasons.discount.size(), 2);
     EXPECT_EQ(info.availableReasons.discount[0].discountBehavior, DiscountReasonBehaviorENUM::discount);
     EXPECT_EQ(info.availableReasons.discount[1].discountBehavior, DiscountReasonBehaviorENUM::priceReduction);

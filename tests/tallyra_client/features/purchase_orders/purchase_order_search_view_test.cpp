@@ -36,7 +36,7 @@ using nlohmann::json;
 
 namespace {
 
-const QString kViewSearchPath = QStringLiteral("/tenants/tenant-demo/purchase-orders/search");
+const QString kPurchaseViewSearchPath = QStringLiteral("/tenants/tenant-demo/purchase-orders/search");
 
 struct Po {
     const char* uid;
@@ -127,7 +127,7 @@ protected:
     {
         QList<test::RecordingClient::Sent> out;
         for (const auto& s : client->sent)
-            if (s.url.path() == kViewSearchPath)
+            if (s.url.path() == kPurchaseViewSearchPath)
                 out.append(s);
         return out;
     }
@@ -234,7 +234,7 @@ TEST_F(PurchaseOrderSearchViewTest, EnterOnANumberChoosesTheOneMatchUnlessRefuse
     make(std::move(o));
 
     // A received order lies outside the filter's statuses and is still chosen.
-    client->script("POST", kViewSearchPath, 200, poPage({kThree[2]}));
+    client->script("POST", kPurchaseViewSearchPath, 200, poPage({kThree[2]}));
     submit(QStringLiteral(" 40003 "));
     ASSERT_TRUE(test::pumpUntil([&] { return !chosen.isEmpty(); }));
     EXPECT_EQ(chosen, QStringList{"40003"});
@@ -245,8 +245,8 @@ TEST_F(PurchaseOrderSearchViewTest, EnterOnANumberChoosesTheOneMatchUnlessRefuse
     EXPECT_EQ(listSearchesFor("40003"), 0) << "a chosen order is not searched for";
 
     // A refused match is not chosen: the ordinary search lists it greyed.
-    client->script("POST", kViewSearchPath, 200, poPage({kThree[1]}));
-    client->script("POST", kViewSearchPath, 200, poPage({kThree[1]}));
+    client->script("POST", kPurchaseViewSearchPath, 200, poPage({kThree[1]}));
+    client->script("POST", kPurchaseViewSearchPath, 200, poPage({kThree[1]}));
     submit(QStringLiteral("40002"));
     vc->advance(300);
     ASSERT_TRUE(test::pumpUntil([&] {
@@ -262,7 +262,7 @@ TEST_F(PurchaseOrderSearchViewTest, EnterOnANumberChoosesTheOneMatchUnlessRefuse
 TEST_F(PurchaseOrderSearchViewTest, EnterOnTwoMatchesOrOnSpaces)
 {
     make(options(PurchaseOrderSearchFilter::purchase()));
-    client->script("POST", kViewSearchPath, 200, poPage({kThree[0], kThree[2]}));
+    client->script("POST", kPurchaseViewSearchPath, 200, poPage({kThree[0], kThree[2]}));
     submit(QStringLiteral("4000"));
     vc->advance(300);
     ASSERT_TRUE(test::pumpUntil([&] { return listSearchesFor("4000") == 1; }));
@@ -278,7 +278,7 @@ TEST_F(PurchaseOrderSearchViewTest, EnterOnTwoMatchesOrOnSpaces)
 TEST_F(PurchaseOrderSearchViewTest, AFailedLookupShowsTheBannerThenSearches)
 {
     make(options(PurchaseOrderSearchFilter::purchase()));
-    client->script("POST", kViewSearchPath, 500, R"({"code":"ErrInternal","message":"Purchase orders are unavailable"})");
+    client->script("POST", kPurchaseViewSearchPath, 500, R"({"code":"ErrInternal","message":"Purchase orders are unavailable"})");
     submit(QStringLiteral("40001"));
     ASSERT_TRUE(test::pumpUntil([&] { return GlobalBanner::current() != nullptr; }));
     EXPECT_EQ(GlobalBanner::current()->text(), "Purchase orders are unavailable");

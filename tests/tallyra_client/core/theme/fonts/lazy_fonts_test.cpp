@@ -19,22 +19,22 @@ using namespace tallyra;
 
 namespace {
 
-const QString kSans = QStringLiteral("IBM Plex Sans");
-const QString kMono = QStringLiteral("IBM Plex Mono");
+const QString kLazySans = QStringLiteral("IBM Plex Sans");
+const QString kLazyMono = QStringLiteral("IBM Plex Mono");
 
-QSet<QString> stylesOf(const QString& family)
+QSet<QString> lazyStylesOf(const QString& family)
 {
     const QStringList styles = QFontDatabase::styles(family);
     return {styles.begin(), styles.end()};
 }
 
-bool folderHas(const char* file)
+bool lazyFolderHas(const char* file)
 {
     return QFileInfo::exists(QDir(fontDirectory()).filePath(QString::fromLatin1(file)));
 }
 
 // The face the font database picks for a theme text style of this weight and size.
-QString pickedStyle(const QString& themeFamily, int weight, int pixelSize)
+QString lazyPickedStyle(const QString& themeFamily, int weight, int pixelSize)
 {
     TextStyle s;
     s.fontFamily = themeFamily;
@@ -58,16 +58,16 @@ TEST(LazyFonts, TheFirstUseRegistersTheUprightLightToBoldFacesOfThatFamilyOnly)
 {
     if (!test::inOwnProcess())
         return;
-    if (!folderHas("IBMPlexSans-Regular.woff") || !folderHas("IBMPlexMono-Regular.woff"))
+    if (!lazyFolderHas("IBMPlexSans-Regular.woff") || !lazyFolderHas("IBMPlexMono-Regular.woff"))
         GTEST_SKIP() << "no IBM Plex fonts in " << fontDirectory().toStdString();
-    ASSERT_FALSE(QFontDatabase::families().contains(kSans)) << "registered before the first use";
-    EXPECT_NE(resolvedFontFamily(QStringLiteral("IBMPlexSans")), kSans) << "in use before the theme asks for it";
-    EXPECT_FALSE(QFontDatabase::families().contains(kSans));
+    ASSERT_FALSE(QFontDatabase::families().contains(kLazySans)) << "registered before the first use";
+    EXPECT_NE(resolvedFontFamily(QStringLiteral("IBMPlexSans")), kLazySans) << "in use before the theme asks for it";
+    EXPECT_FALSE(QFontDatabase::families().contains(kLazySans));
 
     useApplicationFonts();
-    EXPECT_EQ(resolvedFontFamily(QStringLiteral("IBMPlexSans")), kSans);
-    EXPECT_EQ(stylesOf(kSans), (QSet<QString>{"Light", "Regular", "Medium", "SemiBold", "Bold"}));
-    EXPECT_FALSE(QFontDatabase::families().contains(kMono));
+    EXPECT_EQ(resolvedFontFamily(QStringLiteral("IBMPlexSans")), kLazySans);
+    EXPECT_EQ(lazyStylesOf(kLazySans), (QSet<QString>{"Light", "Regular", "Medium", "SemiBold", "Bold"}));
+    EXPECT_FALSE(QFontDatabase::families().contains(kLazyMono));
 
     struct Case {
         int weight;
@@ -75,7 +75,7 @@ TEST(LazyFonts, TheFirstUseRegistersTheUprightLightToBoldFacesOfThatFamilyOnly)
     };
     const Case cases[] = {{300, "Light"}, {400, "Regular"}, {500, "Medium"}, {600, "SemiBold"}, {700, "Bold"}};
     for (const Case& c : cases) {
-        const QString picked = pickedStyle(QStringLiteral("IBMPlexSans"), c.weight, 13);
+        const QString picked = lazyPickedStyle(QStringLiteral("IBMPlexSans"), c.weight, 13);
         EXPECT_EQ(picked, QString::fromLatin1(c.face)) << "weight " << c.weight;
         picksWithCoreFaces()[c.weight] = picked;
     }
@@ -87,15 +87,15 @@ TEST(LazyFonts, AWeightOutsideLightToBoldRegistersTheWholeFamilyAtOnce)
         return;
     if (picksWithCoreFaces().empty())
         GTEST_SKIP() << "needs the first case";
-    EXPECT_EQ(resolvedFontFamily(QStringLiteral("IBMPlexMono")), kMono);
-    EXPECT_FALSE(stylesOf(kMono).contains(QStringLiteral("Text")));
+    EXPECT_EQ(resolvedFontFamily(QStringLiteral("IBMPlexMono")), kLazyMono);
+    EXPECT_FALSE(lazyStylesOf(kLazyMono).contains(QStringLiteral("Text")));
 
     // 450 is the "Text" face: with the family whole it is picked, not Regular or Medium.
-    EXPECT_EQ(pickedStyle(QStringLiteral("IBMPlexMono"), 450, 13), QStringLiteral("Text"));
-    const QSet<QString> mono = stylesOf(kMono);
+    EXPECT_EQ(lazyPickedStyle(QStringLiteral("IBMPlexMono"), 450, 13), QStringLiteral("Text"));
+    const QSet<QString> mono = lazyStylesOf(kLazyMono);
     for (const char* face : {"Thin", "ExtraLight", "Text", "Italic", "Bold Italic"})
         EXPECT_TRUE(mono.contains(QString::fromLatin1(face))) << face;
-    EXPECT_EQ(stylesOf(kSans).size(), 5) << "the other family stays as it was";
+    EXPECT_EQ(lazyStylesOf(kLazySans).size(), 5) << "the other family stays as it was";
 }
 
 TEST(LazyFonts, TheRestArrivesOnItsOwnAndEveryWeightKeepsItsFace)
@@ -106,12 +106,12 @@ TEST(LazyFonts, TheRestArrivesOnItsOwnAndEveryWeightKeepsItsFace)
     if (picksWithCoreFaces().empty())
         GTEST_SKIP() << "needs the first case";
     // Registered on a worker a while after the first use, with no call.
-    ASSERT_TRUE(test::pumpUntil([] { return stylesOf(kSans).contains(QStringLiteral("Italic")); }, 20000));
-    ASSERT_TRUE(test::pumpUntil([] { return stylesOf(kSans).size() == 16; }, 20000)) << stylesOf(kSans).size();
+    ASSERT_TRUE(test::pumpUntil([] { return lazyStylesOf(kLazySans).contains(QStringLiteral("Italic")); }, 20000));
+    ASSERT_TRUE(test::pumpUntil([] { return lazyStylesOf(kLazySans).size() == 16; }, 20000)) << lazyStylesOf(kLazySans).size();
     EXPECT_TRUE(loadApplicationFonts().isEmpty()) << "nothing was left to register";
 
     // A size not asked for before, so the font is matched against the whole database again.
     for (int weight : kWeights)
-        EXPECT_EQ(pickedStyle(QStringLiteral("IBMPlexSans"), weight, 15), picksWithCoreFaces()[weight])
+        EXPECT_EQ(lazyPickedStyle(QStringLiteral("IBMPlexSans"), weight, 15), picksWithCoreFaces()[weight])
             << "weight " << weight;
 }

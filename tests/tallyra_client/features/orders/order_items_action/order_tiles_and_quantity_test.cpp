@@ -20,7 +20,7 @@ using namespace tallyra::test;
 
 namespace {
 
-Handling tileHandling(const char* uid, const char* name)
+Handling quantityTileHandling(const char* uid, const char* name)
 {
     Handling h;
     h.handlingUid = QString::fromLatin1(uid);
@@ -33,7 +33,7 @@ OrderHandlingTilesState tilesState(bool counted)
 {
     OrderHandlingTilesState s;
     s.handlingList = AsyncData<QList<Handling>>::complete(
-        {tileHandling("handling-pick", "Picking"), tileHandling("handling-pack", "Packing")});
+        {quantityTileHandling("handling-pick", "Picking"), quantityTileHandling("handling-pack", "Packing")});
     if (counted)
         s.ordersCounts = AsyncData<OrderCounts>::complete(
             OrderCounts{{OrderCount{QStringLiteral("handling-pick"), 3}, OrderCount{kDeviationsQueryKey, 1}}});
