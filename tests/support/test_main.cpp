@@ -11,8 +11,10 @@
 #include <cstring>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/global_state.h"
@@ -214,6 +216,142 @@ private:
     QSet<QWidget*> m_shownWindows;
 };
 
+// A program holds the tests of several folders; --tests_of=<folder below tests/> runs the tests
+// defined in that folder's own files (not in its subfolders), as its ctest test does.
+// --tests_outside=<folder>,<folder>... lists the tests defined in none of them and fails if there
+// is one: the ctest tests of the program's folders would never run it.
+std::optional<std::string> takeOption(int& argc, char** argv, std::string_view option)
+{
+    std::optional<std::string> value;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.substr(0, option.size()) == option)
+            value = std::string(arg.substr(option.size()));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return value;
+}
+
+// Whether a source path (absolute, or relative to a build folder) names a file directly in
+// tests/<folder>.
+bool inTestFolder(std::string_view file, const std::string& folder)
+{
+    const std::string needle = "tests/" + folder + "/";
+    for (size_t at = file.find(needle); at != std::string_view::npos; at = file.find(needle, at + 1)) {
+        if (at != 0 && file[at - 1] != '/')
+            continue;
+        const std::string_view rest = file.substr(at + needle.size());
+        if (!rest.empty() && rest.find('/') == std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+// gtest's wildcard match: '*' any run of characters, '?' one character.
+bool wildcardMatches(std::string_view pattern, std::string_view name)
+{
+    size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool anyMatches(std::string_view patterns, std::string_view name)
+{
+    while (true) {
+        const size_t end = patterns.find(':');
+        if (wildcardMatches(patterns.substr(0, end), name))
+            return true;
+        if (end == std::string_view::npos)
+            return false;
+        patterns.remove_prefix(end + 1);
+    }
+}
+
+// gtest's filter: "positive patterns[-negative patterns]", each list split by ':'.
+bool filterMatches(std::string_view filter, std::string_view name)
+{
+    const size_t minus = filter.find('-');
+    const std::string_view positive = filter.substr(0, minus);
+    if (!anyMatches(positive.empty() ? std::string_view("*") : positive, name))
+        return false;
+    return minus == std::string_view::npos || !anyMatches(filter.substr(minus + 1), name);
+}
+
+// Narrows gtest's filter to the folder's tests (a filter given as well still applies). False when
+// the program holds no test of the folder.
+bool selectTestsOf(const std::string& folder)
+{
+    const std::string given = GTEST_FLAG_GET(filter);
+    std::string filter;
+    bool any = false;
+    const auto* unit = ::testing::UnitTest::GetInstance();
+    for (int s = 0; s < unit->total_test_suite_count(); ++s) {
+        const auto* suite = unit->GetTestSuite(s);
+        for (int t = 0; t < suite->total_test_count(); ++t) {
+            const auto* test = suite->GetTestInfo(t);
+            if (!inTestFolder(test->file(), folder))
+                continue;
+            any = true;
+            const std::string name = std::string(suite->name()) + "." + test->name();
+            if (!filterMatches(given, name))
+                continue;
+            if (!filter.empty())
+                filter += ':';
+            filter += name;
+        }
+    }
+    // No test of the folder passes the given filter: one that matches none.
+    GTEST_FLAG_SET(filter, filter.empty() ? std::string("-*") : filter);
+    return any;
+}
+
+// The tests defined outside every one of the folders (a comma-separated list).
+int reportTestsOutside(std::string_view folders)
+{
+    std::vector<std::string> list;
+    while (!folders.empty()) {
+        const size_t end = folders.find(',');
+        list.emplace_back(folders.substr(0, end));
+        folders.remove_prefix(end == std::string_view::npos ? folders.size() : end + 1);
+    }
+    int outside = 0;
+    const auto* unit = ::testing::UnitTest::GetInstance();
+    for (int s = 0; s < unit->total_test_suite_count(); ++s) {
+        const auto* suite = unit->GetTestSuite(s);
+        for (int t = 0; t < suite->total_test_count(); ++t) {
+            const auto* test = suite->GetTestInfo(t);
+            bool claimed = false;
+            for (const auto& folder : list)
+                claimed = claimed || inTestFolder(test->file(), folder);
+            if (!claimed) {
+                ++outside;
+                std::cerr << suite->name() << "." << test->name() << " (" << test->file()
+                          << ") is defined in no test folder of this program, so no ctest test runs it\n";
+            }
+        }
+    }
+    return outside == 0 ? 0 : 1;
+}
+
 } // namespace
 
 void tallyra::test::addGlobalState(GlobalState state) { globalStates().push_back(std::move(state)); }
@@ -226,10 +364,18 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::optional<std::string> testsOf = takeOption(argc, argv, "--tests_of=");
+    const std::optional<std::string> testsOutside = takeOption(argc, argv, "--tests_outside=");
     QApplication app(argc, argv);
     StrayWindowWatch strayWindows;
     app.installEventFilter(&strayWindows);
     ::testing::InitGoogleTest(&argc, argv);
+    if (testsOutside)
+        return reportTestsOutside(*testsOutside);
+    if (testsOf && !selectTestsOf(*testsOf)) {
+        std::cerr << "This program holds no test of tests/" << *testsOf << "\n";
+        return 1;
+    }
     addApplicationStates();
     ::testing::UnitTest::GetInstance()->listeners().Append(new GlobalStateWatch);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ShuffleSeedNote);
