@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "backoffice/campaigns/campaigns_page.h"
+#include "backoffice/campaigns/open/campaign_open_dialog.h"
+#include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "backoffice/campaigns/search/campaign_search_cubit.h"
 #include "backoffice/campaigns/search/campaign_search_view.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
@@ -118,6 +120,24 @@ TEST_F(CampaignsEndToEnd, TheMenuOpensCampaignsAndACampaignCreatedWithTheKeysIsS
     test::pumpEvents(100);
     test::screenshot(&run.window(), QStringLiteral("e2e_campaign_create"));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
+
+    // The new campaign opens in its dialog; closing it asks first.
+    CampaignOpenDialog* dialog = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            DialogLayer* top = DialogHost::of(&run.window())->top();
+            dialog = top ? top->findChild<CampaignOpenDialog*>() : nullptr;
+            return dialog && dialog->isVisible() && dialog->cubit()->state().campaignData.isComplete();
+        },
+        10000));
+    EXPECT_EQ(dialog->cubit()->state().campaign().name, QStringLiteral("Sommersalg sykler"));
+    EXPECT_EQ(dialog->cubit()->state().campaign().status, CampaignStatusENUM::new_);
+    test::pumpEvents(50);
+    test::screenshot(&run.window(), QStringLiteral("e2e_campaign_created_dialog"));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->layers().size() == 2; }, 10000));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }, 10000));
 
     // Back on the page, which searched again: the new draft is listed.
     ASSERT_TRUE(test::pumpUntil([&] { return listedNames(page).contains(QStringLiteral("Sommersalg sykler")); }, 10000))

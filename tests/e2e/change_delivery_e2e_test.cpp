@@ -266,8 +266,8 @@ QCoro::Task<std::optional<bool>> goOnWithoutCustomer(QWidget*, GlobalConfirmDial
 
 // The lines go onto an existing purchase order: the save opens the purchase order search over the
 // stand-in's orders of Storgata that are new, an order that takes reservations only later is greyed
-// and cannot be chosen, and the order chosen with Enter is what the dialog's controller submits.
-// Adding the lines to it is not taught to the stand-in yet, so the test ends there.
+// and cannot be chosen, and the order chosen with Enter is what the dialog's controller submits and
+// the line goes onto.
 TEST_F(ChangeDeliveryEndToEnd, AddingToAnExistingPurchaseOrderChoosesItInTheSearch)
 {
     SaleActionDialogs dialogs = SaleActionDialogs::instance();
@@ -330,9 +330,23 @@ TEST_F(ChangeDeliveryEndToEnd, AddingToAnExistingPurchaseOrderChoosesItInTheSear
     ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().obtainedPurchaseOrder.has_value(); }));
     EXPECT_EQ(dialog->cubit()->state().obtainedPurchaseOrder->purchaseOrderUid, "po-demo-14");
     EXPECT_EQ(dialog->cubit()->state().obtainedPurchaseOrder->purchaseNumber, "40014");
-    test::pumpEvents(50);
-    EXPECT_EQ(h.standin().store().table(QStringLiteral("purchaseOrders")).rows(), storedBefore)
-        << "choosing an order changes none";
+    // The sale's line goes onto the chosen order; every other order stays as it was.
+    const auto stored = [&](const QString& uid) { return h.standin().store().table(QStringLiteral("purchaseOrders")).find(uid); };
+    std::size_t linesBefore = 0;
+    for (const auto& [uid, row] : storedBefore)
+        if (uid == QStringLiteral("po-demo-14"))
+            linesBefore = row.at("items").size();
+    ASSERT_GT(linesBefore, 0u);
+    EXPECT_TRUE(test::pumpUntil([&] {
+        const auto* order = stored(QStringLiteral("po-demo-14"));
+        return order && order->at("items").size() > linesBefore;
+    })) << "the line is added to the chosen order";
+    for (const auto& [uid, row] : storedBefore)
+        if (uid != QStringLiteral("po-demo-14")) {
+            const auto* now = stored(uid);
+            ASSERT_TRUE(now) << uid.toStdString();
+            EXPECT_EQ(*now, row) << uid.toStdString() << " is not changed";
+        }
 }
 
 namespace {

@@ -45,7 +45,7 @@ using nlohmann::json;
 
 namespace {
 
-const QString kFilterSearchPath = QStringLiteral("/tenants/tenant-demo/purchase-orders/search");
+const QString kPurchaseOrderSearchPath = QStringLiteral("/tenants/tenant-demo/purchase-orders/search");
 
 QByteArray filterPoPage(int total)
 {
@@ -175,7 +175,7 @@ protected:
         vc->advance(250);
         test::settle();
         for (auto it = client->sent.crbegin(); it != client->sent.crend(); ++it)
-            if (it->url.path() == kFilterSearchPath)
+            if (it->url.path() == kPurchaseOrderSearchPath)
                 return json::parse(it->bodyText()->toStdString());
         return json();
     }
