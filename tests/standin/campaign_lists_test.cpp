@@ -150,8 +150,9 @@ TEST_P(StandinCampaignCreateRefused, NothingIsKept)
     const qsizetype before = server.store().table(campaign_figures::kCampaigns).rows().size();
     const auto a = post("/campaigns", body);
     EXPECT_EQ(a.status, GetParam().status) << a.body.constData();
-    if (*GetParam().code)
+    if (*GetParam().code) {
         EXPECT_EQ(code(a), GetParam().code);
+    }
     EXPECT_EQ(server.store().table(campaign_figures::kCampaigns).rows().size(), before);
 }
 

@@ -166,8 +166,9 @@ TEST_F(StandinCampaigns, StatusMovesFollowTheTableAndRefusedOnesChangeNothing)
             EXPECT_EQ(*stored(c.campaign), expected) << "only the status changes";
         } else {
             EXPECT_EQ(*stored(c.campaign), before);
-            if (*c.code)
+            if (*c.code) {
                 EXPECT_EQ(errorCode(answer), c.code);
+            }
             EXPECT_FALSE(QJsonDocument::fromJson(answer.body).object().value("message").toString().isEmpty());
         }
     }
@@ -222,9 +223,11 @@ TEST_F(StandinCampaigns, DiscountAndRulesChangeOnADraftOnly)
     ASSERT_EQ(saved.status, 200) << saved.body.constData();
     (void)tallyra::standin::checkedBody(saved.body, "CampaignResponseSchema");
     const Json& c = *stored("campaign-demo-spring");
-    for (const auto& [key, value] : update.items())
-        if (key != "customerGroupUid")
+    for (const auto& [key, value] : update.items()) {
+        if (key != "customerGroupUid") {
             EXPECT_EQ(c.at(key), value) << key;
+        }
+    }
     EXPECT_EQ(c.at("customerGroup"), Json::parse(R"({"customerGroupUid":"customer-group-demo-1","name":"Sykkelklubber"})"));
     EXPECT_EQ(c.at("name"), "Vårkampanje terreng");
 

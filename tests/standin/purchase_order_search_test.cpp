@@ -120,8 +120,9 @@ TEST_F(StandinPurchaseOrderSearch, EveryBodyKeyNarrowsTheSearch)
         SCOPED_TRACE(c.name);
         const Page p = orders(c.body);
         EXPECT_EQ(p.total, c.total);
-        if (!c.numbers.isEmpty())
+        if (!c.numbers.isEmpty()) {
             EXPECT_EQ(p.keys, c.numbers);
+        }
     }
 }
 

@@ -72,14 +72,6 @@ std::exception_ptr failureOf(QCoro::Task<T> task)
     return nullptr;
 }
 
-QStringList caseUids(const QList<ServiceOrder>& cases)
-{
-    QStringList uids;
-    for (const auto& c : cases)
-        uids.append(c.serviceOrderUid);
-    return uids;
-}
-
 } // namespace
 
 // The case search collects pages of 50, unsorted, and stops at the total, at an empty page or

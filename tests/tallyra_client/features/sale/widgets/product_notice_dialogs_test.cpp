@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -139,7 +140,7 @@ TEST(SaleReferenceRules, ErrorsByFormat)
         QString text;
         std::optional<QString> error;
     };
-    const RefCase cases[] = {
+    const std::vector<RefCase> cases = {
         {{T::alphanumeric, 4, std::nullopt, std::nullopt}, "ab", l.invalidOrderItemReferenceAlphanumericLength(4, 256)},
         {{T::alphanumeric, 4, std::nullopt, std::nullopt}, "ab12", std::nullopt},
         {{T::notEmpty, std::nullopt, std::nullopt, std::nullopt}, "   ", l.required()},
