@@ -33,9 +33,9 @@ public:
 struct FutureCurrencyDropdownOptions {
     // Read from when the dropdown is first shown.
     const CurrencyRepository* repository = nullptr;
-    QString emptyValueText;
-    std::optional<QString> selectedCurrencyCode;
-    std::function<void(const CurrencyDetails&)> onChanged;
+    QString emptyValueText{};
+    std::optional<QString> selectedCurrencyCode{};
+    std::function<void(const CurrencyDetails&)> onChanged{};
 };
 
 // The same over the signed-in user's tenant's currencies, asked for once when it is first shown

@@ -22,27 +22,27 @@ namespace tallyra {
 
 // A company the tenant buys goods from and returns goods to.
 struct Supplier {
-    QString address;
-    QString city;
-    QString contactEmail;
-    QString contactName;
-    QString countryCode;
-    api::DateTime createdAt;
-    QString email;
-    QString externalId;
-    api::DateTime lastModifiedAt;
-    QString name;
-    QString phone;
-    QString postalCode;
-    QString supplierUid;
-    QString vatNumber;
+    QString address{};
+    QString city{};
+    QString contactEmail{};
+    QString contactName{};
+    QString countryCode{};
+    api::DateTime createdAt{};
+    QString email{};
+    QString externalId{};
+    api::DateTime lastModifiedAt{};
+    QString name{};
+    QString phone{};
+    QString postalCode{};
+    QString supplierUid{};
+    QString vatNumber{};
     // Hundredths of a percent.
     qint64 fixedDiscountRate = 0;
-    QString currency;
+    QString currency{};
     // Hundredths of a percent.
     qint64 freightPercentage = 0;
-    std::optional<QString> representedStoreUid;
-    std::optional<QString> rmaEmail;
+    std::optional<QString> representedStoreUid{};
+    std::optional<QString> rmaEmail{};
 
     static Supplier fromTallyraCore(const api::SupplierResponseSchema& wire);
 

@@ -186,8 +186,9 @@ TEST_F(ProductGroupSelectionDialogTest, WithNothingMarkedCtrlEnterGivesAnEmptyLi
         test::tap(c.key, c.mods);
         ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
         EXPECT_EQ(result->has_value(), c.confirmed);
-        if (c.confirmed)
+        if (c.confirmed) {
             EXPECT_TRUE((*result)->isEmpty());
+        }
         test::pumpEvents(20);
     }
 }

@@ -243,16 +243,18 @@ TEST_F(PurchaseOrderSearchFilterDialogTest, EachPresetOffersItsEntries)
             EXPECT_EQ(ticked, c.ticked);
         }
         EXPECT_EQ(confirmation() != nullptr, c.confirmation);
-        if (confirmation())
+        if (confirmation()) {
             EXPECT_FALSE(confirmation()->value().has_value()) << "the confirmation starts blank";
+        }
         for (const char* entry : {"purchaseFilterCreatedAt", "purchaseFilterStores", "purchaseFilterProduct"})
             EXPECT_NE(named(QLatin1String(entry)), nullptr) << entry;
         EXPECT_TRUE(focusInside(dialog()->createdAtFocusNode()->widget())) << "the date field takes the focus";
         test::screenshot(&window, QStringLiteral("purchase_order_filter_%1").arg(QLatin1String(c.name)));
 
         // rma: every search still carries its three statuses.
-        if (!statuses)
+        if (!statuses) {
             EXPECT_EQ(lastSearchBody()["orderStatuses"], json({"PARTIALLY_RECEIVED", "RECEIVED", "CLOSED"}));
+        }
         DialogHost::of(&window)->closeAll();
         test::settle();
         delete view;
