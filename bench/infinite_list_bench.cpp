@@ -82,7 +82,7 @@ BenchList buildList(int pages)
     BenchListView::Options o;
     auto cubit = b.cubit;
     o.createCubit = [cubit](QWidget*) { return cubit; };
-    o.foundItemsLabel = QStringLiteral("products");
+    o.foundItemsLabel = [](int) { return QStringLiteral("products"); };
     o.itemData.itemBuilder = [](QWidget*, const InfinitePaginationItemBuilderData<BenchRow>& d) -> QWidget* {
         GlobalListItemOptions item;
         item.body = plainLabel(d.item.name);

@@ -1,6 +1,8 @@
 #include "features/purchase_orders/search/purchase_order_search_view.h"
 
 #include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,6 +15,7 @@
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/color_from_string.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/text_theme.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
@@ -24,6 +27,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"
@@ -59,20 +63,6 @@ GlobalListItemBodyColumnWidget* headerCell(ListColumnConfig column, const QStrin
     return new GlobalListItemBodyColumnWidget(column, label);
 }
 
-QLabel* rowText(const QString& text, bool greyed, bool bold = false)
-{
-    auto* label = styledLabel(text, [greyed, bold](const TextTheme& t, const ColorTheme& c) {
-        TextStyle s = t.bodyMedium;
-        if (bold)
-            s.fontWeight = 700;
-        if (greyed)
-            s.color = c.textDisabled;
-        return s;
-    });
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QString deviceCurrency()
 {
     const DeviceManager& device = DeviceManager::instance();
@@ -90,31 +80,48 @@ public:
     std::shared_ptr<std::optional<PurchaseOrder>> chosen = std::make_shared<std::optional<PurchaseOrder>>();
 };
 
-// Lays the creator and the time side by side, or one under the other when the column is narrower
-// than both need.
-class CreatedColumnFit : public QObject {
+// The creator at the start and the time at the end when the column is wide enough for both; the
+// time under the creator when it is not, so neither is cut. Draws them itself, as the other cells.
+class CreatedColumnCell final : public GlobalListItemBodyColumnWidget {
 public:
-    CreatedColumnFit(QWidget* column, QBoxLayout* layout, QLabel* creator, QLabel* when)
-        : QObject(column), m_column(column), m_layout(layout), m_creator(creator), m_when(when)
-    {}
+    CreatedColumnCell(ListColumnConfig column, ListCellPart creator, ListCellPart when)
+        : GlobalListItemBodyColumnWidget(column, nullptr),
+          m_wide(column, {sideBySide(creator, when)}, true),
+          m_narrow(column, {ListCellLine{{creator}, 0, 0}, ListCellLine{{when}, 0, 0}})
+    {
+        delete layout();
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool sideBySideAt(int width) const { return width >= m_wide.sizeHint().width() + 8; }
+    QSize sizeHint() const override { return m_wide.sizeHint(); }
+    // As low as one line: the row asks the height for its width.
+    QSize minimumSizeHint() const override { return {0, m_wide.sizeHint().height()}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return sideBySideAt(width) ? m_wide.heightForWidth(width) : m_narrow.heightForWidth(width);
+    }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    void paintEvent(QPaintEvent* event) override
     {
-        if (watched == m_column && event->type() == QEvent::Resize) {
-            const int needed = m_creator->sizeHint().width() + m_when->sizeHint().width() + 8;
-            const auto direction = m_column->width() >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-            if (m_layout->direction() != direction)
-                m_layout->setDirection(direction);
-        }
-        return false;
+        QPainter p(this);
+        const ListCellBlock& block = sideBySideAt(width()) ? m_wide : m_narrow;
+        block.paint(p, rect(), event->rect(), DefaultTextStyleScope::of(this).color);
     }
 
 private:
-    QWidget* m_column;
-    QBoxLayout* m_layout;
-    QLabel* m_creator;
-    QLabel* m_when;
+    static ListCellLine sideBySide(ListCellPart creator, ListCellPart when)
+    {
+        creator.fill = true;
+        return {{std::move(creator), std::move(when)}, 0, 0};
+    }
+    ListCellBlock m_wide;
+    ListCellBlock m_narrow;
 };
 
 } // namespace
@@ -274,89 +281,70 @@ QWidget* PurchaseOrderSearchView::makeRow(const PurchaseOrder& order)
     const bool selectable = isSelectable(order);
     const bool greyed = !selectable;
     const AppLocalizations& l = AppLocalizations::current();
+    const ThemeManager& theme = ThemeManager::instance();
+    const ColorTheme& c = theme.palette();
+    TextStyle text = theme.theme().textTheme.bodyMedium;
+    if (greyed)
+        text = text.withColor(c.textDisabled);
+    // Each cell draws its texts and chips itself: one widget a cell.
     QList<GlobalListItemBodyColumnWidget*> cells;
+    auto paint = [&cells](ListColumnConfig column, QList<ListCellLine> lines, const char* name = nullptr) {
+        auto* cell = new ListPaintedCell(column, std::move(lines));
+        if (name)
+            cell->setObjectName(QLatin1String(name));
+        cells.append(cell);
+    };
+    auto line = [](ListCellPart part) { return ListCellLine{{std::move(part)}, 0, 0}; };
 
-    auto* number = new QWidget;
-    auto* numberColumn = new QVBoxLayout(number);
-    numberColumn->setContentsMargins(0, 0, 0, 0);
-    numberColumn->setSpacing(0);
-    QLabel* numberText = rowText(order.purchaseNumber, greyed);
-    numberText->setObjectName(QStringLiteral("purchaseRowNumber"));
-    numberColumn->addWidget(numberText);
-    if (!order.externalId.isEmpty()) {
-        QLabel* external = rowText(order.externalId, greyed, true);
-        external->setObjectName(QStringLiteral("purchaseRowExternalId"));
-        external->setWordWrap(false);
-        numberColumn->addWidget(external);
-    }
-    cells.append(new GlobalListItemBodyColumnWidget(Columns::purchaseNumber, number));
-    cells.append(new GlobalListItemBodyColumnWidget(Columns::supplierNumber,
-                                                    rowText(order.supplierReferenceNumber, greyed)));
-    if (showsStoreColumn()) {
-        QLabel* store = rowText(order.storeName, greyed);
-        store->setObjectName(QStringLiteral("purchaseRowStore"));
-        cells.append(new GlobalListItemBodyColumnWidget(Columns::store, store));
-    }
+    QList<ListCellLine> number{line(ListCellPart::textPart(QStringLiteral("purchaseRowNumber"), order.purchaseNumber, text))};
+    if (!order.externalId.isEmpty())
+        number << line(ListCellPart::textPart(QStringLiteral("purchaseRowExternalId"), order.externalId,
+                                              text.withWeight(700)));
+    paint(Columns::purchaseNumber, std::move(number));
+    paint(Columns::supplierNumber,
+          {line(ListCellPart::textPart(QStringLiteral("purchaseRowSupplierNumber"), order.supplierReferenceNumber, text))});
+    if (showsStoreColumn())
+        paint(Columns::store, {line(ListCellPart::textPart(QStringLiteral("purchaseRowStore"), order.storeName, text))},
+              "purchaseRowStore");
 
-    auto* supplier = new QWidget;
-    auto* supplierRow = new QHBoxLayout(supplier);
-    supplierRow->setContentsMargins(0, 0, 0, 0);
-    supplierRow->setSpacing(4);
-    auto* supplierName = plainLabel(order.supplierName, true);
-    supplierName->setTextFormat(Qt::PlainText);
-    supplierName->setMaximumHeight(supplierName->fontMetrics().lineSpacing() * 2 + 2);
-    GlobalChipWidget* chip = GlobalChipWidget::colorByNameHash(supplierName, order.supplierUid, true, greyed);
-    chip->setObjectName(QStringLiteral("purchaseRowSupplierChip"));
-    supplierRow->addWidget(chip);
-    if (order.interStoreSalesOrder) {
-        auto* interStore = new SymbolIconView(ViewGlyph::swapHorizontal, 16);
-        interStore->setObjectName(QStringLiteral("purchaseRowInterStore"));
-        supplierRow->addWidget(interStore);
+    ListCellLine supplier{{}, 4, 0};
+    {
+        // Coloured from the supplier's uid, the grey of a disabled chip when refused.
+        const QColor fill = greyed ? c.textHint : calculateColorFromString(order.supplierUid);
+        ListCellPart chip = ListCellPart::chipPart(QStringLiteral("purchaseRowSupplierChip"), order.supplierName,
+                                                   theme.theme().textTheme.bodyMedium.withWeight(400).withColor(c.white),
+                                                   fill, fill, true);
+        chip.maxLines = 2;
+        supplier.parts << std::move(chip);
     }
-    supplierRow->addStretch(1);
-    cells.append(new GlobalListItemBodyColumnWidget(Columns::supplier, supplier));
+    if (order.interStoreSalesOrder)
+        supplier.parts << ListCellPart::glyphPart(QStringLiteral("purchaseRowInterStore"), ViewGlyph::swapHorizontal, 16,
+                                                  QColor(), false);
+    paint(Columns::supplier, {std::move(supplier)});
 
-    auto* status = new QWidget;
-    auto* statusRow = new QHBoxLayout(status);
-    statusRow->setContentsMargins(0, 0, 0, 0);
-    statusRow->setSpacing(4);
-    statusRow->addWidget(purchaseOrderStatusChip(order.status, true));
-    if (order.hasConfirmedReceivements) {
-        auto* check = new SymbolIconView(ViewGlyph::checkCircle, 16, orderPaidGreen());
-        check->setObjectName(QStringLiteral("purchaseRowConfirmed"));
-        statusRow->addWidget(check);
-    }
-    statusRow->addStretch(1);
-    cells.append(new GlobalListItemBodyColumnWidget(Columns::status, status));
+    ListCellLine status{{purchaseOrderStatusChipPart(order.status, true)}, 4, 0};
+    if (order.hasConfirmedReceivements)
+        status.parts << ListCellPart::glyphPart(QStringLiteral("purchaseRowConfirmed"), ViewGlyph::checkCircle, 16,
+                                                orderPaidGreen(), false);
+    paint(Columns::status, {std::move(status)});
 
-    auto* created = new QWidget;
-    // The creator at the start and the time at the end when the column is wide enough for both;
-    // the time goes under the creator when it is not, so neither is cut.
-    auto* createdRow = new QBoxLayout(QBoxLayout::LeftToRight, created);
-    createdRow->setContentsMargins(0, 0, 0, 0);
-    createdRow->setSpacing(0);
-    QLabel* creator = rowText(order.createdBy, greyed);
-    creator->setObjectName(QStringLiteral("purchaseRowCreatedBy"));
-    QLabel* when = rowText(formatDateTime(this, order.createdAt.toQDateTime().toLocalTime()), greyed);
-    when->setObjectName(QStringLiteral("purchaseRowCreatedAt"));
-    createdRow->addWidget(creator);
-    createdRow->addStretch(1);
-    createdRow->addWidget(when);
-    created->installEventFilter(new CreatedColumnFit(created, createdRow, creator, when));
-    cells.append(new GlobalListItemBodyColumnWidget(Columns::created, created));
+    cells.append(new CreatedColumnCell(
+        Columns::created, ListCellPart::textPart(QStringLiteral("purchaseRowCreatedBy"), order.createdBy, text),
+        ListCellPart::textPart(QStringLiteral("purchaseRowCreatedAt"),
+                               formatDateTime(this, order.createdAt.toQDateTime().toLocalTime()), text)));
 
     const QString currency = order.currency.code.trimmed().isEmpty() ? deviceCurrency() : order.currency.code;
-    QLabel* currencyText = rowText(currency, greyed);
-    currencyText->setObjectName(QStringLiteral("purchaseRowCurrency"));
-    cells.append(new GlobalListItemBodyColumnWidget(Columns::currency, currencyText));
+    paint(Columns::currency, {line(ListCellPart::textPart(QStringLiteral("purchaseRowCurrency"), currency, text))});
     const qint64 total = order.isInLocalCurrency() ? order.totalCost() : order.totalCostInLocalCurrency();
-    QLabel* totalText = rowText(Price::fromInt(total).displayable(), greyed);
-    totalText->setObjectName(QStringLiteral("purchaseRowTotal"));
-    totalText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cells.append(new GlobalListItemBodyColumnWidget(Columns::total, totalText));
+    paint(Columns::total,
+          {line(ListCellPart::textPart(QStringLiteral("purchaseRowTotal"), Price::fromInt(total).displayable(), text))});
+
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("purchaseOrderRowBody"));
+    GlobalTouchListItemBodyColumnsWidget::layOutIn(body, cells);
 
     GlobalListItemOptions item;
-    item.body = new GlobalTouchListItemBodyColumnsWidget(cells);
+    item.body = body;
     item.copyText = order.purchaseNumber;
     item.copyLabel = l.purchaseNumberAbbr();
     auto anchor = std::make_shared<QPointer<QWidget>>();

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
 #include "core/theme/color_theme.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/small_views.h"
 
 namespace tallyra {
@@ -38,6 +39,14 @@ GlobalChipWidget* purchaseOrderStatusChip(PurchaseOrderStatusENUM status, bool d
     auto* widget = new GlobalChipWidget(chip, label(status));
     widget->setObjectName(QStringLiteral("purchaseOrderStatusChip"));
     return widget;
+}
+
+ListCellPart purchaseOrderStatusChipPart(PurchaseOrderStatusENUM status, bool dense)
+{
+    const ThemeManager& theme = ThemeManager::instance();
+    const auto [fill, text] = purchaseOrderStatusColors(status, theme.theme().palette);
+    return ListCellPart::chipPart(QStringLiteral("purchaseOrderStatusChip"), label(status),
+                                  theme.theme().textTheme.bodyMedium.withWeight(400).withColor(text), fill, fill, dense);
 }
 
 } // namespace tallyra

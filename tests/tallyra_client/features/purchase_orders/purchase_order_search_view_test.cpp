@@ -28,6 +28,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/text_field.h"
 
@@ -186,10 +187,11 @@ TEST_F(PurchaseOrderSearchViewTest, TheStoreColumnShowsUnlessOneStoreIsChosen)
         EXPECT_EQ(view->showsStoreColumn(), c.store);
         EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("purchaseHeaderStore")) != nullptr, c.store);
         EXPECT_EQ(row("40002")->findChild<QWidget*>(QStringLiteral("purchaseRowStore")) != nullptr, c.store);
-        const auto* currency = row("40003")->findChild<QLabel*>(QStringLiteral("purchaseRowCurrency"));
+        const ListCellPart* currency = ListPaintedCell::findPart(row("40003"), QStringLiteral("purchaseRowCurrency"));
         ASSERT_NE(currency, nullptr);
-        EXPECT_EQ(currency->text(), "NOK") << "a blank currency code shows the device's";
-        EXPECT_EQ(row("40002")->findChild<QLabel*>(QStringLiteral("purchaseRowCurrency"))->text(), "EUR");
+        EXPECT_EQ(currency->text, "NOK") << "a blank currency code shows the device's";
+        ASSERT_NE(ListPaintedCell::findPart(row("40002"), QStringLiteral("purchaseRowCurrency")), nullptr);
+        EXPECT_EQ(ListPaintedCell::findPart(row("40002"), QStringLiteral("purchaseRowCurrency"))->text, "EUR");
         if (c.shot)
             test::screenshot(&window, QLatin1String(c.shot));
         delete view;
