@@ -80,48 +80,29 @@ public:
     std::shared_ptr<std::optional<PurchaseOrder>> chosen = std::make_shared<std::optional<PurchaseOrder>>();
 };
 
-// The creator at the start and the time at the end when the column is wide enough for both; the
-// time under the creator when it is not, so neither is cut. Draws them itself, as the other cells.
-class CreatedColumnCell final : public GlobalListItemBodyColumnWidget {
+// The created column: the creator and the time side by side while the column is wide enough for
+// both, else one under the other.
+class CreatedRoom final : public QLayoutItem {
 public:
-    CreatedColumnCell(ListColumnConfig column, ListCellPart creator, ListCellPart when)
-        : GlobalListItemBodyColumnWidget(column, nullptr),
-          m_wide(column, {sideBySide(creator, when)}, true),
-          m_narrow(column, {ListCellLine{{creator}, 0, 0}, ListCellLine{{when}, 0, 0}})
-    {
-        delete layout();
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        QSizePolicy policy = sizePolicy();
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
+    CreatedRoom(const ListCellBlock& wide, const ListCellBlock& narrow) : m_wide(wide), m_narrow(narrow) {}
 
     bool sideBySideAt(int width) const { return width >= m_wide.sizeHint().width() + 8; }
-    QSize sizeHint() const override { return m_wide.sizeHint(); }
-    // As low as one line: the row asks the height for its width.
-    QSize minimumSizeHint() const override { return {0, m_wide.sizeHint().height()}; }
+    const ListCellBlock& blockAt(int width) const { return sideBySideAt(width) ? m_wide : m_narrow; }
+    // A flexible column: no width of its own, as the header's cell takes it; one line high at least.
+    QSize sizeHint() const override { return {0, m_wide.sizeHint().height()}; }
+    QSize minimumSize() const override { return {0, m_wide.sizeHint().height()}; }
+    QSize maximumSize() const override { return {QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX}; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        return sideBySideAt(width) ? m_wide.heightForWidth(width) : m_narrow.heightForWidth(width);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter p(this);
-        const ListCellBlock& block = sideBySideAt(width()) ? m_wide : m_narrow;
-        block.paint(p, rect(), event->rect(), DefaultTextStyleScope::of(this).color);
-    }
+    int heightForWidth(int width) const override { return blockAt(width).heightForWidth(width); }
+    void setGeometry(const QRect& rect) override { m_rect = rect; }
+    QRect geometry() const override { return m_rect; }
 
 private:
-    static ListCellLine sideBySide(ListCellPart creator, ListCellPart when)
-    {
-        creator.fill = true;
-        return {{std::move(creator), std::move(when)}, 0, 0};
-    }
-    ListCellBlock m_wide;
-    ListCellBlock m_narrow;
+    const ListCellBlock& m_wide;
+    const ListCellBlock& m_narrow;
+    QRect m_rect;
 };
 
 } // namespace
@@ -286,26 +267,22 @@ QWidget* PurchaseOrderSearchView::makeRow(const PurchaseOrder& order)
     TextStyle text = theme.theme().textTheme.bodyMedium;
     if (greyed)
         text = text.withColor(c.textDisabled);
-    // Each cell draws its texts and chips itself: one widget a cell.
-    QList<GlobalListItemBodyColumnWidget*> cells;
-    auto paint = [&cells](ListColumnConfig column, QList<ListCellLine> lines, const char* name = nullptr) {
-        auto* cell = new ListPaintedCell(column, std::move(lines));
-        if (name)
-            cell->setObjectName(QLatin1String(name));
-        cells.append(cell);
-    };
+    // The row's one body draws every cell's texts and chips itself.
+    std::vector<ListCellBlock> blocks;
+    blocks.reserve(8);
     auto line = [](ListCellPart part) { return ListCellLine{{std::move(part)}, 0, 0}; };
 
     QList<ListCellLine> number{line(ListCellPart::textPart(QStringLiteral("purchaseRowNumber"), order.purchaseNumber, text))};
     if (!order.externalId.isEmpty())
         number << line(ListCellPart::textPart(QStringLiteral("purchaseRowExternalId"), order.externalId,
                                               text.withWeight(700)));
-    paint(Columns::purchaseNumber, std::move(number));
-    paint(Columns::supplierNumber,
-          {line(ListCellPart::textPart(QStringLiteral("purchaseRowSupplierNumber"), order.supplierReferenceNumber, text))});
+    blocks.emplace_back(Columns::purchaseNumber, std::move(number));
+    blocks.emplace_back(Columns::supplierNumber,
+                        QList<ListCellLine>{line(ListCellPart::textPart(QStringLiteral("purchaseRowSupplierNumber"),
+                                                                        order.supplierReferenceNumber, text))});
     if (showsStoreColumn())
-        paint(Columns::store, {line(ListCellPart::textPart(QStringLiteral("purchaseRowStore"), order.storeName, text))},
-              "purchaseRowStore");
+        blocks.emplace_back(Columns::store, QList<ListCellLine>{line(ListCellPart::textPart(
+                                                QStringLiteral("purchaseRowStore"), order.storeName, text))});
 
     ListCellLine supplier{{}, 4, 0};
     {
@@ -320,31 +297,34 @@ QWidget* PurchaseOrderSearchView::makeRow(const PurchaseOrder& order)
     if (order.interStoreSalesOrder)
         supplier.parts << ListCellPart::glyphPart(QStringLiteral("purchaseRowInterStore"), ViewGlyph::swapHorizontal, 16,
                                                   QColor(), false);
-    paint(Columns::supplier, {std::move(supplier)});
+    blocks.emplace_back(Columns::supplier, QList<ListCellLine>{std::move(supplier)});
 
     ListCellLine status{{purchaseOrderStatusChipPart(order.status, true)}, 4, 0};
     if (order.hasConfirmedReceivements)
         status.parts << ListCellPart::glyphPart(QStringLiteral("purchaseRowConfirmed"), ViewGlyph::checkCircle, 16,
                                                 orderPaidGreen(), false);
-    paint(Columns::status, {std::move(status)});
+    blocks.emplace_back(Columns::status, QList<ListCellLine>{std::move(status)});
 
-    cells.append(new CreatedColumnCell(
-        Columns::created, ListCellPart::textPart(QStringLiteral("purchaseRowCreatedBy"), order.createdBy, text),
-        ListCellPart::textPart(QStringLiteral("purchaseRowCreatedAt"),
-                               formatDateTime(this, order.createdAt.toQDateTime().toLocalTime()), text)));
+    ListCellPart creator = ListCellPart::textPart(QStringLiteral("purchaseRowCreatedBy"), order.createdBy, text);
+    const ListCellPart when = ListCellPart::textPart(
+        QStringLiteral("purchaseRowCreatedAt"), formatDateTime(this, order.createdAt.toQDateTime().toLocalTime()), text);
+    auto narrow = std::make_unique<ListCellBlock>(Columns::created, QList<ListCellLine>{line(creator), line(when)});
+    creator.fill = true;
+    const int createdIndex = int(blocks.size());
+    blocks.emplace_back(Columns::created, QList<ListCellLine>{ListCellLine{{std::move(creator), when}, 0, 0}}, true);
 
     const QString currency = order.currency.code.trimmed().isEmpty() ? deviceCurrency() : order.currency.code;
-    paint(Columns::currency, {line(ListCellPart::textPart(QStringLiteral("purchaseRowCurrency"), currency, text))});
+    blocks.emplace_back(Columns::currency, QList<ListCellLine>{line(ListCellPart::textPart(
+                                               QStringLiteral("purchaseRowCurrency"), currency, text))});
     const qint64 total = order.isInLocalCurrency() ? order.totalCost() : order.totalCostInLocalCurrency();
-    paint(Columns::total,
-          {line(ListCellPart::textPart(QStringLiteral("purchaseRowTotal"), Price::fromInt(total).displayable(), text))});
-
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("purchaseOrderRowBody"));
-    GlobalTouchListItemBodyColumnsWidget::layOutIn(body, cells);
+    blocks.emplace_back(Columns::total, QList<ListCellLine>{line(ListCellPart::textPart(
+                                            QStringLiteral("purchaseRowTotal"), Price::fromInt(total).displayable(),
+                                            text))});
 
     GlobalListItemOptions item;
-    item.body = body;
+    item.makeBody = [&blocks, createdIndex, &narrow](QWidget* row) -> QWidget* {
+        return new PurchaseOrderRowBody(std::move(blocks), createdIndex, std::move(narrow), row);
+    };
     item.copyText = order.purchaseNumber;
     item.copyLabel = l.purchaseNumberAbbr();
     auto anchor = std::make_shared<QPointer<QWidget>>();
@@ -361,6 +341,78 @@ QWidget* PurchaseOrderSearchView::makeRow(const PurchaseOrder& order)
     row->setProperty("purchaseOrderSelectable", selectable);
     row->layout()->setContentsMargins(0, 0, 0, kPurchaseOrderRowGap);
     return row;
+}
+
+struct PurchaseOrderRowBody::Cells {
+    std::vector<ListCellBlock> blocks;
+    int createdIndex = -1;
+    std::unique_ptr<ListCellBlock> narrowCreated;
+    QList<QLayoutItem*> rooms;
+};
+
+PurchaseOrderRowBody::PurchaseOrderRowBody(std::vector<ListCellBlock> blocks, int createdIndex,
+                                           std::unique_ptr<ListCellBlock> narrowCreated, QWidget* parent)
+    : QWidget(parent), m_cells(std::make_unique<Cells>())
+{
+    setObjectName(QStringLiteral("purchaseOrderRowBody"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_cells->blocks = std::move(blocks);
+    m_cells->createdIndex = narrowCreated ? createdIndex : -1;
+    m_cells->narrowCreated = std::move(narrowCreated);
+    // The columns as the header lays out its cells: 16 apart, the flexible ones sharing the rest.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    for (qsizetype i = 0; i < qsizetype(m_cells->blocks.size()); ++i) {
+        const ListCellBlock& block = m_cells->blocks.at(i);
+        QLayoutItem* room = i == m_cells->createdIndex
+                                ? static_cast<QLayoutItem*>(new CreatedRoom(block, *m_cells->narrowCreated))
+                                : new ListCellRoom(block);
+        row->addItem(room);
+        const ListColumnConfig& c = block.column();
+        row->setStretch(row->count() - 1, c.width ? 0 : c.flex.value_or(0));
+        m_cells->rooms.append(room);
+    }
+}
+
+PurchaseOrderRowBody::~PurchaseOrderRowBody()
+{
+    // The rooms refer to the blocks: the layout goes first.
+    delete layout();
+}
+
+const ListCellBlock& PurchaseOrderRowBody::shownBlock(qsizetype column) const
+{
+    if (column == m_cells->createdIndex)
+        return static_cast<const CreatedRoom*>(m_cells->rooms.at(column))->blockAt(m_cells->rooms.at(column)->geometry().width());
+    return m_cells->blocks.at(column);
+}
+
+const ListCellPart* PurchaseOrderRowBody::part(const QString& name) const
+{
+    for (qsizetype i = 0; i < qsizetype(m_cells->blocks.size()); ++i)
+        if (const ListCellPart* p = shownBlock(i).part(name))
+            return p;
+    return nullptr;
+}
+
+QRect PurchaseOrderRowBody::partRect(const QString& name) const
+{
+    for (qsizetype i = 0; i < qsizetype(m_cells->blocks.size()); ++i) {
+        const QRect box = m_cells->rooms.at(i)->geometry();
+        const ListCellBlock& block = shownBlock(i);
+        if (block.part(name))
+            return block.partRect(name, box.size()).translated(box.topLeft());
+    }
+    return {};
+}
+
+void PurchaseOrderRowBody::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    const QColor rowText = DefaultTextStyleScope::of(this).color;
+    for (qsizetype i = 0; i < qsizetype(m_cells->blocks.size()); ++i)
+        shownBlock(i).paint(p, m_cells->rooms.at(i)->geometry(), event->rect(), rowText);
 }
 
 QCoro::Task<std::optional<PurchaseOrder>> onSearchForPurchaseOrderExactMatch(QWidget* context,

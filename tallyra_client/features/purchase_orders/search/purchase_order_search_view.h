@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <qcoro/qcorotask.h>
 
@@ -18,6 +19,8 @@ class QVBoxLayout;
 namespace tallyra {
 
 class InfinitePaginationListFrame;
+class ListCellBlock;
+struct ListCellPart;
 class PurchaseOrderInfinitePaginationSearchCubit;
 template <class T, class F>
 struct PaginatedSearchState;
@@ -37,6 +40,32 @@ struct PurchaseOrderSearchViewOptions {
     std::function<void(QWidget* context)> onCreateNew{};
     // None: 20 on every side.
     std::optional<int> padding{};
+};
+
+// The columns of a search row, each drawn in its room of the row's layout: one widget for all the
+// row's cells. The creator and the time of the created column stand side by side when the column
+// is wide enough for both, one under the other when it is not.
+class PurchaseOrderRowBody : public QWidget {
+    Q_OBJECT
+public:
+    // The blocks in column order; narrowCreated is the created column's block one under the other.
+    PurchaseOrderRowBody(std::vector<ListCellBlock> blocks, int createdIndex, std::unique_ptr<ListCellBlock> narrowCreated,
+                         QWidget* parent = nullptr);
+    ~PurchaseOrderRowBody() override;
+
+    // The part of that name, none when the row has none.
+    const ListCellPart* part(const QString& name) const;
+    // Where the part is drawn now, in the body's coordinates; empty when there is none.
+    QRect partRect(const QString& name) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Cells;
+    // The block drawn for a column at its room's width.
+    const ListCellBlock& shownBlock(qsizetype column) const;
+    std::unique_ptr<Cells> m_cells;
 };
 
 // The tenant's purchase orders page by page, searched by number or supplier and filtered; a press

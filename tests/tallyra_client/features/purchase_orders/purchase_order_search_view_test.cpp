@@ -124,6 +124,13 @@ protected:
     {
         return view ? view->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-") + number) : nullptr;
     }
+    // The drawn part of that name in the row of that number, none when there is none.
+    const ListCellPart* rowPart(const QString& number, const char* name) const
+    {
+        GlobalListItem* r = row(number);
+        auto* body = r ? r->findChild<PurchaseOrderRowBody*>() : nullptr;
+        return body ? body->part(QLatin1String(name)) : nullptr;
+    }
     QList<test::RecordingClient::Sent> searches() const
     {
         QList<test::RecordingClient::Sent> out;
@@ -173,25 +180,41 @@ TEST_F(PurchaseOrderSearchViewTest, TheStoreColumnShowsUnlessOneStoreIsChosen)
         PurchaseOrderSearchFilter filter;
         bool store;
         const char* shot;
+        // The created column too narrow for the creator and the time side by side.
+        bool createdStacked;
     };
     const Case cases[] = {
-        {"one store", PurchaseOrderSearchFilter::purchase(), false, "purchase_order_search_one_store"},
-        {"all stores", PurchaseOrderSearchFilter::rma(), true, "purchase_order_search_all_stores"},
+        {"one store", PurchaseOrderSearchFilter::purchase(), false, "purchase_order_search_one_store", false},
+        {"all stores", PurchaseOrderSearchFilter::rma(), true, "purchase_order_search_all_stores", true},
         {"two stores",
          PurchaseOrderSearchFilter::purchase().copyWith({.storeUids = QList<QString>{"store-demo-1", "store-demo-2"}}),
-         true, nullptr},
+         true, nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         make(options(c.filter));
         EXPECT_EQ(view->showsStoreColumn(), c.store);
         EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("purchaseHeaderStore")) != nullptr, c.store);
-        EXPECT_EQ(row("40002")->findChild<QWidget*>(QStringLiteral("purchaseRowStore")) != nullptr, c.store);
-        const ListCellPart* currency = ListPaintedCell::findPart(row("40003"), QStringLiteral("purchaseRowCurrency"));
+        EXPECT_EQ(rowPart("40002", "purchaseRowStore") != nullptr, c.store);
+        const ListCellPart* currency = rowPart("40003", "purchaseRowCurrency");
         ASSERT_NE(currency, nullptr);
         EXPECT_EQ(currency->text, "NOK") << "a blank currency code shows the device's";
-        ASSERT_NE(ListPaintedCell::findPart(row("40002"), QStringLiteral("purchaseRowCurrency")), nullptr);
-        EXPECT_EQ(ListPaintedCell::findPart(row("40002"), QStringLiteral("purchaseRowCurrency"))->text, "EUR");
+        ASSERT_NE(rowPart("40002", "purchaseRowCurrency"), nullptr);
+        EXPECT_EQ(rowPart("40002", "purchaseRowCurrency")->text, "EUR");
+        auto* body = row("40001")->findChild<PurchaseOrderRowBody*>();
+        const QRect creator = body->partRect(QStringLiteral("purchaseRowCreatedBy"));
+        const QRect when = body->partRect(QStringLiteral("purchaseRowCreatedAt"));
+        ASSERT_FALSE(creator.isEmpty());
+        ASSERT_FALSE(when.isEmpty());
+        if (c.createdStacked) {
+            EXPECT_GT(when.top(), creator.bottom()) << "the time under the creator";
+        } else {
+            EXPECT_EQ(when.top(), creator.top()) << "the time beside the creator";
+            EXPECT_GT(when.left(), creator.right());
+        }
+        // Neither is cut: each has the width its text asks for, inside the row.
+        EXPECT_TRUE(body->rect().contains(creator));
+        EXPECT_TRUE(body->rect().contains(when));
         if (c.shot)
             test::screenshot(&window, QLatin1String(c.shot));
         delete view;
