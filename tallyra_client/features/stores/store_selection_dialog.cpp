@@ -2,10 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/ui/application_focus.h"
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
@@ -45,6 +47,21 @@ QWidget* storeSelectionTickAllTitle(int shown)
     row->addStretch(1);
     return title;
 }
+
+// The rows' scrolling area: 500 high, less where the window has no room for that.
+class StoreSelectionRowsArea : public GlobalSingleChildScrollViewWidget {
+public:
+    explicit StoreSelectionRowsArea(QWidget* rows) : GlobalSingleChildScrollViewWidget(rows)
+    {
+        setMinimumHeight(150);
+        setMaximumHeight(kHeight);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    }
+    QSize sizeHint() const override { return {GlobalSingleChildScrollViewWidget::sizeHint().width(), kHeight}; }
+
+private:
+    static constexpr int kHeight = 500;
+};
 
 } // namespace
 
@@ -104,9 +121,13 @@ StoreSelectionView::StoreSelectionView(Options options, QWidget* parent)
     m_rowsLayout = new QVBoxLayout(rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(4);
-    auto* scroll = new GlobalSingleChildScrollViewWidget(rows);
-    scroll->setFixedHeight(500);
+    auto* scroll = new StoreSelectionRowsArea(rows);
     column->addWidget(scroll);
+    // A row the arrows reach below or above the visible part scrolls into view.
+    onApplicationFocusChange(this, [rows, scroll](QWidget*, QWidget* now) {
+        if (now && rows->isAncestorOf(now))
+            scroll->scrollArea()->ensureWidgetVisible(now, 0, 0);
+    });
 
     const CommonShortcuts keys;
     GlobalCallbackShortcuts::attach(

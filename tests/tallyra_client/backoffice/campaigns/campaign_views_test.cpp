@@ -510,6 +510,119 @@ TEST_F(CampaignViews, TheStoreSelectionSearchesSwitchesAndTicksTheShownStores)
     EXPECT_EQ(names, (QStringList{"Drammen Outlet", "Bergen", "Oslo City", "Oslo Storo"}));
 }
 
+TEST_F(CampaignViews, ArrowsMoveBetweenTheStoreSelectionRows)
+{
+    auto result = std::make_shared<std::optional<std::optional<QList<Store>>>>();
+    spawn([](QWidget* at, auto out) -> QCoro::Task<void> {
+        auto choosing = openStoreSelectionDialog(at, {QStringLiteral("s-3")}, selectionStores(),
+                                                 AppLocalizations::current().stores(), true);
+        *out = co_await std::move(choosing);
+    }(&window, result));
+    ASSERT_TRUE(pumpUntil([&] { return find<StoreSelectionView>("storeSelectionView") != nullptr; }));
+    settle();
+    auto* view = find<StoreSelectionView>("storeSelectionView");
+    const auto focusedRow = [view]() -> QString {
+        if (view->tickAllRow()->row()->hasFocus())
+            return QStringLiteral("all");
+        if (view->searchField()->lineEdit()->hasFocus())
+            return QStringLiteral("search");
+        for (auto* row : view->storeRows())
+            if (row->row()->hasFocus())
+                return row->property("storeUid").toString();
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none");
+    };
+    ASSERT_EQ(focusedRow(), "s-3");
+    // Sorted: Drammen Outlet (ticked), Bergen, Oslo City, Oslo Storo, Trondheim.
+    const struct {
+        Qt::Key key;
+        const char* focused;
+    } steps[] = {{Qt::Key_Down, "s-2"}, {Qt::Key_Down, "s-1"}, {Qt::Key_Down, "s-4"}, {Qt::Key_Down, "s-5"},
+                 {Qt::Key_Up, "s-4"},   {Qt::Key_Up, "s-1"},   {Qt::Key_Up, "s-2"},   {Qt::Key_Up, "s-3"},
+                 {Qt::Key_Up, "all"},   {Qt::Key_Up, "search"}, {Qt::Key_Down, "all"}, {Qt::Key_Down, "s-3"}};
+    int i = 0;
+    for (const auto& step : steps) {
+        tap(step.key);
+        settle();
+        EXPECT_EQ(focusedRow(), QString::fromLatin1(step.focused)) << "step " << i;
+        ++i;
+    }
+    // Enter on the row the arrows reached ticks it.
+    tap(Qt::Key_Down);
+    settle();
+    ASSERT_EQ(focusedRow(), "s-2");
+    tap(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(view->state().selectedStoreUids, (QList<QString>{"s-3", "s-2"}));
+    shoot(QStringLiteral("store_selection_arrow_focus"));
+    // After a search the rows shown are the ones walked.
+    view->searchField()->lineEdit()->setFocus();
+    typeText(QStringLiteral("oslo"));
+    settle();
+    tap(Qt::Key_Down);
+    settle();
+    EXPECT_EQ(focusedRow(), "all");
+    tap(Qt::Key_Down);
+    settle();
+    tap(Qt::Key_Down);
+    settle();
+    EXPECT_EQ(focusedRow(), "s-4");
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+}
+
+TEST_F(CampaignViews, TheStoreListScrollsToTheRowTheArrowsReach)
+{
+    // Sixteen stores: more rows than the 500 high list shows.
+    QList<Store> stores = selectionStores();
+    for (int i = 1; i <= 11; ++i) {
+        Store s;
+        s.storeUid = QStringLiteral("x-%1").arg(i, 2, 10, QLatin1Char('0'));
+        s.name = QStringLiteral("Outlet %1").arg(i, 2, 10, QLatin1Char('0'));
+        s.organizationUid = QStringLiteral("org-1");
+        stores << s;
+    }
+    spawn([](QWidget* at, QList<Store> offered) -> QCoro::Task<void> {
+        auto choosing = openStoreSelectionDialog(at, {}, offered, QStringLiteral("Shops"));
+        co_await std::move(choosing);
+    }(&window, stores));
+    ASSERT_TRUE(pumpUntil([&] { return find<StoreSelectionView>("storeSelectionView") != nullptr; }));
+    settle();
+    auto* view = find<StoreSelectionView>("storeSelectionView");
+    auto* area = view->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const auto inView = [area](QWidget* row) {
+        const QRect r(row->mapTo(area->viewport(), QPoint(0, 0)), row->size());
+        return area->viewport()->rect().contains(r);
+    };
+    // The list is whole inside the dialog, which fits the window.
+    auto* dialog = view->window() == &window ? find<QWidget>("storeSelectionDialog") : nullptr;
+    ASSERT_NE(dialog, nullptr);
+    const QRect dialogRect(dialog->mapTo(&window, QPoint(0, 0)), dialog->size());
+    EXPECT_TRUE(window.rect().contains(dialogRect));
+    EXPECT_TRUE(dialogRect.contains(QRect(area->mapTo(&window, QPoint(0, 0)), area->size())));
+    const QList<GlobalCheckboxListTileWidget*> rows = view->storeRows();
+    ASSERT_EQ(rows.size(), 16);
+    ASSERT_FALSE(inView(rows.last()->row())) << "the last row starts below the visible part";
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        tap(Qt::Key_Down);
+        settle();
+        ASSERT_TRUE(rows[i]->row()->hasFocus()) << "row " << i;
+        EXPECT_TRUE(inView(rows[i]->row())) << "row " << i;
+    }
+    EXPECT_GT(area->verticalScrollBar()->value(), 0);
+    shoot(QStringLiteral("store_selection_scrolled_to_last"));
+    for (qsizetype i = rows.size() - 2; i >= 0; --i) {
+        tap(Qt::Key_Up);
+        settle();
+        ASSERT_TRUE(rows[i]->row()->hasFocus()) << "row " << i;
+        EXPECT_TRUE(inView(rows[i]->row())) << "row " << i;
+    }
+    tap(Qt::Key_Up);
+    settle();
+    EXPECT_TRUE(view->tickAllRow()->row()->hasFocus());
+    EXPECT_TRUE(inView(view->tickAllRow()->row()));
+}
+
 TEST_F(CampaignViews, TheConfirmButtonGoesWithTheLastTickAndEscapeChoosesNothing)
 {
     auto result = std::make_shared<std::optional<std::optional<QList<Store>>>>();
