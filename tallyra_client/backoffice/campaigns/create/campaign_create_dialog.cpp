@@ -1,9 +1,13 @@
 #include "backoffice/campaigns/create/campaign_create_dialog.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "backoffice/campaigns/create/campaign_create_cubit.h"
@@ -11,6 +15,7 @@
 #include "core/enums/product_enums_x.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "core/ui/application_focus.h"
 #include "core/ui/display_helpers.h"
 #include "features/stores/store_selection_dialog.h"
 #include "l10n/app_localizations.h"
@@ -246,7 +251,23 @@ private:
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(36);
-        column->addWidget(new GlobalSingleChildScrollViewWidget(fields), 1);
+        auto* scroll = new GlobalSingleChildScrollViewWidget(fields);
+        column->addWidget(scroll, 1);
+        // The form row (label, field, help text) of a field that Tab or the arrows reach outside
+        // the visible part scrolls into view, also when the focus change sets off a new layout.
+        const auto follow = [fields, scroll] {
+            // Not while the area is taken apart (its scroll bar's range changes then too).
+            if (!qobject_cast<GlobalSingleChildScrollViewWidget*>(static_cast<QObject*>(scroll)))
+                return;
+            QWidget* row = QApplication::focusWidget();
+            if (!row || !fields->isAncestorOf(row))
+                return;
+            while (row->parentWidget() != fields)
+                row = row->parentWidget();
+            scroll->scrollArea()->ensureWidgetVisible(row, 0, 0);
+        };
+        onApplicationFocusChange(scroll, [scroll, follow] { QTimer::singleShot(0, scroll, follow); });
+        connect(scroll->scrollArea()->verticalScrollBar(), &QScrollBar::rangeChanged, scroll, follow);
         auto* create =
             GlobalButtonPrimary::submit([this] { submit(); }, {.expandWidth = true}, l.campaignCreateButtonLabel());
         create->setObjectName(QStringLiteral("campaignCreateConfirm"));

@@ -422,6 +422,42 @@ TEST_F(CampaignViews, CreatingByKeysSendsTheFormAndOpensTheNewCampaign)
     EXPECT_FALSE(body.contains("customerGroupUid"));
 }
 
+TEST_F(CampaignViews, TabThroughTheCreateFormScrollsEachFieldIntoView)
+{
+    showPage();
+    tap(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return find<GlobalTextFieldWidget>("campaignCreateName") != nullptr; }));
+    settle();
+    chooseInMenu(find<GlobalDropDownButtonWidget<CampaignTypeENUM>>("campaignCreateType"), 0);
+    find<GlobalTextFieldWidget>("campaignCreateName")->lineEdit()->setFocus();
+    settle();
+    QScrollArea* area = nullptr;
+    for (QScrollArea* a : find("campaignCreateContent")->findChildren<QScrollArea*>())
+        if (a->isVisibleTo(&window))
+            area = a;
+    ASSERT_NE(area, nullptr);
+    const auto inView = [area](QWidget* w) {
+        const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        return area->viewport()->rect().contains(r);
+    };
+    QWidget* toTime = find<QWidget>("campaignCreateValidToTime");
+    ASSERT_NE(toTime, nullptr);
+    ASSERT_FALSE(inView(toTime)) << "the period starts below the visible part";
+    bool reachedToTime = false;
+    for (int i = 0; i < 20 && !reachedToTime; ++i) {
+        tap(Qt::Key_Tab);
+        settle();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (!area->widget()->isAncestorOf(focus))
+            continue;
+        EXPECT_TRUE(inView(focus)) << "tab " << i << ": " << focus->parentWidget()->objectName().toStdString();
+        reachedToTime = toTime->isAncestorOf(focus);
+    }
+    EXPECT_TRUE(reachedToTime);
+    shoot(QStringLiteral("campaign_create_tabbed_to_period"));
+}
+
 TEST_F(CampaignViews, ARefusedCreateShowsTheBackendsMessageAndKeepsTheDialog)
 {
     client->createStatus = 422;
