@@ -39,6 +39,33 @@ namespace tallyra {
 namespace {
 
 const QString kCampaignCreateLogName = QStringLiteral("CampaignCreateDialog");
+
+// The Tab-focusable controls inside area (itself included), in Tab order.
+QList<QWidget*> campaignCreateTabControls(QWidget* area)
+{
+    QList<QWidget*> out;
+    QWidget* w = area;
+    do {
+        if ((w == area || area->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            out.append(w);
+        w = w->nextInFocusChain();
+    } while (w && w != area);
+    return out;
+}
+
+// A view put into its slot after the form was built comes last in the Tab order: its controls
+// move to right after those of the field above it.
+void campaignCreateTabAfter(QWidget* above, QWidget* inserted)
+{
+    const QList<QWidget*> before = campaignCreateTabControls(above);
+    if (before.isEmpty())
+        return;
+    QWidget* previous = before.last();
+    for (QWidget* c : campaignCreateTabControls(inserted)) {
+        QWidget::setTabOrder(previous, c);
+        previous = c;
+    }
+}
 constexpr char32_t kCampaignCreateArrowGlyph = 0xE5C8;
 
 QDate campaignCreateDate(const api::DateTime& t) { return QDate(t.year(), t.month(), t.day()); }
@@ -111,6 +138,7 @@ private:
             });
             m_pricelist->setObjectName(QStringLiteral("campaignCreatePricelist"));
             m_pricelistSlot->addWidget(m_pricelist);
+            campaignCreateTabAfter(m_discountType, m_pricelist);
         }
         if (m_pricelist)
             m_pricelist->setVisible(isPricelist);
@@ -237,6 +265,7 @@ private:
                                [](CampaignCreateCubit& c, const QString& t) { c.onCampaignCodeChanged(t); });
         code->setObjectName(QStringLiteral("campaignCreateCode"));
         form->addWidget(code);
+        m_code = code;
 
         auto* groups = new QWidget;
         m_groupsSlot = new QVBoxLayout(groups);
@@ -401,6 +430,8 @@ private:
             m_groupsBody->setObjectName(QStringLiteral("campaignCreateCustomerGroup"));
         }
         m_groupsSlot->addWidget(m_groupsBody);
+        if (m_code)
+            campaignCreateTabAfter(m_code, m_groupsBody);
     }
 
     static QCoro::Task<void> chooseStores(QPointer<CampaignCreateContent> self)
@@ -428,6 +459,7 @@ private:
     GlobalDropdownButtonWithoutItems* m_stores = nullptr;
     GlobalDropDownButtonWidget<CampaignDiscountTypeENUM>* m_discountType = nullptr;
     QVBoxLayout* m_pricelistSlot = nullptr;
+    QWidget* m_code = nullptr;
     FuturePricelistDropdownWidget* m_pricelist = nullptr;
     QVBoxLayout* m_groupsSlot = nullptr;
     QWidget* m_groupsBody = nullptr;

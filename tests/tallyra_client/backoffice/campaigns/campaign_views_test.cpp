@@ -443,6 +443,9 @@ TEST_F(CampaignViews, TabThroughTheCreateFormScrollsEachFieldIntoView)
     QWidget* toTime = find<QWidget>("campaignCreateValidToTime");
     ASSERT_NE(toTime, nullptr);
     ASSERT_FALSE(inView(toTime)) << "the period starts below the visible part";
+    // The fields Tab reaches, top to bottom: the customer group (built when its list arrives)
+    // between the code and the period.
+    QStringList reached;
     bool reachedToTime = false;
     for (int i = 0; i < 20 && !reachedToTime; ++i) {
         tap(Qt::Key_Tab);
@@ -452,9 +455,19 @@ TEST_F(CampaignViews, TabThroughTheCreateFormScrollsEachFieldIntoView)
         if (!area->widget()->isAncestorOf(focus))
             continue;
         EXPECT_TRUE(inView(focus)) << "tab " << i << ": " << focus->parentWidget()->objectName().toStdString();
+        for (QWidget* w = focus; w && w != area; w = w->parentWidget())
+            if (w->objectName().startsWith(QLatin1String("campaignCreate"))) {
+                if (reached.isEmpty() || reached.last() != w->objectName())
+                    reached << w->objectName();
+                break;
+            }
         reachedToTime = toTime->isAncestorOf(focus);
     }
     EXPECT_TRUE(reachedToTime);
+    const qsizetype code = reached.indexOf(QStringLiteral("campaignCreateCode"));
+    ASSERT_GE(code, 0) << reached.join(u' ').toStdString();
+    ASSERT_LT(code + 1, reached.size()) << reached.join(u' ').toStdString();
+    EXPECT_EQ(reached.at(code + 1), QStringLiteral("campaignCreateCustomerGroup")) << reached.join(u' ').toStdString();
     shoot(QStringLiteral("campaign_create_tabbed_to_period"));
 }
 
