@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 #include <exception>
+#include <memory>
 
 #include <chrono>
 
@@ -68,6 +69,18 @@ public:
     // view's working state can be looked at).
     void hold(const QString& method, const QString& path) { m_held.insert(method + u' ' + path); }
     void release(const QString& method, const QString& path) { m_held.remove(method + u' ' + path); }
+    // Only the next request of the method and path waits, until releaseOldest lets the oldest
+    // such waiting request go: requests of one path then end in the order the test chooses.
+    void holdNext(const QString& method, const QString& path)
+    {
+        m_heldNext[method + u' ' + path].enqueue(std::make_shared<bool>(true));
+    }
+    void releaseOldest(const QString& method, const QString& path)
+    {
+        auto waiting = m_heldOnes.find(method + u' ' + path);
+        if (waiting != m_heldOnes.end() && !waiting->isEmpty())
+            *waiting->dequeue() = false;
+    }
     // Scripted answers not asked for yet.
     qsizetype unusedScripts() const
     {
@@ -113,6 +126,8 @@ private:
     };
     QHash<QString, QQueue<Scripted>> m_scripted;
     QSet<QString> m_held;
+    QHash<QString, QQueue<std::shared_ptr<bool>>> m_heldNext;
+    QHash<QString, QQueue<std::shared_ptr<bool>>> m_heldOnes;
 
     QCoro::Task<api::HttpResponse> record(QString method, QUrl url, api::HttpHeaders headers, api::HttpBody body)
     {
@@ -122,7 +137,12 @@ private:
         auto queue = m_scripted.find(method + u' ' + url.path());
         if (queue != m_scripted.end() && !queue->isEmpty())
             next = queue->dequeue();
-        while (m_held.contains(method + u' ' + url.path()))
+        std::shared_ptr<bool> heldOne;
+        if (auto next = m_heldNext.find(method + u' ' + url.path()); next != m_heldNext.end() && !next->isEmpty()) {
+            heldOne = next->dequeue();
+            m_heldOnes[method + u' ' + url.path()].enqueue(heldOne);
+        }
+        while (m_held.contains(method + u' ' + url.path()) || (heldOne && *heldOne))
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         if (next.failure)
             std::rethrow_exception(next.failure);
