@@ -157,6 +157,15 @@ bool StandinUser::hasStore(const QString& storeUid) const
     return std::any_of(stores.begin(), stores.end(), [&](const StoreAccess& a) { return a.storeUid == storeUid; });
 }
 
+bool StandinUser::holdsPermission(const QString& code, const std::optional<QString>& storeUid) const
+{
+    if (permissions.contains(code) || permissions.contains(QStringLiteral("TENANT_ADMIN")))
+        return true;
+    return std::any_of(stores.begin(), stores.end(), [&](const StoreAccess& a) {
+        return (!storeUid || a.storeUid == *storeUid) && a.permissions.contains(code);
+    });
+}
+
 bool StandinUser::isPadPin(const QString& text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -347,7 +356,9 @@ StandinStore StandinStore::demo()
              // ---- Purchase orders of the search and the customer orders waiting for purchase
              "purchase_orders.json",
              // ---- The tenant's campaigns with their selections
-             "campaigns.json"
+             "campaigns.json",
+             // ---- The repair workshop's stores, statuses, types, forms and settings
+             "service.json"
              // ----
          }) {
         const Json rows = demoFile(name);
@@ -427,7 +438,14 @@ StandinStore StandinStore::fromJson(const Json& json)
         std::size_t j = 0;
         for (const Json& a : list(e, "stores", where)) {
             const std::string w = at(where + ".stores", j++);
-            u.stores.append({text(a, "storeUid", w), text(a, "storeRole", w, QStringLiteral("REGULAR"))});
+            StandinUser::StoreAccess access{text(a, "storeUid", w), text(a, "storeRole", w, QStringLiteral("REGULAR")), {}};
+            if (const auto granted = a.find("permissions"); granted != a.end()) {
+                if (!granted->is_array())
+                    unfit(w + ".permissions", "expected a list of permission codes");
+                for (const Json& code : *granted)
+                    access.permissions.append(QString::fromStdString(code.get<std::string>()));
+            }
+            u.stores.append(std::move(access));
         }
         if (const auto granted = e.find("permissions"); granted != e.end()) {
             if (!granted->is_array())
@@ -527,7 +545,9 @@ Json StandinStore::toJson() const
     for (const auto& u : users) {
         Json access = Json::array();
         for (const auto& a : u.stores)
-            access.push_back(Json{{"storeUid", s(a.storeUid)}, {"storeRole", s(a.storeRole)}});
+            access.push_back(Json{{"storeUid", s(a.storeUid)},
+                                  {"storeRole", s(a.storeRole)},
+                                  {"permissions", permissionsJson(a.permissions)}});
         json["users"].push_back(Json{{"tenantUserUid", s(u.tenantUserUid)},
                                      {"userCode", s(u.userCode)},
                                      {"password", s(u.password)},

@@ -27,6 +27,8 @@ struct StandinUser {
     struct StoreAccess {
         QString storeUid;
         QString storeRole = QStringLiteral("REGULAR");
+        // Permission codes held in this store only, such as "SERVICE_ORDER".
+        QStringList permissions;
         bool operator==(const StoreAccess&) const = default;
     };
 
@@ -57,6 +59,9 @@ struct StandinUser {
     // The password or the PIN.
     bool signsInWith(const QString& secret) const { return !secret.isEmpty() && (secret == password || secret == pin); }
     bool hasStore(const QString& storeUid) const;
+    // Held tenant-wide ("TENANT_ADMIN" grants every permission), or in the store when one is named,
+    // else in any store.
+    bool holdsPermission(const QString& code, const std::optional<QString>& storeUid = std::nullopt) const;
     // Whether the text is made of the ASCII digits the number pad has, and holds at least one.
     static bool isPadPin(const QString& text);
     bool operator==(const StandinUser&) const = default;

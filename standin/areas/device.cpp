@@ -248,6 +248,16 @@ api::TenantUserResponseSchema tenantUserRecord(Call& call, const StandinUser& us
         access.storeUid = a.storeUid;
         access.storeRole = api::storeRoleENUMFromJson(Json(a.storeRole.toStdString()));
         tenantUser.storeAccess.append(access);
+        if (!a.permissions.isEmpty()) {
+            api::StorePermissionResponseSchema granted;
+            granted.store.storeUid = a.storeUid;
+            if (const StandinShop* shop = call.store.shop(a.storeUid)) {
+                granted.store.name = shop->store.name;
+                granted.store.organizationUid = shop->store.organizationUid;
+            }
+            granted.permissions = a.permissions;
+            tenantUser.permissions.stores.append(granted);
+        }
     }
     return tenantUser;
 }
