@@ -1,0 +1,360 @@
+#include "service/service_orders/service_order_cells.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/money/price.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/color_theme.h"
+#include "core/theme/control_styles.h"
+#include "core/time/date_labels.h"
+#include "core/ui/display_helpers.h"
+#include "data/models/service/service_order.h"
+#include "data/models/service/service_settings.h"
+#include "l10n/app_localizations.h"
+#include "service/service_orders/service_order_rules.h"
+#include "widgets/elided_label.h"
+#include "widgets/rich_text.h"
+#include "widgets/small_views.h"
+#include "widgets/symbol_icon_view.h"
+#include "widgets/table/table.h"
+
+namespace tallyra {
+
+namespace {
+
+// Glyphs of the symbols font.
+namespace ServiceGlyph {
+constexpr char32_t storefront = 0xEA12;
+constexpr char32_t wrench = 0xE869;
+constexpr char32_t locationPin = 0xE0C8;
+constexpr char32_t lorry = 0xE558;
+constexpr char32_t officeBuilding = 0xE7EE;
+constexpr char32_t warning = 0xE002;
+constexpr char32_t clock = 0xE8B5;
+constexpr char32_t payments = 0xEF63;
+constexpr char32_t hourglass = 0xE88B;
+constexpr char32_t checkCircle = 0xE86C;
+} // namespace ServiceGlyph
+
+// Colours that mean the same on every service screen.
+QColor overdueRed() { return QColor::fromRgba(0xFFD5110F); }
+QColor soonAmber() { return QColor::fromRgba(0xFFB06612); }
+QColor statusChipText() { return QColor::fromRgba(0xFF212121); }
+
+const ColorTheme& colors() { return ThemeManager::instance().palette(); }
+const TextTheme& textTheme() { return ThemeManager::instance().theme().textTheme; }
+QColor muted() { return colors().textMedium; }
+
+TextStyle cellStyle(std::optional<QColor> color = std::nullopt, bool small = false)
+{
+    return textTheme().tableCell(colors(), color, small);
+}
+
+QVBoxLayout* column(QWidget* owner, int spacing = 2)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    layout->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    return layout;
+}
+
+QHBoxLayout* row(QWidget* owner)
+{
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QString amountText(qint64 minor) { return Price::fromInt(minor).displayableRaw(); }
+
+QDateTime estimateOf(const ServiceOrder& serviceOrder) { return serviceOrder.readyAtEstimate->toUtc().toQDateTime(); }
+
+SymbolIconView* icon(char32_t glyph, int size, const QColor& color)
+{
+    return new SymbolIconView(glyph, size, color);
+}
+
+// One store of the stores cell.
+QWidget* storeLine(char32_t glyph, const std::optional<ServiceStore>& store, const QString& tenantName,
+                   const TextStyle& style, bool caseIsHere, bool inTransit, const QString& externalWorkshopName)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* line = new QWidget;
+    auto* layout = row(line);
+    layout->addWidget(icon(glyph, 14, muted()));
+    layout->addSpacing(4);
+
+    const QString formatted = store ? formatStoreName(store->name, tenantName) : QString();
+    RichTextBuilder name;
+    name.style = style;
+    name.maxLines = 1;
+    name.textCutOff = TextCutOff::ellipsis;
+    name.spacing = true;
+    name.parts = {SimpleRichTextX::normal(formatted.isEmpty() ? QStringLiteral("\u2014") : formatted)};
+    if (store && !store->isActive)
+        name.parts.append(SimpleRichTextX::normal(l.serviceStoreInactive()).color(muted()));
+    auto* nameView = new RichTextView(name);
+    nameView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    layout->addWidget(nameView, 0);
+
+    if (caseIsHere) {
+        layout->addSpacing(4);
+        auto* pin = icon(ServiceGlyph::locationPin, 14, colors().accent);
+        pin->setToolTip(l.serviceOrdersStoresCaseIsAt(formatted));
+        pin->setAccessibleName(pin->toolTip());
+        pin->setObjectName(QStringLiteral("caseIsHere"));
+        layout->addWidget(pin);
+    }
+    if (inTransit) {
+        layout->addSpacing(8);
+        layout->addWidget(icon(ServiceGlyph::lorry, 14, colors().accent));
+        layout->addSpacing(2);
+        auto* onItsWay = new GlobalElidedLabel(l.serviceShipmentStatusInTransitLabel(),
+                                               style.withColor(colors().accent).withWeight(500));
+        onItsWay->setObjectName(QStringLiteral("inTransit"));
+        layout->addWidget(onItsWay);
+    }
+    if (!externalWorkshopName.isEmpty()) {
+        layout->addSpacing(8);
+        auto* building = icon(ServiceGlyph::officeBuilding, 14, colors().accent);
+        building->setToolTip(l.serviceOrdersStoresAtExternalWorkshop(externalWorkshopName));
+        building->setAccessibleName(building->toolTip());
+        building->setObjectName(QStringLiteral("atExternalWorkshop"));
+        layout->addWidget(building);
+    }
+    layout->addStretch(1);
+    return line;
+}
+
+} // namespace
+
+QColor serviceUrgencyColor(ServiceReadyUrgencyENUM urgency)
+{
+    switch (urgency) {
+    case ServiceReadyUrgencyENUM::overdue:
+        return overdueRed();
+    case ServiceReadyUrgencyENUM::soon:
+        return soonAmber();
+    case ServiceReadyUrgencyENUM::none:
+        break;
+    }
+    return muted();
+}
+
+ServiceOrderEmptyValueWidget::ServiceOrderEmptyValueWidget(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = column(this);
+    auto* dash = new QLabel(QStringLiteral("\u2014"));
+    dash->setTextFormat(Qt::PlainText);
+    ControlStyles::textStyle(dash, cellStyle(muted()));
+    layout->addWidget(dash);
+}
+
+ServiceOrderTextCellWidget::ServiceOrderTextCellWidget(const QString& text, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = column(this);
+    if (text.isEmpty())
+        layout->addWidget(new ServiceOrderEmptyValueWidget);
+    else
+        layout->addWidget(new GlobalCellTextWidget(text, 2));
+}
+
+std::optional<QColor> ServiceOrderNumberCellWidget::priorityColor(PriorityENUM priority)
+{
+    switch (priority) {
+    case PriorityENUM::unknown:
+        return muted();
+    case PriorityENUM::highest:
+        return overdueRed();
+    case PriorityENUM::high:
+        return soonAmber();
+    case PriorityENUM::low:
+    case PriorityENUM::none:
+        break;
+    }
+    return std::nullopt;
+}
+
+ServiceOrderNumberCellWidget::ServiceOrderNumberCellWidget(const QString& serviceNumber, PriorityENUM priority,
+                                                           QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = column(this);
+    auto* number = new GlobalElidedLabel(serviceNumber, cellStyle());
+    number->setObjectName(QStringLiteral("serviceNumber"));
+    layout->addWidget(number);
+    if (const auto color = priorityColor(priority)) {
+        auto* label = new GlobalElidedLabel(tallyra::label(priority), cellStyle(*color, true));
+        label->setObjectName(QStringLiteral("priority"));
+        layout->addWidget(label);
+    }
+}
+
+ServiceOrderPaymentChipWidget::Look ServiceOrderPaymentChipWidget::lookOf(ServiceOrderPaymentStateENUM state)
+{
+    switch (state) {
+    case ServiceOrderPaymentStateENUM::unpaid:
+        return {QColor::fromRgba(0xFFF7E8D3), QColor::fromRgba(0xFF8F6600), ServiceGlyph::payments};
+    case ServiceOrderPaymentStateENUM::paymentInProgress:
+        return {QColor::fromRgba(0xFFE5E9FC), QColor::fromRgba(0xFF001B9F), ServiceGlyph::hourglass};
+    case ServiceOrderPaymentStateENUM::paid:
+        return {colors().isChain() ? QColor::fromRgba(0xFF089F3F) : QColor::fromRgba(0xFFDAF1E2),
+                QColor::fromRgba(0xFF066F2C), ServiceGlyph::checkCircle};
+    case ServiceOrderPaymentStateENUM::nothingToPay:
+    case ServiceOrderPaymentStateENUM::unknown:
+        break;
+    }
+    return {colors().tileBackground, muted(), ServiceGlyph::payments};
+}
+
+QString ServiceOrderPaymentChipWidget::labelOf(ServiceOrderPaymentStateENUM state, std::optional<qint64> amountDue,
+                                               bool prepaid, std::optional<qint64> prepaidAmount)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    QString text;
+    if (prepaid)
+        text = prepaidAmount ? l.serviceOrderPaymentPrepaidAmount(amountText(*prepaidAmount))
+                             : l.serviceOrderPaymentStatePrepaidLabel();
+    else
+        text = tallyra::label(state);
+    if (amountDue && *amountDue > 0)
+        text += QStringLiteral(" \u00b7 ") + l.serviceOrderPaymentAmountDue(amountText(*amountDue));
+    return text;
+}
+
+ServiceOrderPaymentChipWidget::ServiceOrderPaymentChipWidget(ServiceOrderPaymentStateENUM state,
+                                                             std::optional<qint64> amountDue, bool prepaid,
+                                                             std::optional<qint64> prepaidAmount, bool showIcon,
+                                                             QWidget* parent)
+    : QWidget(parent)
+{
+    const Look look = lookOf(state);
+    auto* content = new QWidget;
+    auto* contentLayout = row(content);
+    if (showIcon) {
+        contentLayout->addWidget(icon(look.icon, 16, look.foreground));
+        contentLayout->addSpacing(4);
+    }
+    auto* text = new GlobalElidedLabel(labelOf(state, amountDue, prepaid, prepaidAmount),
+                                       cellStyle(look.foreground, true));
+    text->setObjectName(QStringLiteral("paymentLabel"));
+    contentLayout->addWidget(text);
+    auto* chip = new GlobalChipWidget(
+        {.dense = true, .backgroundColor = look.background, .borderColor = look.foreground, .textColor = look.foreground},
+        content);
+    auto* layout = row(this);
+    layout->addWidget(chip);
+    layout->addStretch(1);
+}
+
+ServiceOrderStatusCellWidget::ServiceOrderStatusCellWidget(const QString& name, std::optional<QColor> color,
+                                                           bool disabled, int maxLines,
+                                                           std::optional<ServiceOrderPaymentStateENUM> paymentState,
+                                                           bool prepaid, QWidget* parent)
+    : QWidget(parent)
+{
+    GlobalChipOptions options{.dense = true, .disabled = disabled};
+    QColor textColor;
+    if (color) {
+        options.backgroundColor = ColorUtils::withLightOverlay(*color, Emphasis::high);
+        options.borderColor = *color;
+        textColor = statusChipText();
+    } else {
+        options.backgroundColor = colors().tileBackground;
+        options.borderColor = colors().tileBackground;
+        textColor = colors().textHigh;
+    }
+    options.textColor = textColor;
+    auto* text = new GlobalCellTextWidget(name, maxLines, cellStyle(textColor, true));
+    text->setObjectName(QStringLiteral("statusName"));
+    auto* chip = new GlobalChipWidget(options, text);
+    chip->setObjectName(QStringLiteral("statusChip"));
+
+    auto* layout = column(this);
+    auto* chipRow = new QWidget;
+    auto* chipRowLayout = row(chipRow);
+    chipRowLayout->addWidget(chip);
+    chipRowLayout->addStretch(1);
+    layout->addWidget(chipRow);
+    if (paymentState)
+        layout->addWidget(new ServiceOrderPaymentChipWidget(*paymentState, std::nullopt, prepaid, std::nullopt, false));
+}
+
+ServiceOrderStoresCellWidget::ServiceOrderStoresCellWidget(const ServiceOrder& serviceOrder,
+                                                           const ServiceStoreLookup& storeFor,
+                                                           const QString& tenantName, QWidget* parent)
+    : QWidget(parent)
+{
+    const ServiceOrderStoresMarks marks = serviceOrderStoresMarks(serviceOrder);
+    auto* layout = column(this);
+    const TextStyle style = cellStyle();
+    layout->addWidget(storeLine(ServiceGlyph::storefront, storeFor(serviceOrder.storeUid), tenantName, style,
+                                marks.caseIsAtStore, marks.isOneStore && marks.inTransit,
+                                marks.isOneStore ? marks.externalWorkshopName : QString()));
+    if (!marks.isOneStore)
+        layout->addWidget(storeLine(ServiceGlyph::wrench, storeFor(serviceOrder.workshopStoreUid), tenantName,
+                                    style.withColor(muted()), marks.caseIsAtWorkshop, marks.inTransit,
+                                    marks.externalWorkshopName));
+}
+
+ServiceOrderReadyDayLineWidget::ServiceOrderReadyDayLineWidget(const ServiceOrder& serviceOrder,
+                                                               const TextStyle& style, const QDateTime& now,
+                                                               const QTimeZone& zone, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = row(this);
+    if (!serviceOrder.readyAtEstimate)
+        return;
+    const QColor color = serviceUrgencyColor(serviceReadyDayUrgency(serviceOrder, now, zone));
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* day = new GlobalElidedLabel(formatServiceReadyDay(estimateOf(serviceOrder), l.localeName(), l, now, zone),
+                                      style.withColor(color));
+    day->setObjectName(QStringLiteral("readyDay"));
+    layout->addWidget(day);
+}
+
+ServiceOrderReadyTimeLineWidget::ServiceOrderReadyTimeLineWidget(const ServiceOrder& serviceOrder,
+                                                                 const TextStyle& style, bool iconOnly,
+                                                                 const QDateTime& now, const QTimeZone& zone,
+                                                                 QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = row(this);
+    if (!serviceOrder.readyAtEstimate)
+        return;
+    const ServiceReadyUrgencyENUM urgency = serviceReadyTimeUrgency(serviceOrder, now);
+    const QColor color = serviceUrgencyColor(urgency);
+    layout->addWidget(
+        icon(urgency == ServiceReadyUrgencyENUM::overdue ? ServiceGlyph::warning : ServiceGlyph::clock, 16, color));
+    if (iconOnly) {
+        layout->addStretch(1);
+        return;
+    }
+    layout->addSpacing(4);
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* time = new GlobalElidedLabel(formatServiceReadyTime(estimateOf(serviceOrder), l.localeName(), l, zone),
+                                       style.withColor(color));
+    time->setObjectName(QStringLiteral("readyTime"));
+    layout->addWidget(time);
+    layout->addStretch(1);
+}
+
+ServiceOrderReadyDateCellWidget::ServiceOrderReadyDateCellWidget(const ServiceOrder& serviceOrder,
+                                                                 const QDateTime& now, const QTimeZone& zone,
+                                                                 QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = column(this);
+    if (!serviceOrder.readyAtEstimate) {
+        layout->addWidget(new ServiceOrderEmptyValueWidget);
+        return;
+    }
+    layout->addWidget(new ServiceOrderReadyDayLineWidget(serviceOrder, cellStyle(), now, zone));
+    layout->addWidget(new ServiceOrderReadyTimeLineWidget(serviceOrder, cellStyle(std::nullopt, true), false, now, zone));
+}
+
+} // namespace tallyra

@@ -1,0 +1,110 @@
+#pragma once
+
+// The cells that show one case in the workshop's list, the week cards and the case views. Each is
+// a view of the values it is given and reads nothing; backend texts are shown as plain text.
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/enums/service_enums.h"
+#include "core/theme/text_theme.h"
+
+namespace tallyra {
+
+struct ServiceOrder;
+struct ServiceStore;
+
+// "—" in the muted text colour.
+class ServiceOrderEmptyValueWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit ServiceOrderEmptyValueWidget(QWidget* parent = nullptr);
+};
+
+// The text in at most two lines, or the empty value.
+class ServiceOrderTextCellWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit ServiceOrderTextCellWidget(const QString& text, QWidget* parent = nullptr);
+};
+
+// The service number, with the priority's label under it in its colour for highest, high and unknown.
+class ServiceOrderNumberCellWidget : public QWidget {
+    Q_OBJECT
+public:
+    ServiceOrderNumberCellWidget(const QString& serviceNumber, PriorityENUM priority, QWidget* parent = nullptr);
+    // None for low and none: the number alone.
+    static std::optional<QColor> priorityColor(PriorityENUM priority);
+};
+
+// The payment state's chip: its colours and label, "Prepaid" (with the amount when given) for a
+// prepaid case, and the amount still due after " · ".
+class ServiceOrderPaymentChipWidget : public QWidget {
+    Q_OBJECT
+public:
+    ServiceOrderPaymentChipWidget(ServiceOrderPaymentStateENUM state, std::optional<qint64> amountDue, bool prepaid,
+                                  std::optional<qint64> prepaidAmount, bool showIcon, QWidget* parent = nullptr);
+
+    struct Look {
+        QColor background;
+        QColor foreground;
+        char32_t icon = 0;
+    };
+    static Look lookOf(ServiceOrderPaymentStateENUM state);
+    static QString labelOf(ServiceOrderPaymentStateENUM state, std::optional<qint64> amountDue, bool prepaid,
+                           std::optional<qint64> prepaidAmount);
+};
+
+// The status name in a chip of the status colour, with the payment chip under it when given.
+class ServiceOrderStatusCellWidget : public QWidget {
+    Q_OBJECT
+public:
+    ServiceOrderStatusCellWidget(const QString& name, std::optional<QColor> color, bool disabled, int maxLines,
+                                 std::optional<ServiceOrderPaymentStateENUM> paymentState, bool prepaid,
+                                 QWidget* parent = nullptr);
+};
+
+using ServiceStoreLookup = std::function<std::optional<ServiceStore>(const QString& storeUid)>;
+
+// The case store's line and, when the work is done elsewhere, the workshop's line; the marks of
+// where the unit is sit on the last line.
+class ServiceOrderStoresCellWidget : public QWidget {
+    Q_OBJECT
+public:
+    ServiceOrderStoresCellWidget(const ServiceOrder& serviceOrder, const ServiceStoreLookup& storeFor,
+                                 const QString& tenantName, QWidget* parent = nullptr);
+};
+
+// The ready estimate's day ("Today", "Tomorrow", the date) in the urgency's colour.
+class ServiceOrderReadyDayLineWidget : public QWidget {
+    Q_OBJECT
+public:
+    ServiceOrderReadyDayLineWidget(const ServiceOrder& serviceOrder, const TextStyle& style, const QDateTime& now,
+                                   const QTimeZone& zone, QWidget* parent = nullptr);
+};
+
+// A clock (a warning sign once overdue) and the ready time, or "End of day".
+class ServiceOrderReadyTimeLineWidget : public QWidget {
+    Q_OBJECT
+public:
+    ServiceOrderReadyTimeLineWidget(const ServiceOrder& serviceOrder, const TextStyle& style, bool iconOnly,
+                                    const QDateTime& now, const QTimeZone& zone, QWidget* parent = nullptr);
+};
+
+// The day line over the time line, or the empty value without an estimate.
+class ServiceOrderReadyDateCellWidget : public QWidget {
+    Q_OBJECT
+public:
+    ServiceOrderReadyDateCellWidget(const ServiceOrder& serviceOrder, const QDateTime& now, const QTimeZone& zone,
+                                    QWidget* parent = nullptr);
+};
+
+// Overdue red, soon amber, else the muted text colour.
+QColor serviceUrgencyColor(ServiceReadyUrgencyENUM urgency);
+
+} // namespace tallyra
