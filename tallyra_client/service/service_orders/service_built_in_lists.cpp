@@ -27,6 +27,11 @@ ServiceOrderSearch completedWithin(int days, const QString& storeUid, const QDat
 
 } // namespace
 
+QTimeZone serviceCalendarZone(const std::optional<QTimeZone>& tenantZone)
+{
+    return tenantZone.value_or(QTimeZone::systemTimeZone());
+}
+
 ServiceOrderSearch serviceBuiltInListSearch(ServiceBuiltInListENUM list, const QDateTime& now,
                                             const QList<QString>& otherStoreUids, const QString& storeUid,
                                             const QString& tenantUserUid, const QTimeZone& zone)

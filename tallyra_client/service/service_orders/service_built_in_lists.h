@@ -16,6 +16,10 @@ namespace tallyra {
 
 struct ServiceStore;
 
+// The zone whose calendar the workshop's days and weeks follow: the tenant's, or the computer's
+// when the zone database has no zone of the tenant's name (as the device context's calendar does).
+QTimeZone serviceCalendarZone(const std::optional<QTimeZone>& tenantZone);
+
 // Days and weeks are those of the zone's calendar, moved by calendar days.
 ServiceOrderSearch serviceBuiltInListSearch(ServiceBuiltInListENUM list, const QDateTime& now,
                                             const QList<QString>& otherStoreUids, const QString& storeUid,

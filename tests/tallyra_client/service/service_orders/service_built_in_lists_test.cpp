@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/device/device_manager.h"
 #include "data/models/service/service_settings.h"
+#include "support/device_context_fixture.h"
+#include "support/run_task.h"
 #include "service/service_orders/service_built_in_lists.h"
 #include "support/qstring_printer.h"
 #include "support/scoped_process_time_zone.h"
@@ -137,6 +140,28 @@ TEST(ServiceBuiltInListsTest, ListsOfOtherStoresAreOfferedOnlyWithOtherStoresOrE
               QList<QString>{QStringLiteral("store-9")});
     EXPECT_EQ(serviceOrdersBuiltInListOtherStoreUids(ServiceBuiltInListENUM::sentOn, false, kOthers, kStore, stores),
               kOthers);
+}
+
+TEST(ServiceBuiltInListsTest, TheCalendarIsTheTenantsZoneOrTheComputersForAnUnknownZoneName)
+{
+    test::TestDeviceContext context;
+    struct Case {
+        const char* zoneName;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"Europe/Oslo", "Europe/Oslo"},
+        {"Mars/Olympus_Mons", QTimeZone::systemTimeZoneId()},
+        {"", QTimeZone::systemTimeZoneId()},
+    };
+    for (const Case& c : cases) {
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
+        info.tenantInfo.timezone = QString::fromLatin1(c.zoneName);
+        info.storeInfo.storeUid = kStore;
+        test::runTask(context.device().setDeviceInfo(info));
+        EXPECT_EQ(serviceCalendarZone(context.device().tenantTimeZone()).id(), c.expected) << c.zoneName;
+    }
 }
 
 } // namespace service_built_in_lists_tests

@@ -212,6 +212,19 @@ TEST_F(ServiceOrdersOptionsCubitTest, TheFirstRefusalHandledIsTheForbiddenTextAn
     EXPECT_EQ(cubit->state().forbiddenMessage, QStringLiteral("Search refused"));
 }
 
+TEST_F(ServiceOrdersOptionsCubitTest, ASearchRefusedWhileTheReadsRunKeepsItsTextWhenTheyEnd)
+{
+    client->holdNext("GET", kStores);
+    scriptAll();
+    auto cubit = made();
+    test::pumpEvents();
+    cubit->onSearchForbidden(QStringLiteral("Search refused"));
+    EXPECT_EQ(cubit->state().forbiddenMessage, QStringLiteral("Search refused"));
+    client->releaseOldest("GET", kStores);
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(*cubit); }));
+    EXPECT_EQ(cubit->state().forbiddenMessage, QStringLiteral("Search refused"));
+}
+
 TEST_F(ServiceOrdersOptionsCubitTest, ARetryReadsOnlyTheFailedJobTypesAndOneRetryRunsAtATime)
 {
     client->script("GET", kJobTypes, 500, options("failure"));
