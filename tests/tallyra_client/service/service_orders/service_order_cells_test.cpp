@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QGridLayout>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -252,6 +255,17 @@ TEST(ServiceOrderCellsTest, StoreLinesCarryTheMarksOfWhereTheUnitIs)
     EXPECT_TRUE(tips.contains(QStringLiteral("The case is at Storgata now"))) << qPrintable(tips.join(" | "));
     EXPECT_TRUE(tips.contains(QStringLiteral("At Fiks Sykkelverksted AS")));
     EXPECT_TRUE(tips.contains(QStringLiteral("The case is at Hamar Outlet now")));
+    // Hovering the pin shows its tooltip.
+    SymbolIconView* pin = nullptr;
+    for (auto* icon : sheet.findChildren<SymbolIconView*>(QStringLiteral("caseIsHere")))
+        pin = pin ? pin : icon;
+    ASSERT_NE(pin, nullptr);
+    const QPoint centre = pin->rect().center();
+    QTest::mouseMove(pin, centre);
+    QHelpEvent hover(QEvent::ToolTip, centre, pin->mapToGlobal(centre));
+    QApplication::sendEvent(pin, &hover);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("The case is at Storgata now"));
+    QToolTip::hideText();
     bool inactiveShown = false;
     for (auto* t : texts)
         inactiveShown |= t->text() == QStringLiteral("Hamar Outlet Inactive");
