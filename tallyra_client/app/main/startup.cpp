@@ -6,6 +6,10 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/api_clients.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/device/device_manager.h"
@@ -181,9 +185,25 @@ QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services)
         showStartupFailure(guard, failure, currentStackTrace(), AppLocalizations::current().startupFailedWhatToDo());
 }
 
+namespace {
+
+// glibc raises its threshold for mapping a block of its own each time such a block is freed, so the
+// answers of a growing order (each larger than the last, freed once decoded) soon come from the
+// heap, whose freed middle is never given back: a fixed threshold keeps every block of 128 kB or
+// more in a mapping of its own, returned when freed.
+void keepLargeBlocksOutOfTheHeap()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+} // namespace
+
 void startApp(QMainWindow& window, const QStringList& arguments)
 {
     Q_UNUSED(arguments);
+    keepLargeBlocksOutOfTheHeap();
     // While the device store and the network check run, the font configuration loads on a worker,
     // with the default theme's faces.
     prepareApplicationFonts(baseFontFamily(RetailThemeSetting::tallyraDefault));
