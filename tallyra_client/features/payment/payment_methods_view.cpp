@@ -175,6 +175,7 @@ public:
         policy.setHeightForWidth(!m_description.isEmpty());
         setSizePolicy(policy);
         connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
+            m_wrapped.clear();
             updateGeometry();
             update();
         });
@@ -265,8 +266,17 @@ private:
         return qMax(0, width - kBadge - kGap - kGap - QFontMetrics(f.strong).horizontalAdvance(kArrow));
     }
     // The description wrapped at its words into at most two lines, the second cut with an
-    // ellipsis where more would follow.
-    QStringList descriptionLines(int width, const Fonts& f) const
+    // ellipsis where more would follow. Kept per width until the theme changes: the layouts ask
+    // the height at the same few widths many times while the list is first laid out.
+    const QStringList& descriptionLines(int width, const Fonts& f) const
+    {
+        if (const auto it = m_wrapped.constFind(width); it != m_wrapped.cend())
+            return *it;
+        if (m_wrapped.size() >= 8)
+            m_wrapped.clear();
+        return *m_wrapped.insert(width, wrapDescription(width, f));
+    }
+    QStringList wrapDescription(int width, const Fonts& f) const
     {
         QStringList lines;
         QTextLayout layout(m_description, f.plain);
@@ -301,6 +311,7 @@ private:
     MethodBadgeLook m_badge;
     QString m_name;
     QString m_description;
+    mutable QHash<int, QStringList> m_wrapped;
 };
 
 GlobalListItemOptions paymentMethodTileOptions(const OrderPaymentMethod& method, bool autofocus,

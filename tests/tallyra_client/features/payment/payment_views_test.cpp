@@ -800,6 +800,43 @@ TEST_F(PaymentViewsTest, AMethodTileFitsItsTextsAndAClickOnThemChoosesIt)
     }
     shoot(QStringLiteral("payment_method_tiles_texts"));
 
+    // The long description's height follows the width asked, in any order, and the fonts of a
+    // theme applied after it was first measured: at the width where it just fits on one line in
+    // the default theme's font, the monospaced theme's wider font takes two.
+    {
+        QWidget* invoice = find(QStringLiteral("paymentMethodTile_spm-invoice"))
+                               ->findChild<QWidget*>(QStringLiteral("paymentMethodTileBody"));
+        const QString description = invoice->accessibleName().section(QLatin1Char('\n'), 1);
+        struct Fonts {
+            QFontMetrics plain;
+            QFontMetrics strong;
+        };
+        const auto fonts = [] {
+            const TextStyle& style = ThemeManager::instance().theme().textTheme.bodyLarge;
+            return Fonts{QFontMetrics(style.toFont()), QFontMetrics(style.withWeight(600).toFont())};
+        };
+        // The badge, two gaps and the forward mark beside the texts.
+        const auto room = [](const Fonts& f) { return 32 + 12 + 12 + f.strong.horizontalAdvance(QStringLiteral("›")); };
+        const Fonts sans = fonts();
+        const int oneLineInSans = room(sans) + sans.plain.horizontalAdvance(description) + 4;
+        const int shown = invoice->width();
+        for (RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic,
+                                           RetailThemeSetting::tallyraDefault}) {
+            SCOPED_TRACE(toString(setting).toStdString());
+            ThemeManager::instance().apply(setting);
+            const Fonts f = fonts();
+            for (int width : {shown, oneLineInSans, 6000, shown, oneLineInSans}) {
+                SCOPED_TRACE(width);
+                const int lines = f.plain.horizontalAdvance(description) <= width - room(f) ? 1 : 2;
+                EXPECT_EQ(invoice->heightForWidth(width),
+                          f.strong.height() + f.plain.height() + (lines - 1) * f.plain.lineSpacing());
+            }
+            if (setting == RetailThemeSetting::vikmoClassic)
+                EXPECT_GT(f.plain.horizontalAdvance(description), oneLineInSans - room(f))
+                    << "the monospaced font needs two lines where the default one needs one";
+        }
+    }
+
     // A real click on the texts of the tile goes through to the row: the method is chosen.
     QWidget* body = find(QStringLiteral("paymentMethodTile_spm-vipps"))
                         ->findChild<QWidget*>(QStringLiteral("paymentMethodTileBody"));
