@@ -23,6 +23,10 @@ struct Answer {
     bool keepsChanges = false;
     // Held back this long before it is sent (an answer that comes after the client gave up).
     int delayMs = 0;
+    // How the answer leaves: sent, never sent (the connection stays open and silent until the
+    // client gives up), or not sent and the connection dropped.
+    enum class Delivery { Send, Silent, Drop };
+    Delivery delivery = Delivery::Send;
 };
 
 Answer jsonAnswer(const Json& body, int status = 200);
@@ -36,6 +40,8 @@ Answer recordAnswer(const Record& record, int status = 200)
 Answer emptyAnswer(int status = 204);
 // The backend's error body {"code", "message"}.
 Answer errorAnswer(int status, const QString& code, const QString& message);
+// What was done is kept, and the answer is lost on the way: a gateway time-out without a body.
+Answer lostAnswer();
 
 // A refusal thrown from anywhere below a handler; the server answers it as an error body and
 // books nothing of the refused request.

@@ -42,6 +42,12 @@ QByteArray reasonPhrase(int status)
         return "Internal Server Error";
     case 501:
         return "Not Implemented";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
     default:
         return status < 300 ? "OK" : (status < 500 ? "Client Error" : "Server Error");
     }
@@ -93,6 +99,16 @@ private:
             m_buffer.remove(0, m_body);
             m_body = -1;
             Answer a = m_listener->m_handler(m_request);
+            if (a.delivery == Answer::Delivery::Silent) {
+                // Nothing is sent and nothing more read; the client's time-out ends it.
+                m_holding = true;
+                return false;
+            }
+            if (a.delivery == Answer::Delivery::Drop) {
+                m_closing = true;
+                m_socket->abort();
+                return false;
+            }
             if (a.delayMs > 0) {
                 // Nothing more is read on this connection until the held answer is sent; a client
                 // that gave up closes it, and the answer goes with it.

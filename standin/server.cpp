@@ -107,10 +107,18 @@ void StandinServer::reset()
     m_fixedClock.reset();
     m_parties.clearAll();
     m_writesBeforeFailure = 0;
+    m_routeFaults.clearAll();
     save();
 }
 
 void StandinServer::failWrite(int n) { m_writesBeforeFailure = std::max(0, n); }
+
+void StandinServer::faultRoute(const QString& operationId, RouteFault fault)
+{
+    if (!ApiTable::description().find(operationId))
+        throw std::logic_error("the API description has no operation " + operationId.toStdString());
+    m_routeFaults.set(operationId, std::move(fault));
+}
 
 // The store and the token key, which a linked PC's tokens need after a restart. The file is the
 // owner's only: it holds the demo passwords and the devices' credentials.
@@ -214,11 +222,17 @@ Answer StandinServer::dispatch(const Request& request, QString& operationId)
     const bool writes = op.method != u"GET" && m_operations.writes(op.operationId);
     if (writes && m_writesBeforeFailure > 0 && --m_writesBeforeFailure == 0)
         throw Refusal(500, QStringLiteral("ErrInternal"), QStringLiteral("Injected failure of %1").arg(op.operationId));
+    const std::optional<RouteFault> fault = m_routeFaults.take(op.operationId);
+    if (fault && !fault->applies())
+        return fault->refusal(op.operationId);
     // A copy shares the store's lists until a handler changes one, so a read keeps one as well:
     // what it changes (a card payment ending on a status read, its receipt) reaches the data file.
     StandinStore before = m_store;
     try {
         Answer a = (*handler)(call);
+        // A fault spoils only an answer whose call was applied.
+        if (fault && (a.status < 400 || a.keepsChanges))
+            a = fault->spoil(std::move(a));
         if (writes && a.status >= 400 && !a.keepsChanges)
             m_store = std::move(before);
         else if (writes || !(m_store == before))
@@ -304,10 +318,25 @@ Answer StandinServer::control(const Request& request)
         }
         return clock();
     }
-    // A write that fails on purpose: {"failWrite": n} makes the n-th write from now fail.
+    // A write that fails on purpose: {"failWrite": n} makes the n-th write from now fail; under
+    // faults/{operationId} the faults of one operation.
+    if (what == u"faults" && at.size() == 3 && (method == "PUT" || method == "DELETE")) {
+        if (!ApiTable::description().find(at[2]))
+            throw Refusal::notFound(QStringLiteral("No operation %1").arg(at[2]));
+        if (method == "DELETE") {
+            m_routeFaults.clear(at[2]);
+        } else {
+            auto fault = RouteFault::fromJson(checkedBody(request.body, {}));
+            if (const QString* wrong = std::get_if<QString>(&fault))
+                throw Refusal::badRequest(*wrong);
+            m_routeFaults.set(at[2], std::get<RouteFault>(std::move(fault)));
+        }
+        return jsonAnswer(Json{{"writesBeforeFailure", m_writesBeforeFailure}, {"routes", m_routeFaults.toJson()}});
+    }
     if (what == u"faults" && at.size() == 2 && (method == "GET" || method == "PUT" || method == "DELETE")) {
         if (method == "DELETE") {
             failWrite(0);
+            m_routeFaults.clearAll();
         } else if (method == "PUT") {
             const Json body = checkedBody(request.body, {});
             const auto it = body.find("failWrite");
@@ -315,7 +344,7 @@ Answer StandinServer::control(const Request& request)
                 throw Refusal::badRequest(QStringLiteral("failWrite: expected a whole number, 0 or more"));
             failWrite(it->get<int>());
         }
-        return jsonAnswer(Json{{"writesBeforeFailure", m_writesBeforeFailure}});
+        return jsonAnswer(Json{{"writesBeforeFailure", m_writesBeforeFailure}, {"routes", m_routeFaults.toJson()}});
     }
     if (what == u"parties" && at.size() == 2 && method == "GET")
         return jsonAnswer(m_parties.toJson());

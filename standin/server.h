@@ -12,6 +12,7 @@
 #include "standin/call.h"
 #include "standin/parties.h"
 #include "standin/request.h"
+#include "standin/route_faults.h"
 #include "standin/store.h"
 #include "standin/tokens.h"
 
@@ -92,6 +93,10 @@ public:
     void invalidateDeviceTokens();
     // The n-th write from now (1 is the next) fails with 500 and books nothing; 0 switches it off.
     void failWrite(int n);
+    // The operation's next call (or next fault.times calls) goes wrong as the fault says; a
+    // reset forgets it.
+    void faultRoute(const QString& operationId, RouteFault fault);
+    RouteFaults& routeFaults() { return m_routeFaults; }
 
     // The whole answer for one request (also used without a socket).
     Answer answer(const Request& request);
@@ -115,6 +120,7 @@ private:
     std::optional<QDateTime> m_fixedClock;
     // Writes left before the one that fails; 0: none fails.
     int m_writesBeforeFailure = 0;
+    RouteFaults m_routeFaults;
     std::unique_ptr<HttpListener> m_listener;
     quint16 m_port = 0;
     QList<Received> m_received;

@@ -229,9 +229,7 @@ Answer setlScripted(Call& call, const QString& settlementCode, Answer normal)
         normal.delayMs = lateMs;
         return normal;
     }
-    Answer lost = emptyAnswer(504);
-    lost.keepsChanges = true;
-    return lost;
+    return RouteFault{RouteFault::Kind::Lost}.spoil(std::move(normal));
 }
 
 Answer setlAnswer(Call& call, const SettlementResponseSchema& s)
@@ -542,11 +540,8 @@ Answer createCaptureOnReceipt(Call& call)
     paid.currency.code = call.store.tenant.currency.code;
     receipt->settlements.append(paid);
     setlPutReceiptAndOrder(call, *receipt, paid, &*order);
-    if (outcome == u"lost") {
-        Answer lost = emptyAnswer(504);
-        lost.keepsChanges = true;
-        return lost;
-    }
+    if (outcome == u"lost")
+        return lostAnswer();
     return recordAnswer(*receipt);
 }
 
