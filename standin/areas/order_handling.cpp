@@ -2,6 +2,7 @@
 // carrier labels, reservation moves and transaction templates.
 
 #include <QUuid>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
@@ -152,29 +153,164 @@ Answer deliverOrderItem(Call& call)
     throw Refusal::notFound(QStringLiteral("No line %1 on the order").arg(lineUid));
 }
 
-// Moves the named lines' reservations to the warehouse (or purchase order) with the uid.
+const QString kPurchaseOrdersTable = QStringLiteral("purchaseOrders");
+const QString kPurchaseRequestOrders = QStringLiteral("purchaseRequestOrders");
+
+QString jsonText(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+// The purchase order holding the line with the uid; none when no order holds it.
+Json* purchaseOrderOfLine(StandinStore& store, const QString& lineUid)
+{
+    for (const auto& [uid, row] : store.table(kPurchaseOrdersTable).rows())
+        for (const Json& line : row.value("items", Json::array()))
+            if (jsonText(line, "purchaseOrderItemUid") == lineUid)
+                return store.table(kPurchaseOrdersTable).find(uid);
+    return nullptr;
+}
+
+Json& purchaseOrderLine(Json& order, const QString& lineUid)
+{
+    for (Json& line : order["items"])
+        if (jsonText(line, "purchaseOrderItemUid") == lineUid)
+            return line;
+    throw Refusal::notFound(QStringLiteral("No purchase order line %1").arg(lineUid));
+}
+
+void sumReserved(Json& line)
+{
+    qint64 reserved = 0;
+    for (const Json& r : line.value("reservations", Json::array()))
+        reserved += r.value("quantity", qint64(0));
+    line["quantityReserved"] = reserved;
+}
+
+// A sales line leaves every purchase order line it was reserved on.
+void releaseFromPurchaseOrders(StandinStore& store, const QString& orderItemUid)
+{
+    Table& orders = store.table(kPurchaseOrdersTable);
+    QStringList touched;
+    for (const auto& [uid, row] : orders.rows())
+        for (const Json& line : row.value("items", Json::array()))
+            for (const Json& r : line.value("reservations", Json::array()))
+                if (jsonText(r, "orderItemUid") == orderItemUid && !touched.contains(uid))
+                    touched.append(uid);
+    for (const QString& uid : touched) {
+        Json* order = orders.find(uid);
+        for (Json& line : (*order)["items"]) {
+            Json& reservations = line["reservations"];
+            if (!reservations.is_array())
+                continue;
+            reservations.erase(std::remove_if(reservations.begin(), reservations.end(),
+                                              [&](const Json& r) { return jsonText(r, "orderItemUid") == orderItemUid; }),
+                               reservations.end());
+            sumReserved(line);
+        }
+    }
+}
+
+// A request line reserved on something no longer waits for purchasing; its order leaves the
+// requests with its last line. Answers the line's number and quantity when it was a request.
+std::optional<std::pair<QString, qint64>> takeRequestLine(StandinStore& store, const QString& orderUid,
+                                                          const QString& orderItemUid)
+{
+    Table& requests = store.table(kPurchaseRequestOrders);
+    Json* order = requests.find(orderUid);
+    if (!order)
+        return std::nullopt;
+    Json& lines = (*order)["items"];
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        if (jsonText(*it, "orderItemUid") != orderItemUid)
+            continue;
+        const std::pair<QString, qint64> taken{jsonText(*order, "orderNumber"), it->value("quantityOrdered", qint64(0))};
+        lines.erase(it);
+        if (lines.empty())
+            requests.remove(orderUid);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+// Moves the named lines' reservations to the warehouse or the purchase order line with the uid. On
+// a purchase order line each sales line shows in the line's reservations and its reserved quantity.
 Answer updateSalesOrderReservations(Call& call)
 {
     const QString targetUid = textMember(call.body, "uid");
+    const QString type = textMember(call.body, "reservationType");
+    const bool onPurchaseOrder = type == u"PURCHASEORDER";
+    if (!onPurchaseOrder && type != u"WAREHOUSE")
+        throw Refusal::badRequest(QStringLiteral("reservationType: %1 is not a reservation move").arg(type));
     const auto orders = call.body.find("orders");
     if (orders == call.body.end() || !orders->is_array())
         throw Refusal::badRequest(QStringLiteral("orders: expected a list"));
+    Json* purchaseOrder = nullptr;
+    if (onPurchaseOrder) {
+        purchaseOrder = purchaseOrderOfLine(call.store, targetUid);
+        if (!purchaseOrder)
+            throw Refusal::notFound(QStringLiteral("No purchase order line %1").arg(targetUid));
+        const QString status = jsonText(*purchaseOrder, "status");
+        if (status == u"RECEIVED" || status == u"CLOSED" || status == u"CANCELLED_BY_SUPPLIER")
+            throw Refusal::conflict(QStringLiteral("ErrPurchaseOrderLocked"),
+                                    QStringLiteral("Nothing can be reserved on a purchase order in status %1").arg(status));
+    }
+    // Every line is checked before anything moves.
     for (const Json& ref : *orders) {
         const QString orderUid = textMember(ref, "orderUid");
         const QString lineUid = textMember(ref, "orderItemUid");
         auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(orderUid);
-        if (!order)
-            throw Refusal::notFound(QStringLiteral("No order %1").arg(orderUid));
-        bool found = false;
-        for (api::OrderItemResponseSchema& line : order->items)
-            if (line.orderItemUid == lineUid) {
-                line.warehouseUid = targetUid;
-                line.reservationType = api::SalesReservationTypeENUM::warehouse;
-                found = true;
-            }
-        if (!found)
+        const bool onOrder = order && std::any_of(order->items.cbegin(), order->items.cend(),
+                                                  [&](const auto& l) { return l.orderItemUid == lineUid; });
+        bool requested = false;
+        if (const Json* request = call.store.table(kPurchaseRequestOrders).find(orderUid))
+            for (const Json& l : request->value("items", Json::array()))
+                requested = requested || jsonText(l, "orderItemUid") == lineUid;
+        if (!onOrder && !requested)
             throw Refusal::notFound(QStringLiteral("No line %1 on order %2").arg(lineUid, orderUid));
-        handlingKeep(call, *order);
+    }
+    for (const Json& ref : *orders) {
+        const QString orderUid = textMember(ref, "orderUid");
+        const QString lineUid = textMember(ref, "orderItemUid");
+        releaseFromPurchaseOrders(call.store, lineUid);
+        const auto request = takeRequestLine(call.store, orderUid, lineUid);
+        QString orderNumber = request ? request->first : QString();
+        qint64 quantity = request ? request->second : 0;
+        auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(orderUid);
+        if (order) {
+            for (api::OrderItemResponseSchema& line : order->items) {
+                if (line.orderItemUid != lineUid)
+                    continue;
+                orderNumber = order->orderNumber;
+                quantity = line.quantityOrdered;
+                if (onPurchaseOrder) {
+                    line.reservationType = api::SalesReservationTypeENUM::purchaseorder;
+                    api::SalesReservationPurchaseOrderSchema po;
+                    po.purchaseOrderUid = jsonText(*purchaseOrder, "purchaseOrderUid");
+                    po.purchaseOrderItemUid = targetUid;
+                    po.purchaseOrderNumber = jsonText(*purchaseOrder, "purchaseNumber");
+                    po.quantityOrdered = line.quantityOrdered;
+                    line.reservationDetails.purchaseOrder = po;
+                } else {
+                    line.warehouseUid = targetUid;
+                    line.reservationType = api::SalesReservationTypeENUM::warehouse;
+                    line.reservationDetails.purchaseOrder.reset();
+                }
+            }
+            handlingKeep(call, *order);
+        }
+        if (onPurchaseOrder) {
+            Json& poLine = purchaseOrderLine(*purchaseOrder, targetUid);
+            if (!poLine["reservations"].is_array())
+                poLine["reservations"] = Json::array();
+            poLine["reservations"].push_back(Json{{"orderUid", orderUid.toStdString()},
+                                                  {"orderItemUid", lineUid.toStdString()},
+                                                  {"orderNumber", orderNumber.toStdString()},
+                                                  {"quantity", quantity},
+                                                  {"reservationType", "PURCHASEORDER"}});
+            sumReserved(poLine);
+        }
         Table& moves = call.store.table(kHandlingReservationMoves);
         moves.put(QStringLiteral("move-%1").arg(moves.size() + 1), call.body);
     }

@@ -268,6 +268,70 @@ TEST_F(StandinOrderHandlingArea, MovesReservationsToAnotherWarehouse)
     refusedWith(call("POST", "/orders/reservations", QJsonDocument(unknown).toJson(QJsonDocument::Compact)), 404);
 }
 
+// A sales line and a purchase request line reserved on a line of the new order 40014: both show in
+// the line's reservations and reserved quantity, the request no longer waits; moving the sales line
+// back to a warehouse takes it off the purchase order line again.
+TEST_F(StandinOrderHandlingArea, ReservesSalesLinesOnAPurchaseOrderLineAndTakesThemOff)
+{
+    const QString sales = seedOrder([](auto& o) { o.items = {reservedLine("line-a", 300, false)}; });
+    const auto move = [&](const char* type, const char* target, const QJsonArray& lines) {
+        const QJsonObject body{{"uid", target}, {"reservationType", type}, {"orders", lines}};
+        return call("POST", "/orders/reservations", QJsonDocument(body).toJson(QJsonDocument::Compact));
+    };
+    const QJsonObject salesLine{{"orderUid", sales}, {"orderItemUid", "line-a"}};
+    const QJsonObject requestLine{{"orderUid", "order-request-01"}, {"orderItemUid", "order-request-01-line-1"}};
+    const auto poLine = [&] {
+        const Json* po = server.store().table(QStringLiteral("purchaseOrders")).find(QStringLiteral("po-demo-14"));
+        return po->at("items").at(0);
+    };
+    ASSERT_EQ(poLine().at("purchaseOrderItemUid"), "po-demo-14-line-1");
+
+    const auto reserved = move("PURCHASEORDER", "po-demo-14-line-1", QJsonArray{salesLine, requestLine});
+    ASSERT_EQ(reserved.status, 200) << reserved.body.constData();
+    EXPECT_EQ(poLine().at("quantityReserved"), 500);
+    const Json reservations = poLine().at("reservations");
+    ASSERT_EQ(reservations.size(), 2u);
+    EXPECT_EQ(reservations[0].at("orderItemUid"), "line-a");
+    EXPECT_EQ(reservations[0].at("quantity"), 300);
+    EXPECT_EQ(reservations[0].at("reservationType"), "PURCHASEORDER");
+    EXPECT_EQ(reservations[1].at("orderNumber"), "200101");
+    EXPECT_EQ(reservations[1].at("quantity"), 200);
+    const auto line = stored(sales).items.front();
+    EXPECT_EQ(line.reservationType, tallyra::api::SalesReservationTypeENUM::purchaseorder);
+    ASSERT_TRUE(line.reservationDetails.purchaseOrder.has_value());
+    EXPECT_EQ(line.reservationDetails.purchaseOrder->purchaseOrderNumber, "40014");
+    EXPECT_EQ(line.reservationDetails.purchaseOrder->purchaseOrderUid, "po-demo-14");
+    const Json* request = server.store().table(QStringLiteral("purchaseRequestOrders")).find(QStringLiteral("order-request-01"));
+    ASSERT_NE(request, nullptr);
+    for (const Json& l : request->at("items"))
+        EXPECT_NE(l.at("orderItemUid"), "order-request-01-line-1");
+
+    ASSERT_EQ(move("WAREHOUSE", "warehouse-demo-1", QJsonArray{salesLine}).status, 200);
+    EXPECT_EQ(poLine().at("quantityReserved"), 200);
+    EXPECT_EQ(poLine().at("reservations").size(), 1u);
+    EXPECT_EQ(stored(sales).items.front().reservationType, tallyra::api::SalesReservationTypeENUM::warehouse);
+    EXPECT_FALSE(stored(sales).items.front().reservationDetails.purchaseOrder.has_value());
+
+    // Refused moves change nothing.
+    const struct {
+        const char* type;
+        const char* target;
+        QJsonObject line;
+        int status;
+    } refused[] = {
+        {"PURCHASEORDER", "po-demo-none-line", salesLine, 404},
+        {"PURCHASEORDER", "po-demo-04-line-1", salesLine, 409},
+        {"PURCHASEORDER", "po-demo-14-line-1", QJsonObject{{"orderUid", sales}, {"orderItemUid", "line-x"}}, 404},
+        {"SOMEWHERE", "po-demo-14-line-1", salesLine, 400},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.target);
+        refusedWith(move(c.type, c.target, QJsonArray{c.line}), c.status);
+        EXPECT_EQ(poLine().at("quantityReserved"), 200);
+        EXPECT_EQ(stored(sales).items.front().reservationType, tallyra::api::SalesReservationTypeENUM::warehouse);
+    }
+}
+
 TEST_F(StandinOrderHandlingArea, ServesThePickupNoteTemplateOfTheDemo)
 {
     const QJsonObject pickup =
