@@ -1,0 +1,205 @@
+#include "backoffice/purchase_orders/receivement/purchase_order_receivement_state.h"
+
+#include <algorithm>
+
+namespace tallyra {
+
+namespace {
+
+template <class T>
+T keptOr(const std::optional<T>& given, const T& current)
+{
+    return given ? *given : current;
+}
+
+template <class S>
+S givenOrIdle(const std::optional<S>& given)
+{
+    return given ? *given : S::idle();
+}
+
+} // namespace
+
+const PurchaseOrderReceivementActionInputDetails& PurchaseOrderReceivementActionInputDetails::empty()
+{
+    static const PurchaseOrderReceivementActionInputDetails none;
+    return none;
+}
+
+PurchaseOrderReceivementActionInputDetails PurchaseOrderReceivementActionInputDetails::copyWith(
+    QStringList serialnumbers, std::optional<qint64> quantity, std::optional<QString> note,
+    std::optional<QList<OrderItemReservation>> selectedReservations) const
+{
+    PurchaseOrderReceivementActionInputDetails d = *this;
+    d.serialnumbers = std::move(serialnumbers);
+    if (quantity)
+        d.quantity = *quantity;
+    if (note)
+        d.note = std::move(*note);
+    if (selectedReservations)
+        d.selectedReservations = std::move(*selectedReservations);
+    return d;
+}
+
+PurchaseOrderReceivementActionItem
+PurchaseOrderReceivementActionItem::copyWith(PurchaseOrderReceivementActionInputDetails details) const
+{
+    PurchaseOrderReceivementActionItem row = *this;
+    row.input = std::move(details);
+    return row;
+}
+
+PurchaseOrderReceivementState PurchaseOrderReceivementState::initial()
+{
+    PurchaseOrderReceivementState s;
+    s.hideFinishedItems = false;
+    return s;
+}
+
+PurchaseOrderReceivementState PurchaseOrderReceivementState::copyWith(PurchaseOrderReceivementStateChange c) const
+{
+    PurchaseOrderReceivementState s;
+    s.initStatus = keptOr(c.initStatus, initStatus);
+    s.hideFinishedItems = keptOr(c.hideFinishedItems, hideFinishedItems);
+    s.allItems = keptOr(c.allItems, allItems);
+    s.purchaseOrder = keptOr(c.purchaseOrder, purchaseOrder);
+    s.createReceivementState = givenOrIdle(c.createReceivementState);
+    s.updateReceivementState = givenOrIdle(c.updateReceivementState);
+    s.deleteReceivementState = givenOrIdle(c.deleteReceivementState);
+    s.pendingReceivementUid = keptOr(c.pendingReceivementUid, pendingReceivementUid);
+    s.warehouses = keptOr(c.warehouses, warehouses);
+    s.selectedWarehouse = keptOr(c.selectedWarehouse, selectedWarehouse);
+    s.existingReceivement = keptOr(c.existingReceivement, existingReceivement);
+    s.packageSlip = keptOr(c.packageSlip, packageSlip);
+    s.expectedArrival = keptOr(c.expectedArrival, expectedArrival);
+    s.expectedDispatch = keptOr(c.expectedDispatch, expectedDispatch);
+    s.supplierOrderReference = keptOr(c.supplierOrderReference, supplierOrderReference);
+    s.originalReceivementItems = keptOr(c.originalReceivementItems, originalReceivementItems);
+    s.originalReceivementItemOrder = keptOr(c.originalReceivementItemOrder, originalReceivementItemOrder);
+    s.sortBy = keptOr(c.sortBy, sortBy);
+    s.sortDirection = keptOr(c.sortDirection, sortDirection);
+    s.mode = keptOr(c.mode, mode);
+    s.originalReservationOrderUids = keptOr(c.originalReservationOrderUids, originalReservationOrderUids);
+    return s;
+}
+
+namespace receivement_rules {
+
+PurchaseOrderReceivementActionInputDetails
+inputDetailsForExistingReceivement(const std::optional<QList<ReceivementItem>>& items)
+{
+    if (!items || items->isEmpty())
+        return PurchaseOrderReceivementActionInputDetails::empty();
+    PurchaseOrderReceivementActionInputDetails d;
+    for (const ReceivementItem& i : *items) {
+        d.quantity += i.quantity;
+        if (i.serialnumber && !i.serialnumber->isEmpty())
+            d.serialnumbers.append(*i.serialnumber);
+        if (d.note.isEmpty() && !i.note.isEmpty())
+            d.note = i.note;
+        for (const OrderItemReservation& r : i.reservations)
+            if (r.reservationType == SalesReservationTypeENUM::purchaseOrderConfirmed)
+                d.selectedReservations.append(r);
+    }
+    return d;
+}
+
+qint64 reservationsQuantity(const QList<OrderItemReservation>& reservations)
+{
+    qint64 sum = 0;
+    for (const OrderItemReservation& r : reservations)
+        sum += r.quantity;
+    return sum;
+}
+
+QList<OrderItemReservation> reservationsThatReceivementCanUse(const PurchaseOrderReceivementActionItem& row,
+                                                              const std::optional<QSet<QString>>& selectedOrderItemUids)
+{
+    QSet<QString> uids;
+    if (selectedOrderItemUids) {
+        uids = *selectedOrderItemUids;
+    } else {
+        for (const OrderItemReservation& r : row.input.selectedReservations)
+            uids.insert(r.orderItemUid);
+    }
+    QList<OrderItemReservation> out;
+    for (const OrderItemReservation& r : row.item.reservations) {
+        if (r.reservationType == SalesReservationTypeENUM::purchaseorder
+            || (r.reservationType == SalesReservationTypeENUM::purchaseOrderConfirmed && uids.contains(r.orderItemUid)))
+            out.append(r);
+    }
+    return out;
+}
+
+QList<PurchaseOrderReceivementActionItem> groupPackageItems(const QList<PurchaseOrderReceivementActionItem>& rows)
+{
+    if (rows.isEmpty())
+        return {};
+    QSet<QString> uids;
+    for (const auto& r : rows)
+        uids.insert(r.itemUid());
+    QHash<QString, QString> parentOf;
+    QHash<QString, QList<const PurchaseOrderReceivementActionItem*>> components;
+    for (const auto& r : rows) {
+        const std::optional<QString> parent = r.item.packageParentPurchaseOrderItemUid();
+        if (parent && uids.contains(*parent)) {
+            parentOf.insert(r.itemUid(), *parent);
+            components[*parent].append(&r);
+        }
+    }
+    QList<PurchaseOrderReceivementActionItem> out;
+    QSet<QString> placed;
+    for (const auto& r : rows) {
+        if (parentOf.contains(r.itemUid()))
+            continue;
+        out.append(r);
+        placed.insert(r.itemUid());
+        auto parts = components.value(r.itemUid());
+        std::stable_sort(parts.begin(), parts.end(),
+                         [](const auto* a, const auto* b) { return a->item.sortOrder < b->item.sortOrder; });
+        for (const auto* part : parts) {
+            if (placed.contains(part->itemUid()))
+                continue;
+            out.append(*part);
+            placed.insert(part->itemUid());
+        }
+    }
+    return out;
+}
+
+QList<PurchaseOrderReceivementActionItem> sortItems(const QList<PurchaseOrderReceivementActionItem>& rows,
+                                                    PurchaseOrderReceivementSortColumnENUM column,
+                                                    SortDirectionENUM direction)
+{
+    if (rows.isEmpty())
+        return {};
+    const auto key = [column](const PurchaseOrderReceivementActionItem& r) {
+        return column == PurchaseOrderReceivementSortColumnENUM::productSku ? r.item.productSku.toLower()
+                                                                            : r.item.productName.toLower();
+    };
+    QList<PurchaseOrderReceivementActionItem> sorted = rows;
+    const bool ascending = direction == SortDirectionENUM::asc;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) {
+        const int c = QString::compare(key(a), key(b), Qt::CaseSensitive);
+        return ascending ? c < 0 : c > 0;
+    });
+    return groupPackageItems(sorted);
+}
+
+QList<std::pair<QString, QList<ReceivementItem>>> groupByPurchaseOrderLine(const QList<ReceivementItem>& items)
+{
+    QList<std::pair<QString, QList<ReceivementItem>>> groups;
+    for (const ReceivementItem& i : items) {
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const auto& g) { return g.first == i.purchaseOrderItemUid; });
+        if (it == groups.end())
+            groups.append({i.purchaseOrderItemUid, {i}});
+        else
+            it->second.append(i);
+    }
+    return groups;
+}
+
+} // namespace receivement_rules
+
+} // namespace tallyra
