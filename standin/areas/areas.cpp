@@ -15,6 +15,7 @@ void registerAllAreas(Operations& operations)
     registerDeliveriesArea(operations);
     registerPurchasingArea(operations);
     registerPurchaseOrdersArea(operations);
+    registerReceivingArea(operations);
     registerServiceArea(operations);
     registerSerialsArea(operations);
     registerCustomerServicesArea(operations);

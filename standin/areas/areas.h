@@ -17,6 +17,8 @@ void registerDeliveriesArea(Operations& operations);
 void registerPurchasingArea(Operations& operations);
 // One purchase order: its lines, status, PDF and e-mail, the supplier's entries, its receivements.
 void registerPurchaseOrdersArea(Operations& operations);
+// Receivements: goods received or confirmed line by line, the stock they book, serial timelines.
+void registerReceivingArea(Operations& operations);
 void registerServiceArea(Operations& operations);
 void registerSerialsArea(Operations& operations);
 void registerCustomerServicesArea(Operations& operations);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
+#include "standin/areas/receiving.h"
 #include "standin/areas/books.h"
 #include "standin/areas/orders.h"
 #include "standin/body_check.h"
@@ -234,19 +235,32 @@ std::optional<std::pair<QString, qint64>> takeRequestLine(StandinStore& store, c
     return std::nullopt;
 }
 
-// Moves the named lines' reservations to the warehouse or the purchase order line with the uid. On
-// a purchase order line each sales line shows in the line's reservations and its reserved quantity.
+// Moves the named lines' reservations to the warehouse, the purchase order line or the receipt line
+// with the uid; a repeated move changes nothing. On a purchase order line or one of its receipt lines
+// each sales line shows in the line's reservations and its reserved quantity.
 Answer updateSalesOrderReservations(Call& call)
 {
     const QString targetUid = textMember(call.body, "uid");
     const QString type = textMember(call.body, "reservationType");
     const bool onPurchaseOrder = type == u"PURCHASEORDER";
-    if (!onPurchaseOrder && type != u"WAREHOUSE")
+    const bool onReceipt = type == u"PURCHASEORDER_CONFIRMED";
+    if (!onPurchaseOrder && !onReceipt && type != u"WAREHOUSE")
         throw Refusal::badRequest(QStringLiteral("reservationType: %1 is not a reservation move").arg(type));
     const auto orders = call.body.find("orders");
     if (orders == call.body.end() || !orders->is_array())
         throw Refusal::badRequest(QStringLiteral("orders: expected a list"));
     Json* purchaseOrder = nullptr;
+    // On a receipt line the sales lines wait for that line's purchase order line.
+    QString poLineUid = targetUid;
+    if (onReceipt) {
+        const Json* receiptLine = receiving::receivementLine(call.store, targetUid);
+        if (!receiptLine)
+            throw Refusal::notFound(QStringLiteral("No receivement line %1").arg(targetUid));
+        poLineUid = jsonText(*receiptLine, "purchaseOrderItemUid");
+        purchaseOrder = purchaseOrderOfLine(call.store, poLineUid);
+        if (!purchaseOrder)
+            throw Refusal::notFound(QStringLiteral("No purchase order line %1").arg(poLineUid));
+    }
     if (onPurchaseOrder) {
         purchaseOrder = purchaseOrderOfLine(call.store, targetUid);
         if (!purchaseOrder)
@@ -274,6 +288,7 @@ Answer updateSalesOrderReservations(Call& call)
         const QString orderUid = textMember(ref, "orderUid");
         const QString lineUid = textMember(ref, "orderItemUid");
         releaseFromPurchaseOrders(call.store, lineUid);
+        receiving::releaseFromReceivementLines(call.store, lineUid);
         const auto request = takeRequestLine(call.store, orderUid, lineUid);
         QString orderNumber = request ? request->first : QString();
         qint64 quantity = request ? request->second : 0;
@@ -284,11 +299,12 @@ Answer updateSalesOrderReservations(Call& call)
                     continue;
                 orderNumber = order->orderNumber;
                 quantity = line.quantityOrdered;
-                if (onPurchaseOrder) {
-                    line.reservationType = api::SalesReservationTypeENUM::purchaseorder;
+                if (onPurchaseOrder || onReceipt) {
+                    line.reservationType = onReceipt ? api::SalesReservationTypeENUM::purchaseorderConfirmed
+                                                     : api::SalesReservationTypeENUM::purchaseorder;
                     api::SalesReservationPurchaseOrderSchema po;
                     po.purchaseOrderUid = jsonText(*purchaseOrder, "purchaseOrderUid");
-                    po.purchaseOrderItemUid = targetUid;
+                    po.purchaseOrderItemUid = poLineUid;
                     po.purchaseOrderNumber = jsonText(*purchaseOrder, "purchaseNumber");
                     po.quantityOrdered = line.quantityOrdered;
                     line.reservationDetails.purchaseOrder = po;
@@ -310,6 +326,15 @@ Answer updateSalesOrderReservations(Call& call)
                                                   {"quantity", quantity},
                                                   {"reservationType", "PURCHASEORDER"}});
             sumReserved(poLine);
+        }
+        if (onReceipt) {
+            Json* receiptLine = receiving::receivementLine(call.store, targetUid);
+            (*receiptLine)["reservations"].push_back(Json{{"orderUid", orderUid.toStdString()},
+                                                          {"orderItemUid", lineUid.toStdString()},
+                                                          {"orderNumber", orderNumber.toStdString()},
+                                                          {"quantity", quantity},
+                                                          {"reservationType", "PURCHASEORDER_CONFIRMED"}});
+            receiving::syncPurchaseOrder(call.store, jsonText(*purchaseOrder, "purchaseOrderUid"));
         }
         Table& moves = call.store.table(kHandlingReservationMoves);
         moves.put(QStringLiteral("move-%1").arg(moves.size() + 1), call.body);

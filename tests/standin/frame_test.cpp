@@ -87,11 +87,10 @@ protected:
 
 TEST_F(StandinFrame, AnOperationNotTaughtYetNamesItself)
 {
-    expectError(get(kStore + "/receivements/r-1"), 501, "NotImplemented");
-    EXPECT_EQ(frameJson(get(kStore + "/receivements/r-1"))["message"], "getReceivement");
     expectError(get("/tenants/tenant-demo/rma-orders/r-1"), 501, "NotImplemented");
+    EXPECT_EQ(frameJson(get("/tenants/tenant-demo/rma-orders/r-1"))["message"], "getRMAOrder");
     // The token is checked first; a path the description lacks is not found.
-    expectError(server->answer("GET", kStore + "/receivements/r-1", {}, {}), 401, "ErrInvalidToken");
+    expectError(server->answer("GET", "/tenants/tenant-demo/rma-orders/r-1", {}, {}), 401, "ErrInvalidToken");
     expectError(get("/tenants/tenant-demo/nothing-here"), 404, "ErrNotFound");
 }
 
