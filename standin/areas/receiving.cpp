@@ -140,7 +140,8 @@ Json newLine(Call& call, const Json& body, const Json& order, const QString& sta
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (receivementLine(call.store, uid))
         throw Refusal::duplicateUid(uid);
-    Json line{{"createdAt", str(nowText(call))}, {"createdBy", call.user ? str(call.user->displayName()) : "demo"},
+    Json line{{"createdAt", str(nowText(call))},
+              {"createdBy", call.user ? str(call.user->displayName()) : "demo"},
               {"externalId", str(text(body, "externalId"))}};
     touch(line, call);
     takeLineFields(line, body, order, status);
@@ -195,28 +196,32 @@ void book(Call& call, const Json& b, const Json& receivement)
         return;
     const std::string at = str(nowText(call));
     call.store.table(kSerialUnits)
-        .put(unitKey(b), Json{{"productUid", b["productUid"]},
-                              {"warehouseUid", b["warehouseUid"]},
-                              {"unit", Json{{"serialnumber", str(serial)},
-                                            {"costPrice", b["unitCost"]},
-                                            {"origin", "RECEIVE"},
-                                            {"createdAt", at},
-                                            {"lastModifiedAt", at},
-                                            {"receivedAt", at}}}});
+        .put(unitKey(b),
+             Json{{"productUid", b["productUid"]},
+                  {"warehouseUid", b["warehouseUid"]},
+                  {"unit",
+                   Json{{"serialnumber", str(serial)},
+                        {"costPrice", b["unitCost"]},
+                        {"origin", "RECEIVE"},
+                        {"createdAt", at},
+                        {"lastModifiedAt", at},
+                        {"receivedAt", at}}}});
     const Json store = receivement.value("store", Json::object());
     Table& timeline = call.store.table(kSerialTimeline);
-    timeline.put(QStringLiteral("timeline-%1").arg(timeline.size() + 1),
-                 Json{{"serialnumber", str(serial)},
-                      {"productUid", b["productUid"]},
-                      {"entry", Json{{"occurredAt", at},
-                                     {"kind", "STOCK_RECEIVED"},
-                                     {"title", "Received into stock"},
-                                     {"store", store},
-                                     {"product", Json{{"productUid", b["productUid"]},
-                                                      {"name", b["productName"]},
-                                                      {"sku", b["productSku"]}}},
-                                     {"receivement", Json{{"receivementUid", receivement["receivementUid"]},
-                                                          {"packingList", receivement.value("packingList", "")}}}}}});
+    timeline.put(
+        QStringLiteral("timeline-%1").arg(timeline.size() + 1),
+        Json{{"serialnumber", str(serial)},
+             {"productUid", b["productUid"]},
+             {"entry",
+              Json{{"occurredAt", at},
+                   {"kind", "STOCK_RECEIVED"},
+                   {"title", "Received into stock"},
+                   {"store", store},
+                   {"product",
+                    Json{{"productUid", b["productUid"]}, {"name", b["productName"]}, {"sku", b["productSku"]}}},
+                   {"receivement",
+                    Json{{"receivementUid", receivement["receivementUid"]},
+                         {"packingList", receivement.value("packingList", "")}}}}}});
 }
 
 void unbook(Call& call, const Json& b)
@@ -300,31 +305,35 @@ Answer createReceivement(Call& call)
         if (s.store.storeUid == storeUid)
             shop = &s;
     const std::string now = str(nowText(call));
-    Json r{{"createdAt", now},
-           {"createdBy", call.user ? str(call.user->displayName()) : "demo"},
-           {"externalId", str(text(call.body, "externalId"))},
-           {"items", Json::array()},
-           {"lastModifiedAt", now},
-           {"lastModifiedBy", ""},
-           {"packingList", str(text(call.body, "packingList"))},
-           {"purchaseOrderUid", order["purchaseOrderUid"]},
-           {"receivementUid", str(uid)},
-           {"status", str(status)},
-           {"warehouseUid", str(warehouseUid)},
-           {"expectedArrival", dateOrEmpty(call.body, "expectedArrival")},
-           {"expectedDispatch", dateOrEmpty(call.body, "expectedDispatch")},
-           {"supplierOrderReference", str(text(call.body, "supplierOrderReference"))},
-           {"receivedAt", status == u"RECEIVED" ? Json(now) : Json("0001-01-01T00:00:00.000Z")},
-           {"receivedBy", userRef(call)},
-           {"purchaseOrder", Json{{"purchaseOrderUid", order["purchaseOrderUid"]},
-                                  {"purchaseNumber", order.value("purchaseNumber", "")},
-                                  {"externalId", order.value("externalId", "")}}},
-           {"supplier", Json{{"supplierUid", order.value("supplierUid", "")}, {"name", order.value("supplierName", "")}}},
-           {"store", Json{{"storeUid", str(storeUid)}, {"name", shop ? str(shop->store.name) : order.value("storeName", "")}}},
-           {"organization", Json{{"organizationUid", shop ? str(shop->store.organizationUid) : std::string()}, {"name", ""}}},
-           {"warehouse", warehouseRef(call.store, warehouseUid)},
-           {"invoiceApproval", Json()},
-           {"storeUid", str(storeUid)}};
+    Json r{
+        {"createdAt", now},
+        {"createdBy", call.user ? str(call.user->displayName()) : "demo"},
+        {"externalId", str(text(call.body, "externalId"))},
+        {"items", Json::array()},
+        {"lastModifiedAt", now},
+        {"lastModifiedBy", ""},
+        {"packingList", str(text(call.body, "packingList"))},
+        {"purchaseOrderUid", order["purchaseOrderUid"]},
+        {"receivementUid", str(uid)},
+        {"status", str(status)},
+        {"warehouseUid", str(warehouseUid)},
+        {"expectedArrival", dateOrEmpty(call.body, "expectedArrival")},
+        {"expectedDispatch", dateOrEmpty(call.body, "expectedDispatch")},
+        {"supplierOrderReference", str(text(call.body, "supplierOrderReference"))},
+        {"receivedAt", status == u"RECEIVED" ? Json(now) : Json("0001-01-01T00:00:00.000Z")},
+        {"receivedBy", userRef(call)},
+        {"purchaseOrder",
+         Json{{"purchaseOrderUid", order["purchaseOrderUid"]},
+              {"purchaseNumber", order.value("purchaseNumber", "")},
+              {"externalId", order.value("externalId", "")}}},
+        {"supplier", Json{{"supplierUid", order.value("supplierUid", "")}, {"name", order.value("supplierName", "")}}},
+        {"store",
+         Json{{"storeUid", str(storeUid)}, {"name", shop ? str(shop->store.name) : order.value("storeName", "")}}},
+        {"organization",
+         Json{{"organizationUid", shop ? str(shop->store.organizationUid) : std::string()}, {"name", ""}}},
+        {"warehouse", warehouseRef(call.store, warehouseUid)},
+        {"invoiceApproval", Json()},
+        {"storeUid", str(storeUid)}};
     for (const Json& item : call.body.value("items", Json::array()))
         r["items"].push_back(newLine(call, item, order, status));
     Json& stored = call.store.table(kReceivements).insertNew(uid, r);
@@ -366,7 +375,8 @@ Answer deleteReceivement(Call& call)
 {
     Json& r = requireReceivement(call);
     if (text(r, "status") == u"RECEIVED")
-        throw Refusal::conflict(QStringLiteral("ErrReceivementReceived"), QStringLiteral("Goods received cannot be deleted"));
+        throw Refusal::conflict(QStringLiteral("ErrReceivementReceived"),
+                                QStringLiteral("Goods received cannot be deleted"));
     for (const Json& line : r.value("items", Json::array()))
         if (!line.value("reservations", Json::array()).empty())
             throw Refusal::conflict(QStringLiteral("ErrReceivementHasReservations"),
@@ -410,9 +420,9 @@ Answer deleteReceivementItem(Call& call)
     const QString uid = call.path(QStringLiteral("itemUid"));
     (void)requireLineOf(r, uid);
     Json& items = r["items"];
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [&](const Json& l) { return text(l, "receivementItemUid") == uid; }),
-                items.end());
+    items.erase(
+        std::remove_if(items.begin(), items.end(), [&](const Json& l) { return text(l, "receivementItemUid") == uid; }),
+        items.end());
     afterWrite(call, r);
     return emptyAnswer(204);
 }
@@ -431,12 +441,10 @@ Answer getSerialNumberTimeline(Call& call)
     const qint64 first = (request.number - 1) * request.size;
     for (qint64 i = first; i < found.size() && i < first + request.size; ++i)
         items.push_back(found[i]);
-    return jsonAnswer(Json{{"items", items},
-                           {"paging", {{"pageNumber", request.number},
-                                       {"pageSize", request.size},
-                                       {"totalCount", found.size()}}}});
+    return jsonAnswer(
+        Json{{"items", items},
+             {"paging", {{"pageNumber", request.number}, {"pageSize", request.size}, {"totalCount", found.size()}}}});
 }
-
 
 Json* receivementLine(StandinStore& store, const QString& receivementItemUid, QString* receivementUid)
 {

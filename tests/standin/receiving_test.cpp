@@ -43,7 +43,8 @@ protected:
         access = "Bearer " + objectOf(login.body).value("accessToken").toString().toLatin1();
         server.store()
             .table(QStringLiteral("purchaseOrders"))
-            .put(QStringLiteral("po-receiving-1"), tallyra::test::loadWireFixture("receiving", "standin_purchase_order.json"));
+            .put(QStringLiteral("po-receiving-1"),
+                 tallyra::test::loadWireFixture("receiving", "standin_purchase_order.json"));
     }
 
     StandinServer::Answer call(const QByteArray& method, const QString& path, const QByteArray& body = {})
@@ -62,13 +63,15 @@ protected:
     }
     qint64 stock(const char* product)
     {
-        const Json* row = server.store().table(QStringLiteral("stock")).find(QString::fromLatin1(product) + "/warehouse-demo-1");
+        const Json* row =
+            server.store().table(QStringLiteral("stock")).find(QString::fromLatin1(product) + "/warehouse-demo-1");
         return row ? row->value("quantityStock", qint64(0)) : 0;
     }
     bool inStock(const char* product, const char* serial)
     {
-        return server.store().table(QStringLiteral("serialUnits")).contains(
-            QStringLiteral("warehouse-demo-1|%1|%2").arg(QLatin1String(product), QLatin1String(serial)));
+        return server.store()
+            .table(QStringLiteral("serialUnits"))
+            .contains(QStringLiteral("warehouse-demo-1|%1|%2").arg(QLatin1String(product), QLatin1String(serial)));
     }
     Json purchaseOrder() { return *server.store().table(QStringLiteral("purchaseOrders")).find("po-receiving-1"); }
     Json poLine(const char* uid)
@@ -157,7 +160,8 @@ TEST_F(StandinReceiving, AReceivementBooksItsLinesOnceAndTheOrderIsPartlyReceive
     const QString helmetLine = created.value("items").toArray()[0].toObject().value("receivementItemUid").toString();
     const QByteArray sameLine =
         R"({"purchaseOrderItemUid":"rcv-line-helmet","quantity":200,"unitCost":29950,"note":"Two boxes"})";
-    (void)fitting(call("PUT", kStore + "/receivements/rc-1/items/" + helmetLine, sameLine), "ReceivementItemResponseSchema");
+    (void)fitting(call("PUT", kStore + "/receivements/rc-1/items/" + helmetLine, sameLine),
+                  "ReceivementItemResponseSchema");
     EXPECT_EQ(stock("product-demo-1"), helmets + 200);
     EXPECT_EQ(stock("product-bike-1"), bikes + 200);
 
@@ -177,8 +181,8 @@ TEST_F(StandinReceiving, AReceivementBooksItsLinesOnceAndTheOrderIsPartlyReceive
     EXPECT_EQ(call("DELETE", kStore + "/receivements/rc-1").status, 409);
 
     // The serial number's timeline names the receivement, newest first, page by page.
-    const QJsonObject timeline =
-        fitting(call("GET", "/tenants/tenant-demo/serialnumbers/TM5-9001/timeline?pageSize=30"), "SerialTimelineListResponse");
+    const QJsonObject timeline = fitting(
+        call("GET", "/tenants/tenant-demo/serialnumbers/TM5-9001/timeline?pageSize=30"), "SerialTimelineListResponse");
     ASSERT_EQ(timeline.value("items").toArray().size(), 1);
     const QJsonObject entry = timeline.value("items").toArray()[0].toObject();
     EXPECT_EQ(entry.value("kind").toString(), "STOCK_RECEIVED");
@@ -186,7 +190,11 @@ TEST_F(StandinReceiving, AReceivementBooksItsLinesOnceAndTheOrderIsPartlyReceive
     EXPECT_EQ(entry.value("receivement").toObject().value("packingList").toString(), "PL-40101");
     EXPECT_EQ(entry.value("product").toObject().value("sku").toString(), "TM5");
     EXPECT_EQ(objectOf(call("GET", "/tenants/tenant-demo/serialnumbers/TM5-0000/timeline").body)
-                  .value("paging").toObject().value("totalCount").toInt(), 0);
+                  .value("paging")
+                  .toObject()
+                  .value("totalCount")
+                  .toInt(),
+              0);
 }
 
 TEST_F(StandinReceiving, AConfirmationBooksNothingUntilReceivedAndCarriesTheCustomerLines)
@@ -204,7 +212,8 @@ TEST_F(StandinReceiving, AConfirmationBooksNothingUntilReceivedAndCarriesTheCust
       {"purchaseOrderItemUid":"rcv-line-helmet","quantity":300,"serialnumber":null,"unitCost":null,"note":null}],
       "purchaseOrderUid":"po-receiving-1","status":"CONFIRMED","warehouseUid":"warehouse-demo-1",
       "expectedArrival":"2027-01-20T22:59:59.000Z"})";
-    const QJsonObject created = fitting(call("POST", kStore + "/receivements", confirmation), "ReceivementResponseSchema");
+    const QJsonObject created =
+        fitting(call("POST", kStore + "/receivements", confirmation), "ReceivementResponseSchema");
     const QString receiptLine = created.value("items").toArray()[0].toObject().value("receivementItemUid").toString();
     EXPECT_EQ(stock("product-demo-1"), helmets);
     EXPECT_EQ(purchaseOrder().at("status"), "SENT_TO_SUPPLIER");
