@@ -195,7 +195,6 @@ protected:
     QByteArray accessAnswer;
 };
 
-
 TEST_F(ReceivementCubitTest, AnEarlierConfirmationOpenedToReceiveAsksTheSerialNumbersLineAfterLine)
 {
     // Both the helmet and the phone need serial numbers here; the helmet is asked first.
@@ -612,8 +611,9 @@ TEST_F(ReceivementCubitTest, OrdersBehindReservationsAreReadTenantWideAndAFailed
 TEST_F(ReceivementCubitTest, DeletingAConfirmationRevertsItsConfirmedLinesFirst)
 {
     // Mode receive and a new receivement never delete.
-    for (auto* cubit : {loaded(ReceivementModeENUM::receive, QStringLiteral("rc-conf")).get(),
-                        loaded(ReceivementModeENUM::confirm).get()}) {
+    const std::shared_ptr<PurchaseOrderReceivementCubit> idle[] = {
+        loaded(ReceivementModeENUM::receive, QStringLiteral("rc-conf")), loaded(ReceivementModeENUM::confirm)};
+    for (const auto& cubit : idle) {
         client->sent.clear();
         test::runTask(cubit->onDeleteReceivement());
         EXPECT_TRUE(client->sent.isEmpty());
