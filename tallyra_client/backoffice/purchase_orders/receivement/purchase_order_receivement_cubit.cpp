@@ -173,8 +173,8 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::onInit()
         }
         publishChange(std::move(change));
         if (m_mode != ReceivementModeENUM::confirm) {
-            auto step1 = checkAndRequestMissingSerialNumbers();
-            co_await std::move(step1);
+            auto askMissing = checkAndRequestMissingSerialNumbers();
+            co_await std::move(askMissing);
         }
         co_return;
     } catch (...) {
@@ -343,11 +343,11 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::onSubmitted()
         || m_createCompleted)
         co_return;
     if (s.existingReceivement.data) {
-        auto step2 = onUpdate();
-        co_await std::move(step2);
+        auto update = onUpdate();
+        co_await std::move(update);
     } else {
-        auto step3 = onCreate();
-        co_await std::move(step3);
+        auto create = onCreate();
+        co_await std::move(create);
     }
 }
 
@@ -399,8 +399,8 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::onCreate()
             created = co_await std::move(read);
         }
         if (m_mode == ReceivementModeENUM::confirm) {
-            auto step4 = updateReservations(*created, {});
-            co_await std::move(step4);
+            auto confirm = updateReservations(*created, {});
+            co_await std::move(confirm);
             auto read = m_repositories.receivements.getReceivement(created->receivementUid, m_storeUid, tenantUid());
             created = co_await std::move(read);
         }
@@ -440,13 +440,13 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::onUpdate()
                            .originalReceivementItems = byLine,
                            .originalReceivementItemOrder = order});
         }
-        auto step5 = updateModifiedReceivementItems(original);
-        co_await std::move(step5);
+        auto writeLines = updateModifiedReceivementItems(original);
+        co_await std::move(writeLines);
         if (m_mode == ReceivementModeENUM::receive) {
             auto read = m_repositories.receivements.getReceivement(uid, m_storeUid, tenantUid());
             const Receivement written = co_await std::move(read);
-            auto step6 = updateReservations(written, original);
-            co_await std::move(step6);
+            auto moveReceived = updateReservations(written, original);
+            co_await std::move(moveReceived);
         }
         const PurchaseOrderReceivementState s = state();
         ReceivementUpdate update;
@@ -461,8 +461,8 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::onUpdate()
         auto write = m_repositories.receivements.updateReceivement(uid, update, m_storeUid, tenantUid());
         Receivement updated = co_await std::move(write);
         if (m_mode == ReceivementModeENUM::confirm) {
-            auto step7 = updateReservations(updated, original);
-            co_await std::move(step7);
+            auto moveConfirmed = updateReservations(updated, original);
+            co_await std::move(moveConfirmed);
         }
         auto read = m_repositories.receivements.getReceivement(updated.receivementUid, m_storeUid, tenantUid());
         updated = co_await std::move(read);
@@ -503,8 +503,8 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::updateModifiedReceivementItems(
         if (row && (row->isPackageParent() || row->isSelected()))
             continue;
         for (const ReceivementItem& i : items) {
-            auto step8 = deleteReceivementLine(i.receivementItemUid);
-            co_await std::move(step8);
+            auto deleteLine = deleteReceivementLine(i.receivementItemUid);
+            co_await std::move(deleteLine);
         }
     }
     const QList<PurchaseOrderReceivementActionItem> selected = state().selectedItems();
@@ -514,11 +514,11 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::updateModifiedReceivementItems(
         const QList<ReceivementItem>* loaded = groupOf(original, row.itemUid());
         const QList<ReceivementItem> lines = loaded ? *loaded : QList<ReceivementItem>{};
         if (row.item.isSerialnumberRequiredOnReceive()) {
-            auto step9 = updateSerialNumberItems(row, lines);
-            co_await std::move(step9);
+            auto syncSerials = updateSerialNumberItems(row, lines);
+            co_await std::move(syncSerials);
         } else {
-            auto step10 = updateNonSerialItems(row, lines);
-            co_await std::move(step10);
+            auto syncQuantity = updateNonSerialItems(row, lines);
+            co_await std::move(syncQuantity);
         }
     }
 }
@@ -544,8 +544,8 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::updateNonSerialItems(PurchaseOr
         co_await std::move(write);
     }
     for (qsizetype i = 1; i < loaded.size(); ++i) {
-        auto step11 = deleteReceivementLine(loaded[i].receivementItemUid);
-        co_await std::move(step11);
+        auto deleteExtra = deleteReceivementLine(loaded[i].receivementItemUid);
+        co_await std::move(deleteExtra);
     }
 }
 
@@ -570,8 +570,8 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::updateSerialNumberItems(Purchas
         co_await std::move(write);
     }
     for (qsizetype i = kept; i < n; ++i) {
-        auto step12 = deleteReceivementLine(loaded[i].receivementItemUid);
-        co_await std::move(step12);
+        auto deleteExtra = deleteReceivementLine(loaded[i].receivementItemUid);
+        co_await std::move(deleteExtra);
     }
     for (qsizetype i = n; i < wanted; ++i) {
         ReceivementItemCreate create{row.item.purchaseOrderItemUid, 100,
@@ -627,29 +627,29 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::updateReservations(Receivement 
             if (std::none_of(selected.begin(), selected.end(), [&](const auto& s) { return samePair(s, r); }))
                 released.append(r);
         if (!released.isEmpty()) {
-            auto step13 = moveReservations(lineUid, ReservationType::purchaseorder, released);
-            co_await std::move(step13);
+            auto release = moveReservations(lineUid, ReservationType::purchaseorder, released);
+            co_await std::move(release);
         }
         if (selected.isEmpty() || newLines.isEmpty())
             continue;
         if (!row->item.isSerialnumberRequiredOnReceive()) {
-            auto step14 = moveReservations(newLines.first().receivementItemUid, ReservationType::purchaseOrderConfirmed,
-                                           selected);
-            co_await std::move(step14);
+            auto confirmAll = moveReservations(newLines.first().receivementItemUid,
+                                               ReservationType::purchaseOrderConfirmed, selected);
+            co_await std::move(confirmAll);
             continue;
         }
         // One customer line per piece; what is left over goes onto the first line, so no selected
         // reservation stays behind on the purchase order line.
         const qsizetype paired = std::min(selected.size(), newLines.size());
         for (qsizetype i = 0; i < paired; ++i) {
-            auto step15 = moveReservations(newLines[i].receivementItemUid, ReservationType::purchaseOrderConfirmed,
-                                           QList<OrderItemReservation>{selected[i]});
-            co_await std::move(step15);
+            auto confirmOne = moveReservations(newLines[i].receivementItemUid, ReservationType::purchaseOrderConfirmed,
+                                               QList<OrderItemReservation>{selected[i]});
+            co_await std::move(confirmOne);
         }
         if (selected.size() > paired) {
-            auto step16 = moveReservations(newLines.first().receivementItemUid, ReservationType::purchaseOrderConfirmed,
-                                           selected.mid(paired));
-            co_await std::move(step16);
+            auto confirmRest = moveReservations(newLines.first().receivementItemUid,
+                                                ReservationType::purchaseOrderConfirmed, selected.mid(paired));
+            co_await std::move(confirmRest);
         }
     }
 }
@@ -664,8 +664,8 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::revertReservationsOnDelete()
         const QList<OrderItemReservation> confirmed = confirmedOf(items);
         if (confirmed.isEmpty())
             continue;
-        auto step17 = moveReservations(lineUid, ReservationType::purchaseorder, confirmed);
-        co_await std::move(step17);
+        auto revert = moveReservations(lineUid, ReservationType::purchaseorder, confirmed);
+        co_await std::move(revert);
     }
 }
 
@@ -677,8 +677,8 @@ QCoro::Task<void> PurchaseOrderReceivementCubit::onDeleteReceivement()
     publishChange({.deleteReceivementState = AsyncState<>::inProgress()});
     std::exception_ptr failure;
     try {
-        auto step18 = revertReservationsOnDelete();
-        co_await std::move(step18);
+        auto revert = revertReservationsOnDelete();
+        co_await std::move(revert);
         auto del = m_repositories.receivements.deleteReceivement(*m_receivementUid, m_storeUid, tenantUid());
         co_await std::move(del);
         publishChange({.deleteReceivementState = AsyncState<>::complete()});
