@@ -358,7 +358,9 @@ StandinStore StandinStore::demo()
              // ---- The tenant's campaigns with their selections
              "campaigns.json",
              // ---- The repair workshop's stores, statuses, types, forms and settings
-             "service.json"
+             "service.json",
+             // ---- The workshop's holidays
+             "service_calendar.json"
              // ----
          }) {
         const Json rows = demoFile(name);

@@ -62,6 +62,8 @@ void registerAllAreas(Operations& operations)
     // ---- Campaigns.
     registerCampaignsArea(operations);
     registerCampaignListsArea(operations);
+    // ---- The workshop's calendar.
+    registerServiceCalendarArea(operations);
     // ----
 }
 

@@ -76,6 +76,8 @@ void registerPurchaseOrderSearchArea(Operations& operations);
 void registerCampaignsArea(Operations& operations);
 // ---- Campaigns: the search and the creation
 void registerCampaignListsArea(Operations& operations);
+// ---- The workshop's calendar: the tenant's service holidays
+void registerServiceCalendarArea(Operations& operations);
 // ----
 
 // Every area above.
