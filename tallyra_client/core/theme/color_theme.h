@@ -75,6 +75,8 @@ private:
 // The red of destructive actions, the same in every theme, on its light red.
 inline QColor destructiveRed() { return QColor::fromRgba(0xFFD5110F); }
 inline QColor destructiveBackground() { return QColor::fromRgba(0xFFF8DDD7); }
+// The amber of a caution that says why an action is closed.
+inline QColor cautionAmber() { return QColor::fromRgba(0xFF8F6600); }
 
 // The icon of a step not reached yet, the same in every theme.
 inline QColor stepperUpcomingIcon() { return QColor::fromRgba(0xFFBDBDBD); }
