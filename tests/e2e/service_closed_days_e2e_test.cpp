@@ -1,0 +1,88 @@
+// The intake's closed days read from the stand-in: the store's open days and the tenant's
+// holidays of the years around today, and none at all when the store cannot be read.
+
+#include <gtest/gtest.h>
+
+#include "app/user/user_manager.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/time/clock.h"
+#include "data/repository/repository_holder.h"
+#include "service/service_order_intake/rules/service_intake_ready_date.h"
+#include "support/client_harness.h"
+#include "support/run_task.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+using tallyra::test::runTask;
+
+namespace {
+
+class ServiceClosedDaysEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        h.linkDemoDevice();
+        TallyraUser ola;
+        ola.username = "1002";
+        ola.password = "demo1002";
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-2";
+        ola.tenantUser = tenantUser;
+        users.setUser(ola);
+    }
+    void TearDown() override
+    {
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+    ServiceIntakeClosedDays closedDays()
+    {
+        return runTask(fetchServiceIntakeClosedDays(repositories.serviceRepository(), repositories.storeRepository(),
+                                                    "store-demo-1", "tenant-demo", QTimeZone("Europe/Oslo")));
+    }
+    QStringList holidayYearsAsked()
+    {
+        QStringList years;
+        for (const auto& r : h.standin().received())
+            if (r.operationId == u"listServiceHolidays")
+                years << r.query.value(QStringLiteral("year")).value_or(QString());
+        years.sort();
+        return years;
+    }
+
+    // 5 January 2026 by the client's clock.
+    ScopedVirtualClock vc;
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+};
+
+} // namespace
+
+TEST_F(ServiceClosedDaysEndToEnd, ClosedDaysComeFromTheStoreAndTheHolidays)
+{
+    const ServiceIntakeClosedDays closed = closedDays();
+    // Storgata has no opening hours on Sundays.
+    EXPECT_EQ(closed.closedWeekdays, (QSet<int>{7}));
+    // Norway's active holidays and the one of every country, of the years the stand-in holds;
+    // not Sweden's, not the inactive one.
+    EXPECT_EQ(closed.closedDates,
+              (QSet<QDate>{QDate(2026, 1, 1), QDate(2026, 5, 17), QDate(2026, 12, 24), QDate(2026, 12, 25),
+                           QDate(2027, 1, 1), QDate(2027, 5, 17), QDate(2027, 12, 24), QDate(2027, 12, 25)}));
+    EXPECT_EQ(holidayYearsAsked(), (QStringList{"2025", "2026", "2027", "2028"}));
+    EXPECT_EQ(h.standin().count("GET", "/tenants/tenant-demo/stores/store-demo-1"), 1);
+}
+
+TEST_F(ServiceClosedDaysEndToEnd, NoClosedDaysWhenTheStoreReadFails)
+{
+    h.standin().faultRoute("getStore", {standin::RouteFault::Kind::Refuse, 500});
+    const ServiceIntakeClosedDays closed = closedDays();
+    EXPECT_FALSE(closed.hasAny());
+    EXPECT_TRUE(h.standin().routeFaults().isEmpty()) << "the store was asked";
+    EXPECT_EQ(holidayYearsAsked().size(), 4) << "the holidays were read all the same";
+    // Read again once the store answers.
+    EXPECT_TRUE(closedDays().hasAny());
+}
