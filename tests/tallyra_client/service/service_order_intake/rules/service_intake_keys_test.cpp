@@ -21,6 +21,14 @@ std::exception_ptr refusal(int status)
     return std::make_exception_ptr(TallyraCoreApiException(api::ApiException(r)));
 }
 
+// A gateway's answer without the backend's error record, not wrapped by the repositories.
+std::exception_ptr gatewayAnswer(int status)
+{
+    api::HttpResponse r;
+    r.statusCode = status;
+    return std::make_exception_ptr(api::ApiException(r));
+}
+
 std::exception_ptr failedCast()
 {
     try {
@@ -95,7 +103,7 @@ TEST(ServiceIntakeOutcomes, KnownAndUnknownOutcomesAndWhatIsReported)
         {"404 refusal", refusal(404), false, false, false},
         {"500 answer", refusal(500), true, true, false},
         {"502 answer", refusal(502), true, true, false},
-        {"unwrapped 503", std::make_exception_ptr(api::ApiException(api::HttpResponse{503})), true, true, false},
+        {"unwrapped 503", gatewayAnswer(503), true, true, false},
         {"invalid device token", std::make_exception_ptr(api::InvalidDeviceTokenException()), false, false, true},
         {"onboarding required",
          std::make_exception_ptr(OnboardingRequiredException(QStringLiteral("gone"), QStringLiteral("POST"), QUrl())),
