@@ -320,6 +320,9 @@ struct CatalogueBuilder {
         gps.serialNoRequired = api::SerialNoRequiredENUM::onReceive;
         push(gps);
         addStock(gps, "warehouse-demo-1", 200);
+        // Below its minimum: a stock proposal buys it up to its maximum.
+        stock.back()["record"]["minStockLevel"] = 300;
+        stock.back()["record"]["maxStockLevel"] = 600;
         addStock(gps, "warehouse-demo-2", 100);
     }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "standin/areas/areas.h"
+#include "standin/areas/payment.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
 #include "standin/paging.h"
@@ -271,13 +272,10 @@ std::optional<Json> supplierEntry(const StandinStore& store, const QString& supp
     return std::nullopt;
 }
 
-// A new line: the product of the catalogue, first in the sort order; without a unit price the
+// A new line of the order from a line body: the product of the catalogue; without a unit price the
 // supplier's purchase price of the product.
-Answer addPurchaseOrderItem(Call& call)
+Json newLine(Call& call, const Json& order, const Json& body, qint64 sortOrder)
 {
-    Json& order = requireOrder(call);
-    requireLinesOpen(order);
-    const Json& body = call.body;
     const QString productUid = text(body, "productUid");
     const Json* product = catalogueProduct(productUid);
     if (!product)
@@ -292,12 +290,9 @@ Answer addPurchaseOrderItem(Call& call)
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), QStringLiteral("Amounts cannot be negative"));
     const std::optional<QString> date = optText(body, "expectedDeliveryDate");
     const std::optional<QString> supplierSku = optText(body, "supplierSku");
-    qint64 firstSort = 1;
-    for (const Json& line : order.at("items"))
-        firstSort = std::min(firstSort, integer(line, "sortOrder"));
     const QString now = nowText(call);
     const std::string by = call.user ? str(call.user->displayName()) : std::string("demo");
-    Json line = {
+    return Json{
         {"createdAt", str(now)},
         {"createdBy", by},
         {"expectedDeliveryDate", date ? str(*date) : std::string("0001-01-01")},
@@ -324,12 +319,161 @@ Answer addPurchaseOrderItem(Call& call)
         {"localCurrency", Json::object()},
         {"reservations", Json::array()},
         {"note", body.value("note", std::string())},
-        {"sortOrder", firstSort - 1},
+        {"sortOrder", sortOrder},
         {"purchaseOrderItemLinks", Json::array()},
     };
-    order["items"].push_back(std::move(line));
+}
+
+// A new line goes first in the sort order.
+Answer addPurchaseOrderItem(Call& call)
+{
+    Json& order = requireOrder(call);
+    requireLinesOpen(order);
+    qint64 firstSort = 1;
+    for (const Json& line : order.at("items"))
+        firstSort = std::min(firstSort, integer(line, "sortOrder"));
+    order["items"].push_back(newLine(call, order, call.body, firstSort - 1));
     touch(order, call);
     return orderAnswer(order);
+}
+
+// The supplier's products: those with a supplier entry and those whose catalogue record names it.
+QSet<QString> productsOfSupplier(const StandinStore& store, const QString& supplierUid)
+{
+    QSet<QString> out;
+    for (const auto& [uid, row] : store.tables.value(kSupplierProducts).rows())
+        if (text(row, "supplierUid") == supplierUid)
+            out.insert(text(row, "productUid"));
+    for (const auto& [uid, record] : demoCatalogue().products)
+        for (const Json& s : record.value("suppliers", Json::array()))
+            if (text(s, "supplierUid") == supplierUid)
+                out.insert(uid);
+    return out;
+}
+
+// The proposal from the warehouse's stock levels: each product of the supplier whose stock (less
+// what is reserved, when asked) is below its minimum is bought up to its maximum.
+QList<Json> proposedLines(const StandinStore& store, const QString& supplierUid, const Json& proposal)
+{
+    const QString warehouseUid = text(proposal, "warehouseUid");
+    const bool countReserved = proposal.value("countReservedItems", false);
+    const QSet<QString> products = productsOfSupplier(store, supplierUid);
+    QList<Json> out;
+    for (const auto& [uid, row] : store.tables.value(QStringLiteral("stock")).rows()) {
+        if (text(row, "warehouseUid") != warehouseUid || !products.contains(text(row, "productUid")))
+            continue;
+        const qint64 minimum = integer(row, "minStockLevel");
+        const qint64 maximum = integer(row, "maxStockLevel");
+        const qint64 available = integer(row, "quantityStock") - (countReserved ? integer(row, "quantityReserved") : 0);
+        if (minimum <= 0 || available >= minimum || maximum - available <= 0)
+            continue;
+        out.append(Json{{"productUid", row.at("productUid")}, {"quantityOrdered", maximum - available}});
+    }
+    return out;
+}
+
+QString nextPurchaseNumber(const Table& orders)
+{
+    qint64 last = 40000;
+    for (const auto& [uid, row] : orders.rows())
+        last = std::max(last, text(row, "purchaseNumber").toLongLong());
+    return QString::number(last + 1);
+}
+
+// A new order of the store, status new, with the lines sent and those of the stock proposal. A uid
+// already taken is refused as a duplicate, so a client may send its uid again after a lost answer.
+Answer createPurchaseOrder(Call& call)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    if (call.user && !call.user->hasStore(storeUid))
+        throw Refusal::forbidden(QStringLiteral("You have no role in the store %1").arg(storeUid));
+    const StandinShop* shop = call.store.shop(storeUid);
+    if (!shop)
+        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+    const Json& body = call.body;
+    Table& orders = call.store.table(kPurchaseOrders);
+    QString uid = text(body, "purchaseOrderUid");
+    if (!uid.isEmpty() && orders.contains(uid))
+        throw Refusal::conflict(QStringLiteral("ErrDuplicatePrimaryKey"),
+                                QStringLiteral("A purchase order with the uid %1 exists").arg(uid));
+    if (uid.isEmpty())
+        uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString supplierUid = text(body, "supplierUid");
+    const Json* supplier = call.store.table(QStringLiteral("suppliers")).find(supplierUid);
+    if (!supplier)
+        throw Refusal::notFound(QStringLiteral("No supplier %1").arg(supplierUid));
+    const QString code = text(body, "currency").isEmpty() ? QStringLiteral("NOK") : text(body, "currency");
+    qint64 rate = integer(body, "exchangeRate");
+    if (rate <= 0)
+        rate = code == u"NOK" ? 100 : payment_figures::currencyRate(code);
+    if (rate <= 0)
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidCurrency"), QStringLiteral("No rate for %1").arg(code));
+    const QString now = nowText(call);
+    const std::string by = call.user ? str(call.user->displayName()) : std::string("demo");
+    Json invoice = {{"companyName", ""}, {"address", ""}, {"postalCode", ""}, {"city", ""},
+                    {"countryCode", ""}, {"vatNumber", ""}, {"email", ""}};
+    if (body.contains("invoiceAddress") && body.at("invoiceAddress").is_object())
+        for (auto it = body.at("invoiceAddress").begin(); it != body.at("invoiceAddress").end(); ++it)
+            if (it->is_string() && invoice.contains(it.key()))
+                invoice[it.key()] = *it;
+    Json order = {
+        {"createdAt", str(now)},
+        {"createdBy", by},
+        {"deliveryAddress", str(text(body, "deliveryAddress"))},
+        {"deliveryCity", str(text(body, "deliveryCity"))},
+        {"deliveryCountryCode", str(text(body, "deliveryCountryCode").isEmpty() ? shop->store.countryCode
+                                                                                : text(body, "deliveryCountryCode"))},
+        {"deliveryName", str(text(body, "deliveryName"))},
+        {"deliveryPostalCode", str(text(body, "deliveryPostalCode"))},
+        {"externalId", str(text(body, "externalId"))},
+        {"items", Json::array()},
+        {"lastModifiedAt", str(now)},
+        {"lastModifiedBy", by},
+        {"note", str(text(body, "note"))},
+        {"purchaseNumber", str(nextPurchaseNumber(orders))},
+        {"purchaseOrderUid", str(uid)},
+        {"status", "NEW"},
+        {"storeUid", str(storeUid)},
+        {"storeName", str(shop->store.name)},
+        {"supplierUid", str(supplierUid)},
+        {"supplierName", supplier->value("name", std::string())},
+        {"discountRate", std::max<qint64>(0, integer(body, "discountRate"))},
+        {"freight", std::max<qint64>(0, integer(body, "freight"))},
+        {"currency", {{"code", str(code)}, {"exchangeRate", rate}}},
+        {"supplierReferenceNumber", str(text(body, "supplierReferenceNumber"))},
+        {"invoiceAddress", invoice},
+        {"interStoreSalesOrder", nullptr},
+        {"hasConfirmedReceivements", false},
+    };
+    QList<Json> lines;
+    for (const Json& line : body.value("items", Json::array()))
+        lines.append(line);
+    if (body.contains("autoOrderProposal") && body.at("autoOrderProposal").is_object())
+        lines.append(proposedLines(call.store, supplierUid, body.at("autoOrderProposal")));
+    qint64 sort = 0;
+    for (const Json& line : lines)
+        order["items"].push_back(newLine(call, order, line, ++sort));
+    purchase_order_figures::recompute(order);
+    orders.put(uid, order);
+    return jsonAnswer(order);
+}
+
+// The store's invoice and delivery addresses, in the order they were registered.
+Answer listStoreAddresses(Call& call)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    if (!call.store.shop(storeUid))
+        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+    Json items = Json::array();
+    for (const auto& [uid, row] : call.store.table(QStringLiteral("storeAddresses")).rows())
+        if (text(row, "storeUid") == storeUid) {
+            Json address = row;
+            address.erase("storeUid");
+            items.push_back(address);
+        }
+    const qint64 count = qint64(items.size());
+    return jsonAnswer(Json{{"items", items},
+                           {"paging", {{"pageNumber", 1}, {"pageSize", std::max<qint64>(count, 1)}, {"totalCount", count}}}});
 }
 
 Answer updatePurchaseOrderItem(Call& call)
@@ -567,6 +711,8 @@ Answer listReceivements(Call& call)
 void registerPurchaseOrdersArea(Operations& operations)
 {
     operations.add(QStringLiteral("getPurchaseOrder"), getPurchaseOrder);
+    operations.add(QStringLiteral("createPurchaseOrder"), createPurchaseOrder);
+    operations.addReading(QStringLiteral("listStoreAddresses"), listStoreAddresses);
     operations.add(QStringLiteral("updatePurchaseOrder"), updatePurchaseOrder);
     operations.add(QStringLiteral("deletePurchaseOrder"), deletePurchaseOrder);
     operations.add(QStringLiteral("addPurchaseOrderItem"), addPurchaseOrderItem);

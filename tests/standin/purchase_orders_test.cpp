@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPdfDocument>
 
 #include <nlohmann/json.hpp>
@@ -323,6 +324,88 @@ TEST_F(StandinPurchaseOrders, ReceivementsByOrderAndStatusOrRefused)
     EXPECT_EQ(items[0].toObject().value("receivementUid").toString(), "rcv-1");
     script("purchasing", R"({"receivements":"forbid"})");
     EXPECT_EQ(call("GET", path).status, 403);
+}
+
+// Storgata's addresses: two delivery addresses (the second the default) and an invoice address.
+TEST_F(StandinPurchaseOrders, StoreAddressesOfBothTypes)
+{
+    const auto listed = call("GET", "/tenants/tenant-demo/stores/store-demo-1/addresses");
+    ASSERT_EQ(listed.status, 200) << listed.body.constData();
+    (void)tallyra::standin::checkedBody(listed.body, "StoreAddressListResponse");
+    const QJsonArray items = openOrderObject(listed.body).value("items").toArray();
+    ASSERT_EQ(items.size(), 3);
+    const struct {
+        const char* company;
+        const char* type;
+        bool isDefault;
+    } expected[] = {{"Demo Sport Lager", "DELIVERY_ADDRESS", false},
+                    {"Demo Sport Storgata", "DELIVERY_ADDRESS", true},
+                    {"Demo Sport AS", "PURCHASE_INVOICE_ADDRESS", true}};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject a = items[i].toObject();
+        EXPECT_EQ(a.value("companyName").toString(), expected[i].company);
+        EXPECT_EQ(a.value("type").toString(), expected[i].type);
+        EXPECT_EQ(a.value("default").toBool(), expected[i].isDefault);
+    }
+    const auto other = call("GET", "/tenants/tenant-demo/stores/store-demo-2/addresses");
+    ASSERT_EQ(other.status, 200);
+    EXPECT_TRUE(openOrderObject(other.body).value("items").toArray().isEmpty());
+}
+
+// A new order is new, numbered after the last, holds the lines sent at the supplier's prices and,
+// with a proposal, Bike Import's products below their minimum in Storgata's warehouse up to their
+// maximum: the Garmin (2 of min 3, max 6) always, the helmet (3 less 1 reserved of min 2,5, max 5)
+// only when reserved stock counts. A uid sent again is a duplicate and makes no second order.
+TEST_F(StandinPurchaseOrders, CreatesANewOrderWithItsLinesAndTheStockProposal)
+{
+    const QString path = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/purchase-orders");
+    const QByteArray body = R"({"purchaseOrderUid":"2b6f1c1e-3c1d-4c55-9e36-0d7f1a2b3c4d",
+        "supplierUid":"supplier-demo-3","currency":"EUR","exchangeRate":1150,
+        "deliveryName":"Demo Sport Lager","deliveryAddress":"Lagerveien 4","deliveryCity":"Oslo",
+        "deliveryPostalCode":"0668","items":[{"productUid":"product-bike-1","quantityOrdered":200,"note":"Kunde"}],
+        "invoiceAddress":{"companyName":"Demo Sport AS","vatNumber":"NO912345678MVA"}})";
+    const auto created = call("POST", path, body);
+    ASSERT_EQ(created.status, 200) << created.body.constData();
+    const QJsonObject o = checkedOrder(created);
+    EXPECT_EQ(o.value("status").toString(), "NEW");
+    EXPECT_EQ(o.value("purchaseNumber").toString(), "40047");
+    EXPECT_EQ(o.value("supplierName").toString(), "Bike Import");
+    EXPECT_EQ(o.value("deliveryName").toString(), "Demo Sport Lager");
+    EXPECT_EQ(o.value("currency").toObject().value("exchangeRate").toInteger(), 1150);
+    EXPECT_EQ(o.value("invoiceAddress").toObject().value("vatNumber").toString(), "NO912345678MVA");
+    const QJsonArray lines = o.value("items").toArray();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].toObject().value("quantityOrdered").toInteger(), 200);
+    EXPECT_EQ(lines[0].toObject().value("note").toString(), "Kunde");
+    EXPECT_EQ(order("2b6f1c1e-3c1d-4c55-9e36-0d7f1a2b3c4d").value("purchaseNumber").toString(), "40047");
+
+    const auto again = call("POST", path, body);
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(openOrderObject(again.body).value("code").toString(), "ErrDuplicatePrimaryKey");
+    EXPECT_EQ(server.store().table(QStringLiteral("purchaseOrders")).size(), 47);
+
+    const struct {
+        bool countReserved;
+        QMap<QString, qint64> lines;
+    } proposals[] = {
+        {false, {{"product-gps-1", 400}}},
+        {true, {{"product-gps-1", 400}, {"product-demo-1", 300}}},
+    };
+    for (const auto& c : proposals) {
+        SCOPED_TRACE(c.countReserved);
+        const auto proposed = call("POST", path,
+                                   QStringLiteral(R"({"supplierUid":"supplier-demo-3","autoOrderProposal":)"
+                                                  R"({"warehouseUid":"warehouse-demo-1","countReservedItems":%1,)"
+                                                  R"("honorTradeUnits":true}})")
+                                       .arg(c.countReserved ? "true" : "false")
+                                       .toUtf8());
+        ASSERT_EQ(proposed.status, 200) << proposed.body.constData();
+        QMap<QString, qint64> got;
+        for (const auto& l : checkedOrder(proposed).value("items").toArray())
+            got.insert(l.toObject().value("productUid").toString(), l.toObject().value("quantityOrdered").toInteger());
+        EXPECT_EQ(got, c.lines);
+    }
+    EXPECT_EQ(call("POST", path, R"({"supplierUid":"supplier-none"})").status, 404);
 }
 
 } // namespace
