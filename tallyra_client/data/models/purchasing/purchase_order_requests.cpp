@@ -98,6 +98,8 @@ api::PurchaseOrderCreateSchema PurchaseOrderCreate::toTallyraCore() const
         wire.autoOrderProposal = autoOrderProposal->toTallyraCore();
     if (invoiceAddress)
         wire.invoiceAddress = invoiceAddress->toTallyraCore();
+    if (purchaseOrderUid)
+        wire.purchaseOrderUid = *purchaseOrderUid;
     return wire;
 }
 

@@ -84,6 +84,8 @@ struct PurchaseOrderCreate {
     std::optional<qint64> exchangeRate;
     std::optional<PurchaseOrderCreateAutoOrderProposal> autoOrderProposal;
     std::optional<PurchaseOrderCreateInvoiceAddress> invoiceAddress;
+    // Made by the client, so that sending the same order again is refused as a duplicate.
+    std::optional<QString> purchaseOrderUid;
 
     api::PurchaseOrderCreateSchema toTallyraCore() const;
     bool operator==(const PurchaseOrderCreate&) const = default;
