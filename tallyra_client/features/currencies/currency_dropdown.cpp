@@ -59,6 +59,8 @@ CurrencyDropdownWidget::CurrencyDropdownWidget(CurrencyDropdownOptions options, 
               auto o = currencyFieldOptions(options.emptyValueText, options.selectedCurrencyCode,
                                             std::move(options.onChanged));
               o.items = options.currencies;
+              if (options.label)
+                  o.label = *options.label;
               return o;
           }(),
           parent)

@@ -18,6 +18,8 @@ struct CurrencyDropdownOptions {
     QList<CurrencyDetails> currencies;
     std::optional<QString> selectedCurrencyCode;
     std::function<void(const CurrencyDetails&)> onChanged;
+    // None: "Currency".
+    std::optional<QString> label;
 };
 
 // "Currency": the given currencies by code, with the menu's search from five of them on. The
