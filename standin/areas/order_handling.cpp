@@ -189,6 +189,17 @@ void sumReserved(Json& line)
     line["quantityReserved"] = reserved;
 }
 
+// The reservation of the sales line on a purchase order line, when it has one.
+std::optional<Json> purchaseOrderReservationOf(StandinStore& store, const QString& orderItemUid)
+{
+    for (const auto& [uid, row] : store.table(kPurchaseOrdersTable).rows())
+        for (const Json& line : row.value("items", Json::array()))
+            for (const Json& r : line.value("reservations", Json::array()))
+                if (jsonText(r, "orderItemUid") == orderItemUid)
+                    return r;
+    return std::nullopt;
+}
+
 // A sales line leaves every purchase order line it was reserved on.
 void releaseFromPurchaseOrders(StandinStore& store, const QString& orderItemUid)
 {
@@ -281,17 +292,19 @@ Answer updateSalesOrderReservations(Call& call)
         if (const Json* request = call.store.table(kPurchaseRequestOrders).find(orderUid))
             for (const Json& l : request->value("items", Json::array()))
                 requested = requested || jsonText(l, "orderItemUid") == lineUid;
-        if (!onOrder && !requested)
+        const bool onPurchaseOrderLine = purchaseOrderReservationOf(call.store, lineUid).has_value();
+        if (!onOrder && !requested && !onPurchaseOrderLine)
             throw Refusal::notFound(QStringLiteral("No line %1 on order %2").arg(lineUid, orderUid));
     }
     for (const Json& ref : *orders) {
         const QString orderUid = textMember(ref, "orderUid");
         const QString lineUid = textMember(ref, "orderItemUid");
+        const std::optional<Json> earlier = purchaseOrderReservationOf(call.store, lineUid);
         releaseFromPurchaseOrders(call.store, lineUid);
         receiving::releaseFromReceivementLines(call.store, lineUid);
         const auto request = takeRequestLine(call.store, orderUid, lineUid);
-        QString orderNumber = request ? request->first : QString();
-        qint64 quantity = request ? request->second : 0;
+        QString orderNumber = request ? request->first : (earlier ? jsonText(*earlier, "orderNumber") : QString());
+        qint64 quantity = request ? request->second : (earlier ? earlier->value("quantity", qint64(0)) : 0);
         auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(orderUid);
         if (order) {
             for (api::OrderItemResponseSchema& line : order->items) {

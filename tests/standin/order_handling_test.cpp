@@ -306,6 +306,15 @@ TEST_F(StandinOrderHandlingArea, ReservesSalesLinesOnAPurchaseOrderLineAndTakesT
     for (const Json& l : request->at("items"))
         EXPECT_NE(l.at("orderItemUid"), "order-request-01-line-1");
 
+    // The request line, no longer a request, moves on to the order's second line with its number
+    // and quantity.
+    ASSERT_EQ(move("PURCHASEORDER", "po-demo-14-line-2", QJsonArray{requestLine}).status, 200);
+    EXPECT_EQ(poLine().at("quantityReserved"), 300);
+    const Json second = server.store().table(QStringLiteral("purchaseOrders")).find(QStringLiteral("po-demo-14"))->at("items").at(1);
+    EXPECT_EQ(second.at("quantityReserved"), 200);
+    EXPECT_EQ(second.at("reservations").at(0).at("orderNumber"), "200101");
+    ASSERT_EQ(move("PURCHASEORDER", "po-demo-14-line-1", QJsonArray{requestLine}).status, 200);
+
     ASSERT_EQ(move("WAREHOUSE", "warehouse-demo-1", QJsonArray{salesLine}).status, 200);
     EXPECT_EQ(poLine().at("quantityReserved"), 200);
     EXPECT_EQ(poLine().at("reservations").size(), 1u);
