@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/user/user_manager.h"
+#include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
@@ -38,6 +40,7 @@
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
+#include "features/purchase_orders/purchase_order_create_openers.h"
 #include "features/purchase_orders/search/purchase_order_search_view.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
@@ -347,6 +350,112 @@ TEST_F(ChangeDeliveryEndToEnd, AddingToAnExistingPurchaseOrderChoosesItInTheSear
             ASSERT_TRUE(now) << uid.toStdString();
             EXPECT_EQ(*now, row) << uid.toStdString() << " is not changed";
         }
+}
+
+namespace {
+
+QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>> answerCreatePurchaseOrder(QWidget*,
+                                                                                        PurchaseOrderItemsForProductArgs)
+{
+    PurchaseOrderItemsForProductResult result;
+    result.action = PurchaseOrderItemsForProductAction::createPurchaseOrder;
+    co_return result;
+}
+
+} // namespace
+
+// The lines go onto a new purchase order: the save opens the create purchase order dialog, the
+// order made there for Bike Import is what the dialog's controller submits, and both helmet lines
+// are on it in the stand-in, reserved for the sale's order.
+TEST_F(ChangeDeliveryEndToEnd, ANewPurchaseOrderIsMadeInItsDialogAndTakesTheLines)
+{
+    SaleActionDialogs dialogs = SaleActionDialogs::instance();
+    dialogs.purchaseOrderItemsForProduct = answerCreatePurchaseOrder;
+    dialogs.confirm = goOnWithoutCustomer;
+    dialogs.canUsePurchaseOrders = [](QString) { return true; };
+    SaleActionDialogs::setInstance(&dialogs);
+    PurchaseOrderCreateOpeners& openers = PurchaseOrderCreateOpeners::instance();
+    const auto registered = openers.openCreatePurchaseOrderDialog;
+    openers.openCreatePurchaseOrderDialog = [this](QWidget* context) {
+        return CreatePurchaseOrderDialog::open(
+            context, {{repositories.storeRepository(), repositories.currencyRepository(),
+                       repositories.supplierRepository(), repositories.purchaseRepository(),
+                       repositories.orderRepository()},
+                      repositories.warehouseRepository()});
+    };
+    struct Restore {
+        std::function<QCoro::Task<std::optional<PurchaseOrder>>(QWidget*)> opener;
+        ~Restore()
+        {
+            SaleActionDialogs::setInstance(nullptr);
+            PurchaseOrderCreateOpeners::instance().openCreatePurchaseOrderDialog = opener;
+        }
+    } restore{registered};
+    // The back office's store field lists the stores of an administrator of the tenant.
+    TallyraUser admin = users.user();
+    admin.tenantUid = kMoveTenant;
+    admin.tenantUser->tenantRole = TenantRoleENUM::admin;
+    users.setUser(admin);
+    QSet<QString> before;
+    for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("purchaseOrders")).rows())
+        before.insert(uid);
+
+    auto* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    auto* source = qobject_cast<GlobalSegmentedRadioButtonsBase*>(
+        dialog->section("itemSourceSection")->findChild<QWidget*>(QStringLiteral("itemSourceOptions")));
+    ASSERT_TRUE(source && source->segments().size() == 2);
+    click(source->segments()[1]);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return dialog->cubit()->state().pendingPurchaseOrderKind() == OrderItemPurchaseSelectionKind::createPurchaseOrder;
+    }));
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->confirmButton()->isEnabled(); }));
+    click(dialog->confirmButton());
+
+    GlobalDropDownButtonBase* supplier = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        supplier = window.findChild<GlobalDropDownButtonBase*>(QStringLiteral("createPurchaseOrderSupplier"));
+        return supplier && supplier->isVisible();
+    }, 8000));
+    supplier->focusTarget()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return supplier->isMenuOpen() && supplier->menu(); }));
+    test::pumpEvents(0);
+    vc->advance(GlobalDropDownButtonBase::kFocusDelayMs);
+    test::pumpEvents(10);
+    test::typeText(QStringLiteral("Bike Import"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        supplier = window.findChild<GlobalDropDownButtonBase*>(QStringLiteral("createPurchaseOrderSupplier"));
+        return supplier && supplier->hasValue();
+    }));
+    EXPECT_EQ(supplier->face()->shownText(), "Bike Import");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().obtainedPurchaseOrder.has_value(); }, 8000));
+    const QString made = dialog->cubit()->state().obtainedPurchaseOrder->purchaseOrderUid;
+    EXPECT_FALSE(before.contains(made));
+    const auto newOrder = [&] { return h.standin().store().table(QStringLiteral("purchaseOrders")).find(made); };
+    ASSERT_TRUE(test::pumpUntil([&] { return closed; }, 8000));
+    ASSERT_NE(newOrder(), nullptr);
+    EXPECT_EQ(newOrder()->at("supplierUid"), "supplier-demo-3");
+    EXPECT_EQ(newOrder()->at("status"), "NEW");
+    QSet<QString> lineUids;
+    for (const auto& line : newOrder()->at("items")) {
+        EXPECT_EQ(line.at("productUid"), "product-demo-1");
+        lineUids.insert(QString::fromStdString(line.at("purchaseOrderItemUid").get<std::string>()));
+    }
+    EXPECT_EQ(lineUids.size(), 2) << "a line per helmet line";
+    const auto wire = *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
+    for (const auto& line : wire.items) {
+        SCOPED_TRACE(line.orderItemUid.toStdString());
+        ASSERT_TRUE(line.reservationDetails.purchaseOrder.has_value());
+        EXPECT_TRUE(lineUids.contains(line.reservationDetails.purchaseOrder->purchaseOrderItemUid));
+    }
+    int ordersMade = 0;
+    for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("purchaseOrders")).rows())
+        ordersMade += before.contains(uid) ? 0 : 1;
+    EXPECT_EQ(ordersMade, 1);
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "app/main/message_menu_targets.h"
 #include "app/main/order_credit_openers.h"
 #include "app/main/delivery_openers.h"
+#include "app/main/purchase_order_openers.h"
 #include "app/main/order_details_openers.h"
 #include "app/main/order_search_targets.h"
 #include "app/main/payment_entry_openers.h"
@@ -367,6 +368,8 @@ void registerRootObjects(TallyraSalesApp& root)
     // The delivery dialog.
     registerDeliveryOpeners(root);
     // ----
+    // The purchase order dialogs the counter features open.
+    registerPurchaseOrderOpeners(root);
     // The product information dialog.
     registerProductInfoOpeners(root);
     // ---- Payment: the entry's sale, till and dialogs

@@ -1,5 +1,6 @@
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 
+#include "features/purchase_orders/purchase_order_create_openers.h"
 #include "features/purchase_orders/search/purchase_order_search_view.h"
 
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/named_log.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
@@ -305,7 +307,22 @@ QCoro::Task<void> onSubmitChangeDelivery(QPointer<QWidget> context, std::shared_
         co_await std::move(saving);
         co_return;
     }
-    // Obtaining a new purchase order needs its dialog; without it a pending kind saves nothing.
+    // A new purchase order is made in its dialog; closing it saves nothing.
+    if (!purchaseOrder && pending == OrderItemPurchaseSelectionKind::createPurchaseOrder) {
+        const auto& open = PurchaseOrderCreateOpeners::instance().openCreatePurchaseOrderDialog;
+        if (!open) {
+            namedLog(QStringLiteral("onSubmitChangeDelivery"), QStringLiteral("No create purchase order dialog"));
+            co_return;
+        }
+        auto creating = open(context);
+        purchaseOrder = co_await std::move(creating);
+        if (!purchaseOrder || !context || cubit->isClosed())
+            co_return;
+        auto saving = cubit->onSubmitted(purchaseOrder);
+        co_await std::move(saving);
+        co_return;
+    }
+    // Another pending kind needs a dialog of its own; until then it saves nothing.
     if (purchaseOrder || !pending) {
         auto saving = cubit->onSubmitted(purchaseOrder);
         co_await std::move(saving);
