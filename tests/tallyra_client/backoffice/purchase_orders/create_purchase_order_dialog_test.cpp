@@ -138,7 +138,11 @@ public:
                 out.append(QJsonDocument::fromJson(s.bodyText().value_or(QString()).toUtf8()).object());
         return out;
     }
-    static bool focused(QWidget* w) { return w && QApplication::focusWidget() && (w == QApplication::focusWidget() || w->isAncestorOf(QApplication::focusWidget())); }
+    static bool focused(QWidget* w)
+    {
+        QWidget* now = QApplication::focusWidget();
+        return w && now && (w == now || w->isAncestorOf(now));
+    }
     void shoot(const QString& name)
     {
         pumpEvents(300);
@@ -171,11 +175,9 @@ TEST_F(CreatePurchaseOrderDialogTest, TheWholeFormByKeyboardAndCtrlEnter)
     chooseByKeys(dropdown("createPurchaseOrderSupplier"), 0);
     ASSERT_TRUE(dropdown("createPurchaseOrderSupplier")->hasValue());
     EXPECT_EQ(dropdown("createPurchaseOrderSupplier")->face()->shownText(), "Euro Bikes GmbH");
-    GlobalTextFieldWidget* rate = field("createPurchaseOrderExchangeRate") ? field("createPurchaseOrderExchangeRate")
-                                                                           : nullptr;
     auto* rateBox = find(QStringLiteral("createPurchaseOrderExchangeRate"));
     ASSERT_TRUE(rateBox);
-    rate = rateBox->findChild<GlobalTextFieldWidget*>();
+    GlobalTextFieldWidget* rate = rateBox->findChild<GlobalTextFieldWidget*>();
     ASSERT_TRUE(rate);
     EXPECT_EQ(rate->text(), "11,50");
     rate->editor()->setFocus(Qt::TabFocusReason);
