@@ -480,7 +480,12 @@ void PaymentMethodsView::keepFocusInSight()
     m_scroll->ensureWidgetVisible(target, 0, 8);
 }
 
-PaymentMethodsView::~PaymentMethodsView() { m_cubit->close(); }
+PaymentMethodsView::~PaymentMethodsView()
+{
+    // A tile's destructor moves the focus while the scroll area is half destroyed.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    m_cubit->close();
+}
 
 namespace {
 

@@ -236,7 +236,12 @@ CampaignDiscountAndRulesDialog::CampaignDiscountAndRulesDialog(std::shared_ptr<C
     render();
 }
 
-CampaignDiscountAndRulesDialog::~CampaignDiscountAndRulesDialog() = default;
+// The fields' destructors move the focus while the scroll area is half destroyed: the focus
+// follower goes first.
+CampaignDiscountAndRulesDialog::~CampaignDiscountAndRulesDialog()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 std::optional<QString> CampaignDiscountAndRulesDialog::checkDiscount(const QString& text) const
 {
