@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <vector>
 
 #include "backoffice/campaigns/search/campaign_search_cubit.h"
 #include "support/device_context_fixture.h"
@@ -22,6 +23,14 @@ const QString kSearchPath = QStringLiteral("/tenants/tenant-s/campaigns/search")
 using Status = CampaignStatusENUM;
 using Type = CampaignTypeENUM;
 using Discount = CampaignDiscountTypeENUM;
+
+// As a vector: Qt 6.4's QList == compares an emptied list with a never-allocated one through
+// memcmp of a null pointer, which the sanitizer build stops at.
+template <class T>
+std::vector<T> asVector(const QList<T>& list)
+{
+    return {list.begin(), list.end()};
+}
 
 class CampaignSearchTest : public ::testing::Test {
 protected:
@@ -74,9 +83,9 @@ TEST_P(CampaignSearchToggleTest, TapsLeaveTheChoicesOfTheirKind)
             c->onToggleCampaignDiscountTypeFilter(Discount(t.value));
     }
     const CampaignSearchFilter& f = c->state().filter;
-    EXPECT_EQ(f.campaignTypes.value, GetParam().types);
-    EXPECT_EQ(f.discountTypes.value, GetParam().discounts);
-    EXPECT_EQ(f.statuses.value, GetParam().statuses);
+    EXPECT_EQ(asVector(f.campaignTypes.value), asVector(GetParam().types));
+    EXPECT_EQ(asVector(f.discountTypes.value), asVector(GetParam().discounts));
+    EXPECT_EQ(asVector(f.statuses.value), asVector(GetParam().statuses));
     // Every criterion stays offered.
     EXPECT_TRUE(f.campaignTypes.show && f.discountTypes.show && f.statuses.show && f.validDateRange.show);
     c->close();
