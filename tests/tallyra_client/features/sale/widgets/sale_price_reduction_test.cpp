@@ -163,9 +163,8 @@ TEST_F(ReductionDialogTest, ALineWithAReasonOpensWithItAndARefusalKeepsTheDialog
     EXPECT_EQ(reference()->text(), QStringLiteral("EMP-3"));
     reference()->editor()->setFocus();
     tap(Qt::Key_Return, Qt::ControlModifier);
-    for (int i = 0; i < 20 && fake->itemUpdates.isEmpty(); ++i)
-        QTest::qWait(10);
-    QTest::qWait(20);
+    ASSERT_TRUE(tallyra::test::pumpUntil([&] { return !fake->itemUpdates.isEmpty(); }));
+    tallyra::test::settle();
     ASSERT_EQ(fake->itemUpdates.size(), 1);
     EXPECT_NE(find<QWidget>("priceReductionReason"), nullptr) << "a refused update keeps the dialog open";
     EXPECT_EQ(reference()->text(), QStringLiteral("EMP-3"));
@@ -192,13 +191,12 @@ protected:
     template <class T>
     T* waitFor(const char* name)
     {
-        for (int i = 0; i < 100; ++i) {
-            if (top())
-                if (T* found = top()->findChild<T*>(QString::fromLatin1(name)); found && found->isVisible())
-                    return found;
-            QTest::qWait(10);
-        }
-        return nullptr;
+        T* found = nullptr;
+        tallyra::test::pumpUntil([&] {
+            found = top() ? top()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+            return found && found->isVisible();
+        });
+        return found && found->isVisible() ? found : nullptr;
     }
     static constexpr const char* mediaPath = "/tenants/tenant-g/products/prod-helmet/media";
 

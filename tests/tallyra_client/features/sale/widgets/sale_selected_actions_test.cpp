@@ -149,8 +149,7 @@ TEST_F(SelectedActionsBar, TheTouchFormSelectsAllAndRemoveDeletesEverySelectedLi
     GlobalButton* remove = bar->button(SelectedOrderItemActionENUM::remove);
     ASSERT_NE(remove, nullptr);
     QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
-    for (int i = 0; i < 100 && !fake->orders.value(QStringLiteral("o1")).items.isEmpty(); ++i)
-        QTest::qWait(10);
+    tallyra::test::pumpUntil([&] { return fake->orders.value(QStringLiteral("o1")).items.isEmpty(); });
     QStringList deletes;
     for (const QString& call : fake->calls)
         if (call.startsWith(QStringLiteral("deleteOrderItem")))
