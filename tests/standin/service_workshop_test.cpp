@@ -85,9 +85,10 @@ TEST_F(StandinServiceWorkshop, TheNineReadsAnswerWholeRecordsToStaffWithTheServi
             (void)tallyra::standin::checkedBody(a.body, r.schema);
             if (r.items >= 0) {
                 EXPECT_EQ(workshopObject(a).value("items").toArray().size(), r.items) << r.path;
-                if (workshopObject(a).contains("paging"))
+                if (workshopObject(a).contains("paging")) {
                     EXPECT_EQ(workshopObject(a).value("paging").toObject().value("totalCount").toInt(), r.items)
                         << r.path;
+                }
             }
         }
         const auto refused = call(emma, r.path);

@@ -14,12 +14,12 @@ class CurrencyRepository;
 
 struct CurrencyDropdownOptions {
     // Shown while no currency is chosen.
-    QString emptyValueText;
-    QList<CurrencyDetails> currencies;
-    std::optional<QString> selectedCurrencyCode;
-    std::function<void(const CurrencyDetails&)> onChanged;
+    QString emptyValueText{};
+    QList<CurrencyDetails> currencies{};
+    std::optional<QString> selectedCurrencyCode{};
+    std::function<void(const CurrencyDetails&)> onChanged{};
     // None: "Currency".
-    std::optional<QString> label;
+    std::optional<QString> label{};
 };
 
 // "Currency": the given currencies by code, with the menu's search from five of them on. The

@@ -257,7 +257,7 @@ ServiceOrderStatusCellWidget::ServiceOrderStatusCellWidget(const QString& name, 
                                                            bool prepaid, QWidget* parent)
     : QWidget(parent)
 {
-    GlobalChipOptions options{.dense = true, .disabled = disabled};
+    GlobalChipOptions options{.dense = true, .backgroundColor = QColor(), .disabled = disabled};
     QColor textColor;
     if (color) {
         options.backgroundColor = ColorUtils::withLightOverlay(*color, Emphasis::high);

@@ -4,22 +4,6 @@
 
 namespace tallyra {
 
-namespace {
-
-template <class T>
-T keptOr(const std::optional<T>& given, const T& current)
-{
-    return given ? *given : current;
-}
-
-template <class S>
-S givenOrIdle(const std::optional<S>& given)
-{
-    return given ? *given : S::idle();
-}
-
-} // namespace
-
 const PurchaseOrderReceivementActionInputDetails& PurchaseOrderReceivementActionInputDetails::empty()
 {
     static const PurchaseOrderReceivementActionInputDetails none;
@@ -59,27 +43,27 @@ PurchaseOrderReceivementState PurchaseOrderReceivementState::initial()
 PurchaseOrderReceivementState PurchaseOrderReceivementState::copyWith(PurchaseOrderReceivementStateChange c) const
 {
     PurchaseOrderReceivementState s;
-    s.initStatus = keptOr(c.initStatus, initStatus);
-    s.hideFinishedItems = keptOr(c.hideFinishedItems, hideFinishedItems);
-    s.allItems = keptOr(c.allItems, allItems);
-    s.purchaseOrder = keptOr(c.purchaseOrder, purchaseOrder);
-    s.createReceivementState = givenOrIdle(c.createReceivementState);
-    s.updateReceivementState = givenOrIdle(c.updateReceivementState);
-    s.deleteReceivementState = givenOrIdle(c.deleteReceivementState);
-    s.pendingReceivementUid = keptOr(c.pendingReceivementUid, pendingReceivementUid);
-    s.warehouses = keptOr(c.warehouses, warehouses);
-    s.selectedWarehouse = keptOr(c.selectedWarehouse, selectedWarehouse);
-    s.existingReceivement = keptOr(c.existingReceivement, existingReceivement);
-    s.packageSlip = keptOr(c.packageSlip, packageSlip);
-    s.expectedArrival = keptOr(c.expectedArrival, expectedArrival);
-    s.expectedDispatch = keptOr(c.expectedDispatch, expectedDispatch);
-    s.supplierOrderReference = keptOr(c.supplierOrderReference, supplierOrderReference);
-    s.originalReceivementItems = keptOr(c.originalReceivementItems, originalReceivementItems);
-    s.originalReceivementItemOrder = keptOr(c.originalReceivementItemOrder, originalReceivementItemOrder);
-    s.sortBy = keptOr(c.sortBy, sortBy);
-    s.sortDirection = keptOr(c.sortDirection, sortDirection);
-    s.mode = keptOr(c.mode, mode);
-    s.originalReservationOrderUids = keptOr(c.originalReservationOrderUids, originalReservationOrderUids);
+    s.initStatus = c.initStatus.value_or(initStatus);
+    s.hideFinishedItems = c.hideFinishedItems.value_or(hideFinishedItems);
+    s.allItems = c.allItems.value_or(allItems);
+    s.purchaseOrder = c.purchaseOrder.value_or(purchaseOrder);
+    s.createReceivementState = c.createReceivementState.value_or(decltype(s.createReceivementState)::idle());
+    s.updateReceivementState = c.updateReceivementState.value_or(decltype(s.updateReceivementState)::idle());
+    s.deleteReceivementState = c.deleteReceivementState.value_or(decltype(s.deleteReceivementState)::idle());
+    s.pendingReceivementUid = c.pendingReceivementUid.value_or(pendingReceivementUid);
+    s.warehouses = c.warehouses.value_or(warehouses);
+    s.selectedWarehouse = c.selectedWarehouse.value_or(selectedWarehouse);
+    s.existingReceivement = c.existingReceivement.value_or(existingReceivement);
+    s.packageSlip = c.packageSlip.value_or(packageSlip);
+    s.expectedArrival = c.expectedArrival.value_or(expectedArrival);
+    s.expectedDispatch = c.expectedDispatch.value_or(expectedDispatch);
+    s.supplierOrderReference = c.supplierOrderReference.value_or(supplierOrderReference);
+    s.originalReceivementItems = c.originalReceivementItems.value_or(originalReceivementItems);
+    s.originalReceivementItemOrder = c.originalReceivementItemOrder.value_or(originalReceivementItemOrder);
+    s.sortBy = c.sortBy.value_or(sortBy);
+    s.sortDirection = c.sortDirection.value_or(sortDirection);
+    s.mode = c.mode.value_or(mode);
+    s.originalReservationOrderUids = c.originalReservationOrderUids.value_or(originalReservationOrderUids);
     return s;
 }
 

@@ -831,9 +831,10 @@ TEST_F(PaymentViewsTest, AMethodTileFitsItsTextsAndAClickOnThemChoosesIt)
                 EXPECT_EQ(invoice->heightForWidth(width),
                           f.strong.height() + f.plain.height() + (lines - 1) * f.plain.lineSpacing());
             }
-            if (setting == RetailThemeSetting::vikmoClassic)
+            if (setting == RetailThemeSetting::vikmoClassic) {
                 EXPECT_GT(f.plain.horizontalAdvance(description), oneLineInSans - room(f))
                     << "the monospaced font needs two lines where the default one needs one";
+            }
         }
     }
 

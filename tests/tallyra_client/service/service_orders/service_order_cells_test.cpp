@@ -298,8 +298,9 @@ TEST(ServiceOrderCellsTest, ReadyLinesSayTheDayAndTimeInTheUrgencysColour)
     CellSheet sheet;
     for (const Case& c : cases) {
         auto* cell = sheet.add(QString::fromUtf8(c.caption), new ServiceOrderReadyDateCellWidget(c.serviceOrder, kNow, kOslo));
-        if (!c.day.isEmpty())
+        if (!c.day.isEmpty()) {
             EXPECT_EQ(elided(cell, "readyDay"), c.day) << c.caption;
+        }
         EXPECT_EQ(elided(cell, "readyTime"), c.time) << c.caption;
     }
     auto* none = sheet.add(QStringLiteral("no estimate"), new ServiceOrderReadyDateCellWidget(readyAt(std::nullopt), kNow, kOslo));
