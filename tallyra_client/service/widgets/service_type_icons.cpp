@@ -1,4 +1,4 @@
-#include "pages/service/service_type_icons.h"
+#include "service/widgets/service_type_icons.h"
 
 #include <QHash>
 

@@ -1,11 +1,11 @@
-#include "pages/service/service_type_icon_view.h"
+#include "service/widgets/service_type_icon_view.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include "pages/service/service_type_icons.h"
+#include "service/widgets/service_type_icons.h"
 
 namespace tallyra {
 

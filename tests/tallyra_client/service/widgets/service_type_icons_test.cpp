@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QImage>
 
-#include "pages/service/service_type_icon_view.h"
-#include "pages/service/service_type_icons.h"
+#include "service/widgets/service_type_icon_view.h"
+#include "service/widgets/service_type_icons.h"
 
 using namespace tallyra;
 
