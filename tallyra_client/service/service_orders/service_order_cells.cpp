@@ -14,6 +14,7 @@
 #include "data/models/service/service_settings.h"
 #include "l10n/app_localizations.h"
 #include "service/service_orders/service_order_rules.h"
+#include "service/widgets/service_type_icon_view.h"
 #include "widgets/elided_label.h"
 #include "widgets/rich_text.h"
 #include "widgets/small_views.h"
@@ -157,10 +158,27 @@ ServiceOrderEmptyValueWidget::ServiceOrderEmptyValueWidget(QWidget* parent) : QW
 ServiceOrderTextCellWidget::ServiceOrderTextCellWidget(const QString& text, QWidget* parent) : QWidget(parent)
 {
     auto* layout = column(this);
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         layout->addWidget(new ServiceOrderEmptyValueWidget);
-    else
-        layout->addWidget(new GlobalCellTextWidget(text, 2));
+        return;
+    }
+    // The text takes the whole cell, so a narrow column gets its second line; it centres its lines itself.
+    layout->setAlignment(Qt::Alignment());
+    layout->addWidget(new GlobalCellTextWidget(text, 2));
+}
+
+ServiceOrderServiceTypeCellWidget::ServiceOrderServiceTypeCellWidget(const std::optional<QString>& iconName,
+                                                                     const QString& name, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = row(this);
+    if (iconName && !iconName->isEmpty()) {
+        auto* typeIcon = new ServiceTypeIconView(*iconName, 16, cellStyle().color);
+        typeIcon->setObjectName(QStringLiteral("serviceTypeIcon"));
+        layout->addWidget(typeIcon, 0, Qt::AlignVCenter);
+        layout->addSpacing(8);
+    }
+    layout->addWidget(new ServiceOrderTextCellWidget(name), 1);
 }
 
 std::optional<QColor> ServiceOrderNumberCellWidget::priorityColor(PriorityENUM priority)

@@ -33,6 +33,14 @@ public:
     explicit ServiceOrderTextCellWidget(const QString& text, QWidget* parent = nullptr);
 };
 
+// The service type's icon in the text colour and its name; the name alone without an icon name.
+class ServiceOrderServiceTypeCellWidget : public QWidget {
+    Q_OBJECT
+public:
+    ServiceOrderServiceTypeCellWidget(const std::optional<QString>& iconName, const QString& name,
+                                      QWidget* parent = nullptr);
+};
+
 // The service number, with the priority's label under it in its colour for highest, high and unknown.
 class ServiceOrderNumberCellWidget : public QWidget {
     Q_OBJECT

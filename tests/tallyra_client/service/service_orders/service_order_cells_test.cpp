@@ -11,7 +11,9 @@
 #include "data/models/service/service_order.h"
 #include "data/models/service/service_settings.h"
 #include "service/service_orders/service_order_cells.h"
+#include "service/service_orders/service_orders_options_cubit.h"
 #include "service/service_orders/service_staff_notice.h"
+#include "service/widgets/service_type_icon_view.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/screenshot.h"
@@ -128,6 +130,95 @@ TEST(ServiceOrderCellsTest, NumberCellsShowThePriorityOnlyForHighestHighAndUnkno
     const auto texts = sheet.findChildren<GlobalCellTextWidget*>();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts.front()->text().startsWith(QStringLiteral("<b>Broken</b>")));
+}
+
+TEST(ServiceOrderCellsTest, ServiceTypeCellsShowTheTypesIconInTheTextColourBeforeTheName)
+{
+    ServiceOrdersOptionsState options;
+    auto type = [](const char* uid, const char* name, const char* iconKey) {
+        ServiceType t;
+        t.serviceTypeUid = QString::fromLatin1(uid);
+        t.name = QString::fromLatin1(name);
+        t.iconKey = QString::fromLatin1(iconKey);
+        return t;
+    };
+    options.serviceTypes = AsyncData<QList<ServiceType>>::complete(
+        {type("st-bike", "Bicycle repair", "bike"), type("st-guitar", "Guitar setup", "guitar"),
+         type("st-plain", "Warranty claim", ""), type("st-odd", "Engraving", "anvil")});
+    // The icon name as the list looks it up: the case's type, none when the type is not known.
+    auto iconNameOf = [&](const QString& serviceTypeUid) -> std::optional<QString> {
+        const auto found = options.serviceTypeFor(serviceTypeUid);
+        return found ? std::optional<QString>(found->iconKey) : std::nullopt;
+    };
+    struct Case {
+        const char* caption;
+        const char* serviceTypeUid;
+        QString serviceTypeName;
+        const char* iconKey; // nullptr: no icon
+        bool picture;
+    };
+    const Case cases[] = {
+        {"symbol", "st-bike", QStringLiteral("Bicycle repair"), "bike", false},
+        {"picture", "st-guitar", QStringLiteral("Guitar setup"), "guitar", true},
+        {"key without its own icon", "st-odd", QStringLiteral("Engraving"), "anvil", false},
+        {"type without icon name", "st-plain", QStringLiteral("Warranty claim"), nullptr, false},
+        {"unknown type", "st-gone", QStringLiteral("Old type, since removed"), nullptr, false},
+        {"long name", "st-bike",
+         QStringLiteral("Full service of an electric cargo bike with new brake pads, chain and cassette"), "bike",
+         false},
+        {"no name", "st-bike", QString(), "bike", false},
+    };
+    const QColor text = ThemeManager::instance().theme().textTheme.tableCell(ThemeManager::instance().palette()).color;
+    CellSheet sheet;
+    QList<ServiceOrderServiceTypeCellWidget*> cells;
+    for (const Case& c : cases)
+        cells.append(static_cast<ServiceOrderServiceTypeCellWidget*>(sheet.add(
+            QString::fromUtf8(c.caption),
+            new ServiceOrderServiceTypeCellWidget(iconNameOf(QString::fromLatin1(c.serviceTypeUid)), c.serviceTypeName))));
+    // As narrow as a flex column of the list: the long name takes its two lines.
+    cells[5]->setFixedWidth(260);
+    sheet.shoot(QStringLiteral("service_cells_service_types"));
+
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        auto* cell = cells[i];
+        auto* typeIcon = cell->findChild<ServiceTypeIconView*>(QStringLiteral("serviceTypeIcon"));
+        auto* name = cell->findChild<ServiceOrderTextCellWidget*>();
+        ASSERT_NE(name, nullptr) << c.caption;
+        if (c.serviceTypeName.isEmpty())
+            EXPECT_NE(name->findChild<ServiceOrderEmptyValueWidget*>(), nullptr) << c.caption;
+        else
+            EXPECT_EQ(name->findChild<GlobalCellTextWidget*>()->text(), c.serviceTypeName) << c.caption;
+        if (!c.iconKey) {
+            EXPECT_EQ(typeIcon, nullptr) << c.caption;
+            EXPECT_EQ(name->geometry().left(), 0) << c.caption;
+            continue;
+        }
+        ASSERT_NE(typeIcon, nullptr) << c.caption;
+        EXPECT_EQ(typeIcon->key(), QString::fromLatin1(c.iconKey)) << c.caption;
+        EXPECT_EQ(typeIcon->showsPicture(), c.picture) << c.caption;
+        EXPECT_EQ(typeIcon->size(), QSize(16, 16)) << c.caption;
+        EXPECT_EQ(typeIcon->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(name->geometry().left() - typeIcon->geometry().right() - 1, 8) << c.caption;
+        // Drawn in the name's colour: its strokes come near that colour, and nothing has another hue.
+        const QImage image = typeIcon->grab().toImage();
+        int strokes = 0, other = 0, nearest = 3 * 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                const int off = qAbs(p.red() - text.red()) + qAbs(p.green() - text.green()) + qAbs(p.blue() - text.blue());
+                nearest = qMin(nearest, off);
+                strokes += off < 3 * 110;
+                other += p.saturation() > 60 && p.value() > 40;
+            }
+        EXPECT_LT(nearest, 3 * 48) << c.caption;
+        EXPECT_GE(strokes, 6) << c.caption;
+        EXPECT_EQ(other, 0) << c.caption;
+    }
+    // The long name beside the icon wraps to its two lines, all of them shown.
+    auto* longName = cells[5]->findChild<GlobalCellTextWidget*>();
+    EXPECT_EQ(longName->lineCountFor(longName->width()), 2);
+    EXPECT_GE(longName->height(), longName->heightForWidth(longName->width()));
 }
 
 TEST(ServiceOrderCellsTest, PaymentChipsAndStatusCellsInTheirStatesColours)
