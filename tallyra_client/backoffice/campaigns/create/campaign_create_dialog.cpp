@@ -19,15 +19,14 @@
 #include "core/ui/display_helpers.h"
 #include "features/stores/store_selection_dialog.h"
 #include "l10n/app_localizations.h"
-#include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/error_view.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/scrolling.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/text_field.h"
@@ -476,9 +475,6 @@ QCoro::Task<std::optional<Campaign>> CampaignCreateDialog::open(QWidget* context
 {
     const AppLocalizations& l = AppLocalizations::current();
     auto cubit = CampaignCreateCubit::create(repositories.campaigns, repositories.stores, repositories.customerGroups);
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    auto created = std::make_shared<std::optional<Campaign>>();
-    std::weak_ptr<CampaignCreateCubit> weak = cubit;
     auto* content = new CampaignCreateContent(cubit, repositories.prices);
     QPointer<CampaignCreateContent> contentRef(content);
     const auto submit = [contentRef] {
@@ -488,55 +484,14 @@ QCoro::Task<std::optional<Campaign>> CampaignCreateDialog::open(QWidget* context
     const CommonShortcuts keys;
     GlobalCallbackShortcuts::attach(content,
                                     ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.campaignCreateButtonLabel();
+    CreateDialogOptions options;
+    options.frame.dialogTitle = l.campaignCreateButtonLabel();
     // 520 cuts the to-time field of the kit's date and time fields off behind the scroll bar.
-    frame.width = 560;
-    frame.flexibleContent = true;
-    // Closing waits for a running creation.
-    frame.onClose = [dialogRef, weak] {
-        auto c = weak.lock();
-        if (c && c->state().createCampaignState.isInProgress())
-            return;
-        if (*dialogRef)
-            (*dialogRef)->pop();
-    };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("campaignCreateDialog"));
-    *dialogRef = dialog;
-
-    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
-    auto previous = std::make_shared<AsyncState<Campaign>>();
-    QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak, dialogRef, created, hold, previous] {
-        auto c = weak.lock();
-        if (!c)
-            return;
-        const AsyncState<Campaign>& s = c->state().createCampaignState;
-        if (s == *previous)
-            return;
-        *previous = s;
-        if (s.isInProgress()) {
-            if (!*hold && *dialogRef)
-                *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(*dialogRef)->hold());
-            return;
-        }
-        hold->reset();
-        if (s.isError())
-            GlobalBanner::showErrorBanner(s.error.value_or(AppLocalizations::current().somethingWentWrong()));
-        if (s.isComplete() && s.result) {
-            *created = *s.result;
-            if (*dialogRef)
-                (*dialogRef)->pop(true);
-        }
-    });
-
-    auto waiting = openLayer(context, dialog->makeLayer());
-    const std::optional<QVariant> ended = co_await std::move(waiting);
-    hold->reset();
-    cubit->close();
-    if (!ended)
-        co_return std::nullopt;
-    co_return *created;
+    options.frame.width = 560;
+    options.frame.flexibleContent = true;
+    options.objectName = QStringLiteral("campaignCreateDialog");
+    return openCreateDialog(context, std::move(cubit), content, &CampaignCreateState::createCampaignState,
+                            std::move(options));
 }
 
 } // namespace tallyra

@@ -9,13 +9,12 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
-#include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
 
@@ -163,9 +162,6 @@ QCoro::Task<std::optional<Pricelist>> PricelistCreateDialog::open(QWidget* conte
 {
     const AppLocalizations& l = AppLocalizations::current();
     auto cubit = PricelistCreateCubit::create(prices);
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    auto created = std::make_shared<std::optional<Pricelist>>();
-    std::weak_ptr<PricelistCreateCubit> weak = cubit;
     auto* content = new PricelistCreateContent(cubit);
     QPointer<PricelistCreateContent> contentRef(content);
     const auto submit = [contentRef] {
@@ -175,54 +171,13 @@ QCoro::Task<std::optional<Pricelist>> PricelistCreateDialog::open(QWidget* conte
     const CommonShortcuts keys;
     GlobalCallbackShortcuts::attach(content,
                                     ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.pricelistCreateDialogTitle();
-    frame.width = 500;
-    // Closing waits for a running creation.
-    frame.onClose = [dialogRef, weak] {
-        auto c = weak.lock();
-        if (c && c->state().createPricelistState.isInProgress())
-            return;
-        if (*dialogRef)
-            (*dialogRef)->pop();
-    };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("pricelistCreateDialog"));
-    *dialogRef = dialog;
-
-    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
-    auto previous = std::make_shared<AsyncState<Pricelist>>();
-    QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak, dialogRef, created, hold, previous] {
-        auto c = weak.lock();
-        if (!c)
-            return;
-        const AsyncState<Pricelist>& s = c->state().createPricelistState;
-        if (s == *previous)
-            return;
-        *previous = s;
-        if (s.isInProgress()) {
-            if (!*hold && *dialogRef)
-                *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(*dialogRef)->hold());
-            return;
-        }
-        hold->reset();
-        if (s.isError())
-            GlobalBanner::showErrorBanner(s.error.value_or(AppLocalizations::current().somethingWentWrong()));
-        if (s.isComplete() && s.result) {
-            GlobalBanner::showSuccessBanner(AppLocalizations::current().pricelistCreatedSuccessBannerText());
-            *created = *s.result;
-            if (*dialogRef)
-                (*dialogRef)->pop(true);
-        }
-    });
-
-    auto waiting = openLayer(context, dialog->makeLayer());
-    const std::optional<QVariant> ended = co_await std::move(waiting);
-    hold->reset();
-    cubit->close();
-    if (!ended)
-        co_return std::nullopt;
-    co_return *created;
+    CreateDialogOptions options;
+    options.frame.dialogTitle = l.pricelistCreateDialogTitle();
+    options.frame.width = 500;
+    options.objectName = QStringLiteral("pricelistCreateDialog");
+    options.successText = &AppLocalizations::pricelistCreatedSuccessBannerText;
+    return openCreateDialog(context, std::move(cubit), content, &PricelistCreateState::createPricelistState,
+                            std::move(options));
 }
 
 } // namespace tallyra

@@ -24,11 +24,11 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/scrolling.h"
 #include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
@@ -432,9 +432,6 @@ QCoro::Task<std::optional<PurchaseOrder>> CreatePurchaseOrderDialog::open(
 {
     const AppLocalizations& l = AppLocalizations::current();
     auto cubit = CreatePurchaseOrderCubit::create(std::move(inputs), repositories.orders);
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    auto created = std::make_shared<std::optional<PurchaseOrder>>();
-    std::weak_ptr<CreatePurchaseOrderCubit> weak = cubit;
     auto* content = new CreatePurchaseOrderContent(cubit, repositories);
     QPointer<CreatePurchaseOrderContent> contentRef(content);
     const auto submit = [contentRef] {
@@ -444,53 +441,13 @@ QCoro::Task<std::optional<PurchaseOrder>> CreatePurchaseOrderDialog::open(
     const CommonShortcuts keys;
     GlobalCallbackShortcuts::attach(content,
                                     ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.createNew();
-    frame.width = 560;
-    frame.flexibleContent = true;
-    // Closing waits for a running create.
-    frame.onClose = [dialogRef, weak] {
-        auto c = weak.lock();
-        if (c && c->state().purchaseOrderCreateState.isInProgress())
-            return;
-        if (*dialogRef)
-            (*dialogRef)->pop();
-    };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("createPurchaseOrderDialog"));
-    *dialogRef = dialog;
-    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
-    auto previous = std::make_shared<AsyncState<PurchaseOrder>>();
-    QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak, dialogRef, created, hold, previous] {
-        auto c = weak.lock();
-        if (!c)
-            return;
-        const AsyncState<PurchaseOrder>& s = c->state().purchaseOrderCreateState;
-        if (s == *previous)
-            return;
-        *previous = s;
-        if (s.isInProgress()) {
-            if (!*hold && *dialogRef)
-                *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(*dialogRef)->hold());
-            return;
-        }
-        hold->reset();
-        if (s.isError())
-            GlobalBanner::showErrorBanner(s.error.value_or(AppLocalizations::current().somethingWentWrong()));
-        if (s.isComplete() && s.result) {
-            *created = *s.result;
-            if (*dialogRef)
-                (*dialogRef)->pop(true);
-        }
-    });
-
-    auto waiting = openLayer(context, dialog->makeLayer());
-    const std::optional<QVariant> ended = co_await std::move(waiting);
-    hold->reset();
-    cubit->close();
-    if (!ended)
-        co_return std::nullopt;
-    co_return *created;
+    CreateDialogOptions options;
+    options.frame.dialogTitle = l.createNew();
+    options.frame.width = 560;
+    options.frame.flexibleContent = true;
+    options.objectName = QStringLiteral("createPurchaseOrderDialog");
+    return openCreateDialog(context, std::move(cubit), content, &CreatePurchaseOrderState::purchaseOrderCreateState,
+                            std::move(options));
 }
 
 } // namespace tallyra

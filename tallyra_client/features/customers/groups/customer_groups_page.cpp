@@ -14,13 +14,12 @@
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
-#include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_field.h"
@@ -305,8 +304,6 @@ QCoro::Task<std::optional<CustomerGroup>> CustomerGroupCreateDialog::open(QWidge
 {
     const AppLocalizations& l = AppLocalizations::current();
     auto cubit = CustomerGroupCreateCubit::create(std::move(backend));
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    auto created = std::make_shared<std::optional<CustomerGroup>>();
     std::weak_ptr<CustomerGroupCreateCubit> weak = cubit;
     const auto submit = [weak] {
         auto c = weak.lock();
@@ -318,54 +315,13 @@ QCoro::Task<std::optional<CustomerGroup>> CustomerGroupCreateDialog::open(QWidge
     const CommonShortcuts keys;
     GlobalCallbackShortcuts::attach(content,
                                     ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.createCustomerGroup();
-    frame.width = 500;
-    // Closing waits for a running creation.
-    frame.onClose = [dialogRef, weak] {
-        auto c = weak.lock();
-        if (c && c->state().createCustomerGroupState.isInProgress())
-            return;
-        if (*dialogRef)
-            (*dialogRef)->pop();
-    };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("customerGroupCreateDialog"));
-    *dialogRef = dialog;
-
-    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
-    auto previous = std::make_shared<AsyncState<CustomerGroup>>();
-    QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak, dialogRef, created, hold, previous] {
-        auto c = weak.lock();
-        if (!c)
-            return;
-        const AsyncState<CustomerGroup>& s = c->state().createCustomerGroupState;
-        if (s == *previous)
-            return;
-        *previous = s;
-        if (s.isInProgress()) {
-            if (!*hold && *dialogRef)
-                *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(*dialogRef)->hold());
-            return;
-        }
-        hold->reset();
-        if (s.isError())
-            GlobalBanner::showErrorBanner(s.error.value_or(AppLocalizations::current().somethingWentWrong()));
-        if (s.isComplete() && s.result) {
-            GlobalBanner::showSuccessBanner(AppLocalizations::current().customerGroupCreatedSuccessBannerText());
-            *created = *s.result;
-            if (*dialogRef)
-                (*dialogRef)->pop(true);
-        }
-    });
-
-    auto waiting = openLayer(context, dialog->makeLayer());
-    const std::optional<QVariant> ended = co_await std::move(waiting);
-    hold->reset();
-    cubit->close();
-    if (!ended)
-        co_return std::nullopt;
-    co_return *created;
+    CreateDialogOptions options;
+    options.frame.dialogTitle = l.createCustomerGroup();
+    options.frame.width = 500;
+    options.objectName = QStringLiteral("customerGroupCreateDialog");
+    options.successText = &AppLocalizations::customerGroupCreatedSuccessBannerText;
+    return openCreateDialog(context, std::move(cubit), content, &CustomerGroupCreateState::createCustomerGroupState,
+                            std::move(options));
 }
 
 // ---- Page
