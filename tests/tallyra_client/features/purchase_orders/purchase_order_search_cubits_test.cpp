@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QUrlQuery>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "core/time/clock.h"
@@ -243,7 +244,11 @@ TEST_F(PurchaseOrderSearchTest, StatusTogglesKeepOrderAndRefetchPageOne)
             purchases);
         for (auto s : c.presses)
             search->onStatusFilterToggled(s);
-        EXPECT_EQ(search->state().filter.status.value, c.after);
+        // As vectors: Qt 6.4's QList == compares an emptied list with a never-allocated one through memcmp
+        // of a null pointer, which the sanitizer build stops at.
+        const QList<PurchaseOrderStatusENUM>& shown = search->state().filter.status.value;
+        EXPECT_EQ(std::vector<PurchaseOrderStatusENUM>(shown.begin(), shown.end()),
+                  std::vector<PurchaseOrderStatusENUM>(c.after.begin(), c.after.end()));
         EXPECT_TRUE(search->state().filter.supplier.value.value.has_value()) << "the supplier stays";
         EXPECT_TRUE(sentTo(kSearchPath).isEmpty()) << "nothing before the filter pause";
         vc->advance(250);
