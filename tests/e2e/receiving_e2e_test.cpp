@@ -246,7 +246,8 @@ TEST_F(ReceivingEndToEnd, AConfirmationMovesThreeReservationsOntoItsLineAndARetr
     EXPECT_EQ(confirmation.at("status"), "CONFIRMED");
     ASSERT_EQ(confirmation.at("items").size(), 1u);
     EXPECT_EQ(confirmation.at("items")[0].at("reservations").size(), 3u);
-    for (const api::Json& r : poLine("rcv-line-helmet").at("reservations"))
+    const api::Json helmetLine = poLine("rcv-line-helmet");
+    for (const api::Json& r : helmetLine.at("reservations"))
         EXPECT_EQ(r.at("reservationType"), "PURCHASEORDER_CONFIRMED");
     for (const QString& order : orders)
         EXPECT_EQ(salesType(order), api::SalesReservationTypeENUM::purchaseorderConfirmed);
