@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QLocale>
 #include <QPalette>
@@ -352,6 +353,30 @@ int reportTestsOutside(std::string_view folders)
     return outside == 0 ? 0 : 1;
 }
 
+// Network replies still alive: a request the last test started and did not wait for. Replies are
+// children of their access manager, which is a child of the application.
+int repliesInFlight()
+{
+    int alive = 0;
+    for (QObject* object : QCoreApplication::instance()->findChildren<QObject*>())
+        if (object->inherits("QNetworkReply"))
+            ++alive;
+    return alive;
+}
+
+// Lets such requests end (answered, refused, or aborted by the view that started them) while
+// the event loop still turns: a reply freed with the application never resumes the code
+// awaiting it, and the memory that code holds would count as leaked.
+void settleRequestsInFlight()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (repliesInFlight() > 0 && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace
 
 void tallyra::test::addGlobalState(GlobalState state) { globalStates().push_back(std::move(state)); }
@@ -380,6 +405,7 @@ int main(int argc, char** argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new GlobalStateWatch);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ShuffleSeedNote);
     const int result = RUN_ALL_TESTS();
+    settleRequestsInFlight();
     // What the tests handed to deleteLater outside a running event loop (a dialog closed at a
     // test's end) goes now, not with the application unfreed.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
