@@ -50,9 +50,8 @@ QCoro::Task<ServiceOrderPartAddOutcome> partUnitSendPriced(std::shared_ptr<PartU
 QCoro::Task<ServiceOrderPartUnitResult> partUnitSend(std::shared_ptr<PartUnitSenderState> state,
                                                      ServiceOrderPartDraft part)
 {
-    const AppLocalizations& l = AppLocalizations::current();
     if (state->isWarehouseRequired && part.warehouseUid.isEmpty() && !part.fromSupplier)
-        co_return ServiceOrderPartUnitRefused{l.selectWarehouse()};
+        co_return ServiceOrderPartUnitRefused{AppLocalizations::current().selectWarehouse()};
     if (state->rememberedPrice)
         part = part.withPrice(*state->rememberedPrice);
 
@@ -63,7 +62,8 @@ QCoro::Task<ServiceOrderPartUnitResult> partUnitSend(std::shared_ptr<PartUnitSen
         co_return ServiceOrderPartUnitAdded{};
     case ServiceOrderPartAddENUM::notAdded:
         co_return ServiceOrderPartUnitRefused{
-            outcome.message && !outcome.message->isEmpty() ? *outcome.message : l.somethingWentWrong()};
+            outcome.message && !outcome.message->isEmpty() ? *outcome.message
+                                                            : AppLocalizations::current().somethingWentWrong()};
     case ServiceOrderPartAddENUM::priceRequired:
         break;
     }

@@ -332,6 +332,54 @@ TEST(ServiceOrderPartRules, ThreeUnpricedUnitsAskForThePriceOnce)
     EXPECT_EQ(controller.added[2].price, std::optional<qint64>(12500));
 }
 
+namespace {
+
+// The user types 500, which the backend refuses, then 700; the question answers the typed 700.
+QCoro::Task<std::optional<qint64>> partRulesAskTwice(ServiceOrderPartPricedSend send, QList<qint64>* tried)
+{
+    for (qint64 price : {500, 700}) {
+        tried->append(price);
+        auto task = send(price);
+        const ServiceOrderPartAddOutcome outcome = co_await std::move(task);
+        if (outcome.kind == ServiceOrderPartAddENUM::added)
+            co_return price;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<ServiceOrderPartAddOutcome> partRulesPriceAbove600(qint64 price, int* calls)
+{
+    ++*calls;
+    co_return ServiceOrderPartAddOutcome{price > 600 ? ServiceOrderPartAddENUM::added : ServiceOrderPartAddENUM::notAdded,
+                                         "", QStringLiteral("Too low"), false};
+}
+
+QCoro::Task<ServiceOrderPartAddOutcome> partRulesAddAsks(ServiceOrderPartDraft part, QList<ServiceOrderPartDraft>* added)
+{
+    added->append(part);
+    co_return ServiceOrderPartAddOutcome{part.price ? ServiceOrderPartAddENUM::added : ServiceOrderPartAddENUM::priceRequired,
+                                         part.price ? QString() : QStringLiteral("line-new"), std::nullopt, false};
+}
+
+} // namespace
+
+TEST(ServiceOrderPartRules, TheRememberedPriceIsTheOneThatSucceeded)
+{
+    QList<qint64> tried;
+    QList<ServiceOrderPartDraft> added;
+    int pricedCalls = 0;
+    const ServiceOrderPartUnitSender send = serviceOrderPartUnitSender(
+        [&tried](ServiceOrderPartPricedSend s) { return partRulesAskTwice(std::move(s), &tried); }, false,
+        [&added](ServiceOrderPartDraft part) { return partRulesAddAsks(std::move(part), &added); },
+        [&pricedCalls](ServiceOrderPartDraft, QString, qint64 price) { return partRulesPriceAbove600(price, &pricedCalls); });
+    EXPECT_EQ(runTask(send(ServiceOrderPartDraft{.productUid = "p-1"})), ServiceOrderPartUnitResult(ServiceOrderPartUnitAdded{}));
+    EXPECT_EQ(runTask(send(ServiceOrderPartDraft{.productUid = "p-1"})), ServiceOrderPartUnitResult(ServiceOrderPartUnitAdded{}));
+    EXPECT_EQ(tried, (QList<qint64>{500, 700}));
+    EXPECT_EQ(pricedCalls, 2);
+    ASSERT_EQ(added.size(), 2);
+    EXPECT_EQ(added[1].price, std::optional<qint64>(700));
+}
+
 TEST(ServiceOrderPartRules, UnitRefusalsAndAStoppedQuestion)
 {
     {
