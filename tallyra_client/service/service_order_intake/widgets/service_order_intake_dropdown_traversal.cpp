@@ -6,9 +6,34 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/ui/focus_moves.h"
+#include "service/service_order_intake/service_order_intake_traversal_policy.h"
 #include "widgets/dropdown_button.h"
 
 namespace tallyra {
+
+namespace {
+
+// By the intake's traversal policy where one rules the field, else by the standard move.
+bool dropdownTraversalMove(QWidget* face, FocusDirection direction)
+{
+    if (auto* policy = ServiceOrderIntakeTraversalPolicy::of(face))
+        return policy->inDirection(face, direction);
+    return moveFocusInDirection(face, direction);
+}
+
+void dropdownTraversalMoveInOrder(QWidget* face, bool forward)
+{
+    if (!moveFocusInOrder(face, forward) || !ServiceOrderIntakeTraversalPolicy::of(face))
+        return;
+    if (QWidget* now = QApplication::focusWidget())
+        ServiceOrderIntakeTraversalPolicy::requestFocusShowingScrollEnds(
+            now,
+            forward ? ServiceOrderIntakeTraversalPolicy::ScrollAlignment::keepVisibleAtEnd
+                    : ServiceOrderIntakeTraversalPolicy::ScrollAlignment::keepVisibleAtStart,
+            forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+} // namespace
 
 class ServiceOrderIntakeDropdownTraversalWidget::Keys : public KeyChainAttachment {
 public:
@@ -22,22 +47,22 @@ public:
         QWidget* face = m_owner->m_field->focusTarget();
         switch (event.key()) {
         case Qt::Key_Down:
-            if (!moveFocusInDirection(face, FocusDirection::down))
-                moveFocusInOrder(face, true);
+            if (!dropdownTraversalMove(face, FocusDirection::down))
+                dropdownTraversalMoveInOrder(face, true);
             return KeyResult::handled;
         case Qt::Key_Up:
-            if (!moveFocusInDirection(face, FocusDirection::up))
-                moveFocusInOrder(face, false);
+            if (!dropdownTraversalMove(face, FocusDirection::up))
+                dropdownTraversalMoveInOrder(face, false);
             return KeyResult::handled;
         case Qt::Key_Left:
             if (!m_owner->m_allowsLeft)
                 return KeyResult::ignored;
-            moveFocusInDirection(face, FocusDirection::left);
+            dropdownTraversalMove(face, FocusDirection::left);
             return KeyResult::handled;
         case Qt::Key_Right:
             if (!m_owner->m_allowsRight)
                 return KeyResult::ignored;
-            moveFocusInDirection(face, FocusDirection::right);
+            dropdownTraversalMove(face, FocusDirection::right);
             return KeyResult::handled;
         default:
             return KeyResult::ignored;
@@ -89,7 +114,7 @@ void ServiceOrderIntakeDropdownTraversalWidget::onFocusChanged(QWidget* now)
     m_picked = false;
     QTimer::singleShot(0, this, [this] {
         if (fieldHasFocus())
-            moveFocusInOrder(m_field->focusTarget(), true);
+            dropdownTraversalMoveInOrder(m_field->focusTarget(), true);
     });
 }
 
