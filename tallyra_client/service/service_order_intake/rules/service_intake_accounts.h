@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 
+#include "core/state/wrapped.h"
 #include "service/service_order_intake/rules/service_intake_answers.h"
 
 class QDebug;
@@ -24,6 +25,19 @@ struct ServiceIntakeAccount {
     QString password;
     // The customer's address that the e-mail tick put into the username; none once typed by hand.
     std::optional<QString> filledAddress;
+
+    // The fields copyWith may change; an absent one keeps its value. The key never changes.
+    struct Changes {
+        std::optional<QString> label{};
+        std::optional<QString> username{};
+        std::optional<QString> password{};
+        std::optional<Wrapped<QString>> filledAddress{};
+    };
+    ServiceIntakeAccount copyWith(const Changes& changes) const
+    {
+        return {key, changes.label.value_or(label), changes.username.value_or(username),
+                changes.password.value_or(password), Wrapped<QString>::apply(changes.filledAddress, filledAddress)};
+    }
 
     // A name and a password (a password of spaces counts).
     bool isComplete() const { return !label.trimmed().isEmpty() && !password.isEmpty(); }
