@@ -248,7 +248,7 @@ protected:
     ScopedVirtualClock clock;
 };
 
-using Form = IntakeTraversalForm;
+using IntakeForm = IntakeTraversalForm;
 
 } // namespace
 
@@ -257,31 +257,31 @@ TEST_F(ServiceIntakeTraversalPolicyView, ArrowsCrossTheAreasAtTheirEdges)
     auto form = show();
     expectMoves(*form, {
         {"down from the header: the top line of the lookup below, else of the fixed fields",
-         [](Form& f) { return f.serviceType; }, Qt::Key_Down, [](Form& f) { return f.customer; }},
-        {"right at the end of the header: the next lookup node on the line", [](Form& f) { return f.help; },
-         Qt::Key_Right, [](Form& f) { return f.findSale; }},
-        {"left at the start of the lookup: the nearest header node on the line", [](Form& f) { return f.findSale; },
-         Qt::Key_Left, [](Form& f) { return f.help; }},
-        {"right at the end of the lookup stays", [](Form& f) { return f.changeSale; }, Qt::Key_Right,
-         [](Form& f) { return f.changeSale; }},
-        {"down from the lookup: the first fixed field", [](Form& f) { return f.changeSale; }, Qt::Key_Down,
-         [](Form& f) { return f.customer; }},
-        {"up from the first fixed field: the bottom line of the lookup", [](Form& f) { return f.customer; },
-         Qt::Key_Up, [](Form& f) { return f.findSale; }},
+         [](IntakeForm& f) { return f.serviceType; }, Qt::Key_Down, [](IntakeForm& f) { return f.customer; }},
+        {"right at the end of the header: the next lookup node on the line", [](IntakeForm& f) { return f.help; },
+         Qt::Key_Right, [](IntakeForm& f) { return f.findSale; }},
+        {"left at the start of the lookup: the nearest header node on the line", [](IntakeForm& f) { return f.findSale; },
+         Qt::Key_Left, [](IntakeForm& f) { return f.help; }},
+        {"right at the end of the lookup stays", [](IntakeForm& f) { return f.changeSale; }, Qt::Key_Right,
+         [](IntakeForm& f) { return f.changeSale; }},
+        {"down from the lookup: the first fixed field", [](IntakeForm& f) { return f.changeSale; }, Qt::Key_Down,
+         [](IntakeForm& f) { return f.customer; }},
+        {"up from the first fixed field: the bottom line of the lookup", [](IntakeForm& f) { return f.customer; },
+         Qt::Key_Up, [](IntakeForm& f) { return f.findSale; }},
         {"right from the rightmost fixed field: the placement at the nearest height",
-         [](Form& f) { return f.face(); }, Qt::Key_Right, [](Form& f) { return f.option(f.box, 0); }},
-        {"down from the last line of the placements: Register", [](Form& f) { return f.serial; }, Qt::Key_Down,
-         [](Form& f) { return f.registerButton; }},
-        {"down from Register stays", [](Form& f) { return f.registerButton; }, Qt::Key_Down,
-         [](Form& f) { return f.registerButton; }},
-        {"right on Register stays", [](Form& f) { return f.registerButton; }, Qt::Key_Right,
-         [](Form& f) { return f.registerButton; }},
-        {"right in the footer: the next on the line", [](Form& f) { return f.printer; }, Qt::Key_Right,
-         [](Form& f) { return f.registerButton; }},
-        {"up from the footer: the first field of the placements' bottom line", [](Form& f) { return f.printer; },
-         Qt::Key_Up, [](Form& f) { return f.serial; }},
-        {"up from the last fixed field goes up its column", [](Form& f) { return f.deductible; }, Qt::Key_Up,
-         [](Form& f) { return f.maxPrice; }},
+         [](IntakeForm& f) { return f.face(); }, Qt::Key_Right, [](IntakeForm& f) { return f.option(f.box, 0); }},
+        {"down from the last line of the placements: Register", [](IntakeForm& f) { return f.serial; }, Qt::Key_Down,
+         [](IntakeForm& f) { return f.registerButton; }},
+        {"down from Register stays", [](IntakeForm& f) { return f.registerButton; }, Qt::Key_Down,
+         [](IntakeForm& f) { return f.registerButton; }},
+        {"right on Register stays", [](IntakeForm& f) { return f.registerButton; }, Qt::Key_Right,
+         [](IntakeForm& f) { return f.registerButton; }},
+        {"right in the footer: the next on the line", [](IntakeForm& f) { return f.printer; }, Qt::Key_Right,
+         [](IntakeForm& f) { return f.registerButton; }},
+        {"up from the footer: the first field of the placements' bottom line", [](IntakeForm& f) { return f.printer; },
+         Qt::Key_Up, [](IntakeForm& f) { return f.serial; }},
+        {"up from the last fixed field goes up its column", [](IntakeForm& f) { return f.deductible; }, Qt::Key_Up,
+         [](IntakeForm& f) { return f.maxPrice; }},
     });
 }
 
@@ -289,65 +289,65 @@ TEST_F(ServiceIntakeTraversalPolicyView, QuestionRowsKeepTheColumnAndAccountsSta
 {
     auto form = show();
     expectMoves(*form, {
-        {"up from the third option: the third option of the row above", [](Form& f) { return f.option(f.charger, 2); },
-         Qt::Key_Up, [](Form& f) { return f.option(f.condition, 2); }},
+        {"up from the third option: the third option of the row above", [](IntakeForm& f) { return f.option(f.charger, 2); },
+         Qt::Key_Up, [](IntakeForm& f) { return f.option(f.condition, 2); }},
         {"down from the third option onto a row of two: its first option",
-         [](Form& f) { return f.option(f.charger, 2); }, Qt::Key_Down, [](Form& f) { return f.option(f.box, 0); }},
+         [](IntakeForm& f) { return f.option(f.charger, 2); }, Qt::Key_Down, [](IntakeForm& f) { return f.option(f.box, 0); }},
         {"up from the third option under a text field: the field straight above",
-         [](Form& f) { return f.option(f.colour, 2); }, Qt::Key_Up, [](Form& f) { return f.model; }},
-        {"down from a text field onto a question: its first option", [](Form& f) { return f.model; }, Qt::Key_Down,
-         [](Form& f) { return f.option(f.colour, 0); }},
+         [](IntakeForm& f) { return f.option(f.colour, 2); }, Qt::Key_Up, [](IntakeForm& f) { return f.model; }},
+        {"down from a text field onto a question: its first option", [](IntakeForm& f) { return f.model; }, Qt::Key_Down,
+         [](IntakeForm& f) { return f.option(f.colour, 0); }},
         {"down from a box with nothing straight below: the same account's box on the line after",
-         [](Form& f) { return f.userA; }, Qt::Key_Down, [](Form& f) { return f.tickA; }},
-        {"down when the line after is another's: the leftmost of the nearest line", [](Form& f) { return f.userB; },
-         Qt::Key_Down, [](Form& f) { return f.passB; }},
-        {"down straight onto a box", [](Form& f) { return f.nameA; }, Qt::Key_Down, [](Form& f) { return f.passA; }},
+         [](IntakeForm& f) { return f.userA; }, Qt::Key_Down, [](IntakeForm& f) { return f.tickA; }},
+        {"down when the line after is another's: the leftmost of the nearest line", [](IntakeForm& f) { return f.userB; },
+         Qt::Key_Down, [](IntakeForm& f) { return f.passB; }},
+        {"down straight onto a box", [](IntakeForm& f) { return f.nameA; }, Qt::Key_Down, [](IntakeForm& f) { return f.passA; }},
     });
 
     // A box that belongs to no account always takes the leftmost of the nearest line.
     auto plain = show({.knowsAccounts = false});
-    expectMoves(*plain, {{"no account", [](Form& f) { return f.userA; }, Qt::Key_Down,
-                          [](Form& f) { return f.passA; }}});
+    expectMoves(*plain, {{"no account", [](IntakeForm& f) { return f.userA; }, Qt::Key_Down,
+                          [](IntakeForm& f) { return f.passA; }}});
 }
 
 TEST_F(ServiceIntakeTraversalPolicyView, OtherCutsOfTheForm)
 {
     auto compact = show({.compact = true});
     expectMoves(*compact, {
-        {"compact: left at the start of the lookup stays", [](Form& f) { return f.findSale; }, Qt::Key_Left,
-         [](Form& f) { return f.findSale; }},
-        {"compact: up from the lookup: the header's bottom line", [](Form& f) { return f.changeSale; }, Qt::Key_Up,
-         [](Form& f) { return f.serviceType; }},
-        {"compact: down from the header: the lookup below", [](Form& f) { return f.help; }, Qt::Key_Down,
-         [](Form& f) { return f.findSale; }},
+        {"compact: left at the start of the lookup stays", [](IntakeForm& f) { return f.findSale; }, Qt::Key_Left,
+         [](IntakeForm& f) { return f.findSale; }},
+        {"compact: up from the lookup: the header's bottom line", [](IntakeForm& f) { return f.changeSale; }, Qt::Key_Up,
+         [](IntakeForm& f) { return f.serviceType; }},
+        {"compact: down from the header: the lookup below", [](IntakeForm& f) { return f.help; }, Qt::Key_Down,
+         [](IntakeForm& f) { return f.findSale; }},
     });
     compact.reset();
 
     auto stacked = show({.stacked = true});
     expectMoves(*stacked, {
-        {"stacked: right from the fixed fields stays", [](Form& f) { return f.face(); }, Qt::Key_Right,
-         [](Form& f) { return f.face(); }},
-        {"stacked: down from the last fixed field: the first placement", [](Form& f) { return f.deductible; },
-         Qt::Key_Down, [](Form& f) { return f.option(f.condition, 0); }},
+        {"stacked: right from the fixed fields stays", [](IntakeForm& f) { return f.face(); }, Qt::Key_Right,
+         [](IntakeForm& f) { return f.face(); }},
+        {"stacked: down from the last fixed field: the first placement", [](IntakeForm& f) { return f.deductible; },
+         Qt::Key_Down, [](IntakeForm& f) { return f.option(f.condition, 0); }},
     });
     stacked.reset();
 
     auto noPlacements = show({.withoutPlacements = true});
     expectMoves(*noPlacements, {
-        {"no placements: up from the footer to the last fixed field", [](Form& f) { return f.printSlip; },
-         Qt::Key_Up, [](Form& f) { return f.deductible; }},
-        {"no placements: down from the last fixed field to Register", [](Form& f) { return f.deductible; },
-         Qt::Key_Down, [](Form& f) { return f.registerButton; }},
+        {"no placements: up from the footer to the last fixed field", [](IntakeForm& f) { return f.printSlip; },
+         Qt::Key_Up, [](IntakeForm& f) { return f.deductible; }},
+        {"no placements: down from the last fixed field to Register", [](IntakeForm& f) { return f.deductible; },
+         Qt::Key_Down, [](IntakeForm& f) { return f.registerButton; }},
     });
     noPlacements.reset();
 
     auto bare = show({.withoutColumns = true});
-    expectMoves(*bare, {{"no columns: down from the lookup to Register", [](Form& f) { return f.findSale; },
-                         Qt::Key_Down, [](Form& f) { return f.registerButton; }}});
+    expectMoves(*bare, {{"no columns: down from the lookup to Register", [](IntakeForm& f) { return f.findSale; },
+                         Qt::Key_Down, [](IntakeForm& f) { return f.registerButton; }}});
     // Register cannot take focus: the standard move decides (the nearest below).
     bare->registerButton->setEnabled(false);
-    expectMoves(*bare, {{"no columns, Register off", [](Form& f) { return f.findSale; }, Qt::Key_Down,
-                         [](Form& f) { return f.printer; }}});
+    expectMoves(*bare, {{"no columns, Register off", [](IntakeForm& f) { return f.findSale; }, Qt::Key_Down,
+                         [](IntakeForm& f) { return f.printer; }}});
 }
 
 TEST_F(ServiceIntakeTraversalPolicyView, FocusOnAnEdgeLineShowsTheColumnToItsEnd)
@@ -409,10 +409,10 @@ TEST_F(ServiceIntakeTraversalPolicyView, ADropdownPassesArrowsToThePolicyOnlyWhi
 {
     auto form = show();
     expectMoves(*form, {
-        {"down from the closed coverage: the next line of its column", [](Form& f) { return f.face(); },
-         Qt::Key_Down, [](Form& f) { return f.readyDate; }},
-        {"up from the closed coverage", [](Form& f) { return f.face(); }, Qt::Key_Up,
-         [](Form& f) { return f.title; }},
+        {"down from the closed coverage: the next line of its column", [](IntakeForm& f) { return f.face(); },
+         Qt::Key_Down, [](IntakeForm& f) { return f.readyDate; }},
+        {"up from the closed coverage", [](IntakeForm& f) { return f.face(); }, Qt::Key_Up,
+         [](IntakeForm& f) { return f.title; }},
     });
     EXPECT_TRUE(form->picked.isEmpty()) << "a closed dropdown changes no value";
 

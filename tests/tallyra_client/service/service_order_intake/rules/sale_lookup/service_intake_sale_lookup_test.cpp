@@ -17,10 +17,10 @@ using namespace tallyra;
 
 namespace {
 
-using Road = ServiceIntakeLookupRoadENUM;
-using Ask = ServiceIntakeSaleLookupAskENUM;
-using Mark = ServiceIntakeSaleLineMarkENUM;
-using Match = ServiceIntakeSaleLookupMatchENUM;
+using LookupRoad = ServiceIntakeLookupRoadENUM;
+using LookupAsk = ServiceIntakeSaleLookupAskENUM;
+using LookupMark = ServiceIntakeSaleLineMarkENUM;
+using LookupMatch = ServiceIntakeSaleLookupMatchENUM;
 
 Order saleLookupOrder(const char* name)
 {
@@ -43,7 +43,7 @@ ServiceIntakeSaleLine lookupLine(const char* itemUid, const char* orderUid)
     return l;
 }
 
-QStringList itemUidsOf(const QList<ServiceIntakeSaleLine>& lines)
+QStringList saleLookupItemUidsOf(const QList<ServiceIntakeSaleLine>& lines)
 {
     QStringList out;
     for (const auto& l : lines)
@@ -51,7 +51,7 @@ QStringList itemUidsOf(const QList<ServiceIntakeSaleLine>& lines)
     return out;
 }
 
-QDateTime windowDay(int month, int day, int hour = 0)
+QDateTime saleLookupWindowDay(int month, int day, int hour = 0)
 {
     return QDateTime(QDate(2026, month, day), QTime(hour, 0));
 }
@@ -60,21 +60,21 @@ QDateTime windowDay(int month, int day, int hour = 0)
 
 TEST(ServiceIntakeSaleLookupRoads, TextsAndTheirRoads)
 {
-    const QList<Road> all{Road::serial, Road::text, Road::voucher};
+    const QList<LookupRoad> all{LookupRoad::serial, LookupRoad::text, LookupRoad::voucher};
     const struct {
         const char* text;
-        QList<Road> roads;
+        QList<LookupRoad> roads;
     } cases[] = {
         {"ÆØÅ-12/3", all},
         {"sn_44.b", all},
         {"  10071  ", all},
         {"Ингрид-7", all},
         {"٣٤٥", all},
-        {"Ingrid Ås", {Road::text}},
-        {"+47 400", {Road::text}},
-        {"+4740012345", {Road::text}},
-        {"ingrid@example.no", {Road::text}},
-        {"A#1", {Road::text}},
+        {"Ingrid Ås", {LookupRoad::text}},
+        {"+47 400", {LookupRoad::text}},
+        {"+4740012345", {LookupRoad::text}},
+        {"ingrid@example.no", {LookupRoad::text}},
+        {"A#1", {LookupRoad::text}},
         {"   ", {}},
         {"", {}},
     };
@@ -84,27 +84,27 @@ TEST(ServiceIntakeSaleLookupRoads, TextsAndTheirRoads)
 
 TEST(ServiceIntakeSaleLookupRoads, QuestionOfChosenRoadTextAndWindow)
 {
-    const ServiceIntakeSaleLookupWindow ready{windowDay(5, 1), windowDay(5, 10), {}};
-    const ServiceIntakeSaleLookupWindow backwards{windowDay(5, 10), windowDay(5, 1), {}};
-    const ServiceIntakeSaleLookupWindow sameDay{windowDay(5, 1, 18), windowDay(5, 1, 9), {}};
-    const ServiceIntakeSaleLookupWindow open{windowDay(5, 1), std::nullopt, {}};
+    const ServiceIntakeSaleLookupWindow ready{saleLookupWindowDay(5, 1), saleLookupWindowDay(5, 10), {}};
+    const ServiceIntakeSaleLookupWindow backwards{saleLookupWindowDay(5, 10), saleLookupWindowDay(5, 1), {}};
+    const ServiceIntakeSaleLookupWindow sameDay{saleLookupWindowDay(5, 1, 18), saleLookupWindowDay(5, 1, 9), {}};
+    const ServiceIntakeSaleLookupWindow open{saleLookupWindowDay(5, 1), std::nullopt, {}};
     const struct {
         const char* name;
         const char* product;
-        std::optional<Road> road;
+        std::optional<LookupRoad> road;
         const char* text;
         ServiceIntakeSaleLookupWindow window;
         ServiceIntakeSaleLookupQuestion question;
     } cases[] = {
-        {"all roads", "", std::nullopt, "SN-1", {}, {Ask::roads, {Road::serial, Road::text, Road::voucher}}},
-        {"chosen road fits", "", Road::voucher, "5001", {}, {Ask::roads, {Road::voucher}}},
-        {"serial with a space", "", Road::serial, "Ingrid Ås", {}, {Ask::unanswerable, {Road::text}}},
-        {"blank with ready window", "p-1", std::nullopt, "  ", ready, {Ask::model, {}}},
-        {"blank without product", "", std::nullopt, "", ready, {Ask::nothing, {}}},
-        {"backwards window", "p-1", std::nullopt, "", backwards, {Ask::nothing, {}}},
-        {"times of day ignored", "p-1", std::nullopt, "", sameDay, {Ask::model, {}}},
-        {"open-ended window", "p-1", std::nullopt, "", open, {Ask::nothing, {}}},
-        {"spaces, no window", "p-1", Road::serial, "   ", {}, {Ask::nothing, {}}},
+        {"all roads", "", std::nullopt, "SN-1", {}, {LookupAsk::roads, {LookupRoad::serial, LookupRoad::text, LookupRoad::voucher}}},
+        {"chosen road fits", "", LookupRoad::voucher, "5001", {}, {LookupAsk::roads, {LookupRoad::voucher}}},
+        {"serial with a space", "", LookupRoad::serial, "Ingrid Ås", {}, {LookupAsk::unanswerable, {LookupRoad::text}}},
+        {"blank with ready window", "p-1", std::nullopt, "  ", ready, {LookupAsk::model, {}}},
+        {"blank without product", "", std::nullopt, "", ready, {LookupAsk::nothing, {}}},
+        {"backwards window", "p-1", std::nullopt, "", backwards, {LookupAsk::nothing, {}}},
+        {"times of day ignored", "p-1", std::nullopt, "", sameDay, {LookupAsk::model, {}}},
+        {"open-ended window", "p-1", std::nullopt, "", open, {LookupAsk::nothing, {}}},
+        {"spaces, no window", "p-1", LookupRoad::serial, "   ", {}, {LookupAsk::nothing, {}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(serviceIntakeSaleLookupQuestion(c.product, c.road, QString::fromUtf8(c.text), c.window), c.question)
@@ -117,10 +117,10 @@ TEST(ServiceIntakeSaleLookupRoads, QuestionOfChosenRoadTextAndWindow)
 
 TEST(ServiceIntakeSaleLookupRoads, WindowEqualityAndCopy)
 {
-    const ServiceIntakeSaleLookupWindow w{windowDay(5, 1), windowDay(5, 2), {"st-b", "st-a"}};
-    EXPECT_EQ(w, (ServiceIntakeSaleLookupWindow{windowDay(5, 1), windowDay(5, 2), {"st-a", "st-b"}}))
+    const ServiceIntakeSaleLookupWindow w{saleLookupWindowDay(5, 1), saleLookupWindowDay(5, 2), {"st-b", "st-a"}};
+    EXPECT_EQ(w, (ServiceIntakeSaleLookupWindow{saleLookupWindowDay(5, 1), saleLookupWindowDay(5, 2), {"st-a", "st-b"}}))
         << "store order does not matter";
-    EXPECT_NE(w, (ServiceIntakeSaleLookupWindow{windowDay(5, 1), windowDay(5, 3), {"st-a", "st-b"}}));
+    EXPECT_NE(w, (ServiceIntakeSaleLookupWindow{saleLookupWindowDay(5, 1), saleLookupWindowDay(5, 3), {"st-a", "st-b"}}));
     const auto cleared = w.copyWith({.purchasedFrom = Wrapped<QDateTime>{}});
     EXPECT_FALSE(cleared.purchasedFrom);
     EXPECT_EQ(cleared.purchasedTo, w.purchasedTo);
@@ -137,9 +137,9 @@ TEST(ServiceIntakeSaleLookup, OrderLinesWithFactsAndMarks)
         << "store name looked up, purchase at the order date, name of the address";
 
     const auto lines = serviceIntakeSaleLines(offer.items, facts);
-    ASSERT_EQ(itemUidsOf(lines), (QStringList{"oi-phone", "oi-case"}));
+    ASSERT_EQ(saleLookupItemUidsOf(lines), (QStringList{"oi-phone", "oi-case"}));
     const ServiceIntakeSaleLine& phone = lines[0];
-    EXPECT_EQ(phone.marks, (QList<Mark>{Mark::quote, Mark::cancelled})) << "a canceled offer";
+    EXPECT_EQ(phone.marks, (QList<LookupMark>{LookupMark::quote, LookupMark::cancelled})) << "a canceled offer";
     EXPECT_EQ(phone.productName, "Phone X");
     EXPECT_EQ(phone.imageUrl, "https://img/thumb.png");
     EXPECT_EQ(phone.source, ServiceIntakeSaleSourceENUM::internal);
@@ -147,11 +147,11 @@ TEST(ServiceIntakeSaleLookup, OrderLinesWithFactsAndMarks)
     EXPECT_EQ(phone.saleKey(), "order:o-offer");
 
     // The serial matches trimmed and in any case; the product must be the same.
-    EXPECT_EQ(itemUidsOf(serviceIntakeSaleLines(offer.items, facts, {.serialNumber = " sn-æøå-1"})),
+    EXPECT_EQ(saleLookupItemUidsOf(serviceIntakeSaleLines(offer.items, facts, {.serialNumber = " sn-æøå-1"})),
               QStringList{"oi-phone"});
     EXPECT_TRUE(serviceIntakeSaleLines(offer.items, facts, {.serialNumber = "sn-æøå-1", .productUid = "p-case"})
                     .isEmpty());
-    EXPECT_EQ(itemUidsOf(serviceIntakeSaleLines(offer.items, facts, {.productUid = "p-case"})),
+    EXPECT_EQ(saleLookupItemUidsOf(serviceIntakeSaleLines(offer.items, facts, {.productUid = "p-case"})),
               QStringList{"oi-case"});
 
     const Order settled = saleLookupOrder("settledOrder");
@@ -161,8 +161,8 @@ TEST(ServiceIntakeSaleLookup, OrderLinesWithFactsAndMarks)
     EXPECT_EQ(settledFacts.purchasedAt, api::DateTime::utc(2026, 5, 3, 12, 30)) << "settled beats the order date";
     const auto settledLines = serviceIntakeSaleLines(settled.items, settledFacts);
     ASSERT_EQ(settledLines.size(), 3);
-    EXPECT_EQ(settledLines[0].marks, QList<Mark>{Mark::creditLine});
-    EXPECT_EQ(settledLines[1].marks, (QList<Mark>{Mark::credited, Mark::notDelivered}));
+    EXPECT_EQ(settledLines[0].marks, QList<LookupMark>{LookupMark::creditLine});
+    EXPECT_EQ(settledLines[1].marks, (QList<LookupMark>{LookupMark::credited, LookupMark::notDelivered}));
     EXPECT_TRUE(settledLines[2].marks.isEmpty()) << "payment-only, nothing delivered";
     EXPECT_TRUE(settledLines[2].isPaymentOnly);
     EXPECT_EQ(settledLines[2].orderReceiptUid, "r-own") << "an order gives the line's own receipt";
@@ -193,16 +193,16 @@ TEST(ServiceIntakeSaleLookup, QuantityMarks)
     const struct {
         qint64 credited, delivered, ordered;
         bool paymentOnly;
-        QList<Mark> marks;
+        QList<LookupMark> marks;
     } cases[] = {
-        {0, 0, -100, false, {Mark::creditLine}},
-        {0, -100, -100, false, {Mark::creditLine}},
-        {100, 100, 200, false, {Mark::credited, Mark::notDelivered}},
+        {0, 0, -100, false, {LookupMark::creditLine}},
+        {0, -100, -100, false, {LookupMark::creditLine}},
+        {100, 100, 200, false, {LookupMark::credited, LookupMark::notDelivered}},
         {0, 0, 100, true, {}},
-        {0, 0, 100, false, {Mark::notDelivered}},
+        {0, 0, 100, false, {LookupMark::notDelivered}},
         {0, 100, 100, false, {}},
         {0, 0, 0, false, {}},
-        {-100, 0, -100, false, {Mark::creditLine, Mark::credited}},
+        {-100, 0, -100, false, {LookupMark::creditLine, LookupMark::credited}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(serviceIntakeSaleLineQuantityMarks(c.credited, c.delivered, c.ordered, c.paymentOnly), c.marks)
@@ -212,7 +212,7 @@ TEST(ServiceIntakeSaleLookup, QuantityMarks)
 TEST(ServiceIntakeSaleLookup, ModelSearchCoversWholeZonedDays)
 {
     const QTimeZone oslo("Europe/Oslo");
-    const ServiceIntakeSaleLookupWindow window{windowDay(3, 1, 15), windowDay(3, 29, 9), {"st-a"}};
+    const ServiceIntakeSaleLookupWindow window{saleLookupWindowDay(3, 1, 15), saleLookupWindowDay(3, 29, 9), {"st-a"}};
     const OrderTenantSearch search = serviceIntakeSaleLookupModelSearch("p-1", oslo, window);
     EXPECT_EQ(search.productUids, QList<QString>{"p-1"});
     EXPECT_EQ(search.storeUids, QList<QString>{"st-a"});
@@ -221,7 +221,7 @@ TEST(ServiceIntakeSaleLookup, ModelSearchCoversWholeZonedDays)
     EXPECT_FALSE(search.query);
     EXPECT_FALSE(search.serialnumber);
 
-    const OrderTenantSearch open = serviceIntakeSaleLookupModelSearch("p-1", oslo, {windowDay(3, 1), {}, {}});
+    const OrderTenantSearch open = serviceIntakeSaleLookupModelSearch("p-1", oslo, {saleLookupWindowDay(3, 1), {}, {}});
     EXPECT_FALSE(open.storeUids) << "no stores chosen: none";
     EXPECT_FALSE(open.settledAtTo);
 }
@@ -243,46 +243,46 @@ TEST(ServiceIntakeSaleLookup, TruncationAndMatchesWithMore)
             << c.count << "/" << c.page << "/" << c.size << "/" << c.total;
 
     const ServiceIntakeSaleLookupPage page{
-        {Match::voucher, {}, ServiceIntakeSaleLookupTruncation{25, 30}},
-        {Match::serial, {}, std::nullopt},
-        {Match::text, {}, ServiceIntakeSaleLookupTruncation{25, 99}},
+        {LookupMatch::voucher, {}, ServiceIntakeSaleLookupTruncation{25, 30}},
+        {LookupMatch::serial, {}, std::nullopt},
+        {LookupMatch::text, {}, ServiceIntakeSaleLookupTruncation{25, 99}},
     };
-    EXPECT_EQ(serviceIntakeSaleLookupMatchesWithMore(page), (QList<Match>{Match::voucher, Match::text}));
+    EXPECT_EQ(serviceIntakeSaleLookupMatchesWithMore(page), (QList<LookupMatch>{LookupMatch::voucher, LookupMatch::text}));
 }
 
 TEST(ServiceIntakeSaleLookup, GroupsOverPagesSalesAndDrawingOrder)
 {
     // Page 1 comes with its answers out of match order; "a1" is found by text and serial.
     const ServiceIntakeSaleLookupPage page1{
-        {Match::text, {lookupLine("a1", "o-a"), lookupLine("b1", "o-b")}, {}},
-        {Match::serial, {lookupLine("a1", "o-a")}, {}},
+        {LookupMatch::text, {lookupLine("a1", "o-a"), lookupLine("b1", "o-b")}, {}},
+        {LookupMatch::serial, {lookupLine("a1", "o-a")}, {}},
     };
     const ServiceIntakeSaleLookupPage page2{
-        {Match::serial, {lookupLine("a1", "o-a"), lookupLine("c1", "o-c")}, {}},
-        {Match::text, {lookupLine("a2", "o-a"), lookupLine("b2", "o-b")}, {}},
-        {Match::voucher, {}, {}},
+        {LookupMatch::serial, {lookupLine("a1", "o-a"), lookupLine("c1", "o-c")}, {}},
+        {LookupMatch::text, {lookupLine("a2", "o-a"), lookupLine("b2", "o-b")}, {}},
+        {LookupMatch::voucher, {}, {}},
     };
     const auto groups = serviceIntakeSaleLookupGroups({page1, page2});
     ASSERT_EQ(groups.size(), 2) << "empty matches are left out";
-    EXPECT_EQ(groups[0].match, Match::serial);
-    EXPECT_EQ(itemUidsOf(groups[0].lines), (QStringList{"a1", "c1"})) << "shown once, in the serial group";
-    EXPECT_EQ(groups[1].match, Match::text);
-    EXPECT_EQ(itemUidsOf(groups[1].lines), (QStringList{"b1", "a2", "b2"}));
+    EXPECT_EQ(groups[0].match, LookupMatch::serial);
+    EXPECT_EQ(saleLookupItemUidsOf(groups[0].lines), (QStringList{"a1", "c1"})) << "shown once, in the serial group";
+    EXPECT_EQ(groups[1].match, LookupMatch::text);
+    EXPECT_EQ(saleLookupItemUidsOf(groups[1].lines), (QStringList{"b1", "a2", "b2"}));
 
     const auto sales = serviceIntakeSaleLookupSales(groups[1].lines);
     ASSERT_EQ(sales.size(), 2);
     EXPECT_EQ(sales[0].key, "order:o-b");
-    EXPECT_EQ(itemUidsOf(sales[0].lines), (QStringList{"b1", "b2"}));
+    EXPECT_EQ(saleLookupItemUidsOf(sales[0].lines), (QStringList{"b1", "b2"}));
     EXPECT_EQ(sales[1].key, "order:o-a");
 
     // Two lines of sale o-a found by different roads are drawn as two sales.
-    EXPECT_EQ(itemUidsOf(serviceIntakeSaleLookupDrawnLines(groups)), (QStringList{"a1", "c1", "b1", "b2", "a2"}));
+    EXPECT_EQ(saleLookupItemUidsOf(serviceIntakeSaleLookupDrawnLines(groups)), (QStringList{"a1", "c1", "b1", "b2", "a2"}));
 }
 
 TEST(ServiceIntakeSaleLookup, OnlyLine)
 {
-    const ServiceIntakeSaleLookupGroup one{Match::serial, {lookupLine("a1", "o-a")}};
-    const ServiceIntakeSaleLookupGroup other{Match::text, {lookupLine("b1", "o-b")}};
+    const ServiceIntakeSaleLookupGroup one{LookupMatch::serial, {lookupLine("a1", "o-a")}};
+    const ServiceIntakeSaleLookupGroup other{LookupMatch::text, {lookupLine("b1", "o-b")}};
     EXPECT_EQ(serviceIntakeSaleLookupOnlyLine({one}, {}), lookupLine("a1", "o-a"));
     EXPECT_FALSE(serviceIntakeSaleLookupOnlyLine({one}, {"a1"})) << "registered already";
     EXPECT_FALSE(serviceIntakeSaleLookupOnlyLine({one, other}, {}));
@@ -292,16 +292,16 @@ TEST(ServiceIntakeSaleLookup, OnlyLine)
 TEST(ServiceIntakeSaleLookup, MarkLabelsInEnglishAndGerman)
 {
     const struct {
-        Mark mark;
+        LookupMark mark;
         const char* en;
         const char* de;
     } cases[] = {
-        {Mark::quote, "Quote", "Angebot"},
-        {Mark::cancelled, "Cancelled", "Storniert"},
-        {Mark::creditLine, "Credit line", "Gutschriftzeile"},
-        {Mark::credited, "Credited", "Gutgeschrieben"},
-        {Mark::notDelivered, "Not handed over", "Nicht ausgehändigt"},
-        {Mark::noProduct, "Not in the catalogue", "Nicht im Katalog"},
+        {LookupMark::quote, "Quote", "Angebot"},
+        {LookupMark::cancelled, "Cancelled", "Storniert"},
+        {LookupMark::creditLine, "Credit line", "Gutschriftzeile"},
+        {LookupMark::credited, "Credited", "Gutgeschrieben"},
+        {LookupMark::notDelivered, "Not handed over", "Nicht ausgehändigt"},
+        {LookupMark::noProduct, "Not in the catalogue", "Nicht im Katalog"},
     };
     const AppLocalizations& en = lookupAppLocalizations({QStringLiteral("en"), {}});
     const AppLocalizations& de = lookupAppLocalizations({QStringLiteral("de"), {}});
