@@ -12,7 +12,9 @@
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/rules/service_order_case_reach.h"
 #include "service/service_order_case/rules/service_order_case_timeline.h"
+#include "support/device_context_fixture.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/wire_fixtures.h"
 
@@ -250,6 +252,27 @@ TEST_F(ServiceOrderCaseTimelineTest, StoreNamesShowOnceASecondStoreAppearsAndFol
     };
     for (const Case& k : cases)
         EXPECT_EQ(serviceOrderCaseEntryFacts(k.event, l(), k.namesStores, c, {}, namer), k.facts) << k.name;
+}
+
+TEST_F(ServiceOrderCaseTimelineTest, StoreNamesLoseTheTenantsNameAndALaterStoreOfTheSameUidWins)
+{
+    test::TestDeviceContext context;
+    api::Json answer = test::loadWireFixture("tenant", "device_info.json");
+    answer["tenantInfo"]["name"] = "Fjord Sport AS";
+    answer["tenantInfo"]["timezone"] = "Europe/Oslo";
+    test::runTask(context.device().setDeviceInfo(DeviceInfo::fromTallyraCore(api::DeviceInfoResponseSchema::fromJson(answer))));
+
+    Store oslo;
+    oslo.storeUid = "store-oslo";
+    oslo.name = " Fjord Sport AS Oslo ";
+    Store renamed = oslo;
+    renamed.name = "Fjord Sport AS Oslo City";
+    Store bergen;
+    bergen.storeUid = "store-bergen";
+    bergen.name = "Outlet Fjord Sport AS Bergen";
+    const ServiceOrderCaseStoreNamer namer = serviceOrderCaseStoreNamer({oslo, bergen, renamed});
+    EXPECT_EQ(namer("store-oslo"), "Oslo City");
+    EXPECT_EQ(namer("store-bergen"), "Outlet Bergen");
 }
 
 TEST_F(ServiceOrderCaseTimelineTest, MovedWordsFollowTheRoleAndWhichStoresAreKnown)
