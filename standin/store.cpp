@@ -18,6 +18,9 @@
 #include "tallyra_api/gen/DeliveryProviderResponseSchema.h"
 #include "tallyra_api/gen/HandlingResponseSchema.h"
 #include "tallyra_api/gen/OrderItemAddonResponseSchema.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
+#include "tallyra_api/gen/ReceivementResponseSchema.h"
 #include "tallyra_api/gen/TransactionTemplateResponseSchema.h"
 
 namespace tallyra::standin {
@@ -384,6 +387,19 @@ StandinStore StandinStore::demo()
     const Json searchOrders = demoFile("order_search.json");
     for (auto it = searchOrders.begin(); it != searchOrders.end(); ++it)
         whole["tables"][it.key()] = it.value();
+    // The purchase order being received at Storgata, with the customer orders reserved on it,
+    // beside the rows of the files above.
+    const Json receiving = demoFile("receiving.json");
+    for (const Json& row : demoRows<api::OrderResponseSchema>(receiving, "receiving.json", "orders", "orderUid"))
+        whole["tables"]["orders"].push_back(row);
+    for (const Json& row : demoRows<api::PurchaseOrderResponseSchema>(receiving, "receiving.json", "purchaseOrders",
+                                                                       "purchaseOrderUid"))
+        whole["tables"]["purchaseOrders"].push_back(row);
+    for (const Json& row :
+         demoRows<api::ReceivementResponseSchema>(receiving, "receiving.json", "receivements", "receivementUid"))
+        whole["tables"]["receivements"].push_back(row);
+    for (const Json& row : list(receiving, "receivementBookings", "receiving.json"))
+        whole["tables"]["receivementBookings"].push_back(row);
     return fromJson(whole);
 }
 

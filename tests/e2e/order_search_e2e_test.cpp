@@ -92,17 +92,19 @@ TEST_F(OrderSearchEndToEnd, PagesTheConfirmedOrdersAndFetchesAgainAfterAFilterCh
         repositories.productRepository(), QStringLiteral("createdAt"), {.sortDirection = SortDirectionENUM::asc});
     spawn(cubit->onFetchPage(1));
     ASSERT_TRUE(test::pumpUntil([&] { return idle(); }, 10000)) << cubit->state().errorMessage.toStdString();
-    EXPECT_EQ(cubit->state().totalCount, 45);
+    // 70001 to 70045, and 90001 to 90003 waiting on the purchase order being received, made last.
+    EXPECT_EQ(cubit->state().totalCount, 48);
     ASSERT_EQ(cubit->state().result.allItems.size(), 30);
     EXPECT_EQ(cubit->state().result.allItems.first().orderNumber, "70001");
 
     spawn(cubit->onFetchPage(2));
     ASSERT_TRUE(test::pumpUntil([&] { return idle() && cubit->state().result.allItems.size() > 30; }, 10000))
         << cubit->state().errorMessage.toStdString();
-    EXPECT_EQ(cubit->state().result.items.size(), 15) << "page 2 holds the other 15";
-    EXPECT_EQ(cubit->state().result.allItems.size(), 45);
+    EXPECT_EQ(cubit->state().result.items.size(), 18) << "page 2 holds the other 18";
+    EXPECT_EQ(cubit->state().result.allItems.size(), 48);
     EXPECT_TRUE(cubit->state().result.isLastPage);
-    EXPECT_EQ(cubit->state().result.allItems.last().orderNumber, "70045");
+    EXPECT_EQ(cubit->state().result.allItems.at(44).orderNumber, "70045");
+    EXPECT_EQ(cubit->state().result.allItems.last().orderNumber, "90003");
 
     // Ola Hansen sold every third of them.
     cubit->onToggleTenantUserFilter(QStringLiteral("user-demo-2"));

@@ -197,16 +197,17 @@ TEST_F(ProductInfoEndToEnd, TheHelmetsReservationsListTheOrdersThatReserveItAndO
             << order.orderNumber.toStdString();
     }
     // The orders that hold a helmet from Storgata: the 30 confirmed ones with a helmet line, the
-    // complete 70049 whose helmet is not handed out, Bryggen's parked 70046 that takes it from
-    // Storgata Lager, and seven delivery orders whose delivery has not gone out (200006 has); not
-    // the cancelled 70047 nor the delivered 70050. The first page, the last changed first. The
-    // tab counts those made in Storgata, all but 70046.
-    EXPECT_EQ(numbers, (QStringList{"70044", "70043", "70041", "70040", "70038", "70037", "70035", "70034",
-                                    "70032", "70031", "70029", "70028", "70026", "70025", "70023", "70022",
-                                    "70020", "70019", "70017", "70016", "70049", "70014", "70013", "70011",
-                                    "70010", "70046", "70008", "70007", "70005", "70004"}));
-    EXPECT_EQ(count, 38);
-    EXPECT_EQ(page->searchView()->cubit()->state().totalCount, 39);
+    // two confirmed ones whose helmets are reserved on the purchase order being received (90001,
+    // 90002), the complete 70049 whose helmet is not handed out, Bryggen's parked 70046 that takes
+    // it from Storgata Lager, and seven delivery orders whose delivery has not gone out (200006
+    // has); not the cancelled 70047 nor the delivered 70050. The first page, the last changed
+    // first. The tab counts those made in Storgata, all but 70046.
+    EXPECT_EQ(numbers, (QStringList{"90001", "90002", "70044", "70043", "70041", "70040", "70038", "70037",
+                                    "70035", "70034", "70032", "70031", "70029", "70028", "70026", "70025",
+                                    "70023", "70022", "70020", "70019", "70017", "70016", "70049", "70014",
+                                    "70013", "70011", "70010", "70046", "70008", "70007"}));
+    EXPECT_EQ(count, 40);
+    EXPECT_EQ(page->searchView()->cubit()->state().totalCount, 41);
     EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("orderRow-70044")), nullptr);
     test::pumpEvents(40);
     test::screenshot(&window, QStringLiteral("product_info_e2e_reservations"));

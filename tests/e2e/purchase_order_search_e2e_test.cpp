@@ -95,9 +95,10 @@ TEST_F(PurchaseOrderSearchEndToEnd, EveryStoreOfTheOrganisationInTwoPagesAndASta
     cubit->onStatusFilterChanged({});
     ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().status == PaginatedSearchStatus::success; }, 10000));
     EXPECT_EQ(cubit->state().result.allItems.size(), 30);
-    EXPECT_EQ(cubit->state().totalCount, 45);
+    // The search demo's 45 and the order being received.
+    EXPECT_EQ(cubit->state().totalCount, 46);
     spawn(cubit->onFetchPage(2));
-    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().result.allItems.size() == 45; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().result.allItems.size() == 46; }, 10000));
     QSet<QString> listed;
     for (const PurchaseOrder& o : cubit->state().result.allItems)
         listed.insert(o.purchaseOrderUid);

@@ -47,8 +47,9 @@ TEST_F(StandinControl, ResetReturnsToTheDemoData)
     const Answer a = control("POST", "reset");
     EXPECT_EQ(a.status, 200);
     EXPECT_TRUE(server.store().devices.isEmpty());
-    // Only the demo tables are left.
-    EXPECT_FALSE(server.store().tables.contains("receivements"));
+    // Only the demo tables and their rows are left.
+    EXPECT_FALSE(server.store().table("receivements").contains("r-1"));
+    EXPECT_TRUE(server.store().table("receivements").contains("receivement-demo-receiving"));
     EXPECT_EQ(server.store().tables, StandinStore::demo().tables);
     EXPECT_EQ(server.store().users.size(), 4);
     EXPECT_EQ(server.now(), clock);

@@ -18,6 +18,8 @@ const QString kStore = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1"
 
 Json frameJson(const Answer& a) { return Json::parse(a.body.toStdString(), nullptr, false); }
 
+const QString kFrameReceivements = QStringLiteral("frameReceivements");
+
 // A server on a fixed clock with a linked device and a signed-in user.
 class StandinFrame : public ::testing::Test {
 protected:
@@ -52,18 +54,19 @@ protected:
         EXPECT_EQ(body.size(), 2u);
     }
 
-    // Receivements booked under their client-made uid, in a table of their own.
+    // Receivements booked under their client-made uid, in a table of their own (not the demo's
+    // receivements).
     void teachReceivements()
     {
         server->operations().replace("createReceivement", [](Call& call) {
             call.store.table("bookings").put(QString::number(call.store.table("bookings").size()), call.body);
             const QString uid = QString::fromStdString(call.body.value("receivementUid", ""));
-            call.store.table("receivements").insertNew(uid, call.body);
+            call.store.table(kFrameReceivements).insertNew(uid, call.body);
             return jsonAnswer(call.body);
         });
         server->operations().replace("listReceivements", [](Call& call) {
             QList<Json> rows;
-            for (const auto& [uid, row] : call.store.table("receivements").rows())
+            for (const auto& [uid, row] : call.store.table(kFrameReceivements).rows())
                 rows.append(row);
             const SortKeys<Json> keys = {
                 {"receivementUid",
@@ -188,7 +191,7 @@ TEST_F(StandinFrame, ABodyThatDoesNotFitItsRecordNamesTheKeyPath)
         expectError(a, 400, "ErrBadRequest");
         EXPECT_NE(frameJson(a).value("message", "").find(c.path), std::string::npos) << a.body.constData();
     }
-    EXPECT_EQ(server->store().table("receivements").size(), 0);
+    EXPECT_EQ(server->store().table(kFrameReceivements).size(), 0);
     // Keys the record lacks are left alone; null counts as absent.
     EXPECT_EQ(post(kStore + "/receivements", R"({"receivementUid":"r-1","extra":true,"externalId":null})").status, 200);
 }
@@ -265,7 +268,7 @@ TEST_F(StandinFrame, ARepeatedClientUidIsRefusedAndBooksNothing)
     const Answer again = post(kStore + "/receivements", body);
     expectError(again, 409, "ErrDuplicatePrimaryKey");
     // The handler had booked a line before the refusal: it is gone again.
-    EXPECT_EQ(server->store().table("receivements").size(), 1);
+    EXPECT_EQ(server->store().table(kFrameReceivements).size(), 1);
     EXPECT_EQ(server->store().table("bookings").size(), 1);
 }
 

@@ -15,8 +15,10 @@ namespace {
 
 QJsonObject orderSearchObject(const QByteArray& body) { return QJsonDocument::fromJson(body).object(); }
 
-// Kari Nordmann signed in on Storgata, Kasse 1. The demo has 45 confirmed orders of Storgata
-// (70001 to 70045) and five orders of other states (70046 to 70050) beside the sales history.
+// Kari Nordmann signed in on Storgata, Kasse 1. The demo has 48 confirmed orders of Storgata
+// (70001 to 70045, and 90001 to 90003 waiting on the purchase order being received, created on
+// 4 November after all the others) and five orders of other states (70046 to 70050) beside the
+// sales history.
 class StandinOrderSearch : public ::testing::Test {
 protected:
     void SetUp() override
@@ -60,16 +62,16 @@ TEST_F(StandinOrderSearch, PagesTheConfirmedOrdersOfAStoreThirtyAtATime)
 {
     const QJsonObject first =
         search(kConfirmedOfStorgata, "?pageNumber=1&pageSize=30&sortBy=createdAt&sortDirection=ASC");
-    EXPECT_EQ(total(first), 45);
+    EXPECT_EQ(total(first), 48);
     EXPECT_EQ(numbers(first).size(), 30);
     EXPECT_EQ(numbers(first).first(), "70001");
     const QJsonObject second =
         search(kConfirmedOfStorgata, "?pageNumber=2&pageSize=30&sortBy=createdAt&sortDirection=ASC");
-    EXPECT_EQ(numbers(second).size(), 15);
-    EXPECT_EQ(numbers(second).last(), "70045");
+    EXPECT_EQ(numbers(second).size(), 18);
+    EXPECT_EQ(numbers(second).mid(14), (QStringList{"70045", "90001", "90002", "90003"}));
     const QJsonObject newest =
         search(kConfirmedOfStorgata, "?pageNumber=1&pageSize=30&sortBy=lastModifiedAt&sortDirection=DESC");
-    EXPECT_EQ(numbers(newest).first(), "70045");
+    EXPECT_EQ(numbers(newest).mid(0, 4), (QStringList{"90001", "90002", "90003", "70045"}));
 }
 
 TEST_F(StandinOrderSearch, RefusesOtherSortKeysWithCodeAndMessage)
@@ -97,9 +99,9 @@ TEST_F(StandinOrderSearch, AnswersEveryCriterionTheListsSend)
         {"text: a telephone", R"({"query":"98765432","orderStates":["CONFIRMED"]})", 9},
         {"text: a number", R"({"query":"7004","orderStates":["CONFIRMED"]})", 6},
         {"seller", R"({"tenantUserUids":["user-demo-2"],"orderStates":["CONFIRMED"]})", 15},
-        {"customer orders only", R"({"isCustomerOrder":true,"orderStates":["CONFIRMED"]})", 27},
+        {"customer orders only", R"({"isCustomerOrder":true,"orderStates":["CONFIRMED"]})", 30},
         {"product", R"({"productUids":["product-demo-missing"],"orderStates":["CONFIRMED"]})", 30},
-        {"not in stock", R"({"stockStatuses":["NOT_IN_STOCK"],"orderStates":["CONFIRMED"]})", 15},
+        {"not in stock", R"({"stockStatuses":["NOT_IN_STOCK"],"orderStates":["CONFIRMED"]})", 18},
         {"created on 1 March",
          R"({"createdAtFrom":"2026-03-01T00:00:00Z","createdAtTo":"2026-03-01T23:59:59Z","orderStates":["CONFIRMED"]})",
          2},
@@ -135,13 +137,15 @@ TEST_F(StandinOrderSearch, ACustomersOrderListHoldsThatCustomersOrdersOnly)
     } const cases[] = {
         // The orders of the demo deliveries were all changed last on 2 January, before every demo
         // order of the search; among themselves they keep the deliveries' order.
-        {"Lars: his canceled order left out, his three delivered or to be delivered in",
+        {"Lars: his canceled order left out, his three delivered or to be delivered in, his order of two "
+         "helmets on the purchase order first",
          customerOrdersBody("cust-demo-2"),
-         {"70042", "70037", "70032", "70027", "70022", "70017", "70012", "70007", "70002", "200002", "200006",
+         {"90002", "70042", "70037", "70032", "70027", "70022", "70017", "70012", "70007", "70002", "200002", "200006",
           "200010"}},
-        {"Aisha: her open order too, and her two parked ones with a delivery",
+        {"Aisha: her open order too, and her two parked ones with a delivery, her bike on the purchase order "
+         "first",
          customerOrdersBody("cust-demo-5"),
-         {"70043", "70038", "70033", "70028", "70023", "70018", "70048", "70013", "70008", "70003", "200003",
+         {"90003", "70043", "70038", "70033", "70028", "70023", "70018", "70048", "70013", "70008", "70003", "200003",
           "200008"}},
         {"Lars by a typed number", customerOrdersBody("cust-demo-2", R"(,"query":"7004")"), {"70042"}},
         {"Aisha's number does not find it for Lars", customerOrdersBody("cust-demo-2", R"(,"query":"70043")"), {}},

@@ -393,13 +393,14 @@ TEST_F(StandinOrders, WhatTheSaleReadsBesideTheOrder)
 
 TEST_F(StandinOrders, AnOrderWithACustomer)
 {
+    const qsizetype before = server.store().table(order_figures::kOrders).size();
     const QJsonObject o =
         order(inStore("POST", "/orders", R"({"customerUid":"cust-demo-3","customerContactUid":"contact-demo-1"})"));
     EXPECT_EQ(o.value("customerUid").toString(), "cust-demo-3");
     EXPECT_EQ(o.value("customerContact").toObject().value("customerContactUid").toString(), "contact-demo-1");
     EXPECT_FALSE(o.value("customerAddress").toObject().value("displayName").toString().isEmpty());
     refused(inStore("POST", "/orders", R"({"customerUid":"no-such-customer"})"), 404, "ErrNotFound");
-    EXPECT_EQ(server.store().table(order_figures::kOrders).size(), 1) << "a refused create makes nothing";
+    EXPECT_EQ(server.store().table(order_figures::kOrders).size(), before + 1) << "a refused create makes nothing";
 }
 
 } // namespace

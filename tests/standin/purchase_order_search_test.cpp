@@ -70,17 +70,20 @@ protected:
     QByteArray access;
 };
 
-TEST_F(StandinPurchaseOrderSearch, TheOrganisationHasFortyFiveOrdersNewestFirst)
+// 45 orders of the search demo and 40047, the order being received (sent on 2 November, between
+// 40028 and 40029).
+TEST_F(StandinPurchaseOrderSearch, TheOrganisationHasFortySixOrdersNewestFirst)
 {
     const QByteArray all = R"({"organizationUids":["organization-demo"],"orderStatuses":[]})";
     const Page first = orders(all, "?pageNumber=1&pageSize=30&sortBy=createdAt&sortDirection=DESC");
-    EXPECT_EQ(first.total, 45);
+    EXPECT_EQ(first.total, 46);
     ASSERT_EQ(first.keys.size(), 30);
     EXPECT_EQ(first.keys.first(), "40045");
-    EXPECT_EQ(first.keys.last(), "40016");
+    EXPECT_EQ(first.keys.mid(16, 3), (QStringList{"40029", "40047", "40028"}));
+    EXPECT_EQ(first.keys.last(), "40017");
     const Page second = orders(all, "?pageNumber=2&pageSize=30&sortBy=createdAt&sortDirection=DESC");
-    ASSERT_EQ(second.keys.size(), 15);
-    EXPECT_EQ(second.keys.first(), "40015");
+    ASSERT_EQ(second.keys.size(), 16);
+    EXPECT_EQ(second.keys.first(), "40016");
     EXPECT_EQ(second.keys.last(), "40001");
     EXPECT_EQ(orders(all).pageSize, 30) << "the default page";
     EXPECT_EQ(orders(all).keys.size(), 30);

@@ -352,10 +352,11 @@ TEST_F(StandinPurchaseOrders, StoreAddressesOfBothTypes)
     EXPECT_TRUE(openOrderObject(other.body).value("items").toArray().isEmpty());
 }
 
-// A new order is new, numbered after the last, holds the lines sent at the supplier's prices and,
-// with a proposal, Bike Import's products below their minimum in Storgata's warehouse up to their
-// maximum: the Garmin (2 of min 3, max 6) always, the helmet (3 less 1 reserved of min 2,5, max 5)
-// only when reserved stock counts. A uid sent again is a duplicate and makes no second order.
+// A new order is new, numbered after the last (40047, the order being received), holds the lines
+// sent at the supplier's prices and, with a proposal, Bike Import's products below their minimum in
+// Storgata's warehouse up to their maximum: the Garmin (2 of min 3, max 6) always, the helmet (3 less
+// 1 reserved of min 2,5, max 5) only when reserved stock counts. A uid sent again is a duplicate and
+// makes no second order.
 TEST_F(StandinPurchaseOrders, CreatesANewOrderWithItsLinesAndTheStockProposal)
 {
     const QString path = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/purchase-orders");
@@ -368,7 +369,7 @@ TEST_F(StandinPurchaseOrders, CreatesANewOrderWithItsLinesAndTheStockProposal)
     ASSERT_EQ(created.status, 200) << created.body.constData();
     const QJsonObject o = checkedOrder(created);
     EXPECT_EQ(o.value("status").toString(), "NEW");
-    EXPECT_EQ(o.value("purchaseNumber").toString(), "40047");
+    EXPECT_EQ(o.value("purchaseNumber").toString(), "40048");
     EXPECT_EQ(o.value("supplierName").toString(), "Bike Import");
     EXPECT_EQ(o.value("deliveryName").toString(), "Demo Sport Lager");
     EXPECT_EQ(o.value("currency").toObject().value("exchangeRate").toInteger(), 1150);
@@ -377,12 +378,12 @@ TEST_F(StandinPurchaseOrders, CreatesANewOrderWithItsLinesAndTheStockProposal)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].toObject().value("quantityOrdered").toInteger(), 200);
     EXPECT_EQ(lines[0].toObject().value("note").toString(), "Kunde");
-    EXPECT_EQ(order("2b6f1c1e-3c1d-4c55-9e36-0d7f1a2b3c4d").value("purchaseNumber").toString(), "40047");
+    EXPECT_EQ(order("2b6f1c1e-3c1d-4c55-9e36-0d7f1a2b3c4d").value("purchaseNumber").toString(), "40048");
 
     const auto again = call("POST", path, body);
     EXPECT_EQ(again.status, 409);
     EXPECT_EQ(openOrderObject(again.body).value("code").toString(), "ErrDuplicatePrimaryKey");
-    EXPECT_EQ(server.store().table(QStringLiteral("purchaseOrders")).size(), 47);
+    EXPECT_EQ(server.store().table(QStringLiteral("purchaseOrders")).size(), 48);
 
     const struct {
         bool countReserved;
