@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <optional>
+
+namespace tallyra {
+
+enum class ServiceOrderCoverageENUM;
+
+// The coverages (who pays) to offer for a service type, in the order of the valid coverages:
+// all but the disabled ones, and payable always; all five when nothing is disabled.
+QList<ServiceOrderCoverageENUM>
+serviceOfferedCoverages(const std::optional<QList<ServiceOrderCoverageENUM>>& disabledCoverages);
+
+// The coverage when exactly one is offered; none when none or several are.
+std::optional<ServiceOrderCoverageENUM> serviceIntakeFixedCoverage(const QList<ServiceOrderCoverageENUM>& offered);
+
+enum class ServiceIntakeCoverageSyncENUM {
+    // Leave the form's coverage as it is.
+    keep,
+    // Clear it (with any problem noted on it).
+    empty,
+    // Set it to the fixed coverage.
+    setFixed,
+};
+
+struct ServiceIntakeCoverageSync {
+    ServiceIntakeCoverageSyncENUM action = ServiceIntakeCoverageSyncENUM::keep;
+    // The fixed coverage for setFixed; none otherwise.
+    std::optional<ServiceOrderCoverageENUM> coverage;
+
+    bool operator==(const ServiceIntakeCoverageSync&) const = default;
+};
+
+// What the form's coverage does after the offered coverages changed. The screen coverage is the
+// one the form set itself last because it was fixed: a coverage the form set for the previous
+// type is cleared, one the user chose is kept. The caller then takes the new fixed coverage (or
+// none) as its screen coverage.
+ServiceIntakeCoverageSync serviceIntakeCoverageSync(std::optional<ServiceOrderCoverageENUM> fixedCoverage,
+                                                    std::optional<ServiceOrderCoverageENUM> currentCoverage,
+                                                    std::optional<ServiceOrderCoverageENUM> screenCoverage);
+
+} // namespace tallyra
