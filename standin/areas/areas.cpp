@@ -64,6 +64,8 @@ void registerAllAreas(Operations& operations)
     registerCampaignListsArea(operations);
     // ---- The workshop's calendar.
     registerServiceCalendarArea(operations);
+    // ---- The workshop's counts of service orders.
+    registerServiceCountsArea(operations);
     // ----
 }
 

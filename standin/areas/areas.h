@@ -78,6 +78,8 @@ void registerCampaignsArea(Operations& operations);
 void registerCampaignListsArea(Operations& operations);
 // ---- The workshop's calendar: the tenant's service holidays
 void registerServiceCalendarArea(Operations& operations);
+// ---- The workshop's counts: how many service orders match each search of a count request
+void registerServiceCountsArea(Operations& operations);
 // ----
 
 // Every area above.

@@ -1,5 +1,6 @@
 // The intake's closed days read from the stand-in: the store's open days and the tenant's
-// holidays of the years around today, and none at all when the store cannot be read.
+// holidays of the years around today, and none at all when the store cannot be read; and its
+// counts of the open cases on a ready day and in the queue.
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,11 @@
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/service_repository.h"
 #include "service/service_order_intake/rules/service_intake_ready_date.h"
 #include "support/client_harness.h"
 #include "support/run_task.h"
+#include "support/wire_fixtures.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
@@ -85,4 +88,46 @@ TEST_F(ServiceClosedDaysEndToEnd, NoClosedDaysWhenTheStoreReadFails)
     EXPECT_EQ(holidayYearsAsked().size(), 4) << "the holidays were read all the same";
     // Read again once the store answers.
     EXPECT_TRUE(closedDays().hasAny());
+}
+
+// Storgata's workshop with four open cases of two types and a ready one; the intake asks how busy
+// 12 March 2026 is and how long the queue is, as its count requests say.
+TEST_F(ServiceClosedDaysEndToEnd, BusyDayAndQueueCountsComeFromTheOpenCasesOfTheWorkshop)
+{
+    const api::Json base = test::loadWireFixture("service", "service_order.json");
+    struct Row {
+        const char* uid;
+        const char* workshop;
+        const char* type;
+        const char* state;
+        api::Json readyAt;
+    } const rows[] = {
+        {"so-day-phone", "store-demo-1", "type-phone", "IN_PROGRESS", "2026-03-12T22:30:00.000Z"},
+        {"so-day-bike", "store-demo-1", "type-bike", "WAITING_SUPPLIER", "2026-03-11T23:00:00.000Z"},
+        {"so-day-ready", "store-demo-1", "type-phone", "READY_FOR_PICKUP", "2026-03-12T10:00:00.000Z"},
+        {"so-later-phone", "store-demo-1", "type-phone", "NOT_STARTED", "2026-03-20T10:00:00.000Z"},
+        {"so-bryggen", "store-demo-2", "type-phone", "IN_PROGRESS", "2026-03-12T10:00:00.000Z"},
+    };
+    for (const Row& r : rows) {
+        api::Json row = base;
+        row["serviceOrderUid"] = r.uid;
+        row["storeUid"] = r.workshop;
+        row["workshopStoreUid"] = r.workshop;
+        row["serviceTypeUid"] = r.type;
+        row["serviceState"] = r.state;
+        row["readyAtEstimate"] = r.readyAt;
+        h.standin().store().table(QStringLiteral("serviceOrders")).put(QString::fromLatin1(r.uid), row);
+    }
+    const ServiceRepository service = repositories.serviceRepository();
+    const ServiceIntakeCounts day = serviceIntakeBusyDayCounts(runTask(service.getCountOfServiceOrders(
+        serviceIntakeBusyDayCountsRequest(QDate(2026, 3, 12), "type-phone", "store-demo-1", QTimeZone("Europe/Oslo")),
+        "tenant-demo")));
+    // 23:30 and midnight in Oslo, the ready case not counted.
+    EXPECT_EQ(day, (ServiceIntakeCounts{1, 2}));
+    const ServiceIntakeCounts queue = serviceIntakeQueueCounts(
+        runTask(service.getCountOfServiceOrders(serviceIntakeQueueCountsRequest("type-phone", "store-demo-1"), "tenant-demo")));
+    EXPECT_EQ(queue, (ServiceIntakeCounts{2, 3}));
+    EXPECT_EQ(h.standin().count("POST", "/tenants/tenant-demo/serviceorders/search/counts"), 2);
+    // The store is read again: each request works on a copy of it.
+    EXPECT_EQ(h.standin().store().table(QStringLiteral("serviceOrders")).size(), 5) << "a count changes no case";
 }

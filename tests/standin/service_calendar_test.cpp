@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/server.h"
+#include "support/wire_fixtures.h"
 #include "tallyra_api/api_config.h"
 
 using namespace tallyra::standin;
@@ -75,4 +76,98 @@ TEST_F(StandinServiceCalendar, HolidaysAreListedByYear)
         SCOPED_TRACE(bad);
         EXPECT_EQ(get(QStringLiteral("/serviceorders/holidays") + QLatin1String(bad)).status, 400);
     }
+}
+
+namespace {
+
+// Storgata's workshop holds these cases (the fixture's case with its own store, type, state and
+// estimate); 12 March 2026 in Oslo runs from 23:00 on the 11th to 22:59:59.999 UTC.
+void seedServiceCountCases(StandinServer& server)
+{
+    const Json base = tallyra::test::loadWireFixture("service", "service_order.json");
+    struct Row {
+        const char* uid;
+        const char* workshop;
+        const char* type;
+        const char* state;
+        Json readyAt;
+    } const rows[] = {
+        {"so-morning", "store-demo-1", "type-phone", "IN_PROGRESS", "2026-03-12T09:00:00.000Z"},
+        {"so-last-ms", "store-demo-1", "type-phone", "NOT_STARTED", "2026-03-12T22:59:59.999Z"},
+        {"so-bike", "store-demo-1", "type-bike", "AWAITING_PRODUCT", "2026-03-12T12:00:00.000Z"},
+        {"so-ready", "store-demo-1", "type-phone", "READY_FOR_PICKUP", "2026-03-12T12:00:00.000Z"},
+        {"so-next-day", "store-demo-1", "type-phone", "IN_PROGRESS", "2026-03-12T23:00:00.000Z"},
+        {"so-bryggen", "store-demo-2", "type-phone", "IN_PROGRESS", "2026-03-12T12:00:00.000Z"},
+        {"so-cancelled", "store-demo-1", "type-phone", "CANCELLED", nullptr},
+        {"so-no-estimate", "store-demo-1", "type-phone", "WAITING_CUSTOMER", nullptr},
+    };
+    for (const Row& r : rows) {
+        Json row = base;
+        row["serviceOrderUid"] = r.uid;
+        row["storeUid"] = r.workshop;
+        row["workshopStoreUid"] = r.workshop;
+        row["serviceTypeUid"] = r.type;
+        row["serviceState"] = r.state;
+        row["readyAtEstimate"] = r.readyAt;
+        server.store().table(QStringLiteral("serviceOrders")).put(QString::fromLatin1(r.uid), row);
+    }
+}
+
+// A count query as the intake sends it: open cases of Storgata's workshop, of one type or all,
+// on 12 March or whenever.
+Json serviceCountQuery(const char* key, const char* type, bool onTheDay)
+{
+    Json query{{"priorities", Json::array()},
+               {"workshopStoreUids", {"store-demo-1"}},
+               {"serviceStates",
+                {"AWAITING_PRODUCT", "NOT_STARTED", "IN_TRANSIT", "IN_PROGRESS", "WAITING_CUSTOMER",
+                 "WAITING_SUPPLIER", "AT_EXTERNAL_WORKSHOP"}},
+               {"coverages", Json::array()},
+               {"paymentStates", Json::array()}};
+    if (type)
+        query["serviceTypeUids"] = {type};
+    if (onTheDay) {
+        query["fromReadyAtEstimate"] = "2026-03-11T23:00:00.000Z";
+        query["toReadyAtEstimate"] = "2026-03-12T22:59:59.999Z";
+    }
+    return Json{{"queryKey", key}, {"query", query}};
+}
+
+} // namespace
+
+TEST_F(StandinServiceCalendar, CountsTheOpenCasesOfEachQueryOfARequest)
+{
+    seedServiceCountCases(server);
+    const auto count = [&](const Json& queries) {
+        return server.answer("POST", "/tenants/tenant-demo/serviceorders/search/counts", access,
+                             QByteArray::fromStdString(Json{{"queries", queries}}.dump()));
+    };
+    const Answer a = count(Json{serviceCountQuery("estimate-day-of-type", "type-phone", true),
+                                serviceCountQuery("estimate-day-at-store", nullptr, true),
+                                serviceCountQuery("intake-queue-of-type", "type-phone", false),
+                                serviceCountQuery("intake-queue-at-store", nullptr, false),
+                                serviceCountQuery("estimate-day-of-type", "type-watch", true)});
+    ASSERT_EQ(a.status, 200) << a.body.constData();
+    // The day: the morning and the last millisecond, with the bike at the store; not the ready,
+    // next-day, Bryggen or estimate-less cases. The queue adds the next day and the one without
+    // an estimate. A key asked twice is answered twice, in order.
+    EXPECT_EQ(calendarJson(a), (Json{{"results",
+                                      {{{"queryKey", "estimate-day-of-type"}, {"count", 2}},
+                                       {{"queryKey", "estimate-day-at-store"}, {"count", 3}},
+                                       {{"queryKey", "intake-queue-of-type"}, {"count", 4}},
+                                       {{"queryKey", "intake-queue-at-store"}, {"count", 5}},
+                                       {{"queryKey", "estimate-day-of-type"}, {"count", 0}}}}}));
+    EXPECT_EQ(calendarJson(count(Json::array())), (Json{{"results", Json::array()}}));
+
+    // A filter the stand-in does not count by is refused, not left out of the count.
+    for (const char* extra : {R"({"open":true})", R"({"serial":"TM5-1001"})", R"({"overdue":false})"}) {
+        SCOPED_TRACE(extra);
+        Json query = serviceCountQuery("x", nullptr, false);
+        query["query"].update(Json::parse(extra));
+        const Answer refused = count(Json{query});
+        EXPECT_EQ(refused.status, 400) << refused.body.constData();
+        EXPECT_NE(calendarJson(refused).value("message", "").find("query."), std::string::npos);
+    }
+    const Answer unknownState = count(Json{Json{{"queryKey", "y"}, {"query", {{"serviceStates", {"ON_THE_MOON"}}}}}});
+    EXPECT_EQ(calendarJson(unknownState)["results"][0]["count"], 0) << "a state no case is in";
 }
