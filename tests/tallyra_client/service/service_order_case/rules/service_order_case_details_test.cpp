@@ -258,7 +258,9 @@ TEST(ServiceOrderCaseDetailsTest, RebasingKeepsTheUsersNewerEditsOverTheSavedCas
     EXPECT_EQ(rebased.serviceJobTypeUids, (QList<QString>{"jt-a", "jt-b"})) << "the same set: the case's order";
     const std::optional<ServiceOrderUpdate> rest = serviceOrderCaseDetailsUpdate(latest, rebased, kOslo);
     ASSERT_TRUE(rest.has_value());
-    EXPECT_EQ(*rest, (ServiceOrderUpdate{.priority = PriorityENUM::none}));
+    ServiceOrderUpdate onlyPriority;
+    onlyPriority.priority = PriorityENUM::none;
+    EXPECT_EQ(*rest, onlyPriority);
 }
 
 TEST(ServiceOrderCaseDetailsTest, ChoicesKeepTheCasesOwnValueFirst)
