@@ -32,4 +32,16 @@ QCoro::Task<void> SingleFlight::run(std::function<QCoro::Task<void>()> work)
     co_await awaiter;
 }
 
+QCoro::Task<void> SingleFlight::runOnce(std::function<QCoro::Task<void>()> work)
+{
+    if (!m_current) {
+        auto next = std::make_shared<Run>();
+        m_current = next;
+        auto driver = drive(next, std::move(work));
+        (void)driver;
+    }
+    Awaiter awaiter{m_current};
+    co_await awaiter;
+}
+
 } // namespace tallyra

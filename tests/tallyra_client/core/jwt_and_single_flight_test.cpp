@@ -103,3 +103,39 @@ TEST(SingleFlight, CallersDuringARunShareItsOutcome)
     settleWaiters();
     EXPECT_EQ(failures, 2);
 }
+
+TEST(SingleFlight, ARunOnceKeepsItsOutcomeForLaterCallersUntilForgotten)
+{
+    ScopedVirtualClock vc;
+    SingleFlight flight;
+    int started = 0;
+    auto failing = [&]() -> QCoro::Task<void> {
+        ++started;
+        co_await appClock().delay(10);
+        throw std::runtime_error("refused");
+    };
+    int failures = 0;
+    auto waiter = [&]() -> QCoro::Task<void> {
+        try {
+            co_await flight.runOnce(failing);
+        } catch (const std::runtime_error&) {
+            ++failures;
+        }
+    };
+    auto during = waiter();
+    vc->advance(10);
+    settleWaiters();
+    // After the run ended: its failure again, nothing started.
+    auto after = waiter();
+    settleWaiters();
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(failures, 2);
+    EXPECT_TRUE(flight.hasRun());
+
+    flight.forget();
+    auto fresh = waiter();
+    EXPECT_EQ(started, 2);
+    vc->advance(10);
+    settleWaiters();
+    EXPECT_EQ(failures, 3);
+}
