@@ -363,7 +363,9 @@ StandinStore StandinStore::demo()
              // ---- The repair workshop's stores, statuses, types, forms and settings
              "service.json",
              // ---- The workshop's holidays
-             "service_calendar.json"
+             "service_calendar.json",
+             // ---- The workshop's cases, their log and the status rules
+             "service_cases.json"
              // ----
          }) {
         const Json rows = demoFile(name);

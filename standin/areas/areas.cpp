@@ -66,6 +66,8 @@ void registerAllAreas(Operations& operations)
     registerServiceCalendarArea(operations);
     // ---- The workshop's counts of service orders.
     registerServiceCountsArea(operations);
+    // ---- The workshop's cases.
+    registerServiceCasesArea(operations);
     // ----
 }
 

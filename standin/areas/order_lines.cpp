@@ -634,4 +634,6 @@ void registerOrderLinesArea(Operations& operations)
                    reserveOrderItemFromAnotherStoresPurchaseOrder);
 }
 
+void order_figures::recomputeOrderLines(OrderResponseSchema& order) { lineRecompute(order); }
+
 } // namespace tallyra::standin

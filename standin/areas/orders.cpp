@@ -620,6 +620,39 @@ QString order_figures::addReceipt(StandinStore& store, const QString& orderUid, 
     return r.orderReceiptUid;
 }
 
+// ---- Service cases
+OrderResponseSchema order_figures::newStoreOrder(Call& call, const QString& storeUid, const QString& customerUid)
+{
+    const StandinShop* shop = call.store.shop(storeUid);
+    if (!shop)
+        throw Refusal::notFound(QStringLiteral("No such store"));
+    const api::DateTime now = api::DateTime::fromQDateTime(call.now());
+    OrderResponseSchema o;
+    o.orderUid = newOrderUid();
+    o.orderNumber = nextOrderNumber(call.store.table(kOrders));
+    o.createdAt = now;
+    o.orderDate = now;
+    o.deliveryDate = now;
+    o.storeUid = shop->store.storeUid;
+    o.storeName = shop->store.name;
+    o.systemOrigin = QStringLiteral("POS");
+    if (call.user) {
+        o.tenantUserUid = call.user->tenantUserUid;
+        o.tenantUserDisplayName = call.user->displayName();
+    }
+    o.type = api::OrderTypeENUM::order;
+    o.orderState = api::OrderOrderStateENUM::open;
+    o.settleState = api::OrderSettleStateENUM::notStarted;
+    o.deliveryState = api::OrderDeliveryStateENUM::notStarted;
+    o.settlementTotals.state = api::OrderSettlementTotalsSchemaState::notStarted;
+    applyCustomer(call, o, customerUid, QString());
+    keepOrder(call, o);
+    return o;
+}
+
+void order_figures::keepStoreOrder(Call& call, OrderResponseSchema& order) { keepOrder(call, order); }
+// ----
+
 Answer order_figures::orderAnswer(StandinStore& store, OrderResponseSchema order)
 {
     return ::tallyra::standin::orderAnswer(store, std::move(order));

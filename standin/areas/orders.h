@@ -14,6 +14,7 @@ struct OrderResponseSchema;
 namespace tallyra::standin {
 
 struct Answer;
+struct Call;
 struct StandinStore;
 
 // What other areas and tests read or set of the orders.
@@ -34,6 +35,15 @@ QString addReceipt(StandinStore& store, const QString& orderUid, api::ReceiptSta
 // ---- Order lines
 // The order as every order operation answers it (its allowed actions set).
 Answer orderAnswer(StandinStore& store, api::OrderResponseSchema order);
+// The totals of every line and of the order after lines changed, what is left to pay included.
+void recomputeOrderLines(api::OrderResponseSchema& order);
+// ----
+// ---- Service cases
+// A new open order of the store for the customer, numbered and kept as creating an order keeps it,
+// made by the caller; not yet with lines.
+api::OrderResponseSchema newStoreOrder(Call& call, const QString& storeUid, const QString& customerUid);
+// Keeps the order as changed now by the caller.
+void keepStoreOrder(Call& call, api::OrderResponseSchema& order);
 // ----
 // ---- Demo orders of the order search
 // A demo order of the tenant-wide search as the backend sends it; none for any other uid and for

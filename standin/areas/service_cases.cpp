@@ -1,0 +1,342 @@
+#include <QUuid>
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/areas/areas.h"
+#include "standin/areas/orders.h"
+#include "standin/call.h"
+#include "standin/paging.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+
+// The workshop's cases (standin/demo/service_cases.json): one case, its log and its sales orders,
+// status events and checklist submissions. A case is read and written through its own store or
+// its workshop (403 from any other store). A status event sets the case's status, is logged and
+// turns the status's active rules into messages on the channels the customer can be reached by
+// (waiting while the tenant pauses messages); a move into work waits for accepted terms while the
+// tenant requires them. A sales order takes the priced lines that are on no order or a cancelled
+// one, and the case's payment state follows its orders.
+namespace tallyra::standin {
+
+namespace {
+
+const QString kCases = QStringLiteral("serviceOrders");
+const QString kCaseEvents = QStringLiteral("serviceEvents");
+const QString kCaseRules = QStringLiteral("serviceStatusRules");
+const QString kCaseServicePermission = QStringLiteral("SERVICE_ORDER");
+
+std::string caseText(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+QString caseQText(const Json& row, const char* key) { return QString::fromStdString(caseText(row, key)); }
+
+bool caseFlag(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    return it != row.end() && it->is_boolean() && it->get<bool>();
+}
+
+// The case of the path, as the path's store may see it.
+Json& caseOfCall(Call& call)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    if (!call.user || !call.user->holdsPermission(kCaseServicePermission, storeUid))
+        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+    Json* row = call.store.table(kCases).find(call.path(QStringLiteral("serviceOrderUid")));
+    if (!row)
+        throw Refusal::notFound(QStringLiteral("No such service order"));
+    if (storeUid != caseQText(*row, "storeUid") && storeUid != caseQText(*row, "workshopStoreUid"))
+        throw Refusal::forbidden(QStringLiteral("The service order belongs to another store"));
+    return *row;
+}
+
+QList<api::OrderResponseSchema> caseOrders(Call& call, const Json& serviceOrder)
+{
+    QList<api::OrderResponseSchema> orders;
+    QStringList seen;
+    for (const Json& item : serviceOrder.value("items", Json::array())) {
+        const QString uid = caseQText(item, "salesOrderUid");
+        if (uid.isEmpty() || seen.contains(uid))
+            continue;
+        seen.append(uid);
+        if (const auto order = call.store.table(order_figures::kOrders).get<api::OrderResponseSchema>(uid))
+            orders.append(*order);
+    }
+    return orders;
+}
+
+// Nothing to pay without priced lines; paid once every priced line is on a settled order; in
+// progress while an order is being paid; else unpaid.
+void casePaymentFollowsOrders(Call& call, Json& serviceOrder)
+{
+    QHash<QString, api::OrderResponseSchema> orders;
+    for (const auto& order : caseOrders(call, serviceOrder))
+        orders.insert(order.orderUid, order);
+    bool priced = false;
+    bool unpaid = false;
+    bool paying = false;
+    for (const Json& item : serviceOrder.value("items", Json::array())) {
+        if (item.value("totalPrice", qint64(0)) == 0)
+            continue;
+        priced = true;
+        const auto it = orders.constFind(caseQText(item, "salesOrderUid"));
+        if (it == orders.constEnd() || it->orderState == api::OrderOrderStateENUM::canceled)
+            unpaid = true;
+        else if (it->settleState == api::OrderSettleStateENUM::inProgress)
+            paying = true;
+        else if (it->settleState != api::OrderSettleStateENUM::complete)
+            unpaid = true;
+    }
+    serviceOrder["paymentState"] = !priced ? "NOTHING_TO_PAY" : unpaid ? "UNPAID" : paying ? "PAYMENT_IN_PROGRESS" : "PAID";
+}
+
+Answer casePage(Call& call, const QList<Json>& rows)
+{
+    const PageRequest request = PageRequest::read(call.query(), {});
+    auto [items, paging] = pageOf(rows, request, SortKeys<Json>{});
+    Json answer = Json::object();
+    answer["items"] = Json::array();
+    for (const Json& item : items)
+        answer["items"].push_back(item);
+    answer["paging"] = paging.toJson();
+    return jsonAnswer(answer);
+}
+
+Json newCaseEvent(Call& call, const QString& uid, const Json& serviceOrder, const char* type)
+{
+    const std::string now = api::DateTime::fromQDateTime(call.now()).toIsoString();
+    const std::string who = call.user ? call.user->displayName().toStdString() : std::string();
+    return Json{{"serviceEventUid", uid.toStdString()},
+                {"serviceOrderUid", caseText(serviceOrder, "serviceOrderUid")},
+                {"storeUid", call.path(QStringLiteral("storeUid")).toStdString()},
+                {"serviceStatusUid", ""},
+                {"tenantUserUid", call.user ? call.user->tenantUserUid.toStdString() : std::string()},
+                {"tenantUserDisplayName", who},
+                {"screenAccountTenantUserUid", ""},
+                {"note", ""},
+                {"visibility", "INTERNAL"},
+                {"createdAt", now},
+                {"createdBy", who},
+                {"lastModifiedAt", now},
+                {"lastModifiedBy", who},
+                {"edited", false},
+                {"notifications", Json::array()},
+                {"eventType", type},
+                {"checklistResults", Json::array()},
+                {"quoteAmount", nullptr},
+                {"quoteDecisionVia", ""},
+                {"serviceJobTypeUid", ""},
+                {"movedRole", ""},
+                {"movedFromStoreUid", ""},
+                {"movedToStoreUid", ""},
+                {"serviceShipmentUid", ""},
+                {"paidAmount", nullptr},
+                {"paidVia", ""},
+                {"paidSalesOrderUid", ""}};
+}
+
+void touchCase(Call& call, Json& serviceOrder)
+{
+    serviceOrder["lastModifiedAt"] = api::DateTime::fromQDateTime(call.now()).toIsoString();
+    if (call.user)
+        serviceOrder["lastModifiedBy"] = call.user->displayName().toStdString();
+}
+
+const Json* tenantServiceSettings(Call& call)
+{
+    return call.store.table(QStringLiteral("serviceSettings")).find(call.store.tenantUid());
+}
+
+// The messages the status's active rules send, on the channels the case's customer has.
+Json statusNotifications(Call& call, const Json& serviceOrder, const QString& statusUid)
+{
+    Json notifications = Json::array();
+    const Json* customer = call.store.table(QStringLiteral("customers")).find(caseQText(serviceOrder, "customerUid"));
+    if (!customer)
+        return notifications;
+    const Json* settings = tenantServiceSettings(call);
+    const bool paused = settings && caseFlag(*settings, "serviceMessagesPaused");
+    for (const auto& [uid, rule] : call.store.table(kCaseRules).rows()) {
+        if (caseQText(rule, "serviceStatusUid") != statusUid || !caseFlag(rule, "active"))
+            continue;
+        const std::string type = caseText(rule, "messageType");
+        const std::string recipient = caseText(*customer, type == "SMS" ? "mobile" : "email");
+        if (recipient.empty())
+            continue;
+        notifications.push_back(Json{{"notificationUid", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()},
+                                     {"type", type},
+                                     {"state", paused ? "NOT_STARTED" : "COMPLETE"},
+                                     {"recipient", recipient}});
+    }
+    return notifications;
+}
+
+Answer getServiceOrder(Call& call)
+{
+    Json& serviceOrder = caseOfCall(call);
+    casePaymentFollowsOrders(call, serviceOrder);
+    return jsonAnswer(serviceOrder);
+}
+
+Answer listServiceOrderEvents(Call& call)
+{
+    const Json& serviceOrder = caseOfCall(call);
+    const std::string uid = caseText(serviceOrder, "serviceOrderUid");
+    QList<Json> events;
+    for (const auto& [eventUid, row] : call.store.table(kCaseEvents).rows())
+        if (caseText(row, "serviceOrderUid") == uid)
+            events.append(row);
+    return casePage(call, events);
+}
+
+Answer listSalesOrdersForServiceOrder(Call& call)
+{
+    const Json& serviceOrder = caseOfCall(call);
+    QList<Json> rows;
+    for (const auto& order : caseOrders(call, serviceOrder))
+        rows.append(order.toJson());
+    return casePage(call, rows);
+}
+
+Answer createSalesOrderForServiceOrder(Call& call)
+{
+    Json& serviceOrder = caseOfCall(call);
+    QHash<QString, api::OrderResponseSchema> orders;
+    for (const auto& order : caseOrders(call, serviceOrder))
+        orders.insert(order.orderUid, order);
+    QList<Json*> lines;
+    for (Json& item : serviceOrder["items"]) {
+        if (item.value("totalPrice", qint64(0)) == 0)
+            continue;
+        const QString salesOrderUid = caseQText(item, "salesOrderUid");
+        const auto it = orders.constFind(salesOrderUid);
+        if (salesOrderUid.isEmpty() || (it != orders.constEnd() && it->orderState == api::OrderOrderStateENUM::canceled))
+            lines.append(&item);
+    }
+    if (lines.isEmpty())
+        throw Refusal::conflict(QStringLiteral("ErrNothingToInvoice"),
+                                QStringLiteral("The service order has no priced lines without a sales order"));
+
+    api::OrderResponseSchema order =
+        order_figures::newStoreOrder(call, caseQText(serviceOrder, "storeUid"), caseQText(serviceOrder, "customerUid"));
+    qint64 sortOrder = 0;
+    for (Json* line : lines) {
+        api::OrderItemResponseSchema item;
+        item.orderItemUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        item.createdAt = order.createdAt;
+        item.lastModifiedAt = order.createdAt;
+        item.productUid = caseQText(*line, "productUid");
+        item.name = caseQText(*line, "name");
+        item.sku = caseQText(*line, "sku");
+        item.productType = api::ProductTypeENUM::stock;
+        item.originalItemPrice = line->value("originalPrice", qint64(0));
+        item.itemPrice = line->value("price", qint64(0));
+        item.itemCost = line->value("costPrice", qint64(0));
+        item.quantityOrdered = line->value("quantity", qint64(100));
+        item.serialnumber = caseQText(*line, "serialNumber");
+        item.allowDelivery = api::AllowDeliveryENUM::yes;
+        item.sortOrder = ++sortOrder;
+        order.items.append(item);
+        (*line)["salesOrderUid"] = order.orderUid.toStdString();
+    }
+    order_figures::recomputeOrderLines(order);
+    order_figures::keepStoreOrder(call, order);
+    casePaymentFollowsOrders(call, serviceOrder);
+    touchCase(call, serviceOrder);
+    return jsonAnswer(Json{{"salesOrder", order.toJson()}});
+}
+
+Answer createServiceOrderEvent(Call& call)
+{
+    Json& serviceOrder = caseOfCall(call);
+    const QString uid = caseQText(call.body, "serviceEventUid");
+    if (call.store.table(kCaseEvents).contains(uid))
+        throw Refusal::duplicateUid(uid);
+    const std::string type = call.body.value("eventType", std::string("NOTE"));
+    Json event = newCaseEvent(call, uid, serviceOrder, type.c_str());
+    event["note"] = call.body.value("note", std::string());
+    if (call.body.contains("visibility") && call.body.at("visibility").is_string())
+        event["visibility"] = call.body.at("visibility");
+
+    if (type == "STATUS_CHANGED") {
+        const QString statusUid = caseQText(call.body, "serviceStatusUid");
+        const Json* status = call.store.table(QStringLiteral("serviceStatuses")).find(statusUid);
+        if (!status)
+            throw Refusal::unprocessable(QStringLiteral("ErrInvalidServiceStatus"),
+                                         QStringLiteral("No service status %1").arg(statusUid));
+        const std::string target = caseText(*status, "state");
+        const Json* settings = tenantServiceSettings(call);
+        const bool hasTerms = !caseQText(serviceOrder, "termsText").trimmed().isEmpty()
+                              || !caseQText(serviceOrder, "termsUrl").trimmed().isEmpty();
+        if (target == "IN_PROGRESS" && caseText(serviceOrder, "serviceState") != "IN_PROGRESS" && settings
+            && caseFlag(*settings, "termsAcceptanceRequired") && hasTerms && !caseFlag(serviceOrder, "termsAccepted"))
+            throw Refusal::conflict(QStringLiteral("ErrTermsNotAccepted"),
+                                    QStringLiteral("The customer has not accepted the service terms"));
+        serviceOrder["serviceStatusUid"] = statusUid.toStdString();
+        serviceOrder["serviceStatusName"] = caseText(*status, "name");
+        serviceOrder["serviceState"] = target;
+        event["serviceStatusUid"] = statusUid.toStdString();
+        event["notifications"] = statusNotifications(call, serviceOrder, statusUid);
+        touchCase(call, serviceOrder);
+    }
+    call.store.table(kCaseEvents).insertNew(uid, event);
+    return jsonAnswer(event, 201);
+}
+
+Answer submitServiceOrderChecklist(Call& call)
+{
+    Json& serviceOrder = caseOfCall(call);
+    const QString uid = caseQText(call.body, "serviceEventUid");
+    if (call.store.table(kCaseEvents).contains(uid))
+        throw Refusal::duplicateUid(uid);
+    const bool completed = call.body.value("outcome", std::string("COMPLETED")) == "COMPLETED";
+    const std::string jobType = caseText(call.body, "serviceJobTypeUid");
+    Json event = newCaseEvent(call, uid, serviceOrder, completed ? "CHECKLIST_COMPLETED" : "CHECKLIST_SKIPPED");
+    event["serviceJobTypeUid"] = jobType;
+    event["note"] = call.body.value("note", Json("")).is_string() ? call.body.value("note", std::string()) : "";
+    if (completed && call.body.contains("results") && call.body.at("results").is_array()) {
+        Json& answers = serviceOrder["checklistAnswers"];
+        if (!answers.is_array())
+            answers = Json::array();
+        for (const Json& result : call.body.at("results")) {
+            event["checklistResults"].push_back(result);
+            const std::string item = caseText(result, "item");
+            Json answer{{"serviceJobTypeUid", jobType},
+                        {"item", item},
+                        {"checked", caseFlag(result, "checked")},
+                        {"tenantUserUid", event.at("tenantUserUid")},
+                        {"tenantUserDisplayName", event.at("tenantUserDisplayName")},
+                        {"screenAccountTenantUserUid", ""},
+                        {"answeredAt", event.at("createdAt")}};
+            const auto same = std::find_if(answers.begin(), answers.end(), [&](const Json& a) {
+                return caseText(a, "serviceJobTypeUid") == jobType && caseText(a, "item") == item;
+            });
+            if (same != answers.end())
+                *same = answer;
+            else
+                answers.push_back(answer);
+        }
+    }
+    touchCase(call, serviceOrder);
+    call.store.table(kCaseEvents).insertNew(uid, event);
+    return jsonAnswer(event);
+}
+
+} // namespace
+
+void registerServiceCasesArea(Operations& operations)
+{
+    operations.add(QStringLiteral("getServiceOrder"), getServiceOrder);
+    operations.add(QStringLiteral("listServiceOrderEvents"), listServiceOrderEvents);
+    operations.add(QStringLiteral("listSalesOrdersForServiceOrder"), listSalesOrdersForServiceOrder);
+    operations.add(QStringLiteral("createSalesOrderForServiceOrder"), createSalesOrderForServiceOrder);
+    operations.add(QStringLiteral("createServiceOrderEvent"), createServiceOrderEvent);
+    operations.add(QStringLiteral("submitServiceOrderChecklist"), submitServiceOrderChecklist);
+}
+
+} // namespace tallyra::standin
