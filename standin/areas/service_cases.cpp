@@ -66,6 +66,8 @@ QList<api::OrderResponseSchema> caseOrders(Call& call, const Json& serviceOrder)
         seen.append(uid);
         if (const auto order = call.store.table(order_figures::kOrders).get<api::OrderResponseSchema>(uid))
             orders.append(*order);
+        else if (const auto demo = order_figures::searchDemoOrder(call.store, uid))
+            orders.append(*demo);
     }
     return orders;
 }

@@ -150,6 +150,14 @@ TEST_F(StandinServiceCases, ASalesOrderTakesThePricedLinesOnNoOrderOnce)
     const auto none = post(kCaseOne + "/orders", {});
     EXPECT_EQ(none.status, 409);
     EXPECT_EQ(caseObject(get(kCaseOne + "/orders")).value("items").toArray().size(), 1);
+
+    // A line already on an order of the search, and a free one: nothing to bill.
+    const QString billed = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-demo-5");
+    const QJsonArray orders = caseObject(get(billed + "/orders")).value("items").toArray();
+    ASSERT_EQ(orders.size(), 1);
+    EXPECT_EQ(orders[0].toObject().value("orderNumber").toString(), "70001");
+    EXPECT_EQ(caseObject(get(billed)).value("paymentState").toString(), "UNPAID");
+    EXPECT_EQ(post(billed + "/orders", {}).status, 409);
 }
 
 TEST_F(StandinServiceCases, AChecklistSubmissionIsLoggedAndItsResultsBecomeAnswers)
