@@ -15,6 +15,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/screenshot.h"
 #include "widgets/banner.h"
 
 using namespace tallyra;
@@ -56,6 +57,14 @@ protected:
             if (row.at("serviceOrderUid") == uid)
                 events.append(row);
         return events;
+    }
+    // The window with the banner over it, in the app's look.
+    void shootBanner(const QString& name)
+    {
+        window.show();
+        test::settleLayouts();
+        test::pumpEvents(50);
+        test::screenshot(&window, name);
     }
     QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
     qsizetype orderCount() { return h.standin().store().table(QStringLiteral("orders")).size(); }
@@ -103,6 +112,7 @@ TEST_F(ServiceStatusChangeEndToEnd, TheOutsideWriteMakesOneOrderOfThePricedLines
     const QString number = QString::fromStdString(order.at("orderNumber").get<std::string>());
     EXPECT_EQ(bannerText(), QStringLiteral("Service order S-1001 \u00b7 Sales order ") + number
                                 + QStringLiteral(" created \u00b7 now Klar til henting"));
+    shootBanner(QStringLiteral("service_outside_status_sale_done"));
 
     // Nothing is left to bill: no order, only the status.
     EXPECT_TRUE(test::runTask(onCreateSaleAndSetServiceOrderStatus(&window, repositories.serviceRepository(),
@@ -135,6 +145,7 @@ TEST_F(ServiceStatusChangeEndToEnd, TheOutsideWriteNamesTheOrderMadeBeforeARefus
     EXPECT_TRUE(bannerText().startsWith(QStringLiteral("Service order S-1002 \u00b7 Sales order ") + number
                                         + QStringLiteral(" is created, but the status was not changed. ")))
         << bannerText().toStdString();
+    shootBanner(QStringLiteral("service_outside_status_sale_partial"));
     EXPECT_EQ(eventsOf("service-case-demo-2").size(), 1);
 }
 

@@ -332,6 +332,25 @@ TEST_F(ServiceOrderStatusChangeCubitTest, ASalesOrderIsMadeOnceAndTheCaseAndItsO
     EXPECT_TRUE(cubit->state().hasAttemptedWrite);
 }
 
+TEST_F(ServiceOrderStatusChangeCubitTest, NothingIsPublishedAfterClose)
+{
+    client->holdNext("GET", kCase);
+    client->script("GET", kCase, 200, bodyOf(statusChangeCase()));
+    auto cubit = made();
+    int published = 0;
+    QObject::connect(cubit.get(), &CubitBase::changed, [&] { ++published; });
+    auto init = cubit->onInit();
+    test::pumpEvents();
+    const int before = published;
+    cubit->close();
+    client->releaseOldest("GET", kCase);
+    test::runTask(std::move(init));
+    EXPECT_EQ(published, before);
+    EXPECT_TRUE(cubit->state().serviceOrder.isInProgress());
+    // Without the case nothing else was asked.
+    EXPECT_EQ(client->sent.size(), 1);
+}
+
 TEST(ServiceOrderStatusChangeKeysTest, AHoldEndsWhicheverWayItsActionEnds)
 {
     auto keys = ServiceOrderStatusChangeKeys::create();
