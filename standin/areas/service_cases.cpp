@@ -94,7 +94,10 @@ void casePaymentFollowsOrders(Call& call, Json& serviceOrder)
         else if (it->settleState != api::OrderSettleStateENUM::complete)
             unpaid = true;
     }
-    serviceOrder["paymentState"] = !priced ? "NOTHING_TO_PAY" : unpaid ? "UNPAID" : paying ? "PAYMENT_IN_PROGRESS" : "PAID";
+    serviceOrder["paymentState"] = !priced ? "NOTHING_TO_PAY"
+        : unpaid                           ? "UNPAID"
+        : paying                           ? "PAYMENT_IN_PROGRESS"
+                                           : "PAID";
 }
 
 Answer casePage(Call& call, const QList<Json>& rows)
@@ -170,10 +173,11 @@ Json statusNotifications(Call& call, const Json& serviceOrder, const QString& st
         const std::string recipient = caseText(*customer, type == "SMS" ? "mobile" : "email");
         if (recipient.empty())
             continue;
-        notifications.push_back(Json{{"notificationUid", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()},
-                                     {"type", type},
-                                     {"state", paused ? "NOT_STARTED" : "COMPLETE"},
-                                     {"recipient", recipient}});
+        notifications.push_back(
+            Json{{"notificationUid", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()},
+                 {"type", type},
+                 {"state", paused ? "NOT_STARTED" : "COMPLETE"},
+                 {"recipient", recipient}});
     }
     return notifications;
 }
@@ -217,7 +221,8 @@ Answer createSalesOrderForServiceOrder(Call& call)
             continue;
         const QString salesOrderUid = caseQText(item, "salesOrderUid");
         const auto it = orders.constFind(salesOrderUid);
-        if (salesOrderUid.isEmpty() || (it != orders.constEnd() && it->orderState == api::OrderOrderStateENUM::canceled))
+        if (salesOrderUid.isEmpty()
+            || (it != orders.constEnd() && it->orderState == api::OrderOrderStateENUM::canceled))
             lines.append(&item);
     }
     if (lines.isEmpty())
@@ -274,7 +279,7 @@ Answer createServiceOrderEvent(Call& call)
         const std::string target = caseText(*status, "state");
         const Json* settings = tenantServiceSettings(call);
         const bool hasTerms = !caseQText(serviceOrder, "termsText").trimmed().isEmpty()
-                              || !caseQText(serviceOrder, "termsUrl").trimmed().isEmpty();
+            || !caseQText(serviceOrder, "termsUrl").trimmed().isEmpty();
         if (target == "IN_PROGRESS" && caseText(serviceOrder, "serviceState") != "IN_PROGRESS" && settings
             && caseFlag(*settings, "termsAcceptanceRequired") && hasTerms && !caseFlag(serviceOrder, "termsAccepted"))
             throw Refusal::conflict(QStringLiteral("ErrTermsNotAccepted"),

@@ -87,9 +87,9 @@ protected:
 TEST_F(ServiceStatusChangeEndToEnd, TheOutsideWriteMakesOneOrderOfThePricedLinesAndSetsTheStatus)
 {
     const qsizetype ordersBefore = orderCount();
-    const bool written = test::runTask(onCreateSaleAndSetServiceOrderStatus(
-        &window, repositories.serviceRepository(), QStringLiteral("service-case-demo-1"),
-        QStringLiteral("service-status-ready")));
+    const bool written = test::runTask(onCreateSaleAndSetServiceOrderStatus(&window, repositories.serviceRepository(),
+                                                                            QStringLiteral("service-case-demo-1"),
+                                                                            QStringLiteral("service-status-ready")));
     EXPECT_TRUE(written);
 
     ASSERT_EQ(orderCount(), ordersBefore + 1);
@@ -98,7 +98,8 @@ TEST_F(ServiceStatusChangeEndToEnd, TheOutsideWriteMakesOneOrderOfThePricedLines
     ASSERT_FALSE(orderUid.empty());
     EXPECT_EQ(c.at("items")[1].at("salesOrderUid"), orderUid);
     EXPECT_EQ(c.at("items")[2].at("salesOrderUid"), "");
-    const api::Json& order = *h.standin().store().table(QStringLiteral("orders")).find(QString::fromStdString(orderUid));
+    const api::Json& order =
+        *h.standin().store().table(QStringLiteral("orders")).find(QString::fromStdString(orderUid));
     EXPECT_EQ(order.at("items").size(), 2u);
     EXPECT_EQ(order.at("orderTotals").at("grandTotal"), 79900);
     EXPECT_EQ(order.at("customerUid"), "cust-demo-1");
@@ -110,8 +111,9 @@ TEST_F(ServiceStatusChangeEndToEnd, TheOutsideWriteMakesOneOrderOfThePricedLines
     EXPECT_EQ(events.last().at("notifications").size(), 2u);
 
     const QString number = QString::fromStdString(order.at("orderNumber").get<std::string>());
-    EXPECT_EQ(bannerText(), QStringLiteral("Service order S-1001 \u00b7 Sales order ") + number
-                                + QStringLiteral(" created \u00b7 now Klar til henting"));
+    EXPECT_EQ(bannerText(),
+              QStringLiteral("Service order S-1001 \u00b7 Sales order ") + number
+                  + QStringLiteral(" created \u00b7 now Klar til henting"));
     shootBanner(QStringLiteral("service_outside_status_sale_done"));
 
     // Nothing is left to bill: no order, only the status.
@@ -140,7 +142,8 @@ TEST_F(ServiceStatusChangeEndToEnd, TheOutsideWriteNamesTheOrderMadeBeforeARefus
     const api::Json& c = caseRow("service-case-demo-2");
     EXPECT_EQ(c.at("serviceState"), "NOT_STARTED");
     const std::string orderUid = c.at("items")[0].at("salesOrderUid");
-    const api::Json& order = *h.standin().store().table(QStringLiteral("orders")).find(QString::fromStdString(orderUid));
+    const api::Json& order =
+        *h.standin().store().table(QStringLiteral("orders")).find(QString::fromStdString(orderUid));
     const QString number = QString::fromStdString(order.at("orderNumber").get<std::string>());
     EXPECT_TRUE(bannerText().startsWith(QStringLiteral("Service order S-1002 \u00b7 Sales order ") + number
                                         + QStringLiteral(" is created, but the status was not changed. ")))
@@ -151,9 +154,9 @@ TEST_F(ServiceStatusChangeEndToEnd, TheOutsideWriteNamesTheOrderMadeBeforeARefus
 
 TEST_F(ServiceStatusChangeEndToEnd, AStatusWriteAnsweredWithAFailureAfterItLandedIsWrittenOnItsRetry)
 {
-    h.standin().faultRoute(QStringLiteral("createServiceOrderEvent"),
-                           {standin::RouteFault::Kind::Status, 500, QStringLiteral("ErrInternal"),
-                            QStringLiteral("Internal error")});
+    h.standin().faultRoute(
+        QStringLiteral("createServiceOrderEvent"),
+        {standin::RouteFault::Kind::Status, 500, QStringLiteral("ErrInternal"), QStringLiteral("Internal error")});
     auto cubit = controller(QStringLiteral("service-case-demo-1"));
     test::runTask(cubit->onInit());
     ASSERT_TRUE(cubit->state().serviceStatuses.isComplete());

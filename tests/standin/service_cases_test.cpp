@@ -105,26 +105,42 @@ TEST_F(StandinServiceCases, AStatusEventSetsTheStatusIsLoggedOnceAndTellsTheCust
     EXPECT_EQ(caseObject(again).value("code").toString(), "ErrDuplicatePrimaryKey");
     EXPECT_EQ(eventsOf(kCaseOne).size(), 3);
 
+    // While the tenant pauses messages they wait.
+    (*server.store()
+          .table(QStringLiteral("serviceSettings"))
+          .find(QStringLiteral("tenant-demo")))["serviceMessagesPaused"] = true;
+    const auto paused = post(kCaseOne + "/events",
+                             QJsonObject{{"serviceEventUid", "event-ready-2"},
+                                         {"serviceStatusUid", "service-status-ready"},
+                                         {"eventType", "STATUS_CHANGED"}});
+    const QJsonArray waiting = caseObject(paused).value("notifications").toArray();
+    ASSERT_EQ(waiting.size(), 2);
+    EXPECT_EQ(waiting[0].toObject().value("state").toString(), "NOT_STARTED");
+    EXPECT_EQ(waiting[1].toObject().value("state").toString(), "NOT_STARTED");
+
     // An inactive rule sends nothing.
-    const auto bench = post(kCaseOne + "/events", QJsonObject{{"serviceEventUid", "event-bench-1"},
-                                                              {"serviceStatusUid", "service-status-bench"},
-                                                              {"eventType", "STATUS_CHANGED"}});
+    const auto bench = post(kCaseOne + "/events",
+                            QJsonObject{{"serviceEventUid", "event-bench-1"},
+                                        {"serviceStatusUid", "service-status-bench"},
+                                        {"eventType", "STATUS_CHANGED"}});
     EXPECT_TRUE(caseObject(bench).value("notifications").toArray().isEmpty());
 }
 
 TEST_F(StandinServiceCases, AMoveIntoWorkWaitsForAcceptedTerms)
 {
-    const auto refused = post(kCaseTwo + "/events", QJsonObject{{"serviceEventUid", "event-bench-2"},
-                                                                {"serviceStatusUid", "service-status-bench"},
-                                                                {"eventType", "STATUS_CHANGED"}});
+    const auto refused = post(kCaseTwo + "/events",
+                              QJsonObject{{"serviceEventUid", "event-bench-2"},
+                                          {"serviceStatusUid", "service-status-bench"},
+                                          {"eventType", "STATUS_CHANGED"}});
     EXPECT_EQ(refused.status, 409);
     EXPECT_EQ(caseObject(refused).value("code").toString(), "ErrTermsNotAccepted");
     EXPECT_EQ(caseObject(get(kCaseTwo)).value("serviceState").toString(), "NOT_STARTED");
     EXPECT_EQ(eventsOf(kCaseTwo).size(), 1);
     // Another state is not held.
-    EXPECT_EQ(post(kCaseTwo + "/events", QJsonObject{{"serviceEventUid", "event-parts-2"},
-                                                     {"serviceStatusUid", "service-status-waiting-parts"},
-                                                     {"eventType", "STATUS_CHANGED"}})
+    EXPECT_EQ(post(kCaseTwo + "/events",
+                   QJsonObject{{"serviceEventUid", "event-parts-2"},
+                               {"serviceStatusUid", "service-status-waiting-parts"},
+                               {"eventType", "STATUS_CHANGED"}})
                   .status,
               201);
 }
@@ -166,8 +182,9 @@ TEST_F(StandinServiceCases, AChecklistSubmissionIsLoggedAndItsResultsBecomeAnswe
                                 QJsonObject{{"serviceEventUid", "event-check-1"},
                                             {"serviceJobTypeUid", "service-job-basic"},
                                             {"outcome", "COMPLETED"},
-                                            {"results", QJsonArray{QJsonObject{{"item", "Bremser justert"}, {"checked", false}},
-                                                                   QJsonObject{{"item", "Gir justert"}, {"checked", false}}}},
+                                            {"results",
+                                             QJsonArray{QJsonObject{{"item", "Bremser justert"}, {"checked", false}},
+                                                        QJsonObject{{"item", "Gir justert"}, {"checked", false}}}},
                                             {"note", "Bremsene må byttes"}});
     ASSERT_EQ(completed.status, 200) << completed.body.constData();
     (void)tallyra::standin::checkedBody(completed.body, "ServiceEventResponseSchema");
@@ -179,13 +196,12 @@ TEST_F(StandinServiceCases, AChecklistSubmissionIsLoggedAndItsResultsBecomeAnswe
     EXPECT_FALSE(answers[0].toObject().value("checked").toBool());
     EXPECT_EQ(answers[1].toObject().value("item").toString(), "Bremser justert");
 
-    const auto skipped = post(kCaseOne + "/checklist", QJsonObject{{"serviceEventUid", "event-check-2"},
-                                                                   {"serviceJobTypeUid", ""},
-                                                                   {"outcome", "SKIPPED"}});
+    const auto skipped =
+        post(kCaseOne + "/checklist",
+             QJsonObject{{"serviceEventUid", "event-check-2"}, {"serviceJobTypeUid", ""}, {"outcome", "SKIPPED"}});
     EXPECT_EQ(caseObject(skipped).value("eventType").toString(), "CHECKLIST_SKIPPED");
-    EXPECT_EQ(post(kCaseOne + "/checklist", QJsonObject{{"serviceEventUid", "event-check-2"},
-                                                        {"serviceJobTypeUid", ""},
-                                                        {"outcome", "SKIPPED"}})
+    EXPECT_EQ(post(kCaseOne + "/checklist",
+                   QJsonObject{{"serviceEventUid", "event-check-2"}, {"serviceJobTypeUid", ""}, {"outcome", "SKIPPED"}})
                   .status,
               409);
     EXPECT_EQ(eventsOf(kCaseOne).size(), 4);

@@ -26,7 +26,7 @@ ServiceOrderCaseReach ServiceOrderCaseReach::of(const ServiceOrder& serviceOrder
     ServiceOrderCaseReach reach;
     reach.caseStore = readOnly ? ServiceOrderCaseStoreENUM::other : caseReachStoreOf(serviceOrder, storeUid);
     reach.isClosed = serviceOrder.serviceState == ServiceStateENUM::complete
-                     || serviceOrder.serviceState == ServiceStateENUM::cancelled;
+        || serviceOrder.serviceState == ServiceStateENUM::cancelled;
     return reach;
 }
 

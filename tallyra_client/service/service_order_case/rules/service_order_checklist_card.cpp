@@ -76,7 +76,8 @@ QList<ServiceOrderChecklistBlock> serviceOrderChecklistBlocks(const QList<Servic
         blocks.append({ref.serviceJobTypeUid, title, itemsOf(it->checklistItems, ref.serviceJobTypeUid)});
     }
     if (!serviceOrder.intakeChecklistItems.isEmpty())
-        blocks.append({QString(), l.serviceOrderChecklistIntakeTitle(), itemsOf(serviceOrder.intakeChecklistItems, {})});
+        blocks.append(
+            {QString(), l.serviceOrderChecklistIntakeTitle(), itemsOf(serviceOrder.intakeChecklistItems, {})});
     return blocks;
 }
 
@@ -152,12 +153,13 @@ ServiceOrderChecklistShownItem serviceOrderChecklistShownItem(const ServiceOrder
 }
 
 QString formatServiceOrderChecklistAnsweredAt(const QDateTime& answeredAt, const QString& locale,
-                                              const AppLocalizations& l, const QDateTime& now,
-                                              const QTimeZone& zone)
+                                              const AppLocalizations& l, const QDateTime& now, const QTimeZone& zone)
 {
     if (zonedDay(answeredAt, zone) == zonedDay(now, zone)) {
         const TimeOfDay time = zonedTimeOfDay(answeredAt, zone);
-        return QStringLiteral("%1:%2").arg(time.hour, 2, 10, QLatin1Char('0')).arg(time.minute, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1:%2")
+            .arg(time.hour, 2, 10, QLatin1Char('0'))
+            .arg(time.minute, 2, 10, QLatin1Char('0'));
     }
     return formatServiceReadyDay(answeredAt, locale, l, now, zone);
 }

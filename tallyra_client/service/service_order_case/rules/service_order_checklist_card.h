@@ -123,7 +123,6 @@ ServiceOrderChecklistShownItem serviceOrderChecklistShownItem(const ServiceOrder
                                                               const ServiceOrder& current);
 // "HH:mm" on the day of now in the zone, else the ready-day text of that day.
 QString formatServiceOrderChecklistAnsweredAt(const QDateTime& answeredAt, const QString& locale,
-                                              const AppLocalizations& l, const QDateTime& now,
-                                              const QTimeZone& zone);
+                                              const AppLocalizations& l, const QDateTime& now, const QTimeZone& zone);
 
 } // namespace tallyra

@@ -15,7 +15,7 @@ namespace {
 bool statusChangeIsChecklistEvent(const ServiceEvent& event)
 {
     return event.eventType == ServiceEventTypeENUM::checklistCompleted
-           || event.eventType == ServiceEventTypeENUM::checklistSkipped;
+        || event.eventType == ServiceEventTypeENUM::checklistSkipped;
 }
 
 // The latest wins; of one instant, the smallest uid.
@@ -93,9 +93,9 @@ QList<ServiceStatus> serviceOrderStatusChoices(const QList<ServiceStatus>& statu
 QList<ServiceOrderStatusGroup> serviceOrderStatusGroups(const QList<ServiceStatus>& statuses)
 {
     using S = ServiceStateENUM;
-    static const S kOrder[] = {S::awaitingProduct,    S::notStarted,     S::inTransit, S::inProgress,
-                               S::waitingCustomer,    S::waitingSupplier, S::atExternalWorkshop,
-                               S::readyForPickup,     S::complete,       S::cancelled, S::unknown};
+    static const S kOrder[] = {
+        S::awaitingProduct,    S::notStarted,     S::inTransit, S::inProgress, S::waitingCustomer, S::waitingSupplier,
+        S::atExternalWorkshop, S::readyForPickup, S::complete,  S::cancelled,  S::unknown};
     QList<ServiceOrderStatusGroup> groups;
     for (const S state : kOrder) {
         ServiceOrderStatusGroup group{state, {}};
@@ -199,8 +199,7 @@ int serviceOrderChecklistUnansweredCount(const QList<std::optional<bool>>& answe
 }
 
 QString serviceOrderChecklistSignature(const QString& note, ServiceChecklistOutcomeENUM outcome,
-                                       const QList<ServiceEventChecklistResult>& results,
-                                       const QString& checklistUid)
+                                       const QList<ServiceEventChecklistResult>& results, const QString& checklistUid)
 {
     nlohmann::json signature = nlohmann::json::array();
     signature.push_back(checklistUid.toStdString());
@@ -293,9 +292,9 @@ bool serviceOrderTermsHoldTheMove(const std::exception_ptr& failure, const Servi
                                   const ServiceStatus& status, std::optional<bool> termsAcceptanceRequired)
 {
     return termsAcceptanceRequired != false && statusCodeOf(failure) == 409
-           && status.serviceState == ServiceStateENUM::inProgress
-           && serviceOrder.serviceState != ServiceStateENUM::inProgress && serviceOrderHasTerms(serviceOrder)
-           && !serviceOrder.termsAccepted;
+        && status.serviceState == ServiceStateENUM::inProgress
+        && serviceOrder.serviceState != ServiceStateENUM::inProgress && serviceOrderHasTerms(serviceOrder)
+        && !serviceOrder.termsAccepted;
 }
 
 QString serviceOrderStatusChangeSignature(const QString& statusUid)

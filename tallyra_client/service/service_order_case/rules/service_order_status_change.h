@@ -87,8 +87,7 @@ std::optional<QList<ServiceEventChecklistResult>>
 serviceOrderChecklistResults(const ServiceOrderOwedChecklist& owed, const QList<std::optional<bool>>& answers);
 int serviceOrderChecklistUnansweredCount(const QList<std::optional<bool>>& answers);
 QString serviceOrderChecklistSignature(const QString& note, ServiceChecklistOutcomeENUM outcome,
-                                       const QList<ServiceEventChecklistResult>& results,
-                                       const QString& checklistUid);
+                                       const QList<ServiceEventChecklistResult>& results, const QString& checklistUid);
 std::optional<ServiceOrderFinishMoney> serviceOrderFinishMoney(const QList<ServiceOrderItem>& lines,
                                                                const QList<Order>& salesOrders,
                                                                std::optional<qint64> amountDue = std::nullopt,

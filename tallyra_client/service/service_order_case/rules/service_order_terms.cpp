@@ -24,9 +24,9 @@ bool serviceOrderTermsHeld(const ServiceOrder& serviceOrder, const std::optional
 bool serviceOrderTermsChipShows(const ServiceOrder& serviceOrder, const std::optional<ServiceSettings>& settings)
 {
     const bool closed = serviceOrder.serviceState == ServiceStateENUM::complete
-                        || serviceOrder.serviceState == ServiceStateENUM::cancelled;
+        || serviceOrder.serviceState == ServiceStateENUM::cancelled;
     return settings && settings->termsAcceptanceRequired && serviceOrderHasTerms(serviceOrder)
-           && (serviceOrder.termsAccepted || !closed);
+        && (serviceOrder.termsAccepted || !closed);
 }
 
 std::optional<ServiceTermsAcceptance> serviceOrderStandingAcceptance(const QList<ServiceTermsAcceptance>& acceptances)

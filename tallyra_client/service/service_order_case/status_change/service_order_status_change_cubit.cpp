@@ -50,8 +50,7 @@ ServiceOrderStatusChangeCubit::ServiceOrderStatusChangeCubit(std::shared_ptr<Ser
       }()),
       m_keys(std::move(keys)), m_serviceOrderUid(std::move(serviceOrderUid)), m_repository(std::move(repository)),
       m_user(std::move(user))
-{
-}
+{}
 
 void ServiceOrderStatusChangeCubit::publish(const std::function<void(ServiceOrderStatusChangeState&)>& change)
 {
@@ -106,28 +105,27 @@ QCoro::Task<void> ServiceOrderStatusChangeCubit::readMissingFacts()
     const QString uid = m_serviceOrderUid;
     const QString store = m_user.storeUid;
     const QString tenant = m_user.tenantUid;
-    auto statuses = s.serviceStatuses.data
-                        ? statusChangeNothingToRead()
-                        : readField(&ServiceOrderStatusChangeState::serviceStatuses,
-                                    [self, tenant] { return self->m_repository.listAllServiceStatuses(tenant); });
+    auto statuses = s.serviceStatuses.data ? statusChangeNothingToRead()
+                                           : readField(&ServiceOrderStatusChangeState::serviceStatuses, [self, tenant] {
+                                                 return self->m_repository.listAllServiceStatuses(tenant);
+                                             });
     auto events = s.events.data ? statusChangeNothingToRead()
                                 : readField(&ServiceOrderStatusChangeState::events, [self, uid, store, tenant] {
                                       return self->m_repository.listAllServiceOrderEvents(uid, store, tenant);
                                   });
-    auto sales = s.salesOrders.data ? statusChangeNothingToRead()
-                                    : readField(&ServiceOrderStatusChangeState::salesOrders, [self, uid, store, tenant] {
-                                          return self->m_repository.listAllSalesOrdersForServiceOrder(uid, store, tenant);
-                                      });
+    auto sales = s.salesOrders.data
+        ? statusChangeNothingToRead()
+        : readField(&ServiceOrderStatusChangeState::salesOrders, [self, uid, store, tenant] {
+              return self->m_repository.listAllSalesOrdersForServiceOrder(uid, store, tenant);
+          });
     auto storeSettings = s.storeSettings.data
-                             ? statusChangeNothingToRead()
-                             : readField(&ServiceOrderStatusChangeState::storeSettings, [self, store, tenant] {
-                                   return self->m_repository.getStoreServiceSettings(store, tenant);
-                               });
+        ? statusChangeNothingToRead()
+        : readField(&ServiceOrderStatusChangeState::storeSettings,
+                    [self, store, tenant] { return self->m_repository.getStoreServiceSettings(store, tenant); });
     auto serviceSettings = s.serviceSettings.data
-                               ? statusChangeNothingToRead()
-                               : readField(&ServiceOrderStatusChangeState::serviceSettings, [self, tenant] {
-                                     return self->m_repository.getServiceSettings(tenant);
-                                 });
+        ? statusChangeNothingToRead()
+        : readField(&ServiceOrderStatusChangeState::serviceSettings,
+                    [self, tenant] { return self->m_repository.getServiceSettings(tenant); });
     auto all = waitForAll(std::move(statuses), std::move(events), std::move(sales), std::move(storeSettings),
                           std::move(serviceSettings));
     co_await all;
@@ -160,14 +158,14 @@ QCoro::Task<void> ServiceOrderStatusChangeCubit::readSaleFacts()
     const QString store = m_user.storeUid;
     const QString tenant = m_user.tenantUid;
     auto statuses = state().serviceStatuses.data
-                        ? statusChangeNothingToRead()
-                        : readField(&ServiceOrderStatusChangeState::serviceStatuses,
-                                    [self, tenant] { return self->m_repository.listAllServiceStatuses(tenant); });
+        ? statusChangeNothingToRead()
+        : readField(&ServiceOrderStatusChangeState::serviceStatuses,
+                    [self, tenant] { return self->m_repository.listAllServiceStatuses(tenant); });
     auto sales = state().salesOrders.data
-                     ? statusChangeNothingToRead()
-                     : readField(&ServiceOrderStatusChangeState::salesOrders, [self, uid, store, tenant] {
-                           return self->m_repository.listAllSalesOrdersForServiceOrder(uid, store, tenant);
-                       });
+        ? statusChangeNothingToRead()
+        : readField(&ServiceOrderStatusChangeState::salesOrders, [self, uid, store, tenant] {
+              return self->m_repository.listAllSalesOrdersForServiceOrder(uid, store, tenant);
+          });
     auto all = waitForAll(std::move(statuses), std::move(sales));
     co_await all;
 }
@@ -179,10 +177,11 @@ QCoro::Task<void> ServiceOrderStatusChangeCubit::onStoresRead()
         co_return;
     const QString tenant = m_user.tenantUid;
     std::function<QCoro::Task<void>()> work = [self, tenant] {
-        return self->readField(&ServiceOrderStatusChangeState::stores, [self, tenant]() -> QCoro::Task<QList<ServiceStore>> {
-            auto list = self->m_repository.listServiceOrderStores(tenant);
-            co_return (co_await list).items;
-        });
+        return self->readField(&ServiceOrderStatusChangeState::stores,
+                               [self, tenant]() -> QCoro::Task<QList<ServiceStore>> {
+                                   auto list = self->m_repository.listServiceOrderStores(tenant);
+                                   co_return (co_await list).items;
+                               });
     };
     auto run = m_storesRead.runOnce(std::move(work));
     co_await run;
@@ -208,7 +207,8 @@ QCoro::Task<void> ServiceOrderStatusChangeCubit::onJobTypesRead()
 
 void ServiceOrderStatusChangeCubit::onServiceOrderRead(const ServiceOrder& serviceOrder)
 {
-    publish([&](ServiceOrderStatusChangeState& s) { s.serviceOrder = AsyncData<ServiceOrder>::complete(serviceOrder); });
+    publish(
+        [&](ServiceOrderStatusChangeState& s) { s.serviceOrder = AsyncData<ServiceOrder>::complete(serviceOrder); });
 }
 
 void ServiceOrderStatusChangeCubit::onChoiceStarted(const ServiceOrderStatusChoice& choice)
@@ -237,7 +237,8 @@ void ServiceOrderStatusChangeCubit::onOwedChecklistsRead(const ServiceOrderOwedC
     m_keys->retireIntakeChecklist();
 }
 
-QCoro::Task<void> ServiceOrderStatusChangeCubit::onChecklistsSubmitted(QList<ServiceOrderChecklistSubmission> submissions)
+QCoro::Task<void>
+ServiceOrderStatusChangeCubit::onChecklistsSubmitted(QList<ServiceOrderChecklistSubmission> submissions)
 {
     auto self = selfPtr(this);
     if (state().checklistWrite.isInProgress())
@@ -252,7 +253,8 @@ QCoro::Task<void> ServiceOrderStatusChangeCubit::onChecklistsSubmitted(QList<Ser
             continue;
         ServiceIntakeIdempotencyKeys& keys = m_keys->checklist(uid);
         const QString note = submission.note.trimmed();
-        const QString key = keys.keyFor(serviceOrderChecklistSignature(note, submission.outcome, submission.results, uid));
+        const QString key =
+            keys.keyFor(serviceOrderChecklistSignature(note, submission.outcome, submission.results, uid));
 
         ServiceOrderChecklistSubmitRequest request;
         request.serviceEventUid = key;
@@ -264,8 +266,8 @@ QCoro::Task<void> ServiceOrderStatusChangeCubit::onChecklistsSubmitted(QList<Ser
 
         std::exception_ptr failure;
         try {
-            auto submit = m_repository.submitServiceOrderChecklist(request, m_serviceOrderUid, m_user.storeUid,
-                                                                   m_user.tenantUid);
+            auto submit =
+                m_repository.submitServiceOrderChecklist(request, m_serviceOrderUid, m_user.storeUid, m_user.tenantUid);
             co_await submit;
         } catch (...) {
             failure = std::current_exception();
@@ -351,10 +353,11 @@ QCoro::Task<void> ServiceOrderStatusChangeCubit::onStatusWritten()
     if (failure && !isDuplicateUidError(failure)) {
         const QString text = exceptionMessage(failure);
         const ServiceOrderStatusChangeState& s = state();
-        const std::optional<bool> required =
-            s.serviceSettings.data ? std::optional<bool>(s.serviceSettings.data->termsAcceptanceRequired) : std::nullopt;
+        const std::optional<bool> required = s.serviceSettings.data
+            ? std::optional<bool>(s.serviceSettings.data->termsAcceptanceRequired)
+            : std::nullopt;
         const bool held = !s.termsAccepted && s.serviceOrder.data
-                          && serviceOrderTermsHoldTheMove(failure, *s.serviceOrder.data, status, required);
+            && serviceOrderTermsHoldTheMove(failure, *s.serviceOrder.data, status, required);
         publish([&](ServiceOrderStatusChangeState& next) {
             next.statusWrite = AsyncState<>::failed(text);
             next.termsRefusal = held ? std::optional<QString>(text) : std::nullopt;

@@ -45,7 +45,8 @@ QCoro::Task<bool> outsideStatusWrite(QPointer<QWidget> view, std::shared_ptr<Ser
     const ServiceOrder serviceOrder = *read.serviceOrder.data;
 
     std::optional<Order> salesOrder;
-    const auto needed = serviceOrderLinesNeedingPayment(serviceOrder.items, read.salesOrders.data.value_or(QList<Order>()));
+    const auto needed =
+        serviceOrderLinesNeedingPayment(serviceOrder.items, read.salesOrders.data.value_or(QList<Order>()));
     if (needed) {
         auto create = cubit->onSalesOrderCreated();
         const AsyncState<Order> sale = co_await create;
@@ -67,13 +68,14 @@ QCoro::Task<bool> outsideStatusWrite(QPointer<QWidget> view, std::shared_ptr<Ser
 
     const QString heading = l.serviceOrderCaseHeading(serviceOrder.serviceNumber) + QStringLiteral(" \u00b7 ");
     if (written.isComplete()) {
-        GlobalBanner::showSuccessBanner(heading + (salesOrder ? l.serviceOrderSaleDone(salesOrder->orderNumber, status->name)
-                                                              : l.serviceOrderCaseStatusSetTo(status->name)));
+        GlobalBanner::showSuccessBanner(heading
+                                        + (salesOrder ? l.serviceOrderSaleDone(salesOrder->orderNumber, status->name)
+                                                      : l.serviceOrderCaseStatusSetTo(status->name)));
         co_return true;
     }
     const QString text = written.error.value_or(l.somethingWentWrong());
-    GlobalBanner::showErrorBanner(heading + (salesOrder ? l.serviceOrderSalePartial(salesOrder->orderNumber) + u' ' + text
-                                                        : text));
+    GlobalBanner::showErrorBanner(
+        heading + (salesOrder ? l.serviceOrderSalePartial(salesOrder->orderNumber) + u' ' + text : text));
     co_return false;
 }
 
@@ -83,9 +85,8 @@ QCoro::Task<bool> onCreateSaleAndSetServiceOrderStatus(QWidget* context, Service
                                                        QString serviceOrderUid, QString serviceStatusUid)
 {
     QPointer<QWidget> view(context);
-    auto cubit = std::make_shared<ServiceOrderStatusChangeCubit>(ServiceOrderStatusChangeKeys::create(),
-                                                                 serviceOrderUid, std::move(repository),
-                                                                 UserManager::instance().user());
+    auto cubit = std::make_shared<ServiceOrderStatusChangeCubit>(
+        ServiceOrderStatusChangeKeys::create(), serviceOrderUid, std::move(repository), UserManager::instance().user());
     OutsideStatusCubitClose closing{cubit};
     std::exception_ptr failure;
     try {

@@ -36,8 +36,8 @@ struct ReachLineCase {
 const std::vector<ReachLineCase>& reachLineCases()
 {
     static const std::vector<ReachLineCase> cases = {
-        {"readOnlyWinsOverStores", reachLineStore("s1", "Demo Sport Storgata"), reachLineStore("w1", "Bryggen"),
-         true, "Opened from the sale. You can read it here."},
+        {"readOnlyWinsOverStores", reachLineStore("s1", "Demo Sport Storgata"), reachLineStore("w1", "Bryggen"), true,
+         "Opened from the sale. You can read it here."},
         {"noCaseStore", std::nullopt, reachLineStore("w1", "Bryggen"), false,
          "This service order belongs to another store."},
         {"caseStoreWithoutName", reachLineStore("s1", ""), reachLineStore("w1", "Bryggen"), false,

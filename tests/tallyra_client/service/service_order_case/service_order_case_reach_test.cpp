@@ -41,8 +41,7 @@ const ReachCase kReachCases[] = {
     {"workshopIsCaseStore", "storgata", "storgata", St::inProgress, "storgata", false, S::store, false, true, true,
      true},
     // Uids are exact: another case is another store.
-    {"uidCaseMatters", "Storgata", "bryggen", St::inProgress, "storgata", false, S::other, false, false, false,
-     false},
+    {"uidCaseMatters", "Storgata", "bryggen", St::inProgress, "storgata", false, S::other, false, false, false, false},
     // A case without a workshop never makes an empty store uid its workshop.
     {"noWorkshopEmptyUser", "storgata", "", St::inProgress, "", false, S::other, false, false, false, false},
 };

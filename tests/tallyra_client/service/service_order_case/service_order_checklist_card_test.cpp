@@ -64,8 +64,9 @@ TEST_F(ServiceOrderChecklistCard, BlocksFollowTheCasesJobTypesWithTheIntakeLast)
                           checklistAnswer("", "Scratch on frame", false)};
 
     const auto blocks = serviceOrderChecklistBlocks(jobTypes, l, c);
-    EXPECT_EQ(titlesOf(blocks), (QList<QString>{"jt-gears|Gear tune", "jt-brakes|Brakes", "jt-nameless|jt-nameless",
-                                                "|Agreed at intake"}));
+    EXPECT_EQ(
+        titlesOf(blocks),
+        (QList<QString>{"jt-gears|Gear tune", "jt-brakes|Brakes", "jt-nameless|jt-nameless", "|Agreed at intake"}));
     // An answer differing in case is not matched.
     ASSERT_EQ(blocks[1].items.size(), 2);
     ASSERT_TRUE(blocks[1].items[0].storedAnswer);
@@ -83,10 +84,17 @@ TEST_F(ServiceOrderChecklistCard, StagesCarryingAndStartStatuses)
     using S = ServiceStateENUM;
     using G = ServiceOrderChecklistStageENUM;
     const std::pair<S, G> stages[] = {
-        {S::inProgress, G::work},           {S::waitingCustomer, G::work}, {S::waitingSupplier, G::work},
-        {S::awaitingProduct, G::beforeWork}, {S::notStarted, G::beforeWork}, {S::inTransit, G::beforeWork},
-        {S::atExternalWorkshop, G::afterWork}, {S::readyForPickup, G::afterWork}, {S::complete, G::afterWork},
-        {S::cancelled, G::afterWork},       {S::unknown, G::afterWork},
+        {S::inProgress, G::work},
+        {S::waitingCustomer, G::work},
+        {S::waitingSupplier, G::work},
+        {S::awaitingProduct, G::beforeWork},
+        {S::notStarted, G::beforeWork},
+        {S::inTransit, G::beforeWork},
+        {S::atExternalWorkshop, G::afterWork},
+        {S::readyForPickup, G::afterWork},
+        {S::complete, G::afterWork},
+        {S::cancelled, G::afterWork},
+        {S::unknown, G::afterWork},
     };
     for (const auto& [state, stage] : stages)
         EXPECT_EQ(ServiceOrderChecklistStageENUMX::of(state), stage) << int(state);
@@ -124,11 +132,12 @@ TEST_F(ServiceOrderChecklistCard, KeysTalliesAndTheFirstOpenBlock)
     EXPECT_EQ(ServiceOrderChecklistTally::of({}), (ServiceOrderChecklistTally{0, 0, 0}));
     EXPECT_EQ(ServiceOrderChecklistTally::of({true, false, std::nullopt}), (ServiceOrderChecklistTally{2, 3, 1}));
 
-    const ServiceOrderChecklistBlock done{QStringLiteral("a"), QStringLiteral("A"),
-                                          {{QStringLiteral("x"), checklistAnswer("a", "x", false)}}};
-    const ServiceOrderChecklistBlock open{QStringLiteral("b"), QStringLiteral("B"),
-                                          {{QStringLiteral("y"), checklistAnswer("b", "y", true)},
-                                           {QStringLiteral("z"), std::nullopt}}};
+    const ServiceOrderChecklistBlock done{
+        QStringLiteral("a"), QStringLiteral("A"), {{QStringLiteral("x"), checklistAnswer("a", "x", false)}}};
+    const ServiceOrderChecklistBlock open{
+        QStringLiteral("b"),
+        QStringLiteral("B"),
+        {{QStringLiteral("y"), checklistAnswer("b", "y", true)}, {QStringLiteral("z"), std::nullopt}}};
     using G = ServiceOrderChecklistStageENUM;
     EXPECT_EQ(serviceOrderChecklistFirstOpenBlock({done, open}, G::work), QStringLiteral("b"));
     EXPECT_EQ(serviceOrderChecklistFirstOpenBlock({done}, G::work), std::nullopt);
@@ -154,13 +163,17 @@ TEST_F(ServiceOrderChecklistCard, AShownRowFollowsTheGivenAnswerUntilTheCaseMove
     };
     const Row rows[] = {
         {"noGiven", std::nullopt, {QStringLiteral("Pads"), true, true, false, passed.storedAnswer}},
-        {"clearingWhileSaving", ServiceOrderChecklistGiven{std::nullopt, true, true, std::nullopt},
+        {"clearingWhileSaving",
+         ServiceOrderChecklistGiven{std::nullopt, true, true, std::nullopt},
          {QStringLiteral("Pads"), std::nullopt, true, true, std::nullopt}},
-        {"clearedLandedOnCurrent", ServiceOrderChecklistGiven{std::nullopt, std::nullopt, false, current},
+        {"clearedLandedOnCurrent",
+         ServiceOrderChecklistGiven{std::nullopt, std::nullopt, false, current},
          {QStringLiteral("Pads"), std::nullopt, std::nullopt, false, std::nullopt}},
-        {"clearedLandedOnOlder", ServiceOrderChecklistGiven{std::nullopt, std::nullopt, false, older},
+        {"clearedLandedOnOlder",
+         ServiceOrderChecklistGiven{std::nullopt, std::nullopt, false, older},
          {QStringLiteral("Pads"), true, true, false, passed.storedAnswer}},
-        {"landedEqualToStored", ServiceOrderChecklistGiven{true, true, false, current},
+        {"landedEqualToStored",
+         ServiceOrderChecklistGiven{true, true, false, current},
          {QStringLiteral("Pads"), true, true, false, passed.storedAnswer}},
     };
     for (const Row& row : rows)

@@ -66,9 +66,8 @@ protected:
         TallyraUser user;
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-oslo");
-        return std::make_shared<ServiceOrderStatusChangeCubit>(keys, QStringLiteral("so-7001"),
-                                                               ServiceRepository(test::coreApiOver(client)), user,
-                                                               std::move(facts));
+        return std::make_shared<ServiceOrderStatusChangeCubit>(
+            keys, QStringLiteral("so-7001"), ServiceRepository(test::coreApiOver(client)), user, std::move(facts));
     }
 
     void scriptStartReads()
@@ -94,7 +93,8 @@ protected:
         int seen = 0;
         for (const auto& s : client->sent)
             if (s.method == QLatin1String("POST") && s.url.path() == path && seen++ == index)
-                return QString::fromStdString(nlohmann::json::parse(s.bodyText()->toStdString()).at(key).get<std::string>());
+                return QString::fromStdString(
+                    nlohmann::json::parse(s.bodyText()->toStdString()).at(key).get<std::string>());
         return QString();
     }
 
@@ -175,9 +175,13 @@ TEST_F(ServiceOrderStatusChangeCubitTest, SubmissionsStopAtTheFirstFailureAndSki
     client->script("POST", kChecklist, 201, bodyOf(event));
     client->script("POST", kChecklist, 500, refusalBody("ErrInternal"));
     const QList<ServiceOrderChecklistSubmission> submissions = {
-        {QStringLiteral("job-diagnose"), ServiceChecklistOutcomeENUM::completed,
-         {{QStringLiteral("Fan spins"), true}}, QString()},
-        {QStringLiteral("job-board"), ServiceChecklistOutcomeENUM::completed, {{QStringLiteral("Solder"), false}},
+        {QStringLiteral("job-diagnose"),
+         ServiceChecklistOutcomeENUM::completed,
+         {{QStringLiteral("Fan spins"), true}},
+         QString()},
+        {QStringLiteral("job-board"),
+         ServiceChecklistOutcomeENUM::completed,
+         {{QStringLiteral("Solder"), false}},
          QStringLiteral(" loose ")},
         {QString(), ServiceChecklistOutcomeENUM::skipped, {{QStringLiteral("ignored"), true}}, QString()},
     };

@@ -81,9 +81,12 @@ protected:
 TEST_F(ServiceOrderStatusChangeRules, ChoicesLeaveOutTheCurrentDeprecatedAndExternalAndGroupsKeepTheStateOrder)
 {
     const QList<ServiceStatus> statuses = {
-        changeStatus("ready", S::readyForPickup),   changeStatus("bench", S::inProgress),
-        changeStatus("old-bench", S::inProgress, true), changeStatus("external", S::atExternalWorkshop),
-        changeStatus("received", S::notStarted),    changeStatus("bench-2", S::inProgress),
+        changeStatus("ready", S::readyForPickup),
+        changeStatus("bench", S::inProgress),
+        changeStatus("old-bench", S::inProgress, true),
+        changeStatus("external", S::atExternalWorkshop),
+        changeStatus("received", S::notStarted),
+        changeStatus("bench-2", S::inProgress),
         changeStatus("on-hold", S::unknown),
     };
     QList<QString> choices;
@@ -100,9 +103,10 @@ TEST_F(ServiceOrderStatusChangeRules, ChoicesLeaveOutTheCurrentDeprecatedAndExte
         EXPECT_FALSE(g.statuses.isEmpty());
     }
     const auto n = [](S s) { return QString::number(int(s)) + u':'; };
-    EXPECT_EQ(groups, (QList<QString>{n(S::notStarted) + "received", n(S::inProgress) + "bench old-bench bench-2",
-                                      n(S::atExternalWorkshop) + "external", n(S::readyForPickup) + "ready",
-                                      n(S::unknown) + "on-hold"}));
+    EXPECT_EQ(groups,
+              (QList<QString>{n(S::notStarted) + "received", n(S::inProgress) + "bench old-bench bench-2",
+                              n(S::atExternalWorkshop) + "external", n(S::readyForPickup) + "ready",
+                              n(S::unknown) + "on-hold"}));
 }
 
 TEST_F(ServiceOrderStatusChangeRules, TheIntakeChecklistIsOwedUntilSkippedOrFullyAnswered)
@@ -123,20 +127,27 @@ TEST_F(ServiceOrderStatusChangeRules, TheIntakeChecklistIsOwedUntilSkippedOrFull
     const Owes cases[] = {
         {"noEvent", {}, {}, true},
         {"skipped", {checklistEvent("e1", T::checklistSkipped, "", at)}, {}, false},
-        {"completedWithAnUnanswered", {checklistEvent("e1", T::checklistCompleted, "", at)},
-         {storedAnswer("", "Scratch", true)}, true},
-        {"completedAllAnswered", {checklistEvent("e1", T::checklistCompleted, "", at)},
-         {storedAnswer("", "Scratch", true), storedAnswer("", "Bell", false)}, false},
+        {"completedWithAnUnanswered",
+         {checklistEvent("e1", T::checklistCompleted, "", at)},
+         {storedAnswer("", "Scratch", true)},
+         true},
+        {"completedAllAnswered",
+         {checklistEvent("e1", T::checklistCompleted, "", at)},
+         {storedAnswer("", "Scratch", true), storedAnswer("", "Bell", false)},
+         false},
         {"jobTypeEventsDoNotCount", {checklistEvent("e1", T::checklistSkipped, "jt-1", at)}, {}, true},
         {"laterCompletedOverSkipped",
          {checklistEvent("e2", T::checklistCompleted, "", later), checklistEvent("e1", T::checklistSkipped, "", at)},
-         {}, true},
+         {},
+         true},
         // Of one instant, the smaller uid decides.
         {"sameInstantSmallerUidSkipped",
-         {checklistEvent("b", T::checklistCompleted, "", at), checklistEvent("a", T::checklistSkipped, "", at)}, {},
+         {checklistEvent("b", T::checklistCompleted, "", at), checklistEvent("a", T::checklistSkipped, "", at)},
+         {},
          false},
         {"sameInstantSmallerUidCompleted",
-         {checklistEvent("a", T::checklistCompleted, "", at), checklistEvent("b", T::checklistSkipped, "", at)}, {},
+         {checklistEvent("a", T::checklistCompleted, "", at), checklistEvent("b", T::checklistSkipped, "", at)},
+         {},
          true},
     };
     for (const Owes& o : cases) {
@@ -193,9 +204,9 @@ TEST_F(ServiceOrderStatusChangeRules, OwedChecklistsComeFromReadFactsJobTypesFir
               (ServiceOrderOwedChecklists{{}, QStringLiteral("No job types")}));
     EXPECT_EQ(serviceOrderOwedChecklists(noEvents, AsyncData<QList<ServiceJobType>>::inProgress(), l, c),
               (ServiceOrderOwedChecklists{{}, QString()}));
-    EXPECT_EQ(serviceOrderOwedChecklists(AsyncData<QList<ServiceEvent>>::failed(QStringLiteral("No log")), jobTypes,
-                                         l, c),
-              (ServiceOrderOwedChecklists{{}, QStringLiteral("No log")}));
+    EXPECT_EQ(
+        serviceOrderOwedChecklists(AsyncData<QList<ServiceEvent>>::failed(QStringLiteral("No log")), jobTypes, l, c),
+        (ServiceOrderOwedChecklists{{}, QStringLiteral("No log")}));
 
     // A case with only a job type without items owes nothing, whatever the log.
     ServiceOrder washOnly;
@@ -208,7 +219,8 @@ TEST_F(ServiceOrderStatusChangeRules, OwedChecklistsComeFromReadFactsJobTypesFir
 
 TEST_F(ServiceOrderStatusChangeRules, ResultsAndSignatures)
 {
-    const ServiceOrderOwedChecklist owed{QStringLiteral("jt"), QStringLiteral("T"),
+    const ServiceOrderOwedChecklist owed{QStringLiteral("jt"),
+                                         QStringLiteral("T"),
                                          {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
                                          {std::nullopt, true, std::nullopt}};
     EXPECT_EQ(serviceOrderChecklistResults(owed, {false, std::nullopt, true}),
