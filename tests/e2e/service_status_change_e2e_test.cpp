@@ -198,4 +198,39 @@ TEST_F(ServiceStatusChangeEndToEnd, AMoveIntoWorkWithRequiredTermsFillsTheTermsR
     cubit->close();
 }
 
+TEST_F(ServiceStatusChangeEndToEnd, ChecklistSubmissionsLandAsAnswersAndAreNotSentTwiceForTheCase)
+{
+    const QList<ServiceOrderChecklistSubmission> submissions = {
+        {QStringLiteral("service-job-basic"),
+         ServiceChecklistOutcomeENUM::completed,
+         {{QStringLiteral("Bremser justert"), true}},
+         QStringLiteral(" Bremsene er justert ")},
+        {QString(), ServiceChecklistOutcomeENUM::skipped, {}, QString()},
+    };
+    auto first = controller(QStringLiteral("service-case-demo-1"));
+    test::runTask(first->onInit());
+    test::runTask(first->onChecklistsSubmitted(submissions));
+    EXPECT_TRUE(first->state().checklistWrite.isComplete());
+    first->close();
+
+    const auto events = eventsOf("service-case-demo-1");
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_EQ(events[2].at("eventType"), "CHECKLIST_COMPLETED");
+    EXPECT_EQ(events[2].at("serviceJobTypeUid"), "service-job-basic");
+    EXPECT_EQ(events[2].at("note"), "Bremsene er justert");
+    EXPECT_EQ(events[3].at("eventType"), "CHECKLIST_SKIPPED");
+    EXPECT_EQ(events[3].at("serviceJobTypeUid"), "");
+    const api::Json& answers = caseRow("service-case-demo-1").at("checklistAnswers");
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1].at("item"), "Bremser justert");
+    EXPECT_EQ(answers[1].at("checked"), true);
+
+    // A later change of the same case sends nothing again.
+    auto second = controller(QStringLiteral("service-case-demo-1"));
+    test::runTask(second->onChecklistsSubmitted(submissions));
+    EXPECT_TRUE(second->state().checklistWrite.isComplete());
+    EXPECT_EQ(eventsOf("service-case-demo-1").size(), 4);
+    second->close();
+}
+
 } // namespace service_status_change_e2e
