@@ -118,6 +118,7 @@ TEST_F(ServiceClosedDaysEndToEnd, BusyDayAndQueueCountsComeFromTheOpenCasesOfThe
         row["readyAtEstimate"] = r.readyAt;
         h.standin().store().table(QStringLiteral("serviceOrders")).put(QString::fromLatin1(r.uid), row);
     }
+    const qsizetype casesBefore = h.standin().store().table(QStringLiteral("serviceOrders")).size();
     const ServiceRepository service = repositories.serviceRepository();
     const ServiceIntakeCounts day = serviceIntakeBusyDayCounts(runTask(service.getCountOfServiceOrders(
         serviceIntakeBusyDayCountsRequest(QDate(2026, 3, 12), "type-phone", "store-demo-1", QTimeZone("Europe/Oslo")),
@@ -129,5 +130,5 @@ TEST_F(ServiceClosedDaysEndToEnd, BusyDayAndQueueCountsComeFromTheOpenCasesOfThe
     EXPECT_EQ(queue, (ServiceIntakeCounts{2, 3}));
     EXPECT_EQ(h.standin().count("POST", "/tenants/tenant-demo/serviceorders/search/counts"), 2);
     // The store is read again: each request works on a copy of it.
-    EXPECT_EQ(h.standin().store().table(QStringLiteral("serviceOrders")).size(), 5) << "a count changes no case";
+    EXPECT_EQ(h.standin().store().table(QStringLiteral("serviceOrders")).size(), casesBefore) << "a count changes no case";
 }

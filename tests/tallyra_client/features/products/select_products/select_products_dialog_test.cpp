@@ -166,8 +166,9 @@ TEST_F(SelectProductsDialogTest, EnterMovesOneRowDownAndSpaceTicksTheFocusedRow)
     test::pumpEvents(5);
     EXPECT_TRUE(cell(0)->isEditing());
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return focusedRow() == 1; }));
-    EXPECT_FALSE(cell(0)->isEditing());
+    // The first cell leaves its edit mode in a queued call after the focus has moved on.
+    ASSERT_TRUE(test::pumpUntil([&] { return focusedRow() == 1 && !cell(0)->isEditing(); }))
+        << "focused row " << focusedRow() << ", first cell editing " << cell(0)->isEditing();
     EXPECT_TRUE(ticked(0)) << "a quantity above 0 ends ticked";
     EXPECT_FALSE(ticked(1));
 
