@@ -365,7 +365,9 @@ StandinStore StandinStore::demo()
              // ---- The workshop's holidays
              "service_calendar.json",
              // ---- The workshop's cases, their log and the status rules
-             "service_cases.json"
+             "service_cases.json",
+             // ---- The insurers an intake's claim names
+             "service_intake.json"
              // ----
          }) {
         const Json rows = demoFile(name);

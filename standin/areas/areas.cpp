@@ -68,6 +68,8 @@ void registerAllAreas(Operations& operations)
     registerServiceCountsArea(operations);
     // ---- The workshop's cases.
     registerServiceCasesArea(operations);
+    // ---- The workshop's intake reads of a service type.
+    registerServiceIntakeArea(operations);
     // ----
 }
 

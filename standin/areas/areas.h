@@ -82,6 +82,8 @@ void registerServiceCalendarArea(Operations& operations);
 void registerServiceCountsArea(Operations& operations);
 // ---- The workshop's cases: reading one, its log and sales orders, status events and checklists
 void registerServiceCasesArea(Operations& operations);
+// ---- The workshop's intake: a type's intake form and turnaround in a store, and the insurers
+void registerServiceIntakeArea(Operations& operations);
 // ----
 
 // Every area above.

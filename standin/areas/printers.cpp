@@ -3,6 +3,7 @@
 #include "standin/areas/orders.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
 #include "standin/label_pdf.h"
+#include "standin/paging.h"
 #include "standin/server.h"
 #include "standin/store.h"
 #include "tallyra_api/gen/LabelListResponse.h"
@@ -48,6 +50,34 @@ Answer searchPrinters(Call& call)
     answer.paging.pageSize = 100;
     answer.paging.totalCount = answer.items.size();
     return recordAnswer(answer);
+}
+
+// The tenant's printers, of one store when asked, offering one print action when asked.
+Answer listPrinters(Call& call)
+{
+    const std::optional<QString> storeUid = call.query().value(QStringLiteral("storeUid"));
+    const std::optional<QString> action = call.query().value(QStringLiteral("printAction"));
+    QList<Json> rows;
+    for (const auto& [uid, row] : call.store.table(kPrinters).rows()) {
+        if (storeUid && printerJsonText(row, "storeUid") != *storeUid)
+            continue;
+        if (action) {
+            const auto actions = row.find("availablePrintActions");
+            const bool offers = actions != row.end() && actions->is_array()
+                                && std::any_of(actions->begin(), actions->end(), [&](const Json& a) {
+                                       return a.is_string() && a.get<std::string>() == action->toStdString();
+                                   });
+            if (!offers)
+                continue;
+        }
+        rows.append(row);
+    }
+    const PageRequest request = PageRequest::read(call.query(), {});
+    auto [items, paging] = pageOf(rows, request, SortKeys<Json>{});
+    Json answer{{"items", Json::array()}, {"paging", paging.toJson()}};
+    for (const Json& item : items)
+        answer["items"].push_back(item);
+    return jsonAnswer(answer);
 }
 
 Answer getPrinter(Call& call)
@@ -226,6 +256,7 @@ QList<api::BasicPrinterResponseSchema> printer_figures::devicePrinters(StandinSt
 void registerPrintersArea(Operations& operations)
 {
     operations.addReading(QStringLiteral("searchPrinters"), searchPrinters);
+    operations.add(QStringLiteral("listPrinters"), listPrinters);
     operations.add(QStringLiteral("getPrinter"), getPrinter);
     operations.add(QStringLiteral("listLabels"), listLabels);
     operations.add(QStringLiteral("printProducts"), printProducts);
