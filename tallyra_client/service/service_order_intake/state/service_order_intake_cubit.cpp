@@ -393,7 +393,10 @@ QCoro::Task<void> ServiceOrderIntakeCubit::applyStart()
         co_await chooseStartCustomer(start.customerUid);
         break;
     case ServiceIntakeStartUnitENUM::attach:
-        co_await onSaleLinesPicked(start.saleLines, start.customerUid);
+        if (!start.saleLines.isEmpty() && start.saleLines.first().source == ServiceIntakeSaleSourceENUM::external)
+            co_await onExternalSaleLinePicked(start.saleLines.first(), start.customerUid);
+        else
+            co_await onSaleLinesPicked(start.saleLines, start.customerUid);
         break;
     case ServiceIntakeStartUnitENUM::none:
         co_await chooseStartCustomer(start.customerUid);
@@ -465,6 +468,133 @@ QCoro::Task<void> ServiceOrderIntakeCubit::onSaleLinesPicked(QList<ServiceIntake
     spawn(checkOpenCases(), QStringLiteral("ServiceOrderIntakeCubit::checkOpenCases"));
     if (readsCustomer)
         co_await chooseCustomerOfSale(uid, round);
+}
+
+QCoro::Task<bool> ServiceOrderIntakeCubit::onExternalSaleLinePicked(ServiceIntakeSaleLine line,
+                                                                    std::optional<QString> customerUid)
+{
+    auto self = selfPtr(this);
+    if (state().isLookupLocked())
+        co_return false;
+    if (customerUid && customerUid->isEmpty())
+        customerUid.reset();
+    const int round = ++m_customerRound;
+    const QList<ServiceFormPlacement> placements = state().placements();
+    const ServiceIntakeExternalPrefill prefill =
+        serviceIntakeExternalPrefill(line, placements, state().batchLimit().has_value());
+    const QSet<QString> replaced = prefill.replacedFieldUids();
+    const ServiceIntakeExternalCustomerStep step = serviceIntakeExternalCustomerStart(line);
+    const QString candidate = customerUid ? *customerUid : step.customerUid;
+    const bool inPlace = !candidate.isEmpty() && state().customer && state().customer->customerUid == candidate;
+
+    ServiceOrderIntakeState next = state();
+    next.answers = intakeCubitWithoutKeys(next.answers, replaced);
+    next.displays = intakeCubitWithoutKeys(next.displays, replaced);
+    next.answerProblems = intakeCubitWithoutKeys(next.answerProblems, replaced);
+    for (const ServiceIntakePrefilledAnswer& answer : prefill.answers) {
+        next.answers.insert(answer.fieldUid, ServiceIntakeAnswer{answer.value, {}});
+        if (!answer.display.isEmpty())
+            next.displays.insert(answer.fieldUid, answer.display);
+    }
+    next.unitProblems.clear();
+    next.start = startWithAttached({line}, customerUid);
+    next.attachedSale = line;
+    next.batch = serviceIntakeBatchWithExternal(next.batch);
+    next.identifiedProductUid = line.productUid;
+    next.externalSalesOrderNumber = line.orderNumber;
+    next.externalDescriptionLine = serviceIntakeExternalDescriptionLine(line);
+    next.saleCustomerProblem.reset();
+    next.isResolvingSaleCustomer = customerUid.has_value() && !inPlace;
+    next.isResolvingExternalCustomer =
+        !customerUid && !inPlace && step.kind != ServiceIntakeExternalCustomerStepENUM::create;
+    next.externalCustomerSeveral = 0;
+    emit(std::move(next));
+
+    spawn(checkOpenCases(), QStringLiteral("ServiceOrderIntakeCubit::checkOpenCases"));
+    if (inPlace)
+        co_return false;
+    if (!customerUid)
+        co_return co_await resolveExternalCustomer(step, round);
+    co_await chooseCustomerOfSale(*customerUid, round);
+    co_return false;
+}
+
+QCoro::Task<ServiceIntakeExternalCustomerStep>
+ServiceOrderIntakeCubit::externalCustomerOutcome(ServiceIntakeExternalCustomerStep step)
+{
+    auto self = selfPtr(this);
+    switch (step.kind) {
+    case ServiceIntakeExternalCustomerStepENUM::several:
+    case ServiceIntakeExternalCustomerStepENUM::create:
+        co_return step;
+    case ServiceIntakeExternalCustomerStepENUM::search: {
+        CustomerSearchOptions options;
+        options.scope = QList<CustomerSearchScopeENUM>{CustomerSearchScopeENUM::customer};
+        if (!step.mobile.isEmpty())
+            options.mobile = step.mobile;
+        if (!step.email.isEmpty())
+            options.email = step.email;
+        options.pageNumber = 1;
+        options.pageSize = 10;
+        auto search = m_inputs.customers.searchCustomers(true, QString(), m_inputs.user.tenantUid, options);
+        const CustomerListResponse found = co_await std::move(search);
+        co_return serviceIntakeExternalCustomerMatch(found.items);
+    }
+    case ServiceIntakeExternalCustomerStepENUM::use:
+        break;
+    }
+    auto read = AsyncData<Customer>::guard(
+        [&] { return m_inputs.customers.getCustomer(step.customerUid, m_inputs.user.tenantUid); });
+    const AsyncData<Customer> customer = co_await std::move(read);
+    if (customer.data)
+        co_return ServiceIntakeExternalCustomerStep{ServiceIntakeExternalCustomerStepENUM::use, customer.data->customerUid,
+                                                    *customer.data, {}, {}, 0};
+    co_return serviceIntakeExternalContactStep(step.email, step.mobile);
+}
+
+QCoro::Task<bool> ServiceOrderIntakeCubit::resolveExternalCustomer(ServiceIntakeExternalCustomerStep step, int round)
+{
+    auto self = selfPtr(this);
+    using Kind = ServiceIntakeExternalCustomerStepENUM;
+    for (;;) {
+        auto task = AsyncData<ServiceIntakeExternalCustomerStep>::guard([&] { return externalCustomerOutcome(step); });
+        const AsyncData<ServiceIntakeExternalCustomerStep> outcome = co_await std::move(task);
+        if (m_customerRound != round)
+            co_return false;
+        if (!outcome.data) {
+            ServiceOrderIntakeState next = state().copyWith({.isResolvingExternalCustomer = false});
+            if (!state().isLookupLocked())
+                next.saleCustomerProblem = outcome.error;
+            emit(std::move(next));
+            co_return false;
+        }
+        // A use step whose read failed comes back as a search by the order's contact.
+        if (outcome.data->kind == Kind::search && !state().isLookupLocked()) {
+            step = *outcome.data;
+            continue;
+        }
+        emit(state().copyWith({.isResolvingExternalCustomer = false}));
+        if (state().isLookupLocked())
+            co_return false;
+        switch (outcome.data->kind) {
+        case Kind::create:
+            co_return !state().customer.has_value();
+        case Kind::several:
+            emit(state().copyWith({.externalCustomerSeveral = outcome.data->count}));
+            co_return false;
+        case Kind::use:
+            if (outcome.data->customer
+                && (!state().customer || state().customer->customerUid != outcome.data->customer->customerUid)) {
+                const std::optional<Customer> details =
+                    step.kind == Kind::use ? outcome.data->customer : std::optional<Customer>();
+                co_await changeCustomer(*outcome.data->customer, details);
+            }
+            co_return false;
+        case Kind::search:
+            co_return false;
+        }
+        co_return false;
+    }
 }
 
 QCoro::Task<void> ServiceOrderIntakeCubit::chooseStartCustomer(std::optional<QString> customerUid)

@@ -19,6 +19,7 @@
 #include "data/repository/product_repository.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/store_repository.h"
+#include "service/service_order_intake/rules/service_intake_external_lookup.h"
 #include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
 #include "service/service_order_intake/state/service_order_intake_state.h"
 #include "service/service_orders/service_orders_options_cubit.h"
@@ -54,6 +55,10 @@ public:
     // Each picked line becomes a unit; the customer is the given one, else the first line's.
     QCoro::Task<void> onSaleLinesPicked(QList<ServiceIntakeSaleLine> lines, std::optional<QString> customerUid);
 
+    // One line of an external order; true when its customer is to be created from the order's
+    // address (the caller opens the new-customer dialog).
+    QCoro::Task<bool> onExternalSaleLinePicked(ServiceIntakeSaleLine line, std::optional<QString> customerUid);
+
     bool opensServiceOrdersReadOnly() const { return m_inputs.opensServiceOrdersReadOnly; }
 
 protected:
@@ -78,6 +83,8 @@ private:
     QCoro::Task<void> applyStart();
     QCoro::Task<void> chooseStartCustomer(std::optional<QString> customerUid);
     QCoro::Task<void> chooseCustomerOfSale(QString customerUid, int round);
+    QCoro::Task<bool> resolveExternalCustomer(ServiceIntakeExternalCustomerStep step, int round);
+    QCoro::Task<ServiceIntakeExternalCustomerStep> externalCustomerOutcome(ServiceIntakeExternalCustomerStep step);
     QCoro::Task<void> changeCustomer(Customer customer, std::optional<Customer> details);
     QCoro::Task<void> checkOpenCasesOn(QString serial, int round);
     QList<QString> customerEmailFieldUids() const;

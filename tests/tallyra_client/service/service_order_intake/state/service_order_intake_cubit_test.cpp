@@ -316,3 +316,46 @@ TEST_F(ServiceOrderIntakeCubitTest, AClosedHolderPublishesNothingMore)
 }
 
 } // namespace intake_cubit_tests
+
+namespace intake_cubit_tests {
+
+TEST_F(ServiceOrderIntakeCubitTest, AnExternalContactMatchingSeveralOrNoneAsksTheClerk)
+{
+    scriptType("type-phone", "formPhone");
+    auto cubit = made();
+    test::runTask(cubit->onServiceTypePicked(intakeCubitType("type-phone")));
+    ServiceIntakeSaleLine line = intakeCubitLine("ext-1", "x-1", "SN-EXT", "");
+    line.source = ServiceIntakeSaleSourceENUM::external;
+    line.productUid.clear();
+    line.sku = QStringLiteral("H-1");
+    OrderAddress address;
+    address.mobile = QStringLiteral("90000001");
+    address.email = QStringLiteral("shared@example.no");
+    line.customerAddress = address;
+
+    const QByteArray customer = reads("customerX");
+    const QByteArray three = "{\"items\":[" + customer + "," + customer + "," + customer +
+                             "],\"paging\":{\"pageNumber\":1,\"pageSize\":10,\"totalCount\":3}}";
+    client->script("POST", kTenant + "/customers/search", 200, three);
+    client->script("POST", kCaseSearch, 200, reads("noOrders"));
+    EXPECT_FALSE(test::runTask(cubit->onExternalSaleLinePicked(line, std::nullopt)));
+    EXPECT_EQ(cubit->state().externalCustomerSeveral, 3);
+    EXPECT_FALSE(cubit->state().isResolvingExternalCustomer);
+    EXPECT_FALSE(cubit->state().customer);
+    EXPECT_EQ(cubit->state().externalSalesOrderNumber, "ext-1");
+    EXPECT_FALSE(cubit->state().answers.contains("f-product")) << "no catalogue product to prefill";
+    EXPECT_FALSE(cubit->state().externalDescriptionLine.isEmpty());
+    const auto searched = std::find_if(client->sent.begin(), client->sent.end(), [](const RecordingClient::Sent& s) {
+        return s.url.path().endsWith("/customers/search");
+    });
+    ASSERT_NE(searched, client->sent.end());
+    EXPECT_TRUE(searched->bodyText()->contains("90000001"));
+
+    client->script("POST", kTenant + "/customers/search", 200,
+                   R"({"items":[],"paging":{"pageNumber":1,"pageSize":10,"totalCount":0}})");
+    EXPECT_TRUE(test::runTask(cubit->onExternalSaleLinePicked(line, std::nullopt))) << "none matched: create one";
+    EXPECT_EQ(cubit->state().externalCustomerSeveral, 0);
+    EXPECT_EQ(cubit->state().batch.quantity, 1);
+}
+
+} // namespace intake_cubit_tests
