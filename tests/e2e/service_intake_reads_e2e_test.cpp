@@ -119,3 +119,29 @@ TEST_F(ServiceIntakeReadsEndToEnd, APickedSaleLineBringsItsCustomerFromTheStandi
     EXPECT_EQ(cubit->state().attachedSale->orderUid, "order-e2e");
     EXPECT_EQ(received("getCustomer"), 1);
 }
+
+TEST_F(ServiceIntakeReadsEndToEnd, AnExternalLineAttachesWithTheCustomerItsContactFinds)
+{
+    auto cubit = made();
+    runTask(cubit->onServiceTypePicked(demoType("service-type-bike")));
+    ServiceIntakeSaleLine line;
+    line.source = ServiceIntakeSaleSourceENUM::external;
+    line.orderNumber = "EXT-5001";
+    line.orderItemUid = "ext-item-1";
+    line.productName = "Sykkelhjelm fra nettbutikken";
+    line.sku = "HJ-99";
+    line.serialnumber = "EXT-SN-1";
+    OrderAddress address;
+    address.mobile = " +4791234567 ";
+    address.email = "INGRID.SOLBERG@epost.example";
+    line.customerAddress = address;
+    EXPECT_FALSE(runTask(cubit->onExternalSaleLinePicked(line, std::nullopt)));
+    ASSERT_TRUE(tallyra::test::pumpUntil([&] { return cubit->state().customerDetails.isComplete(); }));
+    const ServiceOrderIntakeState& s = cubit->state();
+    ASSERT_TRUE(s.customer);
+    EXPECT_EQ(s.customer->customerUid, "cust-demo-1") << "Ingrid's phone and e-mail";
+    EXPECT_EQ(s.externalSalesOrderNumber, "EXT-5001");
+    EXPECT_EQ(s.batch.quantity, 1);
+    EXPECT_TRUE(s.externalDescriptionLine.contains("HJ-99"));
+    EXPECT_EQ(received("searchCustomers"), 1);
+}
