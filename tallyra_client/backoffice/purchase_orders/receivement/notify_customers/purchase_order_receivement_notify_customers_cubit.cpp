@@ -14,7 +14,7 @@ namespace tallyra {
 
 // The order's notification number is private to the order; the notify step is its reader.
 struct OrderNotificationAccess {
-    static std::optional<QString> mobile(const Order& order) { return OrderNotificationAccess::mobile(order); }
+    static std::optional<QString> mobile(const Order& order) { return order.getNotificationMobile(); }
 };
 
 namespace {
