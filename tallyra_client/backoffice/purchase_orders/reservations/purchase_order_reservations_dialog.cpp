@@ -1,16 +1,214 @@
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_dialog.h"
 
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "backoffice/purchase_orders/reservations/purchase_order_reservations_cubit.h"
+#include "backoffice/purchase_orders/reservations/purchase_order_reservations_views.h"
+#include "core/state/spawn.h"
+#include "core/ui/focus_node.h"
+#include "features/dropdowns/warehouse_dropdowns.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
+#include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/loading_overlay.h"
+
 namespace tallyra {
+
+namespace {
+
+using ReservationsFrame = GlobalItemsActionDialog<PurchaseOrderReservationsCubit, PurchaseOrderReservationsFocusManager>;
+using ReservationsAction = PurchaseOrderReservationsActionTypeENUM;
+
+struct ReservationsDialogParts {
+    std::shared_ptr<PurchaseOrderReservationsCubit> cubit;
+    QPointer<GlobalDialog> dialog;
+    LoadingOverlayHold overlay;
+    AsyncStatus seen = AsyncStatus::idle;
+};
+
+void reservationsClose(const std::shared_ptr<ReservationsDialogParts>& parts)
+{
+    if (!parts->dialog)
+        return;
+    const auto& po = parts->cubit->state().purchaseOrder.data;
+    parts->dialog->pop(po ? std::optional<QVariant>(QVariant::fromValue(std::make_shared<PurchaseOrder>(*po)))
+                          : std::optional<QVariant>());
+}
+
+QCoro::Task<void> reservationsOnClose(std::weak_ptr<ReservationsDialogParts> weak)
+{
+    auto parts = weak.lock();
+    if (!parts || !parts->dialog)
+        co_return;
+    if (parts->cubit->state().isAnySelected()) {
+        GlobalConfirmDialogOptions o;
+        o.bodyText = AppLocalizations::current().dialogCloseConfirmationText(
+            AppLocalizations::current().reservations().toLower());
+        auto asking = GlobalConfirmDialog::open(parts->dialog, GlobalConfirmDialogType::close, std::move(o));
+        const std::optional<bool> answer = co_await std::move(asking);
+        if (!answer.value_or(false) || !parts->dialog)
+            co_return;
+    }
+    reservationsClose(parts);
+}
+
+QCoro::Task<void> reservationsAfterSubmit(std::weak_ptr<ReservationsDialogParts> weak,
+                                          PurchaseOrderReservationActionSubmissionResult result)
+{
+    auto parts = weak.lock();
+    if (!parts || !parts->dialog)
+        co_return;
+    if (result.results.isEmpty()) {
+        reservationsClose(parts);
+        co_return;
+    }
+    auto asking = PurchaseOrderReservationsSubmissionCompleteDialog::open(parts->dialog, std::move(result));
+    const std::optional<bool> confirmed = co_await std::move(asking);
+    if (confirmed.value_or(false) && parts->dialog)
+        reservationsClose(parts);
+}
+
+void reservationsReact(const std::shared_ptr<ReservationsDialogParts>& parts)
+{
+    const auto& submission = parts->cubit->state().actionSubmissionState;
+    if (submission.status == parts->seen)
+        return;
+    parts->seen = submission.status;
+    if (submission.isInProgress()) {
+        if (GlobalLoadingOverlayWidget* overlay = GlobalLoadingOverlayWidget::of(parts->dialog))
+            parts->overlay = overlay->hold();
+        return;
+    }
+    if (submission.isComplete()) {
+        parts->overlay.release();
+        spawn(reservationsAfterSubmit(parts, submission.result.value_or(PurchaseOrderReservationActionSubmissionResult{})),
+              QStringLiteral("reservations summary"));
+    }
+}
+
+QList<QWidget*> reservationsSelectedActions(std::weak_ptr<PurchaseOrderReservationsCubit> weak,
+                                            const PurchaseOrderReservationsState& s, std::function<void()> submit,
+                                            PurchaseOrderReservationsFocusManager* focus)
+{
+    QList<QWidget*> views;
+    bool first = true;
+    for (ReservationsAction type : s.enabledActions()) {
+        GlobalCheckboxListTileOptions o;
+        o.value = s.isActionTypeSelected(type);
+        o.titleText = label(type);
+        o.dense = true;
+        o.focusNode = first && focus ? focus->selectedActionInitialFocusNode() : nullptr;
+        o.onChanged = [weak, type](bool) {
+            if (auto c = weak.lock())
+                c->onActionTypeToggled(type);
+        };
+        auto* tile = new GlobalCheckboxListTileWidget(o);
+        tile->setObjectName(QStringLiteral("reservationsAction"));
+        tile->setProperty("actionType", int(type));
+        views << tile;
+        first = false;
+    }
+    if (s.isActionTypeSelected(ReservationsAction::readyToBeDeliveredOut)) {
+        WarehouseAccessDropdownOptions w;
+        w.warehouses = s.warehouses;
+        if (s.selectedWarehouse)
+            w.selectedWarehouseUid = s.selectedWarehouse->warehouseUid;
+        w.width = 240;
+        w.onChanged = [weak](const std::optional<WarehouseAccess>& chosen) {
+            if (auto c = weak.lock(); c && chosen)
+                c->onWarehouseChanged(*chosen);
+        };
+        auto* dropdown = new WarehouseAccessDropdownWidget(w);
+        dropdown->setObjectName(QStringLiteral("reservationsWarehouse"));
+        views << dropdown;
+    }
+    ButtonOptions b;
+    b.disabled = s.selectedActionTypes.isEmpty();
+    auto* confirm = GlobalButtonPrimary::submit(std::move(submit), b);
+    confirm->setObjectName(QStringLiteral("reservationsConfirm"));
+    views << confirm;
+    return views;
+}
+
+} // namespace
 
 QCoro::Task<std::optional<PurchaseOrder>>
 PurchaseOrderReservationsDialog::open(QWidget* context, PurchaseOrderReservationsRepositories repositories,
                                       PurchaseOrder purchaseOrder,
                                       QList<PurchaseOrderReservationsActionTypeENUM> initialSelectedActionTypes)
 {
-    (void)context;
-    (void)repositories;
-    (void)initialSelectedActionTypes;
-    co_return purchaseOrder;
+    const AppLocalizations& l = AppLocalizations::current();
+    auto parts = std::make_shared<ReservationsDialogParts>();
+    const WarehouseRepository warehouses = repositories.warehouses;
+    const QString number = purchaseOrder.purchaseNumber;
+    const QString supplier = purchaseOrder.supplierName;
+    parts->cubit = PurchaseOrderReservationsCubit::create(std::move(repositories), std::move(purchaseOrder),
+                                                          std::move(initialSelectedActionTypes));
+    const auto cubit = parts->cubit;
+    std::weak_ptr<PurchaseOrderReservationsCubit> weakCubit = cubit;
+    std::weak_ptr<ReservationsDialogParts> weak = parts;
+
+    ReservationsFrame::Options o;
+    o.title = l.reservations();
+    o.warehouses = warehouses;
+    o.onClose = [weak] { spawn(reservationsOnClose(weak), QStringLiteral("reservations close")); };
+    o.focusManagerBuilder = decltype(o)::focusManagerOn(weakCubit);
+    o.topSectionBuilder = [weakCubit, number, supplier](const PurchaseOrderReservationsState& s,
+                                                        PurchaseOrderReservationsFocusManager* focus) -> QWidget* {
+        GlobalItemsActionDialogHideFinished hide;
+        const int handled = int(s.finishedItemsCount());
+        hide.label = AppLocalizations::current().hideHandledReservationsCount(handled);
+        hide.isVisible = handled > 0;
+        hide.value = s.hideFinishedItems;
+        hide.finishedCount = handled;
+        hide.onToggle = [weakCubit] {
+            if (auto c = weakCubit.lock())
+                c->onToggleHideAllFinishedItems();
+        };
+        QPointer<PurchaseOrderReservationsFocusManager> f = focus;
+        hide.focusNode = focus ? focus->hideFinishedFocusNode() : nullptr;
+        hide.onFocused = [f] {
+            if (f)
+                f->onNoneFocusedLine();
+        };
+        const bool unhandled = s.purchaseOrder.data && s.purchaseOrder.data->hasUnhandledReservations();
+        return GlobalItemsActionDialogTopWidget::purchaseOrder(
+            number, supplier, hide, {},
+            unhandled ? AppLocalizations::current().purchaseOrderReservationHasUnhandledReservationsInformation()
+                      : QString());
+    };
+    o.bodyBuilder = [weakCubit](PurchaseOrderReservationsFocusManager* focus) -> QWidget* {
+        auto c = weakCubit.lock();
+        return c ? purchaseOrderReservationsTable(c, focus) : nullptr;
+    };
+    o.selectedActionsBuilder = [weakCubit](const PurchaseOrderReservationsState& s, std::function<void()> submit,
+                                           PurchaseOrderReservationsFocusManager* focus) {
+        return reservationsSelectedActions(weakCubit, s, std::move(submit), focus);
+    };
+    o.canSubmit = [weakCubit](const PurchaseOrderReservationsState&) {
+        auto c = weakCubit.lock();
+        return c && c->canSubmit();
+    };
+    auto* frame = ReservationsFrame::create(cubit, std::move(o));
+    parts->dialog = frame->dialog();
+    parts->dialog->setObjectName(QStringLiteral("purchaseOrderReservationsDialog"));
+    QObject::connect(cubit.get(), &CubitBase::changed, parts->dialog, [weak] {
+        if (auto p = weak.lock())
+            reservationsReact(p);
+    });
+    auto waiting = openLayer(context, parts->dialog->makeLayer(false));
+    const std::optional<QVariant> result = co_await std::move(waiting);
+    parts->overlay.release();
+    cubit->close();
+    if (result && result->canConvert<std::shared_ptr<PurchaseOrder>>())
+        if (auto po = result->value<std::shared_ptr<PurchaseOrder>>())
+            co_return *po;
+    co_return std::nullopt;
 }
 
 } // namespace tallyra

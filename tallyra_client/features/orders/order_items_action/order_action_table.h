@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "features/items_action/items_action_views.h"
@@ -68,6 +69,10 @@ struct OrderActionTableSetup {
     // and whether it may be marked): the row is then changed in place, not made again.
     std::function<bool(const Line& before, const Line& after)> marksOnly;
     std::function<QWidget*(const Line& line, const State& state)> below;
+    // A view above the row (a group heading), part of the row's scope.
+    std::function<QWidget*(const Line& line, const State& state)> above;
+    // Keys of the row's scope, the heading above it included.
+    std::function<ShortcutBindings(const Line& line)> bindings;
     std::function<QList<ItemsActionShortcutHint>(const Line& line)> hints;
     // The dialog's own "anything marked" (changed warehouses count in some dialogs).
     std::function<bool(const State& state)> anySelected;
@@ -260,14 +265,20 @@ private:
         item->setProperty("orderItemUid", uid);
         m_rowItems.insert(uid, item);
         QWidget* below = m_setup.below ? m_setup.below(line, state) : nullptr;
-        if (!below)
+        QWidget* above = m_setup.above ? m_setup.above(line, state) : nullptr;
+        if (!below && !above && !m_setup.bindings)
             return item;
         auto* holder = new QWidget;
         auto* column = new QVBoxLayout(holder);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
+        if (above)
+            column->addWidget(above);
         column->addWidget(item);
-        column->addWidget(below);
+        if (below)
+            column->addWidget(below);
+        if (m_setup.bindings)
+            GlobalCallbackShortcuts::attach(holder, m_setup.bindings(line));
         return holder;
     }
 
