@@ -246,7 +246,7 @@ private:
             : QList<notify_template::TemplateSpan>{};
         auto asking = PurchaseOrderReceivementTemplatePreviewDialog::open(this, int(s.selectedOrderUids.size()), spans);
         const bool send = co_await std::move(asking);
-        if (!send || !self || !self->isVisible())
+        if (!send || !self)
             co_return;
         auto sending = cubit->sendNotifications();
         co_await std::move(sending);
@@ -280,7 +280,7 @@ private:
         };
         auto opening = CreateSmsNotificationDialog::open(this, std::move(send), std::move(args));
         const std::optional<bool> sent = co_await std::move(opening);
-        if (sent.value_or(false) && self && self->isVisible())
+        if (sent.value_or(false) && self)
             cubit->markOrderAsNotified(row.order.orderUid);
     }
 

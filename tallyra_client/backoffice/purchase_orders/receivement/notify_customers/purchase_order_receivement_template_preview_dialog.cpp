@@ -63,7 +63,6 @@ QCoro::Task<bool> PurchaseOrderReceivementTemplatePreviewDialog::open(const QWid
     cancel->setObjectName(QStringLiteral("templatePreviewCancel"));
     ButtonOptions sendOptions;
     sendOptions.expandWidth = true;
-    sendOptions.autofocus = true;
     auto* send = GlobalButtonPrimary::submit(
         [dialog] {
             if (*dialog)
@@ -89,7 +88,9 @@ QCoro::Task<bool> PurchaseOrderReceivementTemplatePreviewDialog::open(const QWid
     auto* frame = new GlobalDialog(std::move(o), content);
     *dialog = frame;
     frame->setObjectName(QStringLiteral("templatePreviewDialog"));
-    auto waiting = openLayer(context, frame->makeLayer());
+    DialogLayer* layer = frame->makeLayer();
+    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(send));
+    auto waiting = openLayer(context, layer);
     const std::optional<QVariant> answer = co_await std::move(waiting);
     co_return answer && answer->toBool();
 }
