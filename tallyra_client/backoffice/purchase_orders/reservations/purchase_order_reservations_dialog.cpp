@@ -1,6 +1,7 @@
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_dialog.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_cubit.h"
@@ -8,6 +9,7 @@
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
+#include "widgets/list/list_item.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/buttons.h"
@@ -29,7 +31,20 @@ struct ReservationsDialogParts {
     QPointer<GlobalDialog> dialog;
     LoadingOverlayHold overlay;
     AsyncStatus seen = AsyncStatus::idle;
+    bool focusedOnLoad = false;
 };
+
+// The focusable part of the first shown line's row, null before the lines are built.
+QWidget* reservationsFirstRow(const std::shared_ptr<ReservationsDialogParts>& parts)
+{
+    const auto visible = parts->cubit->state().visibleItems();
+    if (visible.isEmpty() || !parts->dialog)
+        return nullptr;
+    for (auto* row : parts->dialog->findChildren<GlobalItemsActionDialogActionItemWidget*>(QStringLiteral("reservationsRow")))
+        if (row->property("orderItemUid").toString() == visible.first().itemUid())
+            return row->listItem()->rowButton();
+    return nullptr;
+}
 
 void reservationsClose(const std::shared_ptr<ReservationsDialogParts>& parts)
 {
@@ -184,7 +199,9 @@ PurchaseOrderReservationsDialog::open(QWidget* context, PurchaseOrderReservation
     };
     o.bodyBuilder = [weakCubit](PurchaseOrderReservationsFocusManager* focus) -> QWidget* {
         auto c = weakCubit.lock();
-        return c ? purchaseOrderReservationsTable(c, focus) : nullptr;
+        if (!c)
+            return nullptr;
+        return purchaseOrderReservationsTable(c, focus);
     };
     o.selectedActionsBuilder = [weakCubit](const PurchaseOrderReservationsState& s, std::function<void()> submit,
                                            PurchaseOrderReservationsFocusManager* focus) {
@@ -197,11 +214,38 @@ PurchaseOrderReservationsDialog::open(QWidget* context, PurchaseOrderReservation
     auto* frame = ReservationsFrame::create(cubit, std::move(o));
     parts->dialog = frame->dialog();
     parts->dialog->setObjectName(QStringLiteral("purchaseOrderReservationsDialog"));
-    QObject::connect(cubit.get(), &CubitBase::changed, parts->dialog, [weak] {
+    QPointer<ItemsActionDialogShell> shell = frame->shell();
+    // Once loaded, the first line takes the focus from the frame's first control.
+    auto focusOnLoad = [weak, shell] {
+        auto p = weak.lock();
+        if (!p || p->focusedOnLoad || !p->cubit->state().initStatus.isComplete() || !shell)
+            return;
+        p->focusedOnLoad = true;
+        QTimer::singleShot(ItemsActionFocusManagerBase::kActionsFocusDelayMs, shell, [shell, weak] {
+            auto q = weak.lock();
+            if (!q || !shell || q->cubit->state().isAnySelected())
+                return;
+            if (QWidget* first = reservationsFirstRow(q))
+                first->setFocus(Qt::OtherFocusReason);
+        });
+    };
+    QObject::connect(cubit.get(), &CubitBase::changed, parts->dialog, [weak, focusOnLoad] {
         if (auto p = weak.lock())
             reservationsReact(p);
+        focusOnLoad();
     });
+    // Loaded before it shows: once shown, the first line takes the focus.
+    const bool loadedBeforeShown = cubit->state().initStatus.isComplete();
+    parts->focusedOnLoad = parts->focusedOnLoad || loadedBeforeShown;
     auto waiting = openLayer(context, parts->dialog->makeLayer(false));
+    if (loadedBeforeShown)
+        QTimer::singleShot(ItemsActionFocusManagerBase::kActionsFocusDelayMs, parts->dialog, [weak] {
+            auto p = weak.lock();
+            if (!p || p->cubit->state().isAnySelected())
+                return;
+            if (QWidget* first = reservationsFirstRow(p))
+                first->setFocus(Qt::OtherFocusReason);
+        });
     const std::optional<QVariant> result = co_await std::move(waiting);
     parts->overlay.release();
     cubit->close();

@@ -1,6 +1,8 @@
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_views.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -9,6 +11,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/focus_node.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_items_action/order_action_table.h"
 #include "l10n/app_localizations.h"
@@ -31,8 +34,11 @@ const QList<OrderActionColumn> kReservationsColumns = {
 QList<QWidget*> reservationsTitles()
 {
     const AppLocalizations& l = AppLocalizations::current();
-    return {orderActionBoldText(l.reserved()), orderActionBoldText(l.received()),
-            orderActionBoldText(l.purchaseOrderReservationSetAsReadyToBeDeliveredOutActionLabel()),
+    // The long title takes a second line in its column.
+    QLabel* ready = orderActionBoldText(l.purchaseOrderReservationSetAsReadyToBeDeliveredOutActionLabel());
+    ready->setWordWrap(true);
+    ready->setAlignment(Qt::AlignCenter);
+    return {orderActionBoldText(l.reserved()), orderActionBoldText(l.received()), ready,
             orderActionBoldText(l.sku()), orderActionBoldText(l.description())};
 }
 
@@ -70,7 +76,6 @@ QWidget* reservationsHeading(const PurchaseOrderReservationActionItem& line, con
     const Order order = line.order();
     ButtonOptions o;
     o.symbol = ViewGlyph::openInNew;
-    o.compact = true;
     auto* more = new GlobalButton(
         GlobalButtonKind::text, l.showMore(),
         [order, inner] { reservationsOpenOrder(inner, order, true); }, o);
@@ -159,6 +164,11 @@ ReservationsBody::Setup reservationsSetup()
             return nullptr;
         return reservationsHeading(line, s, apart);
     };
+    // The first line, only while nothing is ticked.
+    setup.autofocus = [](const PurchaseOrderReservationActionItem& line, const PurchaseOrderReservationsState& s) {
+        const auto visible = s.visibleItems();
+        return !s.isAnySelected() && !visible.isEmpty() && visible.first().itemUid() == line.itemUid();
+    };
     setup.marksOnly = [](const PurchaseOrderReservationActionItem& before,
                          const PurchaseOrderReservationActionItem& after) { return before.item == after.item; };
     setup.hints = [](const PurchaseOrderReservationActionItem& line) { return line.additionalShortcutHints(); };
@@ -176,22 +186,24 @@ ReservationsBody::Setup reservationsSetup()
 void PurchaseOrderReservationsFocusManager::onFocusNext(QWidget* context)
 {
     const std::optional<PurchaseOrderReservationActionItem> remembered = focusedLine();
-    GlobalItemsActionDialogFocusManager::onFocusNext(context);
-    if (!remembered)
-        return;
-    const QStringList uids = itemNodeUids();
-    const qsizetype at = uids.indexOf(remembered->itemUid());
-    if (at < 0 || at == uids.size() - 1)
-        return;
-    // The move to the actions section makes no second step.
     const auto& s = cubit()->state();
+    const QStringList uids = itemNodeUids();
+    const qsizetype at = remembered ? uids.indexOf(remembered->itemUid()) : -1;
     const auto selectable = s.selectableItems();
-    if (s.isAnySelected() && !selectable.isEmpty() && selectable.last().itemUid() == remembered->itemUid())
-        return;
-    const std::optional<PurchaseOrderReservationActionItem> next = s.getItem(uids[at + 1]);
-    if (!next || next->order().orderUid != remembered->order().orderUid)
-        if (QWidget* focus = QApplication::focusWidget())
-            moveFocusInDirection(focus, FocusDirection::down);
+    const bool toActions = remembered && s.isAnySelected() && !selectable.isEmpty()
+        && selectable.last().itemUid() == remembered->itemUid();
+    if (at < 0 || at == uids.size() - 1 || toActions)
+        return GlobalItemsActionDialogFocusManager::onFocusNext(context);
+    // One step down, and past the next order's heading when the next line is of another order:
+    // either way the focus lands on the next line.
+    // After the mark has been applied and the row updated.
+    QPointer<FocusNode> next = getItemFocusNode(uids[at + 1]);
+    if (!next)
+        return GlobalItemsActionDialogFocusManager::onFocusNext(context);
+    QTimer::singleShot(0, this, [next] {
+        if (next)
+            next->requestFocus();
+    });
 }
 
 QWidget* purchaseOrderReservationsTable(std::shared_ptr<PurchaseOrderReservationsCubit> cubit,

@@ -71,6 +71,8 @@ struct OrderActionTableSetup {
     std::function<QWidget*(const Line& line, const State& state)> below;
     // A view above the row (a group heading), part of the row's scope.
     std::function<QWidget*(const Line& line, const State& state)> above;
+    // The row takes the focus when it is first shown.
+    std::function<bool(const Line& line, const State& state)> autofocus;
     // Keys of the row's scope, the heading above it included.
     std::function<ShortcutBindings(const Line& line)> bindings;
     std::function<QList<ItemsActionShortcutHint>(const Line& line)> hints;
@@ -243,6 +245,7 @@ private:
         o.isSelected = line.isSelected();
         o.isAllowed = line.isAllowed() && !line.isFinished();
         o.isFinished = line.isFinished();
+        o.autofocus = m_setup.autofocus && m_setup.autofocus(line, state);
         // The line's first input field, when its cells gave it the line's focus, keeps it; else the row.
         const bool cellHoldsFocus = node && node->widget() && node->widget() != held;
         o.focusNode = cellHoldsFocus ? nullptr : node;
