@@ -1,9 +1,12 @@
 #include "standin/areas/areas.h"
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <nlohmann/json.hpp>
 
+#include "standin/areas/orders.h"
 #include "standin/call.h"
 #include "standin/paging.h"
 #include "standin/server.h"
@@ -74,6 +77,33 @@ Answer listTransactionTemplates(Call& call)
     return recordAnswer(answer);
 }
 
+// The order's number and store, and the receivement's expected arrival ("dd.MM.yyyy", Oslo time),
+// where the template asks for them; what cannot be found is left empty.
+QString withOrderPlaceholders(Call& call, QString message, const QString& orderUid, const QString& receivementUid)
+{
+    QString number;
+    QString store;
+    if (const Json* order = call.store.table(order_figures::kOrders).find(orderUid)) {
+        number = serviceText(*order, "orderNumber");
+        store = serviceText(*order, "storeName");
+    }
+    QString eta;
+    if (const Json* receivement = call.store.table(QStringLiteral("receivements")).find(receivementUid)) {
+        const std::optional<api::DateTime> arrival =
+            api::DateTime::parse(serviceText(*receivement, "expectedArrival").toStdString());
+        const QTimeZone oslo("Europe/Oslo");
+        // The backend's empty date is year 1.
+        if (arrival && arrival->toQDateTime().date().year() > 1)
+            eta = arrival->toQDateTime()
+                      .toTimeZone(oslo.isValid() ? oslo : QTimeZone::utc())
+                      .toString(QStringLiteral("dd.MM.yyyy"));
+    }
+    message.replace(QStringLiteral("{{.OrderNumber}}"), number);
+    message.replace(QStringLiteral("{{.StoreName}}"), store);
+    message.replace(QStringLiteral("{{.ReceivementConfirmedETA}}"), eta);
+    return message;
+}
+
 // Sends nothing: the message is recorded as sent, made from its template when it names one.
 Answer sendNotification(Call& call)
 {
@@ -107,6 +137,8 @@ Answer sendNotification(Call& call)
         if (!customerUid.isEmpty())
             message.replace(QStringLiteral("{{.CustomerName}}"),
                             serviceCustomerOrRefuse(call, customerUid).displayName);
+        message = withOrderPlaceholders(call, message, serviceText(body, "orderUid"),
+                                        serviceText(body, "receivementUid"));
     }
     api::NotificationResponseSchema n;
     if (const auto type = body.find("messageType"); type != body.end())

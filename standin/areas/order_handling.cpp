@@ -224,6 +224,17 @@ void releaseFromPurchaseOrders(StandinStore& store, const QString& orderItemUid)
     }
 }
 
+// The purchase order and line a sales line is reserved on (directly or through a receipt line).
+std::optional<std::pair<QString, QString>> purchaseOrderLineHolding(StandinStore& store, const QString& orderItemUid)
+{
+    for (const auto& [uid, row] : store.table(kPurchaseOrdersTable).rows())
+        for (const Json& line : row.value("items", Json::array()))
+            for (const Json& r : line.value("reservations", Json::array()))
+                if (jsonText(r, "orderItemUid") == orderItemUid)
+                    return std::pair{uid, jsonText(line, "purchaseOrderItemUid")};
+    return std::nullopt;
+}
+
 // A request line reserved on something no longer waits for purchasing; its order leaves the
 // requests with its last line. Answers the line's number and quantity when it was a request.
 std::optional<std::pair<QString, qint64>> takeRequestLine(StandinStore& store, const QString& orderUid,
@@ -300,6 +311,9 @@ Answer updateSalesOrderReservations(Call& call)
         const QString orderUid = textMember(ref, "orderUid");
         const QString lineUid = textMember(ref, "orderItemUid");
         const std::optional<Json> earlier = purchaseOrderReservationOf(call.store, lineUid);
+        // A line brought by a purchase order and moved to a warehouse stays listed on that line.
+        const auto broughtBy =
+            type == u"WAREHOUSE" ? purchaseOrderLineHolding(call.store, lineUid) : std::nullopt;
         releaseFromPurchaseOrders(call.store, lineUid);
         receiving::releaseFromReceivementLines(call.store, lineUid);
         const auto request = takeRequestLine(call.store, orderUid, lineUid);
@@ -348,6 +362,19 @@ Answer updateSalesOrderReservations(Call& call)
                                                           {"quantity", quantity},
                                                           {"reservationType", "PURCHASEORDER_CONFIRMED"}});
             receiving::syncPurchaseOrder(call.store, jsonText(*purchaseOrder, "purchaseOrderUid"));
+        }
+        if (broughtBy) {
+            if (Json* po = call.store.table(kPurchaseOrdersTable).find(broughtBy->first)) {
+                Json& poLine = purchaseOrderLine(*po, broughtBy->second);
+                if (!poLine["reservations"].is_array())
+                    poLine["reservations"] = Json::array();
+                poLine["reservations"].push_back(Json{{"orderUid", orderUid.toStdString()},
+                                                      {"orderItemUid", lineUid.toStdString()},
+                                                      {"orderNumber", orderNumber.toStdString()},
+                                                      {"quantity", quantity},
+                                                      {"reservationType", "WAREHOUSE"}});
+                sumReserved(poLine);
+            }
         }
         Table& moves = call.store.table(kHandlingReservationMoves);
         moves.put(QStringLiteral("move-%1").arg(moves.size() + 1), call.body);
