@@ -224,13 +224,14 @@ void releaseFromPurchaseOrders(StandinStore& store, const QString& orderItemUid)
     }
 }
 
-// The purchase order and line a sales line is reserved on (directly or through a receipt line).
+// The purchase order and line that brought a sales line's goods: the line it is reserved on
+// (directly or through a receipt line) once that line has received goods.
 std::optional<std::pair<QString, QString>> purchaseOrderLineHolding(StandinStore& store, const QString& orderItemUid)
 {
     for (const auto& [uid, row] : store.table(kPurchaseOrdersTable).rows())
         for (const Json& line : row.value("items", Json::array()))
             for (const Json& r : line.value("reservations", Json::array()))
-                if (jsonText(r, "orderItemUid") == orderItemUid)
+                if (jsonText(r, "orderItemUid") == orderItemUid && line.value("quantityReceived", qint64(0)) > 0)
                     return std::pair{uid, jsonText(line, "purchaseOrderItemUid")};
     return std::nullopt;
 }
@@ -311,7 +312,8 @@ Answer updateSalesOrderReservations(Call& call)
         const QString orderUid = textMember(ref, "orderUid");
         const QString lineUid = textMember(ref, "orderItemUid");
         const std::optional<Json> earlier = purchaseOrderReservationOf(call.store, lineUid);
-        // A line brought by a purchase order and moved to a warehouse stays listed on that line.
+        // A line whose goods came with a purchase order line and is moved to a warehouse stays
+        // listed on that line as handled; one taken off before anything came is released.
         const auto broughtBy =
             type == u"WAREHOUSE" ? purchaseOrderLineHolding(call.store, lineUid) : std::nullopt;
         releaseFromPurchaseOrders(call.store, lineUid);
