@@ -18,6 +18,7 @@
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/content_box.h"
+#include "widgets/dialog_host.h"
 #include "widgets/small_views.h"
 #include "widgets/symbol_icon_view.h"
 
@@ -164,6 +165,8 @@ ReservationsBody::Setup reservationsSetup()
             return nullptr;
         return reservationsHeading(line, s, apart);
     };
+    // A click on the row marks it, and makes the row a focusable one.
+    setup.tapToggles = true;
     // The first line, only while nothing is ticked.
     setup.autofocus = [](const PurchaseOrderReservationActionItem& line, const PurchaseOrderReservationsState& s) {
         const auto visible = s.visibleItems();
@@ -201,8 +204,13 @@ void PurchaseOrderReservationsFocusManager::onFocusNext(QWidget* context)
     if (!next)
         return GlobalItemsActionDialogFocusManager::onFocusNext(context);
     QTimer::singleShot(0, this, [next] {
-        if (next)
-            next->requestFocus();
+        QWidget* line = next ? next->widget() : nullptr;
+        if (!line)
+            return;
+        // Not from under a dialog that has opened over this one meanwhile.
+        if (DialogHost* host = DialogHost::of(line); host && host->top() && !host->top()->isAncestorOf(line))
+            return;
+        next->requestFocus();
     });
 }
 

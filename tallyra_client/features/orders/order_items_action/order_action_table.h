@@ -71,6 +71,8 @@ struct OrderActionTableSetup {
     std::function<QWidget*(const Line& line, const State& state)> below;
     // A view above the row (a group heading), part of the row's scope.
     std::function<QWidget*(const Line& line, const State& state)> above;
+    // A click on the row marks or unmarks it (the row then takes focus like any tappable row).
+    bool tapToggles = false;
     // The row takes the focus when it is first shown.
     std::function<bool(const Line& line, const State& state)> autofocus;
     // Keys of the row's scope, the heading above it included.
@@ -263,6 +265,8 @@ private:
             if (auto c = weak.lock())
                 spawn(c->onItemSelectionToggled(uid), QStringLiteral("mark line"));
         };
+        if (m_setup.tapToggles)
+            o.onPressed = o.onToggle;
         auto* item = new GlobalItemsActionDialogActionItemWidget(o);
         item->setObjectName(m_setup.name + QStringLiteral("Row"));
         item->setProperty("orderItemUid", uid);

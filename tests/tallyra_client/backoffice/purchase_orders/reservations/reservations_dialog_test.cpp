@@ -186,7 +186,7 @@ protected:
         std::make_shared<std::optional<std::optional<PurchaseOrder>>>();
 };
 
-TEST_F(ReservationsDialogTest, OneHeadingPerOrderTheFirstLineFocusedAndTheShortageWarningOnTheProductsLines)
+TEST_F(ReservationsDialogTest, OneHeadingPerOrderAndSpaceOnTheLastLineOfAnOrderLandsOnTheFirstOfTheNext)
 {
     openDialog();
     // Order a (two lines), b and d; w is handled and hidden.
@@ -198,8 +198,12 @@ TEST_F(ReservationsDialogTest, OneHeadingPerOrderTheFirstLineFocusedAndTheShorta
     EXPECT_TRUE(actionLabels().isEmpty());
     shoot(QStringLiteral("reservations_followup_open"));
 
-    // Space marks the focused line; the actions appear with the move's warehouse.
+    // Space marks the focused line and moves on within order a, then past the heading of order b
+    // onto its line.
     tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return focusedRow() == "poi-phoneoli-a2"; })) << focusedRow().toStdString();
+    tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return focusedRow() == "poi-helmetoli-b"; })) << focusedRow().toStdString();
     ASSERT_TRUE(pumpUntil([&] { return !actionLabels().isEmpty(); }));
     EXPECT_EQ(actionLabels(), (QStringList{"Notify customer [x]", "Print labels [x]", "Ready to be delivered out [x]"}));
     EXPECT_NE(find(QStringLiteral("reservationsWarehouse")), nullptr);
