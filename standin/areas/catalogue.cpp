@@ -75,6 +75,17 @@ Answer listWarehouses(Call& call)
     return recordAnswer(answer);
 }
 
+// One warehouse of the store; another store's warehouse is not found there.
+Answer getWarehouse(Call& call)
+{
+    const StandinShop& shop = pathShop(call);
+    const QString uid = call.path(QStringLiteral("warehouseUid"));
+    const auto warehouse = warehouseOf(call.store, uid);
+    if (!warehouse || warehouse->storeUid != shop.store.storeUid)
+        throw Refusal::notFound(QStringLiteral("No warehouse %1").arg(uid));
+    return recordAnswer(warehouse->warehouse);
+}
+
 // The store's access entries, for one role or (none, or one the backend does not know) every
 // role, in the order they were granted.
 Answer listWarehouseAccess(Call& call)
@@ -196,6 +207,7 @@ Answer stockForProductsAndLocations(Call& call)
 void registerCatalogueArea(Operations& operations)
 {
     operations.add(QStringLiteral("listWarehouses"), listWarehouses);
+    operations.addReading(QStringLiteral("getWarehouse"), getWarehouse);
     operations.add(QStringLiteral("listWarehouseAccess"), listWarehouseAccess);
     operations.add(QStringLiteral("getStockListForProductsAndLocations"), stockForProductsAndLocations);
 }

@@ -674,8 +674,9 @@ Answer updateSupplierProduct(Call& call)
     return jsonAnswer(entry);
 }
 
-// The store's receivements, of one purchase order and in the statuses asked; the purchasing
-// party's "receivements" refuses the user.
+// The store's receivements, of one purchase order, holding one product and in the statuses asked
+// (the key repeated), sorted by "createdAt" either way; the purchasing party's "receivements"
+// refuses the user.
 Answer listReceivements(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
@@ -685,7 +686,14 @@ Answer listReceivements(Call& call)
                == u"forbid")
         throw Refusal::forbidden(QStringLiteral("You may not list the receivements of the store"));
     const QString orderUid = call.query().value(QStringLiteral("receivementPurchaseOrderUid")).value_or(QString());
+    const QString productUid = call.query().value(QStringLiteral("receivementProductUid")).value_or(QString());
     const QStringList statuses = call.query().list(QStringLiteral("status"));
+    const auto holdsProduct = [&productUid](const Json& row) {
+        for (const Json& line : row.value("items", Json::array()))
+            if (line.contains("product") && text(line["product"], "productUid") == productUid)
+                return true;
+        return false;
+    };
     QList<Json> found;
     for (const auto& [uid, row] : call.store.table(kReceivements).rows()) {
         if (text(row, "storeUid") != storeUid)
@@ -694,16 +702,20 @@ Answer listReceivements(Call& call)
             continue;
         if (!statuses.isEmpty() && !statuses.contains(text(row, "status")))
             continue;
+        if (!productUid.isEmpty() && !holdsProduct(row))
+            continue;
         found.append(row);
     }
-    const PageRequest request = PageRequest::read(call.query(), {}, 30);
-    Json items = Json::array();
-    const qint64 first = (request.number - 1) * request.size;
-    for (qint64 i = first; i < found.size() && i < first + request.size; ++i)
-        items.push_back(found[i]);
-    return jsonAnswer(Json{{"items", items},
-                           {"paging", {{"pageNumber", request.number}, {"pageSize", request.size},
-                                       {"totalCount", found.size()}}}});
+    const SortKeys<Json> keys = {{QStringLiteral("createdAt"), [](const Json& a, const Json& b) {
+                                      return text(a, "createdAt") < text(b, "createdAt");
+                                  }}};
+    auto [items, paging] = pageOf(found, PageRequest::read(call.query(), sortKeyNames(keys), 30), keys);
+    Json list = Json::array();
+    for (const Json& r : items)
+        list.push_back(r);
+    return jsonAnswer(Json{{"items", list},
+                           {"paging", {{"pageNumber", paging.pageNumber}, {"pageSize", paging.pageSize},
+                                       {"totalCount", paging.totalCount}}}});
 }
 
 } // namespace
