@@ -186,4 +186,31 @@ QList<std::pair<QString, QList<ReceivementItem>>> groupByPurchaseOrderLine(const
 
 } // namespace receivement_rules
 
+bool PurchaseOrderReceivementState::shouldShowNotificationDialog(const Receivement& written,
+                                                                 bool tenantHasSmsExtension) const
+{
+    if (purchaseOrder.data && purchaseOrder.data->interStoreSalesOrder)
+        return false;
+    if (!tenantHasSmsExtension || mode != ReceivementModeENUM::confirm)
+        return false;
+    if (!expectedArrival.value)
+        return false;
+    QList<OrderItemReservation> covered;
+    if (isExistingReceivement()) {
+        for (const ReceivementItem& line : written.items)
+            covered += line.reservations;
+    } else {
+        for (const PurchaseOrderReceivementActionItem& row : selectedItems())
+            covered += row.input.selectedReservations;
+    }
+    if (covered.isEmpty())
+        return false;
+    const std::optional<Receivement>& before = existingReceivement.data;
+    if (!before || !before->expectedArrival || *before->expectedArrival != *expectedArrival.value)
+        return true;
+    return std::any_of(covered.begin(), covered.end(), [this](const OrderItemReservation& r) {
+        return !originalReservationOrderUids.contains(r.orderUid);
+    });
+}
+
 } // namespace tallyra

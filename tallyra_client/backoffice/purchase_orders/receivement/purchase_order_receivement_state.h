@@ -98,6 +98,11 @@ struct PurchaseOrderReceivementState
 
     // The dialog's starting state.
     static PurchaseOrderReceivementState initial();
+    bool isExistingReceivement() const { return existingReceivement.data.has_value(); }
+    // After a write: offer to tell the customers by SMS when a confirmation (not bought from another
+    // store of the tenant) carries an expected arrival, covers customer lines, and its date changed
+    // or it covers an order it did not cover before.
+    bool shouldShowNotificationDialog(const Receivement& written, bool tenantHasSmsExtension) const;
     // Loaded data is kept unless given; every operation state not given becomes idle.
     PurchaseOrderReceivementState copyWith(PurchaseOrderReceivementStateChange change) const;
 

@@ -1,0 +1,887 @@
+#include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSet>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/device/device_manager.h"
+#include "backoffice/purchase_orders/receivement/purchase_order_receivement_reservation_dialog.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/color_theme.h"
+#include "core/theme/symbol_icon.h"
+#include "core/time/clock.h"
+#include "core/ui/focus_node.h"
+#include "features/dropdowns/warehouse_dropdowns.h"
+#include "features/orders/order_items_action/order_action_outcome.h"
+#include "features/orders/order_items_action/order_action_table.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/date_field.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
+#include "widgets/list_item_number_field.h"
+#include "widgets/notes.h"
+#include "widgets/scrolling.h"
+#include "widgets/small_views.h"
+#include "widgets/symbol_icon_view.h"
+#include "widgets/text_field.h"
+
+namespace tallyra {
+
+namespace {
+
+using ReceivementFrame = GlobalItemsActionDialog<PurchaseOrderReceivementCubit, PurchaseOrderReceivementFocusManager>;
+using ReceivementRow = PurchaseOrderReceivementActionItem;
+
+constexpr char32_t kReceivementSubItemGlyph = 0xE5DA; // subdirectory_arrow_right
+
+// Quantity, received of ordered, SKU, name, note, reservations and, when shown, serial numbers.
+QList<OrderActionColumn> receivementColumns(bool serialColumn)
+{
+    QList<OrderActionColumn> columns = {{70, 0, Qt::AlignCenter},
+                                        {70, 0, Qt::AlignCenter},
+                                        {0, 2},
+                                        {0, 4},
+                                        {0, 3},
+                                        {0, 3, Qt::AlignCenter}};
+    if (serialColumn)
+        columns.append({0, 3});
+    return columns;
+}
+
+bool receivementShowsSerialColumn(const PurchaseOrderReceivementState& state)
+{
+    if (state.mode != ReceivementModeENUM::receive)
+        return false;
+    return std::any_of(state.allItems.begin(), state.allItems.end(),
+                       [](const ReceivementRow& r) { return r.item.isSerialnumberRequiredOnReceive(); });
+}
+
+// A column title that sorts: the label and, while it is the sort column, an arrow (down for
+// ascending). A click anywhere on it toggles the sort.
+class ReceivementSortableHeader : public QWidget {
+public:
+    ReceivementSortableHeader(const QString& label, bool current, SortDirectionENUM direction,
+                              std::function<void()> onToggle)
+        : m_onToggle(std::move(onToggle))
+    {
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        row->addWidget(orderActionBoldText(label));
+        if (current) {
+            auto* arrow = new SymbolIconView(
+                direction == SortDirectionENUM::asc ? ViewGlyph::arrowDropDown : ViewGlyph::arrowDropUp, 20,
+                ThemeManager::instance().palette().primaryBright());
+            arrow->setObjectName(QStringLiteral("receivementSortArrow"));
+            row->addWidget(arrow);
+        }
+        row->addStretch(1);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && m_onToggle)
+            m_onToggle();
+    }
+
+private:
+    std::function<void()> m_onToggle;
+};
+
+QString receivementDateKey(const std::optional<api::DateTime>& d)
+{
+    return d ? d->toLocal().toQDateTime().date().toString(Qt::ISODate) : QString();
+}
+
+std::optional<QDate> receivementLocalDate(const Wrapped<api::DateTime>& d)
+{
+    if (!d.value)
+        return std::nullopt;
+    return d.value->toLocal().toQDateTime().date();
+}
+
+std::optional<api::DateTime> receivementDateValue(const std::optional<QDate>& d)
+{
+    if (!d)
+        return std::nullopt;
+    return api::DateTime::local(d->year(), d->month(), d->day());
+}
+
+// The first date that can be entered: today, or the field's date when that lies before today.
+QDate receivementFirstDate(const std::optional<QDate>& current)
+{
+    const QDate today = appClock().now().toLocalTime().date();
+    return current && *current < today ? *current : today;
+}
+
+QWidget* receivementDateField(const QString& name, const QString& label, const Wrapped<api::DateTime>& value,
+                              std::function<void(std::optional<QDate>)> onChanged)
+{
+    const std::optional<QDate> current = receivementLocalDate(value);
+    GlobalDateFieldOptions o;
+    o.label = label;
+    o.initialDate = current;
+    o.firstDate = receivementFirstDate(current);
+    o.onChanged = std::move(onChanged);
+    o.onSubmitted = [](std::optional<QDate>) {
+        if (QWidget* focus = QApplication::focusWidget())
+            moveFocusInDirection(focus, FocusDirection::right);
+    };
+    auto* field = new GlobalDateFieldWidget(o);
+    field->setObjectName(name);
+    field->setFixedWidth(180);
+    return field;
+}
+
+struct ReceivementDialogParts {
+    std::shared_ptr<PurchaseOrderReceivementCubit> cubit;
+    QPointer<GlobalDialog> dialog;
+    QPointer<QWidget> context;
+    OrderActionOutcome create;
+    OrderActionOutcome update;
+    OrderActionOutcome remove;
+    std::function<QCoro::Task<void>(QWidget*, PurchaseOrder, Receivement)> notifyCustomers;
+    std::optional<PurchaseOrderReceivementDialogResult> result;
+    bool completing = false;
+};
+
+QCoro::Task<void> completeReceivement(std::weak_ptr<ReceivementDialogParts> weak, std::optional<Receivement> written)
+{
+    auto p = weak.lock();
+    if (!p || p->completing)
+        co_return;
+    p->completing = true;
+    const PurchaseOrderReceivementState state = p->cubit->state();
+    const DeviceManager& device = DeviceManager::instance();
+    const bool sms = device.hasDeviceInfo() && device.deviceInfo().tenantHasSMSExtension();
+    if (written && state.purchaseOrder.data && state.shouldShowNotificationDialog(*written, sms)) {
+        QPointer<GlobalDialog> dialog = p->dialog;
+        auto notify = p->notifyCustomers;
+        p.reset();
+        if (dialog && notify) {
+            auto asking = notify(dialog.data(), *state.purchaseOrder.data, *written);
+            co_await std::move(asking);
+        }
+        p = weak.lock();
+        if (!p)
+            co_return;
+    }
+    p->result = PurchaseOrderReceivementDialogResult{written, state.purchaseOrder.data};
+    if (p->dialog)
+        p->dialog->pop();
+}
+
+QCoro::Task<void> confirmReceivementClose(std::weak_ptr<ReceivementDialogParts> weak)
+{
+    auto p = weak.lock();
+    if (!p || !p->dialog)
+        co_return;
+    const PurchaseOrderReceivementState& s = p->cubit->state();
+    const bool editingConfirmation = s.mode == ReceivementModeENUM::confirm && s.isExistingReceivement();
+    if (s.isAnySelected() && !editingConfirmation) {
+        GlobalConfirmDialogOptions o;
+        o.title = AppLocalizations::current().dialogCloseConfirmationText(
+            AppLocalizations::current().receivement().toLower());
+        QPointer<GlobalDialog> dialog = p->dialog;
+        p.reset();
+        auto asking = GlobalConfirmDialog::open(dialog.data(), GlobalConfirmDialogType::close, o);
+        const std::optional<bool> answer = co_await std::move(asking);
+        p = weak.lock();
+        if (!answer.value_or(false) || !p || !p->dialog)
+            co_return;
+    }
+    p->dialog->pop();
+}
+
+QCoro::Task<void> confirmReceivementDelete(std::weak_ptr<PurchaseOrderReceivementCubit> weak, QPointer<QWidget> where)
+{
+    if (!where)
+        co_return;
+    auto asking = GlobalConfirmDialog::open(where.data(), GlobalConfirmDialogType::delete_, {});
+    const std::optional<bool> answer = co_await std::move(asking);
+    auto c = weak.lock();
+    if (!answer.value_or(false) || !c)
+        co_return;
+    auto deleting = c->onDeleteReceivement();
+    co_await std::move(deleting);
+}
+
+QList<QWidget*> receivementSelectedActions(std::weak_ptr<PurchaseOrderReceivementCubit> weak,
+                                           const PurchaseOrderReceivementState& state, std::function<void()> submit,
+                                           PurchaseOrderReceivementFocusManager* focus)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    QList<QWidget*> views;
+    WarehouseAccessDropdownOptions w;
+    w.warehouses = state.warehouses;
+    if (state.selectedWarehouse.value)
+        w.selectedWarehouseUid = state.selectedWarehouse.value->warehouseUid;
+    w.width = 220;
+    w.focusNode = focus ? focus->selectedActionInitialFocusNode() : nullptr;
+    w.onChanged = [weak](const std::optional<WarehouseAccess>& chosen) {
+        if (auto c = weak.lock(); c && chosen)
+            c->onWarehouseChanged(*chosen);
+    };
+    auto* warehouse = new WarehouseAccessDropdownWidget(w);
+    warehouse->setObjectName(QStringLiteral("receivementWarehouse"));
+    views << warehouse;
+
+    const bool confirm = state.mode == ReceivementModeENUM::confirm;
+    GlobalTextFieldOptions t;
+    t.label = confirm ? l.supplierOrderReference() : l.packageSlip();
+    t.initialText = (confirm ? state.supplierOrderReference.value : state.packageSlip.value).value_or(QString());
+    t.onChanged = [weak, confirm](const QString& text) {
+        auto c = weak.lock();
+        if (!c)
+            return;
+        if (confirm)
+            c->onSupplierOrderReferenceChanged(text);
+        else
+            c->onPackageSlipChanged(text);
+    };
+    auto* text = new GlobalTextFieldWidget(t);
+    text->setObjectName(confirm ? QStringLiteral("receivementSupplierReference") : QStringLiteral("receivementPackageSlip"));
+    text->setFixedWidth(200);
+    views << text;
+
+    if (confirm) {
+        views << receivementDateField(QStringLiteral("receivementEtd"), l.etd(), state.expectedDispatch,
+                                      [weak](std::optional<QDate> d) {
+                                          if (auto c = weak.lock())
+                                              c->onExpectedDispatchChanged(receivementDateValue(d));
+                                      });
+        views << receivementDateField(QStringLiteral("receivementEta"), l.eta(), state.expectedArrival,
+                                      [weak](std::optional<QDate> d) {
+                                          if (auto c = weak.lock())
+                                              c->onExpectedArrivalChanged(receivementDateValue(d));
+                                      });
+        if (state.isExistingReceivement()) {
+            QPointer<PurchaseOrderReceivementFocusManager> f = focus;
+            auto* remove = new GlobalButton(
+                GlobalButtonKind::secondary, l.delete_(),
+                [weak] {
+                    QPointer<QWidget> where = QApplication::focusWidget();
+                    spawn(confirmReceivementDelete(weak, where), QStringLiteral("delete receivement"));
+                },
+                {.destructive = true, .symbol = ViewGlyph::deleteOutline});
+            remove->setObjectName(QStringLiteral("receivementDelete"));
+            views << remove;
+        }
+    }
+    const QString label = !confirm ? l.receive() : (state.isExistingReceivement() ? l.update() : l.create());
+    auto* button = GlobalButtonPrimary::submit(std::move(submit), {.fixedWidth = 200}, label);
+    button->setObjectName(QStringLiteral("receivementSubmit"));
+    views << button;
+    return views;
+}
+
+} // namespace
+
+// ---- Focus ----------------------------------------------------------------------------------------
+
+QList<PurchaseOrderReceivementActionItem>
+PurchaseOrderReceivementFocusManager::withoutPackages(const QList<PurchaseOrderReceivementActionItem>& lines)
+{
+    QList<PurchaseOrderReceivementActionItem> out;
+    for (const auto& l : lines)
+        if (!l.isPackageParent())
+            out.append(l);
+    return out;
+}
+
+void PurchaseOrderReceivementFocusManager::init(const QList<PurchaseOrderReceivementActionItem>& lines)
+{
+    GlobalItemsActionDialogFocusManager::init(withoutPackages(lines));
+}
+
+void PurchaseOrderReceivementFocusManager::updateItems(const QList<PurchaseOrderReceivementActionItem>& lines)
+{
+    GlobalItemsActionDialogFocusManager::updateItems(withoutPackages(lines));
+}
+
+// ---- Quantity cell --------------------------------------------------------------------------------
+
+QuantityInputCell::QuantityInputCell(std::shared_ptr<PurchaseOrderReceivementCubit> cubit,
+                                     const PurchaseOrderReceivementActionItem& row,
+                                     PurchaseOrderReceivementFocusManager* focus, QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit)), m_row(row)
+{
+    setObjectName(QStringLiteral("receivementQuantityCell"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    GlobalListItemNumberFieldOptions o;
+    o.initialValue = row.input.quantity;
+    o.allowDecimal = true;
+    o.allowNegative = true;
+    o.focusNode = focus ? focus->getItemFocusNode(row.itemUid()) : nullptr;
+    o.onChanged = [this](qint64 value) { onChangeQuantity(value); };
+    QPointer<PurchaseOrderReceivementFocusManager> f = focus;
+    o.onSubmitted = [f] {
+        if (f)
+            f->onFocusNext(QApplication::focusWidget());
+    };
+    m_field = new GlobalListItemNumberFieldWidget(o);
+    m_field->setFixedHeight(48);
+    m_field->lineEdit()->setObjectName(QStringLiteral("receivementQuantityEdit"));
+    // An emptied field counts as 0.
+    connect(m_field->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.trimmed().isEmpty())
+            onChangeQuantity(0);
+    });
+    layout->addWidget(m_field);
+}
+
+int QuantityInputCell::wholeUnitDigits(qint64 hundredths)
+{
+    return int(QString::number(std::llabs(hundredths) / 100).size());
+}
+
+void QuantityInputCell::onChangeQuantity(qint64 value)
+{
+    const qint64 reserved = receivement_rules::reservationsQuantity(m_row.input.selectedReservations);
+    const bool mayAsk = m_row.item.isSerialnumberRequiredOnReceive() || value < reserved;
+    const bool mayBeIncomplete = value != 0 && wholeUnitDigits(value) < wholeUnitDigits(m_row.quantityUnfinished());
+    QPointer<QuantityInputCell> alive = this;
+    if (mayAsk && mayBeIncomplete) {
+        m_debouncer.run([alive, value] {
+            if (alive)
+                spawn(alive->onQuantityChanged(value), QStringLiteral("receivement quantity"));
+        });
+        return;
+    }
+    m_debouncer.cancel();
+    spawn(onQuantityChanged(value), QStringLiteral("receivement quantity"));
+}
+
+QCoro::Task<void> QuantityInputCell::onQuantityChanged(qint64 value)
+{
+    QPointer<QuantityInputCell> alive = this;
+    std::weak_ptr<PurchaseOrderReceivementCubit> weak = m_cubit;
+    const QString uid = m_row.itemUid();
+    const ReceivementRow row = m_cubit->state().getItem(uid).value_or(m_row);
+    const qint64 reserved = receivement_rules::reservationsQuantity(row.input.selectedReservations);
+    if (value >= reserved) {
+        auto changing = m_cubit->onItemChanged(uid, {value, std::nullopt, std::nullopt});
+        co_await std::move(changing);
+        co_return;
+    }
+    const QList<OrderItemReservation> candidates = receivement_rules::reservationsThatReceivementCanUse(row);
+    auto reading = m_cubit->fetchOrdersForReservations(candidates);
+    const QHash<QString, Order> orders = co_await std::move(reading);
+    if (!alive)
+        co_return;
+    auto asking = PurchaseOrderReceivementReservationDialog::open(this, candidates, row.input.selectedReservations,
+                                                                  value, orders, row.item.productName);
+    const auto answer = co_await std::move(asking);
+    auto c = weak.lock();
+    if (!alive || !c)
+        co_return;
+    const QList<OrderItemReservation> chosen = answer ? answer->selectedReservations : row.input.selectedReservations;
+    if (value < receivement_rules::reservationsQuantity(chosen)) {
+        const ReceivementRow now = c->state().getItem(uid).value_or(row);
+        m_field->setInitialValue(now.input.quantity);
+        co_return;
+    }
+    auto changing = c->onItemChanged(uid, {value, std::nullopt, chosen});
+    co_await std::move(changing);
+}
+
+// ---- Table ------------------------------------------------------------------------------------------
+
+PurchaseOrderReceivementTableBody::PurchaseOrderReceivementTableBody(std::shared_ptr<PurchaseOrderReceivementCubit> cubit,
+                                                                     PurchaseOrderReceivementFocusManager* focus,
+                                                                     QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit)), m_focus(focus), m_mode(m_cubit->state().mode),
+      m_serialColumn(receivementShowsSerialColumn(m_cubit->state()))
+{
+    setObjectName(QStringLiteral("receivementBody"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("receivementHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 12, 0);
+    row->setSpacing(3);
+    std::weak_ptr<PurchaseOrderReceivementCubit> weak = m_cubit;
+    m_markAll = new GlobalCheckboxWidget({.value = m_cubit->state().isAllSelected(), .onChanged = [weak](bool) {
+                                              if (auto c = weak.lock())
+                                                  spawn(c->onItemSelectionToggledAll(), QStringLiteral("mark all"));
+                                          }});
+    m_markAll->setObjectName(QStringLiteral("receivementMarkAll"));
+    row->addWidget(m_markAll);
+    auto* titles = new QWidget;
+    titles->setObjectName(QStringLiteral("receivementTitles"));
+    m_titles = new QHBoxLayout(titles);
+    row->addWidget(titles, 1);
+    column->addWidget(header);
+    column->addSpacing(8);
+    auto* rows = new QWidget;
+    rows->setObjectName(QStringLiteral("receivementRows"));
+    m_rows = new QVBoxLayout(rows);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(4);
+    m_rows->addStretch(1);
+    auto* scroll = new GlobalSingleChildScrollViewWidget(rows);
+    column->addWidget(scroll, 1);
+    column->addSpacing(12);
+    m_hintsSlot = new QVBoxLayout;
+    column->addLayout(m_hintsSlot);
+    connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
+    if (m_focus)
+        connect(m_focus, &ItemsActionFocusManagerBase::changed, this, [this] { rebuildHints(); });
+    render();
+    rebuildHints();
+}
+
+int PurchaseOrderReceivementTableBody::columnCount() const { return m_serialColumn ? 7 : 6; }
+
+QString PurchaseOrderReceivementTableBody::reservationLabel(const QList<OrderItemReservation>& selected)
+{
+    QStringList numbers;
+    for (const auto& r : selected)
+        if (!numbers.contains(r.orderNumber))
+            numbers << r.orderNumber;
+    std::sort(numbers.begin(), numbers.end());
+    if (numbers.size() <= 2)
+        return numbers.join(QStringLiteral(", "));
+    return numbers.mid(0, 2).join(QStringLiteral(", ")) + QStringLiteral(" +") + QString::number(numbers.size() - 2);
+}
+
+void PurchaseOrderReceivementTableBody::renderHeader()
+{
+    const PurchaseOrderReceivementState& s = m_cubit->state();
+    const QString key = QStringLiteral("%1-%2").arg(s.sortBy ? int(*s.sortBy) : -1).arg(int(s.sortDirection));
+    if (key == m_headerKey)
+        return;
+    m_headerKey = key;
+    while (QLayoutItem* item = m_titles->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const AppLocalizations& l = AppLocalizations::current();
+    std::weak_ptr<PurchaseOrderReceivementCubit> weak = m_cubit;
+    auto sortable = [&](PurchaseOrderReceivementSortColumnENUM column, const QString& label, const char* name) {
+        auto* header = new ReceivementSortableHeader(label, s.sortBy == column, s.sortDirection, [weak, column] {
+            if (auto c = weak.lock())
+                c->onSortToggled(column);
+        });
+        header->setObjectName(QLatin1String(name));
+        return header;
+    };
+    QList<QWidget*> titles = {orderActionBoldText(l.quantity()),
+                              orderActionBoldText(l.received()),
+                              sortable(PurchaseOrderReceivementSortColumnENUM::productSku, l.sku(), "receivementSortSku"),
+                              sortable(PurchaseOrderReceivementSortColumnENUM::productName, l.name(),
+                                       "receivementSortName"),
+                              orderActionBoldText(l.note()),
+                              orderActionBoldText(l.reservations())};
+    if (m_serialColumn)
+        titles << orderActionBoldText(l.serialNumber());
+    orderActionColumns(m_titles, receivementColumns(m_serialColumn), titles);
+}
+
+void PurchaseOrderReceivementTableBody::render()
+{
+    const PurchaseOrderReceivementState& state = m_cubit->state();
+    renderHeader();
+    if (m_markAll->value() != state.isAllSelected())
+        m_markAll->setValue(state.isAllSelected());
+    const QList<ReceivementRow> visible = state.visibleItems();
+    QStringList uids;
+    for (const ReceivementRow& r : visible)
+        uids << r.itemUid();
+    const QString sortKey = QStringLiteral("%1-%2-%3")
+                                .arg(visible.size())
+                                .arg(state.sortBy ? int(*state.sortBy) : -1)
+                                .arg(int(state.sortDirection));
+    QString focusedUid;
+    QString focusedName;
+    if (QWidget* focused = QApplication::focusWidget())
+        for (auto it = m_rowWidgets.cbegin(); it != m_rowWidgets.cend(); ++it)
+            if (it.value()->isAncestorOf(focused)) {
+                focusedUid = it.key();
+                focusedName = focused->objectName();
+            }
+    if (uids != m_uids || sortKey != m_sortKey) {
+        for (QWidget* w : std::as_const(m_rowWidgets)) {
+            w->hide();
+            w->deleteLater();
+        }
+        m_rowWidgets.clear();
+        m_lines.clear();
+        m_uids = uids;
+        m_sortKey = sortKey;
+    }
+    int at = 0;
+    for (const ReceivementRow& row : visible) {
+        checkAutomaticChoice(row);
+        const QString uid = row.itemUid();
+        const auto had = m_lines.constFind(uid);
+        if (had != m_lines.cend() && *had == row) {
+            ++at;
+            continue;
+        }
+        if (QWidget* old = m_rowWidgets.value(uid)) {
+            old->hide();
+            old->deleteLater();
+        }
+        QWidget* made = makeRow(row);
+        m_rowWidgets.insert(uid, made);
+        m_lines.insert(uid, row);
+        m_rows->insertWidget(at++, made);
+        if (uid != focusedUid)
+            continue;
+        bool restored = false;
+        if (!focusedName.isEmpty())
+            for (QWidget* w : made->findChildren<QWidget*>(focusedName))
+                if (w->focusPolicy() != Qt::NoFocus) {
+                    w->setFocus(Qt::OtherFocusReason);
+                    if (auto* edit = qobject_cast<QLineEdit*>(w))
+                        edit->end(false);
+                    restored = true;
+                    break;
+                }
+        if (!restored)
+            if (auto* item = made->findChild<GlobalListItem*>())
+                item->rowButton()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void PurchaseOrderReceivementTableBody::checkAutomaticChoice(const PurchaseOrderReceivementActionItem& row)
+{
+    RowMemory& memory = m_memory[row.itemUid()];
+    const qint64 quantity = row.input.quantity;
+    const std::optional<qint64> previous = memory.lastQuantity;
+    memory.lastQuantity = quantity;
+    if (quantity == 0) {
+        memory.chosenAutomatically = false;
+        return;
+    }
+    if (memory.chosenAutomatically || m_mode != ReceivementModeENUM::confirm || previous != qint64(0)
+        || !row.input.selectedReservations.isEmpty())
+        return;
+    const QList<OrderItemReservation> usable = receivement_rules::reservationsThatReceivementCanUse(row);
+    if (usable.size() != 1 || quantity < usable.first().quantity)
+        return;
+    memory.chosenAutomatically = true;
+    std::weak_ptr<PurchaseOrderReceivementCubit> weak = m_cubit;
+    const QString uid = row.itemUid();
+    const OrderItemReservation only = usable.first();
+    QTimer::singleShot(0, this, [weak, uid, only] {
+        auto c = weak.lock();
+        if (!c)
+            return;
+        const std::optional<ReceivementRow> now = c->state().getItem(uid);
+        if (!now || now->input.quantity == 0)
+            return;
+        spawn(c->onItemChanged(uid, {now->input.quantity, now->input.note, QList<OrderItemReservation>{only}}),
+              QStringLiteral("automatic reservation"));
+    });
+}
+
+QWidget* PurchaseOrderReceivementTableBody::reservationCell(const PurchaseOrderReceivementActionItem& row)
+{
+    const QList<OrderItemReservation>& selected = row.input.selectedReservations;
+    QSet<QString> chosenLines;
+    for (const auto& r : selected)
+        chosenLines.insert(r.orderItemUid);
+    const QList<OrderItemReservation> candidates = receivement_rules::reservationsThatReceivementCanUse(row, chosenLines);
+    if (candidates.isEmpty())
+        return nullptr;
+    std::weak_ptr<PurchaseOrderReceivementCubit> weak = m_cubit;
+    const QString uid = row.itemUid();
+    QPointer<QWidget> self = this;
+    auto choose = [weak, uid, candidates, self]() {
+        spawn([](std::weak_ptr<PurchaseOrderReceivementCubit> weak, QString uid, QList<OrderItemReservation> candidates,
+                 QPointer<QWidget> self) -> QCoro::Task<void> {
+            auto c = weak.lock();
+            if (!c || !self)
+                co_return;
+            const std::optional<ReceivementRow> row = c->state().getItem(uid);
+            if (!row)
+                co_return;
+            auto reading = c->fetchOrdersForReservations(candidates);
+            const QHash<QString, Order> orders = co_await std::move(reading);
+            if (!self)
+                co_return;
+            auto asking = PurchaseOrderReceivementReservationDialog::open(
+                self.data(), candidates, row->input.selectedReservations, row->input.quantity, orders,
+                row->item.productName);
+            const auto answer = co_await std::move(asking);
+            c = weak.lock();
+            if (!answer || !c || !self)
+                co_return;
+            const std::optional<ReceivementRow> now = c->state().getItem(uid);
+            if (!now)
+                co_return;
+            auto changing =
+                c->onItemChanged(uid, {now->input.quantity, now->input.note, answer->selectedReservations});
+            co_await std::move(changing);
+        }(weak, uid, candidates, self),
+              QStringLiteral("choose reservations"));
+    };
+    if (!selected.isEmpty()) {
+        auto* button = new GlobalButton(GlobalButtonKind::text, reservationLabel(selected), choose, {.compact = true});
+        button->setObjectName(QStringLiteral("receivementReservations"));
+        return button;
+    }
+    if (m_mode != ReceivementModeENUM::confirm)
+        return nullptr;
+    auto* button = new GlobalButton(GlobalButtonKind::primary, AppLocalizations::current().selectOrderLines(), choose,
+                                    {.expandWidth = true, .disabled = row.input.quantity == 0, .compact = true});
+    button->setObjectName(QStringLiteral("receivementSelectOrderLines"));
+    return button;
+}
+
+QList<QWidget*> PurchaseOrderReceivementTableBody::cells(const PurchaseOrderReceivementActionItem& row)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const PurchaseOrderItem& i = row.item;
+    const bool parent = row.isPackageParent();
+    QWidget* input = nullptr;
+    if (!parent)
+        input = row.isFinished() ? orderActionFinishedMark() : new QuantityInputCell(m_cubit, row, m_focus);
+    QWidget* received = nullptr;
+    if (!parent)
+        received = orderActionText(orderActionQuantityText(i.quantityReceived) + QLatin1Char(' ') + l.outOf().toLower()
+                                       + QLatin1Char(' ') + orderActionQuantityText(i.quantityOrdered),
+                                   "receivementReceivedOf", 1);
+    else if (row.isFinished())
+        received = orderActionFinishedMark();
+    auto* name = new QWidget;
+    auto* nameRow = new QHBoxLayout(name);
+    nameRow->setContentsMargins(0, 0, 0, 0);
+    nameRow->setSpacing(6);
+    if (row.isPackageComponent()) {
+        auto* arrow = new SymbolIconView(kReceivementSubItemGlyph, 18, ThemeManager::instance().palette().textMedium);
+        arrow->setObjectName(QStringLiteral("receivementSubItem"));
+        nameRow->addWidget(arrow, 0, Qt::AlignVCenter);
+    }
+    nameRow->addWidget(orderActionText(i.productName, "receivementName"), 1);
+    if (parent) {
+        auto* chip = new GlobalChipWidget(
+            {.dense = true, .backgroundColor = noticeInfoBackground(), .textColor = noticeInfoText()},
+            l.packageProduct());
+        chip->setObjectName(QStringLiteral("receivementPackageChip"));
+        nameRow->addWidget(chip, 0, Qt::AlignVCenter);
+    }
+    QWidget* note = nullptr;
+    if (!parent) {
+        std::weak_ptr<PurchaseOrderReceivementCubit> weak = m_cubit;
+        const QString uid = row.itemUid();
+        auto* field = new GlobalListItemTextDialogFieldWidget(row.input.note, [weak, uid](const QString& text) {
+            auto c = weak.lock();
+            if (!c)
+                return;
+            const std::optional<ReceivementRow> now = c->state().getItem(uid);
+            if (now)
+                spawn(c->onItemChanged(uid, {now->input.quantity, text, std::nullopt}),
+                      QStringLiteral("receivement note"));
+        });
+        field->setObjectName(QStringLiteral("receivementNote"));
+        note = field;
+    }
+    QList<QWidget*> out = {input,
+                           received,
+                           orderActionText(i.productSku, "receivementSku"),
+                           name,
+                           note,
+                           parent ? nullptr : reservationCell(row)};
+    if (m_serialColumn) {
+        QWidget* serials = nullptr;
+        if (!parent) {
+            if (i.isSerialnumberRequiredOnReceive() && row.input.serialnumbers.isEmpty())
+                serials = orderActionRequiredChip();
+            else if (!row.input.serialnumbers.isEmpty())
+                serials = orderActionText(row.input.serialnumbers.join(QStringLiteral(", ")), "receivementSerials");
+        }
+        out << serials;
+    }
+    return out;
+}
+
+QWidget* PurchaseOrderReceivementTableBody::makeRow(const PurchaseOrderReceivementActionItem& row)
+{
+    ++m_rowsMade;
+    const QString uid = row.itemUid();
+    std::weak_ptr<PurchaseOrderReceivementCubit> weak = m_cubit;
+    QPointer<PurchaseOrderReceivementFocusManager> focus = m_focus;
+    FocusNode* node = m_focus ? m_focus->getItemFocusNode(uid) : nullptr;
+    QWidget* held = node ? node->widget() : nullptr;
+    auto* cellsView = new QWidget;
+    auto* cellRow = new QHBoxLayout(cellsView);
+    orderActionColumns(cellRow, receivementColumns(m_serialColumn), cells(row));
+    GlobalItemsActionDialogActionItemOptions o;
+    o.isSelected = row.isSelected();
+    o.isAllowed = row.isAllowed();
+    o.isFinished = row.isFinished();
+    o.isShaded = row.isPackageComponent();
+    const bool cellHoldsFocus = node && node->widget() && node->widget() != held;
+    o.focusNode = cellHoldsFocus ? nullptr : node;
+    o.child = cellsView;
+    o.onFocused = [weak, focus, uid](QWidget*) {
+        if (auto c = weak.lock(); c && focus)
+            if (const auto current = c->state().getItem(uid))
+                focus->onItemFocused(*current);
+    };
+    o.onFocusNext = [focus](QWidget* from) {
+        if (focus)
+            focus->onFocusNext(from);
+    };
+    o.onToggle = [weak, uid](QWidget*) {
+        if (auto c = weak.lock())
+            spawn(c->onItemSelectionToggled(uid), QStringLiteral("mark receivement line"));
+    };
+    auto* item = new GlobalItemsActionDialogActionItemWidget(o);
+    item->setObjectName(QStringLiteral("receivementRow"));
+    item->setProperty("purchaseOrderItemUid", uid);
+    if (row.isPackageParent())
+        item->listItem()->rowButton()->setFocusPolicy(Qt::NoFocus);
+    return item;
+}
+
+void PurchaseOrderReceivementTableBody::rebuildHints()
+{
+    if (m_hints) {
+        m_hints->hide();
+        m_hints->deleteLater();
+    }
+    std::optional<ReceivementRow> line = m_focus ? m_focus->focusedLine() : std::nullopt;
+    if (line)
+        if (auto current = m_cubit->state().getItem(line->itemUid()))
+            line = current;
+    auto* hints = new GlobalItemsActionDialogSelectionShortcutHintsWidget(line && line->isAllowed(), {});
+    hints->setObjectName(QStringLiteral("receivementHints"));
+    m_hints = hints;
+    m_hintsSlot->addWidget(hints);
+}
+
+// ---- Dialog -----------------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<PurchaseOrderReceivementDialogResult>>
+PurchaseOrderReceivementDialog::open(QWidget* context, PurchaseOrderReceivementDialogArgs args)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto parts = std::make_shared<ReceivementDialogParts>();
+    parts->context = context;
+    const ReceivementModeENUM mode = args.mode;
+    parts->cubit = PurchaseOrderReceivementCubit::create(args.repositories, args.purchaseOrder.purchaseOrderUid,
+                                                         args.purchaseOrder.storeUid, mode, args.receivementUid);
+    parts->notifyCustomers = args.notifyCustomers;
+    if (!parts->notifyCustomers) {
+        const PurchaseOrderReceivementNotifyCustomersRepositories notify = args.notifyRepositories;
+        parts->notifyCustomers = [notify](QWidget* at, PurchaseOrder order, Receivement receivement) {
+            return PurchaseOrderReceivementNotifyCustomersDialog::open(at, notify, std::move(order),
+                                                                       std::move(receivement));
+        };
+    }
+    const auto cubit = parts->cubit;
+    std::weak_ptr<PurchaseOrderReceivementCubit> weakCubit = cubit;
+    std::weak_ptr<ReceivementDialogParts> weak = parts;
+    parts->create = OrderActionOutcome([weak] {
+        if (auto p = weak.lock())
+            spawn(completeReceivement(weak, p->cubit->state().createReceivementState.result),
+                  QStringLiteral("receivement created"));
+    });
+    parts->update = OrderActionOutcome([weak] {
+        if (auto p = weak.lock())
+            spawn(completeReceivement(weak, p->cubit->state().updateReceivementState.result),
+                  QStringLiteral("receivement updated"));
+    });
+    parts->remove = OrderActionOutcome([weak] {
+        auto p = weak.lock();
+        if (!p)
+            return;
+        p->result = PurchaseOrderReceivementDialogResult{};
+        if (p->dialog)
+            p->dialog->pop();
+    });
+
+    ReceivementFrame::Options o;
+    o.title = mode == ReceivementModeENUM::confirm ? l.confirmation() : l.receivement();
+    o.warehouses = args.repositories.warehouses;
+    o.onClose = [weak] { spawn(confirmReceivementClose(weak), QStringLiteral("close receivement")); };
+    o.focusManagerBuilder = decltype(o)::focusManagerOn(weakCubit);
+    o.topSectionBuilder = [weakCubit](const PurchaseOrderReceivementState& state,
+                                      PurchaseOrderReceivementFocusManager* focus) -> QWidget* {
+        const auto& order = state.purchaseOrder.data;
+        GlobalItemsActionDialogHideFinished hide;
+        const int finished = int(state.finishedItemsCount());
+        hide.label = AppLocalizations::current().hideReceivedItemsCount(finished);
+        hide.isVisible = finished > 0;
+        hide.value = state.hideFinishedItems;
+        hide.finishedCount = finished;
+        hide.onToggle = [weakCubit] {
+            if (auto c = weakCubit.lock())
+                c->onToggleHideAllFinishedItems();
+        };
+        QPointer<PurchaseOrderReceivementFocusManager> f = focus;
+        hide.focusNode = focus ? focus->hideFinishedFocusNode() : nullptr;
+        hide.onFocused = [f] {
+            if (f)
+                f->onNoneFocusedLine();
+        };
+        QString reference;
+        if (state.mode == ReceivementModeENUM::receive && state.existingReceivement.data)
+            reference = state.existingReceivement.data->supplierOrderReference;
+        auto* top = GlobalItemsActionDialogTopWidget::purchaseOrder(order ? order->purchaseNumber : QString(),
+                                                                    order ? order->supplierName : QString(), hide,
+                                                                    reference);
+        top->setObjectName(QStringLiteral("receivementTop"));
+        return top;
+    };
+    o.bodyBuilder = [weakCubit](PurchaseOrderReceivementFocusManager* focus) -> QWidget* {
+        auto c = weakCubit.lock();
+        return c ? new PurchaseOrderReceivementTableBody(c, focus) : nullptr;
+    };
+    o.selectedActionsBuilder = [weakCubit](const PurchaseOrderReceivementState& state, std::function<void()> submit,
+                                           PurchaseOrderReceivementFocusManager* focus) {
+        return receivementSelectedActions(weakCubit, state, std::move(submit), focus);
+    };
+    o.canSubmit = [](const PurchaseOrderReceivementState& state) {
+        if (state.mode == ReceivementModeENUM::confirm && !state.expectedArrival.value && !state.expectedDispatch.value) {
+            GlobalBanner::showErrorBanner(AppLocalizations::current().atLeastOneDateRequired());
+            return false;
+        }
+        return true;
+    };
+    auto* frame = ReceivementFrame::create(cubit, std::move(o));
+    parts->dialog = frame->dialog();
+    parts->dialog->setObjectName(QStringLiteral("purchaseOrderReceivementDialog"));
+    QObject::connect(cubit.get(), &CubitBase::changed, parts->dialog, [weak] {
+        auto p = weak.lock();
+        if (!p)
+            return;
+        const PurchaseOrderReceivementState& s = p->cubit->state();
+        p->create.react(s.createReceivementState, p->dialog.data());
+        p->update.react(s.updateReceivementState, p->dialog.data());
+        p->remove.react(s.deleteReceivementState, p->dialog.data());
+    });
+    auto waiting = openLayer(context, parts->dialog->makeLayer(true));
+    co_await std::move(waiting);
+    parts->create.release();
+    parts->update.release();
+    parts->remove.release();
+    cubit->close();
+    co_return parts->result;
+}
+
+} // namespace tallyra

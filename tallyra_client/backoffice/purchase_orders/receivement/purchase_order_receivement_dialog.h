@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "backoffice/purchase_orders/receivement/notify_customers/purchase_order_receivement_notify_customers_dialog.h"
+#include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
+#include "core/state/debouncer.h"
+#include "features/items_action/items_action_dialog.h"
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace tallyra {
+
+class GlobalCheckboxWidget;
+class GlobalListItemNumberFieldWidget;
+
+// The receivement as written and the purchase order read after it; both none after a deletion.
+struct PurchaseOrderReceivementDialogResult {
+    std::optional<Receivement> receivement;
+    std::optional<PurchaseOrder> purchaseOrder;
+    bool operator==(const PurchaseOrderReceivementDialogResult&) const = default;
+};
+
+// Package lines take no focus: only the other unfinished rows get a node.
+class PurchaseOrderReceivementFocusManager : public GlobalItemsActionDialogFocusManager<PurchaseOrderReceivementCubit> {
+    Q_OBJECT
+public:
+    using GlobalItemsActionDialogFocusManager::GlobalItemsActionDialogFocusManager;
+    void init(const QList<PurchaseOrderReceivementActionItem>& lines);
+    void updateItems(const QList<PurchaseOrderReceivementActionItem>& lines);
+
+private:
+    static QList<PurchaseOrderReceivementActionItem> withoutPackages(const QList<PurchaseOrderReceivementActionItem>& l);
+};
+
+// The quantity to take in of one row. A value that may open the serial number prompt or the
+// reservation choice waits for a 500 ms pause while it is shorter than the unfinished quantity.
+class QuantityInputCell : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDebounceMs = 500;
+    QuantityInputCell(std::shared_ptr<PurchaseOrderReceivementCubit> cubit, const PurchaseOrderReceivementActionItem& row,
+                      PurchaseOrderReceivementFocusManager* focus, QWidget* parent = nullptr);
+    GlobalListItemNumberFieldWidget* field() const { return m_field; }
+    bool isWaiting() const { return m_debouncer.isRunning(); }
+    // Typed and pasted values land here, in hundredths.
+    void onChangeQuantity(qint64 value);
+    // Whole units of the number, as digits: 1200 has 2.
+    static int wholeUnitDigits(qint64 hundredths);
+
+private:
+    QCoro::Task<void> onQuantityChanged(qint64 value);
+    std::shared_ptr<PurchaseOrderReceivementCubit> m_cubit;
+    PurchaseOrderReceivementActionItem m_row;
+    GlobalListItemNumberFieldWidget* m_field = nullptr;
+    CustomDebouncer m_debouncer{kDebounceMs};
+};
+
+// The header, the rows in a scrolling area and the shortcut hints of the focused row. A new sort
+// or another set of rows builds every row afresh; otherwise only a changed row is made again.
+class PurchaseOrderReceivementTableBody : public QWidget {
+    Q_OBJECT
+public:
+    PurchaseOrderReceivementTableBody(std::shared_ptr<PurchaseOrderReceivementCubit> cubit,
+                                      PurchaseOrderReceivementFocusManager* focus, QWidget* parent = nullptr);
+    // Mode receive with a line needing serial numbers on receive.
+    bool showsSerialColumn() const { return m_serialColumn; }
+    int columnCount() const;
+    GlobalCheckboxWidget* markAll() const { return m_markAll; }
+    QWidget* rowWidget(const QString& uid) const { return m_rowWidgets.value(uid); }
+    QStringList rowUids() const { return m_uids; }
+    // How many rows were made since the body was built.
+    int rowsMade() const { return m_rowsMade; }
+
+    // The distinct order numbers of the chosen lines sorted as text, two at most and " +n".
+    static QString reservationLabel(const QList<OrderItemReservation>& selected);
+
+private:
+    void render();
+    void renderHeader();
+    QWidget* makeRow(const PurchaseOrderReceivementActionItem& row);
+    QList<QWidget*> cells(const PurchaseOrderReceivementActionItem& row);
+    QWidget* reservationCell(const PurchaseOrderReceivementActionItem& row);
+    void checkAutomaticChoice(const PurchaseOrderReceivementActionItem& row);
+    void rebuildHints();
+
+    struct RowMemory {
+        std::optional<qint64> lastQuantity;
+        bool chosenAutomatically = false;
+    };
+
+    std::shared_ptr<PurchaseOrderReceivementCubit> m_cubit;
+    QPointer<PurchaseOrderReceivementFocusManager> m_focus;
+    ReceivementModeENUM m_mode;
+    bool m_serialColumn = false;
+    GlobalCheckboxWidget* m_markAll = nullptr;
+    QHBoxLayout* m_titles = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+    QVBoxLayout* m_hintsSlot = nullptr;
+    QPointer<QWidget> m_hints;
+    QString m_sortKey;
+    QString m_headerKey;
+    QStringList m_uids;
+    QHash<QString, QWidget*> m_rowWidgets;
+    QHash<QString, PurchaseOrderReceivementActionItem> m_lines;
+    QHash<QString, RowMemory> m_memory;
+    int m_rowsMade = 0;
+};
+
+struct PurchaseOrderReceivementDialogArgs {
+    PurchaseOrderReceivementRepositories repositories;
+    PurchaseOrderReceivementNotifyCustomersRepositories notifyRepositories;
+    std::optional<QString> receivementUid;
+    ReceivementModeENUM mode = ReceivementModeENUM::receive;
+    PurchaseOrder purchaseOrder;
+    // The notify-customers dialog; empty: the feature's own.
+    std::function<QCoro::Task<void>(QWidget* context, PurchaseOrder purchaseOrder, Receivement receivement)>
+        notifyCustomers;
+};
+
+// Receives goods against a purchase order or registers the supplier's delivery confirmation.
+// Completes with the result after a write (empty after a deletion), none when closed.
+class PurchaseOrderReceivementDialog {
+public:
+    static QCoro::Task<std::optional<PurchaseOrderReceivementDialogResult>> open(QWidget* context,
+                                                                                 PurchaseOrderReceivementDialogArgs args);
+};
+
+} // namespace tallyra
