@@ -84,7 +84,7 @@ public:
         if (current) {
             auto* arrow = new SymbolIconView(
                 direction == SortDirectionENUM::asc ? ViewGlyph::arrowDropDown : ViewGlyph::arrowDropUp, 20,
-                ThemeManager::instance().palette().primaryBright());
+                ThemeManager::instance().palette().primary);
             arrow->setObjectName(QStringLiteral("receivementSortArrow"));
             row->addWidget(arrow);
         }

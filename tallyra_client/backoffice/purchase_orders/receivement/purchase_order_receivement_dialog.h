@@ -78,6 +78,7 @@ public:
     GlobalCheckboxWidget* markAll() const { return m_markAll; }
     QWidget* rowWidget(const QString& uid) const { return m_rowWidgets.value(uid); }
     QStringList rowUids() const { return m_uids; }
+    const std::shared_ptr<PurchaseOrderReceivementCubit>& cubit() const { return m_cubit; }
     // How many rows were made since the body was built.
     int rowsMade() const { return m_rowsMade; }
 
