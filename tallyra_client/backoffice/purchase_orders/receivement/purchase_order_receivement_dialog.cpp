@@ -128,14 +128,15 @@ QDate receivementFirstDate(const std::optional<QDate>& current)
     return current && *current < today ? *current : today;
 }
 
+// saved: the date the edited receivement was loaded with, which may stay in the past.
 QWidget* receivementDateField(const QString& name, const QString& label, const Wrapped<api::DateTime>& value,
+                              const std::optional<api::DateTime>& saved,
                               std::function<void(std::optional<QDate>)> onChanged)
 {
-    const std::optional<QDate> current = receivementLocalDate(value);
     GlobalDateFieldOptions o;
     o.label = label;
-    o.initialDate = current;
-    o.firstDate = receivementFirstDate(current);
+    o.initialDate = receivementLocalDate(value);
+    o.firstDate = receivementFirstDate(receivementLocalDate(Wrapped<api::DateTime>{saved}));
     o.onChanged = std::move(onChanged);
     o.onSubmitted = [](std::optional<QDate>) {
         if (QWidget* focus = QApplication::focusWidget())
@@ -194,7 +195,7 @@ QCoro::Task<void> confirmReceivementClose(std::weak_ptr<ReceivementDialogParts> 
     const bool editingConfirmation = s.mode == ReceivementModeENUM::confirm && s.isExistingReceivement();
     if (s.isAnySelected() && !editingConfirmation) {
         GlobalConfirmDialogOptions o;
-        o.title = AppLocalizations::current().dialogCloseConfirmationText(
+        o.bodyText = AppLocalizations::current().dialogCloseConfirmationText(
             AppLocalizations::current().receivement().toLower());
         QPointer<GlobalDialog> dialog = p->dialog;
         p.reset();
@@ -259,13 +260,14 @@ QList<QWidget*> receivementSelectedActions(std::weak_ptr<PurchaseOrderReceivemen
     views << text;
 
     if (confirm) {
+        const std::optional<Receivement>& saved = state.existingReceivement.data;
         views << receivementDateField(QStringLiteral("receivementEtd"), l.etd(), state.expectedDispatch,
-                                      [weak](std::optional<QDate> d) {
+                                      saved ? saved->expectedDispatch : std::nullopt, [weak](std::optional<QDate> d) {
                                           if (auto c = weak.lock())
                                               c->onExpectedDispatchChanged(receivementDateValue(d));
                                       });
         views << receivementDateField(QStringLiteral("receivementEta"), l.eta(), state.expectedArrival,
-                                      [weak](std::optional<QDate> d) {
+                                      saved ? saved->expectedArrival : std::nullopt, [weak](std::optional<QDate> d) {
                                           if (auto c = weak.lock())
                                               c->onExpectedArrivalChanged(receivementDateValue(d));
                                       });

@@ -100,6 +100,7 @@ QWidget* reservationTileBody(const std::shared_ptr<ReservationChoiceParts>& part
     row->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
+    texts->addStretch(1);
     QList<SimpleTextSpanItem> spans = {normal(l.order()), bold(QLatin1Char(' ') + r.orderNumber)};
     if (const auto position = parts->choice.linePosition(r))
         spans << bold(QStringLiteral(" - ") + l.line() + QLatin1Char(' ') + QString::number(*position));
@@ -118,6 +119,7 @@ QWidget* reservationTileBody(const std::shared_ptr<ReservationChoiceParts>& part
             texts->addWidget(info);
         }
     }
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     if (order != parts->orders.cend()) {
         const Order shown = *order;

@@ -32,6 +32,8 @@
 #include "widgets/list/list_item.h"
 #include "widgets/list_item_number_field.h"
 #include "widgets/text_field.h"
+#include "l10n/app_localizations.h"
+#include <QLabel>
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -257,6 +259,279 @@ TEST_F(ReceivementDialogTest, ArrowsAndEnterSkipThePackageLine)
     tap(Qt::Key_Return);
     pumpEvents(30);
     EXPECT_EQ(focusedRow(), "poi-bell");
+}
+
+api::Json orderWithLine(const char* uid, const std::function<void(api::Json&)>& change, api::Json order = dialogOrder())
+{
+    for (auto& i : order["items"])
+        if (i["purchaseOrderItemUid"] == uid)
+            change(i);
+    return order;
+}
+
+api::Json reservationJson(const char* order, const char* line, const char* number, qint64 quantity)
+{
+    return api::Json{{"orderUid", order},
+                     {"orderItemUid", line},
+                     {"orderNumber", number},
+                     {"quantity", quantity},
+                     {"reservationType", "PURCHASEORDER"}};
+}
+
+// The submit button's label, the delete button and the hide box, by mode and receivement.
+TEST_F(ReceivementDialogTest, TheSubmitLabelTheDeleteButtonAndTheHideBoxFollowModeAndReceivement)
+{
+    struct Case {
+        const char* name;
+        ReceivementModeENUM mode;
+        bool existing;
+        const char* label;
+        bool deleteShown;
+    };
+    const Case cases[] = {{"receive", ReceivementModeENUM::receive, false, "Receive", false},
+                          {"a new confirmation", ReceivementModeENUM::confirm, false, "Create", false},
+                          {"an existing confirmation", ReceivementModeENUM::confirm, true, "Update", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.mode, c.existing ? std::optional<QString>(QStringLiteral("rc-conf")) : std::nullopt,
+             orderWithoutSerials());
+        if (!c.existing) {
+            rowButton("poi-helmet")->setFocus(Qt::OtherFocusReason);
+            tap(Qt::Key_Space);
+            ASSERT_TRUE(pumpUntil([&] { return !submitLabel().isEmpty(); }));
+        }
+        EXPECT_EQ(submitLabel(), c.label);
+        EXPECT_EQ(find(QStringLiteral("receivementDelete")) != nullptr, c.deleteShown);
+        auto* top = find<GlobalItemsActionDialogTopWidget>(QStringLiteral("receivementTop"));
+        ASSERT_NE(top, nullptr);
+        ASSERT_NE(top->hideFinishedBox(), nullptr);
+        EXPECT_TRUE(top->hideFinishedBox()->isVisibleTo(&window));
+        if (c.mode == ReceivementModeENUM::confirm && c.existing)
+            shoot("receivement_confirm_existing");
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(30);
+    }
+    // Nothing received yet: no hide box.
+    open(ReceivementModeENUM::receive, std::nullopt,
+         orderWithLine("poi-tube", [](api::Json& i) { i["quantityReceived"] = 0; }));
+    auto* top = find<GlobalItemsActionDialogTopWidget>(QStringLiteral("receivementTop"));
+    EXPECT_TRUE(!top->hideFinishedBox() || !top->hideFinishedBox()->isVisibleTo(&window));
+}
+
+TEST_F(ReceivementDialogTest, TheHideBoxCountsTheReceivedLinesInTheSingularForOne)
+{
+    const QString one = AppLocalizations::current().hideReceivedItemsCount(1);
+    const QString two = AppLocalizations::current().hideReceivedItemsCount(2);
+    EXPECT_EQ(one, "Hide 1 received item");
+    EXPECT_EQ(two, "Hide 2 received items");
+}
+
+TEST_F(ReceivementDialogTest, SelectingAllInFullMovesTheFocusToTheWarehouse)
+{
+    open(ReceivementModeENUM::receive, std::nullopt, orderWithoutSerials());
+    focusQuantity("poi-helmet");
+    tap(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* w = find(QStringLiteral("receivementWarehouse"));
+        QWidget* now = QApplication::focusWidget();
+        return w && now && (w == now || w->isAncestorOf(now));
+    })) << "the warehouse takes the focus";
+    EXPECT_EQ(line("poi-helmet").input.quantity, 500);
+    EXPECT_EQ(line("poi-lock").input.quantity, 100);
+    shoot("receivement_receive_all_selected");
+}
+
+// A serial line of 12 waits for a pause after "1" but not after "12"; a line of 5 never waits;
+// "0" is applied at once and asks nothing.
+TEST_F(ReceivementDialogTest, TheQuantityWaitsForAPauseOnlyWhileItMayStillGrow)
+{
+    struct Case {
+        const char* name;
+        const char* line;
+        const char* typed;
+        QList<qint64> askedAtOnce;
+        QList<qint64> askedAfterPause;
+    };
+    const Case cases[] = {{"1 of 12", "poi-phone", "1", {}, {100}},
+                          {"12 of 12", "poi-phone", "12", {1200}, {1200}},
+                          {"3 of 5", "poi-helmet", "3", {300}, {300}},
+                          {"0 of 12", "poi-phone", "0", {}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        api::Json order = orderWithLine("poi-phone", [](api::Json& i) { i["quantityOrdered"] = 1200; });
+        order = orderWithLine("poi-helmet", [](api::Json& i) { i["productSerialNoRequired"] = "ON_RECEIVE"; }, order);
+        open(ReceivementModeENUM::receive, std::nullopt, order);
+        serials.asked.clear();
+        focusQuantity(c.line);
+        typeText(QLatin1String(c.typed));
+        pumpEvents(20);
+        auto quantities = [&] {
+            QList<qint64> out;
+            for (const auto& a : serials.asked)
+                out << a.expectedQuantity.value_or(-1);
+            return out;
+        };
+        EXPECT_EQ(quantities(), c.askedAtOnce);
+        clock->advance(QuantityInputCell::kDebounceMs - 1);
+        pumpEvents(10);
+        EXPECT_EQ(quantities(), c.askedAtOnce);
+        clock->advance(1);
+        pumpEvents(20);
+        EXPECT_EQ(quantities(), c.askedAfterPause);
+        EXPECT_FALSE(line(c.line).isSelected()) << "a cancelled question leaves the line";
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(30);
+    }
+}
+
+TEST_F(ReceivementDialogTest, TheReservationLabelNamesTwoOrdersAndCountsTheRest)
+{
+    struct Case {
+        QStringList numbers;
+        const char* label;
+    };
+    const Case cases[] = {{{}, ""},
+                          {{"S-3002"}, "S-3002"},
+                          {{"S-3002", "S-3001", "S-3002"}, "S-3001, S-3002"},
+                          {{"S-3003", "S-3001", "S-3002"}, "S-3001, S-3002 +1"},
+                          {{"20", "100", "3", "4"}, "100, 20 +2"}};
+    for (const Case& c : cases) {
+        QList<OrderItemReservation> selected;
+        int n = 0;
+        for (const QString& number : c.numbers)
+            selected << OrderItemReservation{QStringLiteral("o-") + number, QStringLiteral("l-%1").arg(n++), number, 100,
+                                             SalesReservationTypeENUM::purchaseorder};
+        EXPECT_EQ(PurchaseOrderReceivementTableBody::reservationLabel(selected), c.label) << c.numbers.join(u',').toStdString();
+    }
+}
+
+// In mode confirm, selecting a line that exactly one customer line waits for, with enough
+// quantity, confirms it at once; two usable lines or one larger than the quantity do not.
+TEST_F(ReceivementDialogTest, SelectingALineWithOneFittingReservationChoosesItAutomatically)
+{
+    struct Case {
+        const char* name;
+        api::Json reservations;
+        QStringList chosen;
+    };
+    const Case cases[] = {
+        {"one that fits", api::Json::array({reservationJson("order-g", "oli-g", "S-3021", 100)}), {"oli-g"}},
+        {"two", api::Json::array({reservationJson("order-g", "oli-g", "S-3021", 100),
+                                  reservationJson("order-h", "oli-h", "S-3022", 100)}),
+         {}},
+        {"one too large", api::Json::array({reservationJson("order-g", "oli-g", "S-3021", 200)}), {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(ReceivementModeENUM::confirm, std::nullopt,
+             orderWithLine("poi-bell", [&](api::Json& i) { i["reservations"] = c.reservations; }));
+        EXPECT_NE(row("poi-bell")->findChild<QWidget*>(QStringLiteral("receivementSelectOrderLines")), nullptr);
+        rowButton("poi-bell")->setFocus(Qt::OtherFocusReason);
+        tap(Qt::Key_Space);
+        ASSERT_TRUE(pumpUntil([&] { return line("poi-bell").isSelected(); }));
+        pumpEvents(50);
+        QStringList chosen;
+        for (const auto& r : line("poi-bell").input.selectedReservations)
+            chosen << r.orderItemUid;
+        EXPECT_EQ(chosen, c.chosen);
+        if (!c.chosen.isEmpty())
+            EXPECT_NE(row("poi-bell")->findChild<QWidget*>(QStringLiteral("receivementReservations")), nullptr);
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(30);
+    }
+}
+
+// Lowering the helmet of the edited confirmation (3 pieces, 2 reserved) to 1 opens the choice:
+// dismissed, the quantity goes back; with a line taken off, the lower quantity is kept.
+TEST_F(ReceivementDialogTest, LoweringBelowTheReservedOpensTheChoiceAndADismissRestores)
+{
+    api::Json confirmation = dialogConfirmation();
+    confirmation["items"][2]["reservations"][0]["reservationType"] = "PURCHASEORDER_CONFIRMED";
+    open(ReceivementModeENUM::confirm, QStringLiteral("rc-conf"), dialogOrder(), confirmation);
+    ASSERT_EQ(line("poi-helmet").input.quantity, 300);
+    ASSERT_EQ(line("poi-helmet").input.selectedReservations.size(), 2);
+    focusQuantity("poi-helmet");
+    typeText(QStringLiteral("1"));
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("receivementReservationDialog")) != nullptr; }));
+    pumpEvents(100);
+    shoot("receivement_reservation_choice");
+    auto* submit = find<GlobalButton>(QStringLiteral("receivementReservationSubmit"));
+    ASSERT_NE(submit, nullptr);
+    EXPECT_FALSE(submit->isEnabled()) << "two pieces chosen for one";
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("receivementReservationDialog")) == nullptr; }));
+    pumpEvents(50);
+    EXPECT_EQ(line("poi-helmet").input.quantity, 300);
+    ASSERT_TRUE(pumpUntil([&] { return quantityEdit("poi-helmet")->text() == "3"; }));
+
+    focusQuantity("poi-helmet");
+    typeText(QStringLiteral("1"));
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("receivementReservationDialog")) != nullptr; }));
+    pumpEvents(100);
+    // The first tile has the focus: S-3001's line, chosen; Enter takes it off.
+    tap(Qt::Key_Return);
+    pumpEvents(30);
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("receivementReservationDialog")) == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return line("poi-helmet").input.quantity == 100; }));
+    QStringList chosen;
+    for (const auto& r : line("poi-helmet").input.selectedReservations)
+        chosen << r.orderItemUid;
+    EXPECT_EQ(chosen, QStringList{"oli-c"});
+    EXPECT_EQ(writes(), 0) << "nothing is written before submitting";
+}
+
+TEST_F(ReceivementDialogTest, ClosingAsksWhileLinesAreSelected)
+{
+    open(ReceivementModeENUM::receive, std::nullopt, orderWithoutSerials());
+    rowButton("poi-helmet")->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return line("poi-helmet").isSelected(); }));
+    rowButton("poi-helmet")->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("confirmDialogBody")) != nullptr; }));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("confirmDialogBody"))->text(), "Close receivement?");
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("confirmDialogContent")) == nullptr; }));
+    pumpEvents(50);
+    EXPECT_FALSE(outcome->has_value()) << "kept open";
+    EXPECT_NE(body(), nullptr);
+
+    rowButton("poi-helmet")->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return !line("poi-helmet").isSelected(); }));
+    rowButton("poi-helmet")->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return outcome->has_value(); }));
+    EXPECT_FALSE(outcome->value().has_value()) << "closed without a result";
+}
+
+// A new confirmation's dates start today; the edited one's earlier arrival date is kept. Without
+// any date, submitting says so and sends nothing.
+TEST_F(ReceivementDialogTest, DatesStartTodayAnEarlierOneIsKeptAndOneIsRequired)
+{
+    open(ReceivementModeENUM::confirm, QStringLiteral("rc-conf"));
+    auto* eta = find<GlobalDateFieldWidget>(QStringLiteral("receivementEta"));
+    ASSERT_NE(eta, nullptr);
+    EXPECT_EQ(eta->valueText(), "09.06.2025");
+    EXPECT_EQ(eta->validationError(), std::nullopt) << "the date in the past stays valid";
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(30);
+
+    open(ReceivementModeENUM::confirm, std::nullopt, orderWithoutSerials());
+    rowButton("poi-lock")->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("receivementEta")) != nullptr; }));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return bannerText() == "At least one date is required"; }));
+    EXPECT_EQ(writes(), 0);
+    eta = find<GlobalDateFieldWidget>(QStringLiteral("receivementEta"));
+    eta->dayPart()->lineEdit()->setFocus(Qt::OtherFocusReason);
+    const QDate yesterday = appClock().now().toLocalTime().date().addDays(-1);
+    typeText(yesterday.toString(QStringLiteral("ddMMyyyy")));
+    pumpEvents(30);
+    eta = find<GlobalDateFieldWidget>(QStringLiteral("receivementEta"));
+    EXPECT_NE(eta->validationError(), std::nullopt) << "yesterday is refused";
 }
 
 } // namespace receivement_dialog_test
