@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -268,6 +269,7 @@ private:
                 m_focus->deleteLater();
             m_focus = nullptr;
             m_lastAllSelected.reset();
+            m_lastActions.clear();
             if (state.initStatus.isError())
                 m_shell->showError(state.initStatus.error.value_or(QString()));
             else if (!state.initStatus.isComplete())
@@ -284,13 +286,22 @@ private:
         if (m_options.selectedActionsBuilder) {
             if (!state.isAnySelected()) {
                 m_shell->setSelectedActions(nullptr);
+                m_lastActions.clear();
             } else {
                 QPointer<FocusManager> focus = m_focus;
-                m_shell->setSelectedActions(new GlobalItemsActionDialogSelectedActionsWidget(
-                    m_options.selectedActionsBuilder(state, submitAction, m_focus), [focus] {
+                const QList<QWidget*> views = m_options.selectedActionsBuilder(state, submitAction, m_focus);
+                // A feature that keeps its controls alive gets the same row again: fields keep
+                // their focus and caret.
+                QList<QPointer<QWidget>> kept(views.begin(), views.end());
+                const bool same = !m_lastActions.isEmpty() && kept == m_lastActions
+                                  && std::all_of(kept.begin(), kept.end(), [](const QPointer<QWidget>& w) { return w; });
+                if (!same) {
+                    m_lastActions = kept;
+                    m_shell->setSelectedActions(new GlobalItemsActionDialogSelectedActionsWidget(views, [focus] {
                         if (focus)
                             focus->onNoneFocusedLine();
                     }));
+                }
             }
         }
         if (m_options.rightSideSectionBuilder)
@@ -321,6 +332,7 @@ private:
     QPointer<FocusManager> m_focus;
     std::optional<AsyncState<>> m_lastStatus;
     std::optional<bool> m_lastAllSelected;
+    QList<QPointer<QWidget>> m_lastActions;
 };
 
 } // namespace tallyra

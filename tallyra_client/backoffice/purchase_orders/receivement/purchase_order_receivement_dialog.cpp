@@ -221,74 +221,108 @@ QCoro::Task<void> confirmReceivementDelete(std::weak_ptr<PurchaseOrderReceivemen
     co_await std::move(deleting);
 }
 
-QList<QWidget*> receivementSelectedActions(std::weak_ptr<PurchaseOrderReceivementCubit> weak,
+// The controls for the selected rows live while rows stay selected: a field keeps its text and
+// caret while the state follows it; only what shows state is made again.
+struct ReceivementActionViews {
+    QPointer<QWidget> warehouse;
+    QString warehouseKey;
+    QPointer<QWidget> text;
+    QPointer<QWidget> etd;
+    QPointer<QWidget> eta;
+    QPointer<QWidget> remove;
+    QPointer<QWidget> submit;
+    QString submitLabel;
+};
+
+QList<QWidget*> receivementSelectedActions(ReceivementActionViews& views, std::weak_ptr<PurchaseOrderReceivementCubit> weak,
                                            const PurchaseOrderReceivementState& state, std::function<void()> submit,
                                            PurchaseOrderReceivementFocusManager* focus)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    QList<QWidget*> views;
-    WarehouseAccessDropdownOptions w;
-    w.warehouses = state.warehouses;
-    if (state.selectedWarehouse.value)
-        w.selectedWarehouseUid = state.selectedWarehouse.value->warehouseUid;
-    w.width = 220;
-    w.focusNode = focus ? focus->selectedActionInitialFocusNode() : nullptr;
-    w.onChanged = [weak](const std::optional<WarehouseAccess>& chosen) {
-        if (auto c = weak.lock(); c && chosen)
-            c->onWarehouseChanged(*chosen);
-    };
-    auto* warehouse = new WarehouseAccessDropdownWidget(w);
-    warehouse->setObjectName(QStringLiteral("receivementWarehouse"));
-    views << warehouse;
-
+    const QString warehouseKey = QStringLiteral("%1|%2").arg(state.warehouses.size()).arg(
+        state.selectedWarehouse.value ? state.selectedWarehouse.value->warehouseUid : QString());
+    if (!views.warehouse || views.warehouseKey != warehouseKey) {
+        if (views.warehouse)
+            views.warehouse->deleteLater();
+        WarehouseAccessDropdownOptions w;
+        w.warehouses = state.warehouses;
+        if (state.selectedWarehouse.value)
+            w.selectedWarehouseUid = state.selectedWarehouse.value->warehouseUid;
+        w.width = 220;
+        w.focusNode = focus ? focus->selectedActionInitialFocusNode() : nullptr;
+        w.onChanged = [weak](const std::optional<WarehouseAccess>& chosen) {
+            if (auto c = weak.lock(); c && chosen)
+                c->onWarehouseChanged(*chosen);
+        };
+        auto* warehouse = new WarehouseAccessDropdownWidget(w);
+        warehouse->setObjectName(QStringLiteral("receivementWarehouse"));
+        views.warehouse = warehouse;
+        views.warehouseKey = warehouseKey;
+    }
     const bool confirm = state.mode == ReceivementModeENUM::confirm;
-    GlobalTextFieldOptions t;
-    t.label = confirm ? l.supplierOrderReference() : l.packageSlip();
-    t.initialText = (confirm ? state.supplierOrderReference.value : state.packageSlip.value).value_or(QString());
-    t.onChanged = [weak, confirm](const QString& text) {
-        auto c = weak.lock();
-        if (!c)
-            return;
-        if (confirm)
-            c->onSupplierOrderReferenceChanged(text);
-        else
-            c->onPackageSlipChanged(text);
-    };
-    auto* text = new GlobalTextFieldWidget(t);
-    text->setObjectName(confirm ? QStringLiteral("receivementSupplierReference") : QStringLiteral("receivementPackageSlip"));
-    text->setFixedWidth(200);
-    views << text;
-
+    if (!views.text) {
+        GlobalTextFieldOptions t;
+        t.label = confirm ? l.supplierOrderReference() : l.packageSlip();
+        t.initialText = (confirm ? state.supplierOrderReference.value : state.packageSlip.value).value_or(QString());
+        t.onChanged = [weak, confirm](const QString& text) {
+            auto c = weak.lock();
+            if (!c)
+                return;
+            if (confirm)
+                c->onSupplierOrderReferenceChanged(text);
+            else
+                c->onPackageSlipChanged(text);
+        };
+        auto* text = new GlobalTextFieldWidget(t);
+        text->setObjectName(confirm ? QStringLiteral("receivementSupplierReference")
+                                    : QStringLiteral("receivementPackageSlip"));
+        text->setFixedWidth(200);
+        views.text = text;
+    }
+    QList<QWidget*> out = {views.warehouse.data(), views.text.data()};
     if (confirm) {
         const std::optional<Receivement>& saved = state.existingReceivement.data;
-        views << receivementDateField(QStringLiteral("receivementEtd"), l.etd(), state.expectedDispatch,
-                                      saved ? saved->expectedDispatch : std::nullopt, [weak](std::optional<QDate> d) {
-                                          if (auto c = weak.lock())
-                                              c->onExpectedDispatchChanged(receivementDateValue(d));
-                                      });
-        views << receivementDateField(QStringLiteral("receivementEta"), l.eta(), state.expectedArrival,
-                                      saved ? saved->expectedArrival : std::nullopt, [weak](std::optional<QDate> d) {
-                                          if (auto c = weak.lock())
-                                              c->onExpectedArrivalChanged(receivementDateValue(d));
-                                      });
+        if (!views.etd)
+            views.etd = receivementDateField(QStringLiteral("receivementEtd"), l.etd(), state.expectedDispatch,
+                                             saved ? saved->expectedDispatch : std::nullopt,
+                                             [weak](std::optional<QDate> d) {
+                                                 if (auto c = weak.lock())
+                                                     c->onExpectedDispatchChanged(receivementDateValue(d));
+                                             });
+        if (!views.eta)
+            views.eta = receivementDateField(QStringLiteral("receivementEta"), l.eta(), state.expectedArrival,
+                                             saved ? saved->expectedArrival : std::nullopt,
+                                             [weak](std::optional<QDate> d) {
+                                                 if (auto c = weak.lock())
+                                                     c->onExpectedArrivalChanged(receivementDateValue(d));
+                                             });
+        out << views.etd.data() << views.eta.data();
         if (state.isExistingReceivement()) {
-            QPointer<PurchaseOrderReceivementFocusManager> f = focus;
-            auto* remove = new GlobalButton(
-                GlobalButtonKind::secondary, l.delete_(),
-                [weak] {
-                    QPointer<QWidget> where = QApplication::focusWidget();
-                    spawn(confirmReceivementDelete(weak, where), QStringLiteral("delete receivement"));
-                },
-                {.destructive = true, .symbol = ViewGlyph::deleteOutline});
-            remove->setObjectName(QStringLiteral("receivementDelete"));
-            views << remove;
+            if (!views.remove) {
+                auto* remove = new GlobalButton(
+                    GlobalButtonKind::secondary, l.delete_(),
+                    [weak] {
+                        QPointer<QWidget> where = QApplication::focusWidget();
+                        spawn(confirmReceivementDelete(weak, where), QStringLiteral("delete receivement"));
+                    },
+                    {.destructive = true, .symbol = ViewGlyph::deleteOutline});
+                remove->setObjectName(QStringLiteral("receivementDelete"));
+                views.remove = remove;
+            }
+            out << views.remove.data();
         }
     }
     const QString label = !confirm ? l.receive() : (state.isExistingReceivement() ? l.update() : l.create());
-    auto* button = GlobalButtonPrimary::submit(std::move(submit), {.fixedWidth = 200}, label);
-    button->setObjectName(QStringLiteral("receivementSubmit"));
-    views << button;
-    return views;
+    if (!views.submit || views.submitLabel != label) {
+        if (views.submit)
+            views.submit->deleteLater();
+        auto* button = GlobalButtonPrimary::submit(std::move(submit), {.fixedWidth = 200}, label);
+        button->setObjectName(QStringLiteral("receivementSubmit"));
+        views.submit = button;
+        views.submitLabel = label;
+    }
+    out << views.submit.data();
+    return out;
 }
 
 } // namespace
@@ -854,9 +888,11 @@ PurchaseOrderReceivementDialog::open(QWidget* context, PurchaseOrderReceivementD
         auto c = weakCubit.lock();
         return c ? new PurchaseOrderReceivementTableBody(c, focus) : nullptr;
     };
-    o.selectedActionsBuilder = [weakCubit](const PurchaseOrderReceivementState& state, std::function<void()> submit,
-                                           PurchaseOrderReceivementFocusManager* focus) {
-        return receivementSelectedActions(weakCubit, state, std::move(submit), focus);
+    auto actionViews = std::make_shared<ReceivementActionViews>();
+    o.selectedActionsBuilder = [weakCubit, actionViews](const PurchaseOrderReceivementState& state,
+                                                        std::function<void()> submit,
+                                                        PurchaseOrderReceivementFocusManager* focus) {
+        return receivementSelectedActions(*actionViews, weakCubit, state, std::move(submit), focus);
     };
     o.canSubmit = [](const PurchaseOrderReceivementState& state) {
         if (state.mode == ReceivementModeENUM::confirm && !state.expectedArrival.value && !state.expectedDispatch.value) {

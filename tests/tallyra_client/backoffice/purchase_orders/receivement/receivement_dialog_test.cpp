@@ -188,6 +188,22 @@ protected:
             n += s.method != "GET";
         return n;
     }
+    // The date field emptied part by part, then the date typed from its day part.
+    void typeDate(const char* name, const QDate& date)
+    {
+        auto* field = find<GlobalDateFieldWidget>(QLatin1String(name));
+        ASSERT_NE(field, nullptr);
+        for (auto* part : {field->dayPart(), field->monthPart(), field->yearPart()}) {
+            part->editor()->setFocus();
+            tap(Qt::Key_A, Qt::ControlModifier);
+            tap(Qt::Key_Backspace);
+        }
+        pumpEvents(10);
+        field->dayPart()->editor()->setFocus();
+        pumpEvents(0);
+        typeText(date.toString(QStringLiteral("ddMMyyyy")));
+        pumpEvents(30);
+    }
     void shoot(const QString& name)
     {
         pumpEvents(300);
@@ -525,13 +541,159 @@ TEST_F(ReceivementDialogTest, DatesStartTodayAnEarlierOneIsKeptAndOneIsRequired)
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return bannerText() == "At least one date is required"; }));
     EXPECT_EQ(writes(), 0);
-    eta = find<GlobalDateFieldWidget>(QStringLiteral("receivementEta"));
-    eta->dayPart()->lineEdit()->setFocus(Qt::OtherFocusReason);
     const QDate yesterday = appClock().now().toLocalTime().date().addDays(-1);
-    typeText(yesterday.toString(QStringLiteral("ddMMyyyy")));
-    pumpEvents(30);
+    typeDate("receivementEta", yesterday);
     eta = find<GlobalDateFieldWidget>(QStringLiteral("receivementEta"));
+    EXPECT_EQ(eta->valueText(), yesterday.toString(QStringLiteral("dd.MM.yyyy")));
     EXPECT_NE(eta->validationError(), std::nullopt) << "yesterday is refused";
+}
+
+// The notification rule after a write, with the receivement just written.
+TEST(ReceivementNotificationRule, OffersTheSmsOnlyForAConfirmationWithANewDateOrANewOrder)
+{
+    const api::DateTime june9 = api::DateTime::utc(2025, 6, 9, 21, 59, 59);
+    const api::DateTime june12 = api::DateTime::utc(2025, 6, 12, 21, 59, 59);
+    const OrderItemReservation a{QStringLiteral("order-a"), QStringLiteral("oli-a"), QStringLiteral("S-3001"), 100,
+                                 SalesReservationTypeENUM::purchaseOrderConfirmed};
+    const OrderItemReservation b{QStringLiteral("order-b"), QStringLiteral("oli-b"), QStringLiteral("S-3002"), 100,
+                                 SalesReservationTypeENUM::purchaseOrderConfirmed};
+    struct Case {
+        const char* name;
+        bool sms;
+        ReceivementModeENUM mode;
+        bool interStore;
+        std::optional<api::DateTime> arrival;
+        // The edited receivement's arrival; none: a new confirmation.
+        std::optional<std::optional<api::DateTime>> edited;
+        QList<OrderItemReservation> covered;
+        bool shown;
+    };
+    using M = ReceivementModeENUM;
+    const Case cases[] = {
+        {"a new confirmation with a date and a customer line", true, M::confirm, false, june9, {}, {a}, true},
+        {"no SMS extension", false, M::confirm, false, june9, {}, {a}, false},
+        {"a receive", true, M::receive, false, june9, {}, {a}, false},
+        {"bought from another store", true, M::confirm, true, june9, {}, {a}, false},
+        {"no expected arrival", true, M::confirm, false, std::nullopt, {}, {a}, false},
+        {"no customer line", true, M::confirm, false, june9, {}, {}, false},
+        {"same date and orders", true, M::confirm, false, june9, std::optional<api::DateTime>(june9), {a}, false},
+        {"a changed date", true, M::confirm, false, june12, std::optional<api::DateTime>(june9), {a}, true},
+        {"a date where there was none", true, M::confirm, false, june9, std::optional<api::DateTime>(), {a}, true},
+        {"a new order on the same date", true, M::confirm, false, june9, std::optional<api::DateTime>(june9), {a, b},
+         true},
+    };
+    for (const Case& c : cases) {
+        PurchaseOrderReceivementState s = PurchaseOrderReceivementState::initial();
+        s.mode = c.mode;
+        PurchaseOrder order;
+        if (c.interStore)
+            order.interStoreSalesOrder = InterStoreSalesOrder{};
+        s.purchaseOrder = AsyncData<PurchaseOrder>::complete(order);
+        s.expectedArrival = Wrapped<api::DateTime>{c.arrival};
+        Receivement written;
+        if (c.edited) {
+            Receivement before;
+            before.expectedArrival = *c.edited;
+            s.existingReceivement = AsyncData<Receivement>::complete(before);
+            s.originalReservationOrderUids = {QStringLiteral("order-a")};
+            ReceivementItem line;
+            line.reservations = c.covered;
+            written.items = {line};
+        } else {
+            PurchaseOrderReceivementActionItem row;
+            row.item.purchaseOrderItemUid = QStringLiteral("poi-1");
+            row.item.quantityOrdered = 500;
+            row.input.quantity = 200;
+            row.input.selectedReservations = c.covered;
+            s.allItems = {row};
+        }
+        EXPECT_EQ(s.shouldShowNotificationDialog(written, c.sms), c.shown) << c.name;
+    }
+}
+
+// A failed receive keeps the dialog open and shows its banner once; later edits do not show it
+// again. The retry goes through and closes the dialog with the receivement and the order.
+TEST_F(ReceivementDialogTest, AFailedWriteShowsItsBannerOnceAndTheRetryClosesWithTheResult)
+{
+    open(ReceivementModeENUM::receive, std::nullopt, orderWithoutSerials());
+    rowButton("poi-helmet")->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return line("poi-helmet").isSelected(); }));
+    client->script("POST", kReceivements, 502, R"({"code":"ErrUpstream","message":"The warehouse is busy"})");
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return bannerText() == "The warehouse is busy"; }));
+    GlobalBanner::clearBanner();
+    rowButton("poi-lock")->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return line("poi-lock").isSelected(); }));
+    pumpEvents(50);
+    EXPECT_EQ(bannerText(), "") << "the failure is not shown again";
+    EXPECT_FALSE(outcome->has_value());
+
+    api::Json created = dialogConfirmation();
+    created["status"] = "RECEIVED";
+    created["receivementUid"] = "rc-new";
+    client->script("POST", kReceivements, 200, dialogBody(created));
+    client->script("GET", kReceivements + QStringLiteral("/rc-new"), 200, dialogBody(created));
+    client->script("GET", kOrder, 200, dialogBody(orderWithoutSerials()));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return outcome->has_value(); }));
+    ASSERT_TRUE(outcome->value().has_value());
+    ASSERT_TRUE(outcome->value()->receivement.has_value());
+    EXPECT_EQ(outcome->value()->receivement->receivementUid, "rc-new");
+    EXPECT_TRUE(outcome->value()->purchaseOrder.has_value());
+    EXPECT_TRUE(notified->isEmpty()) << "a receive never offers the SMS";
+}
+
+TEST_F(ReceivementDialogTest, DeletingTheConfirmationClosesWithTheEmptyResult)
+{
+    open(ReceivementModeENUM::confirm, QStringLiteral("rc-conf"));
+    auto* remove = find<GlobalButton>(QStringLiteral("receivementDelete"));
+    ASSERT_NE(remove, nullptr);
+    remove->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("confirmDialogContent")) != nullptr; }));
+    pumpEvents(50);
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return outcome->has_value(); }));
+    ASSERT_TRUE(outcome->value().has_value());
+    EXPECT_EQ(*outcome->value(), PurchaseOrderReceivementDialogResult{});
+    bool deleted = false;
+    for (const auto& sent : client->sent)
+        deleted |= sent.method == "DELETE" && sent.url.path() == kReceivements + QStringLiteral("/rc-conf");
+    EXPECT_TRUE(deleted);
+}
+
+// A new confirmation with an arrival date for a customer line, for a tenant with SMS: the notify
+// dialog is opened with the written receivement before the dialog closes with it.
+TEST_F(ReceivementDialogTest, AConfirmationWithAnArrivalOffersTheSmsBeforeClosing)
+{
+    DeviceInfo info = context.device().deviceInfo();
+    TenantExtension extension;
+    extension.extensionCode = ExtensionCodeENUM::sms;
+    extension.active = true;
+    info.tenantInfo.extensions = {extension};
+    runTask(context.device().setDeviceInfo(info));
+    open(ReceivementModeENUM::confirm, std::nullopt,
+         orderWithLine("poi-bell", [](api::Json& i) {
+             i["reservations"] = api::Json::array({reservationJson("order-g", "oli-g", "S-3021", 100)});
+         }));
+    rowButton("poi-bell")->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return !line("poi-bell").input.selectedReservations.isEmpty(); }));
+    const QDate later = appClock().now().toLocalTime().date().addDays(10);
+    typeDate("receivementEta", later);
+    ASSERT_TRUE(pumpUntil([&] { return body()->cubit()->state().expectedArrival.value.has_value(); }));
+    api::Json written = dialogConfirmation();
+    written["receivementUid"] = "rc-new";
+    client->answer = RecordingClient::respond(200, dialogBody(written));
+    client->script("GET", kOrder, 200, dialogBody(dialogOrder()));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return outcome->has_value(); }, 8000)) << bannerText().toStdString();
+    EXPECT_EQ(*notified, QStringList{"rc-new"});
+    ASSERT_TRUE(outcome->value().has_value());
+    ASSERT_TRUE(outcome->value()->receivement.has_value());
+    EXPECT_EQ(outcome->value()->receivement->receivementUid, "rc-new");
 }
 
 } // namespace receivement_dialog_test
