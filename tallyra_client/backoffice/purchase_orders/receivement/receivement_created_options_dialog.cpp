@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
@@ -123,10 +124,6 @@ QCoro::Task<bool> PurchaseOrderReceivementCreatedOptionsDialog::open(QWidget* co
                                    .build();
     registered->setObjectName(QStringLiteral("receivementCreatedOptionsRegistered"));
     successRow->addWidget(registered, 1);
-    column->addWidget(success);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
     if (canSet) {
         GlobalCheckboxListTileOptions box;
         box.value = true;
@@ -191,6 +188,8 @@ QCoro::Task<bool> PurchaseOrderReceivementCreatedOptionsDialog::open(QWidget* co
 
     GlobalDialogOptions frame;
     frame.width = 400;
+    // No title: the registered line heads the dialog.
+    frame.header = success;
     // Escape and the close button leave with false and change nothing: dismissing the dialog
     // never sets the order as received.
     frame.onClose = [weak] {
@@ -205,6 +204,8 @@ QCoro::Task<bool> PurchaseOrderReceivementCreatedOptionsDialog::open(QWidget* co
             p->statusChange.react(p->args.purchaseOrderCubit->state().updateStatusState, p->dialog.data());
     });
     auto showing = openLayer(context, dialog->makeLayer(false));
+    // The primary button takes the focus once the layer has given its first one.
+    QTimer::singleShot(0, leave, [leave] { leave->setFocus(Qt::OtherFocusReason); });
     co_await std::move(showing);
     parts->statusChange.release();
     co_return parts->result;
