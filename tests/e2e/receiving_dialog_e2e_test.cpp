@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <nlohmann/json.hpp>
+
+#include "app/user/user_manager.h"
+#include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/time/clock.h"
+#include "data/models/device_info.h"
+#include "data/models/order/order_requests.h"
+#include "data/models/tallyra_user.h"
+#include "data/models/tenant_user.h"
+#include "features/serialnumber/serialnumber_input_service.h"
+#include "standin/areas/orders.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "support/client_harness.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "support/wire_fixtures.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
+#include "widgets/banner.h"
+#include "widgets/date_field.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+using tallyra::test::runTask;
+
+namespace receiving_dialog_e2e {
+
+using DialogOutcome = std::optional<std::optional<PurchaseOrderReceivementDialogResult>>;
+
+// Kari at Storgata opens the receiving dialog of the purchase order 40101 (sent to the supplier:
+// helmets, serial-numbered bikes, a kit of a lock and a bell, bottles already received) and works
+// it by keys.
+class ReceivingDialogEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        // The receiving dialog's own serial number prompt answers, typed into by keys.
+        SerialnumberInputService::setInstance(&serials);
+        h.linkDemoDevice();
+        TallyraUser kari;
+        kari.username = "1001";
+        kari.password = "demo1001";
+        kari.tenantUid = "tenant-demo";
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-1";
+        tenantUser.tenantRole = TenantRoleENUM::admin;
+        kari.tenantUser = tenantUser;
+        users.setUser(kari);
+        DeviceInfo info = DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()));
+        TenantExtension sms;
+        sms.extensionCode = ExtensionCodeENUM::sms;
+        sms.active = true;
+        info.tenantInfo.extensions.append(sms);
+        runTask(h.device().setDeviceInfo(info));
+        h.standin()
+            .store()
+            .table(QStringLiteral("purchaseOrders"))
+            .put(QStringLiteral("po-receiving-1"), test::loadWireFixture("receiving", "standin_purchase_order.json"));
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::settle();
+        GlobalBanner::reset();
+        SerialnumberInputService::setInstance(nullptr);
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+
+    void open(ReceivementModeENUM mode)
+    {
+        const auto api = h.api().coreApi;
+        const PurchaseOrder order = PurchaseOrder::fromTallyraCore(
+            api::PurchaseOrderResponseSchema::fromJson(test::loadWireFixture("receiving", "standin_purchase_order.json")));
+        auto asked = notified;
+        PurchaseOrderReceivementDialogArgs args{
+            .repositories = {PurchaseRepository(api), ReceivementRepository(api), WarehouseRepository(api),
+                             OrderRepository(api)},
+            .notifyRepositories = {OrderRepository(api), NotificationRepository(api), TemplateRepository(api)},
+            .receivementUid = std::nullopt,
+            .mode = mode,
+            .purchaseOrder = order,
+            .notifyCustomers = [asked](QWidget*, PurchaseOrder, Receivement r) -> QCoro::Task<void> {
+                asked->append(r.receivementUid);
+                co_return;
+            }};
+        spawn([](QWidget* at, PurchaseOrderReceivementDialogArgs a, std::shared_ptr<DialogOutcome> out)
+                  -> QCoro::Task<void> {
+            auto opening = PurchaseOrderReceivementDialog::open(at, std::move(a));
+            *out = co_await std::move(opening);
+        }(&window, std::move(args), outcome));
+        ASSERT_TRUE(test::pumpUntil([&] { return body() && !body()->rowUids().isEmpty(); }, 10000));
+        test::pumpEvents(50);
+    }
+    PurchaseOrderReceivementTableBody* body() const
+    {
+        for (auto* b : window.findChildren<PurchaseOrderReceivementTableBody*>())
+            if (b->isVisibleTo(&window))
+                return b;
+        return nullptr;
+    }
+    PurchaseOrderReceivementActionItem line(const char* uid) const
+    {
+        return body()->cubit()->state().getItem(QLatin1String(uid)).value_or(PurchaseOrderReceivementActionItem{});
+    }
+    void typeQuantity(const char* uid, const QString& text)
+    {
+        auto* edit = body()->rowWidget(QLatin1String(uid))->findChild<QLineEdit*>(QStringLiteral("receivementQuantityEdit"));
+        ASSERT_NE(edit, nullptr) << uid;
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        test::typeText(text);
+        test::pumpEvents(30);
+    }
+    qint64 stock(const char* product)
+    {
+        const api::Json* row =
+            h.standin().store().table(QStringLiteral("stock")).find(QString::fromLatin1(product) + "/warehouse-demo-1");
+        return row ? row->value("quantityStock", qint64(0)) : 0;
+    }
+    api::Json poLine(const char* uid)
+    {
+        const api::Json order = *h.standin().store().table(QStringLiteral("purchaseOrders")).find("po-receiving-1");
+        for (const api::Json& l : order.at("items"))
+            if (l.at("purchaseOrderItemUid") == uid)
+                return l;
+        ADD_FAILURE() << "no line " << uid;
+        return {};
+    }
+    QList<api::Json> receivements()
+    {
+        QList<api::Json> out;
+        for (const auto& [uid, r] : h.standin().store().table(QStringLiteral("receivements")).rows())
+            if (r.value("purchaseOrderUid", "") == "po-receiving-1")
+                out << r;
+        return out;
+    }
+    QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
+
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h;
+    SerialnumberInputService serials;
+    QWidget window;
+    std::shared_ptr<DialogOutcome> outcome = std::make_shared<DialogOutcome>();
+    std::shared_ptr<QStringList> notified = std::make_shared<QStringList>();
+};
+
+TEST_F(ReceivingDialogEndToEnd, TwoLinesWithTwoSerialNumbersAreReceivedIntoTheWarehouseByKeys)
+{
+    const qint64 helmets = stock("product-demo-1");
+    const qint64 bikes = stock("product-bike-1");
+    open(ReceivementModeENUM::receive);
+    typeQuantity("rcv-line-helmet", QStringLiteral("2"));
+    ASSERT_TRUE(test::pumpUntil([&] { return line("rcv-line-helmet").input.quantity == 200; }));
+    typeQuantity("rcv-line-bike", QStringLiteral("2"));
+    // The serial number prompt: two numbers, each with Enter, then Ctrl+Enter.
+    ASSERT_TRUE(test::pumpUntil([&] {
+        QWidget* f = QApplication::focusWidget();
+        return f && !body()->isAncestorOf(f) && qobject_cast<QLineEdit*>(f);
+    }));
+    test::pumpEvents(50);
+    test::typeText(QStringLiteral("TM5-7101"));
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(300);
+    test::typeText(QStringLiteral("TM5-7102"));
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(300);
+    test::screenshot(&window, "receivement_e2e_serials");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return line("rcv-line-bike").input.serialnumbers.size() == 2; }, 8000));
+    auto* warehouse = window.findChild<QWidget*>(QStringLiteral("receivementWarehouse"));
+    ASSERT_NE(warehouse, nullptr);
+    EXPECT_EQ(body()->cubit()->state().selectedWarehouse.value->warehouseUid, "warehouse-demo-1");
+    test::screenshot(&window, "receivement_e2e_receive");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return outcome->has_value(); }, 10000))
+        << bannerText().toStdString() << " focus "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none") << " create "
+        << int(body()->cubit()->state().createReceivementState.status);
+    ASSERT_TRUE(outcome->value().has_value());
+    ASSERT_TRUE(outcome->value()->receivement.has_value());
+    ASSERT_TRUE(outcome->value()->purchaseOrder.has_value());
+    EXPECT_EQ(outcome->value()->purchaseOrder->status, PurchaseOrderStatusENUM::partiallyReceived);
+    EXPECT_TRUE(notified->isEmpty());
+
+    ASSERT_EQ(receivements().size(), 1);
+    EXPECT_EQ(receivements()[0].at("status"), "RECEIVED");
+    EXPECT_EQ(receivements()[0].at("items").size(), 3u);
+    EXPECT_EQ(stock("product-demo-1"), helmets + 200);
+    EXPECT_EQ(stock("product-bike-1"), bikes + 200);
+    EXPECT_TRUE(
+        h.standin().store().table(QStringLiteral("serialUnits")).contains("warehouse-demo-1|product-bike-1|TM5-7102"));
+    EXPECT_EQ(poLine("rcv-line-helmet").at("quantityReceived"), 200);
+    EXPECT_EQ(poLine("rcv-line-bike").at("quantityReceived"), 200);
+}
+
+// The one customer line waiting for a helmet is picked when the helmet line is selected; with an
+// arrival date the confirmation is written, the customer line confirmed, and the notify dialog
+// is offered.
+TEST_F(ReceivingDialogEndToEnd, AConfirmationWithADatePicksTheSingleReservationAndOffersTheSms)
+{
+    api::OrderResponseSchema o;
+    o.orderUid = QStringLiteral("order-dialog-1");
+    o.orderNumber = QStringLiteral("1009601");
+    o.storeUid = QStringLiteral("store-demo-1");
+    o.type = api::OrderTypeENUM::order;
+    o.createdAt = api::DateTime::utc(2026, 12, 1, 10, 0);
+    o.lastModifiedAt = o.createdAt;
+    api::OrderItemResponseSchema item;
+    item.orderItemUid = QStringLiteral("order-dialog-1-1");
+    item.productUid = QStringLiteral("product-demo-1");
+    item.name = QStringLiteral("Sykkelhjelm Pro");
+    item.productType = api::ProductTypeENUM::stock;
+    item.quantityOrdered = 100;
+    item.quantityReserved = 100;
+    item.reservationType = api::SalesReservationTypeENUM::purchaseorder;
+    o.items = {item};
+    h.standin().store().table(standin::order_figures::kOrders).put(o.orderUid, o.toJson());
+    runTask(OrderRepository(h.api().coreApi)
+                .updateSalesOrderReservations({QStringLiteral("rcv-line-helmet"),
+                                               OrderItemsReservationUpdateReservationTypeENUM::purchaseorder,
+                                               {{o.orderUid, item.orderItemUid}}},
+                                              QStringLiteral("tenant-demo")));
+
+    open(ReceivementModeENUM::confirm);
+    auto* row = body()->rowWidget(QStringLiteral("rcv-line-helmet"))->findChild<GlobalListItem*>();
+    row->rowButton()->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Space);
+    ASSERT_TRUE(test::pumpUntil([&] { return line("rcv-line-helmet").input.selectedReservations.size() == 1; }));
+    auto* eta = window.findChild<GlobalDateFieldWidget*>(QStringLiteral("receivementEta"));
+    ASSERT_NE(eta, nullptr);
+    eta->dayPart()->editor()->setFocus();
+    test::pumpEvents(0);
+    const QDate arrival = appClock().now().toLocalTime().date().addDays(14);
+    test::typeText(arrival.toString(QStringLiteral("ddMMyyyy")));
+    ASSERT_TRUE(test::pumpUntil([&] { return body()->cubit()->state().expectedArrival.value.has_value(); }));
+    test::screenshot(&window, "receivement_e2e_confirm");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return outcome->has_value(); }, 10000)) << bannerText().toStdString();
+    ASSERT_TRUE(outcome->value().has_value());
+    ASSERT_TRUE(outcome->value()->receivement.has_value());
+    EXPECT_EQ(*notified, QStringList{outcome->value()->receivement->receivementUid});
+
+    ASSERT_EQ(receivements().size(), 1);
+    EXPECT_EQ(receivements()[0].at("status"), "CONFIRMED");
+    ASSERT_EQ(receivements()[0].at("items").size(), 1u);
+    EXPECT_EQ(receivements()[0].at("items")[0].at("reservations").size(), 1u);
+    EXPECT_EQ(h.standin()
+                  .store()
+                  .table(standin::order_figures::kOrders)
+                  .get<api::OrderResponseSchema>(o.orderUid)
+                  ->items.front()
+                  .reservationType,
+              api::SalesReservationTypeENUM::purchaseorderConfirmed);
+    EXPECT_EQ(poLine("rcv-line-helmet").at("quantityReceived"), 0);
+}
+
+} // namespace receiving_dialog_e2e
