@@ -1,0 +1,142 @@
+// The receiving dialog's table on a 200-line purchase order: ticking a row until the window has
+// painted again (only that row is made again), and a new sort until every row is made afresh
+// and painted. A frame (16 ms) and 50 ms are the budgets.
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
+#include "core/diagnostics/named_log.h"
+#include "core/theme/app_theme.h"
+#include "data/models/device_info.h"
+#include "support/device_context_fixture.h"
+#include "support/recording_client.h"
+#include "support/repository_cases.h"
+#include "support/run_task.h"
+
+using namespace tallyra;
+
+namespace {
+
+constexpr int kReceivementBenchLines = 200;
+constexpr double kReceivementTickMs = 16.0;
+constexpr double kReceivementSortMs = 50.0;
+
+// The fixture's helmet line under 200 uids, names and SKUs, five of each ten with a reservation.
+QByteArray receivementBenchOrder()
+{
+    std::ifstream in(TALLYRA_RECEIVING_ORDER_SAMPLE);
+    api::Json order = api::Json::parse(in);
+    const api::Json helmet = order["items"][0];
+    api::Json items = api::Json::array();
+    for (int i = 0; i < kReceivementBenchLines; ++i) {
+        api::Json line = helmet;
+        line["purchaseOrderItemUid"] = "poi-" + std::to_string(i);
+        line["productName"] = "Sykkelhjelm " + std::to_string((i * 37) % kReceivementBenchLines);
+        line["productSku"] = "HJ-" + std::to_string((i * 53) % kReceivementBenchLines);
+        if (i % 10 >= 5)
+            line["reservations"] = api::Json::array();
+        items.push_back(std::move(line));
+    }
+    order["items"] = std::move(items);
+    return QByteArray::fromStdString(order.dump());
+}
+
+double receivementMs(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double receivementMedian(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    setNamedLogSink([](const QString&, const QString&) {});
+    test::TestDeviceContext device;
+    DeviceInfo info;
+    info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
+    info.storeInfo.storeUid = QStringLiteral("store-1");
+    info.storeInfo.defaultWarehouseUid = QStringLiteral("wh-oslo");
+    test::runTask(device.device().setDeviceInfo(info));
+
+    auto client = std::make_shared<test::RecordingClient>();
+    const QString store = QStringLiteral("/tenants/tenant-1/stores/store-1");
+    client->script("GET", store + QStringLiteral("/purchase-orders/po-r1"), 200, receivementBenchOrder());
+    std::ifstream accessIn(TALLYRA_RECEIVING_ACCESS_SAMPLE);
+    client->script("GET", store + QStringLiteral("/warehouses/access"), 200,
+                   QByteArray::fromStdString(api::Json::parse(accessIn).dump()));
+    auto api = test::coreApiOver(client);
+    auto cubit = std::make_shared<PurchaseOrderReceivementCubit>(
+        PurchaseOrderReceivementRepositories{PurchaseRepository(api), ReceivementRepository(api),
+                                             WarehouseRepository(api), OrderRepository(api)},
+        QStringLiteral("po-r1"), QStringLiteral("store-1"), ReceivementModeENUM::receive, std::nullopt);
+    test::runTask(cubit->onInit());
+    if (!cubit->state().initStatus.isComplete() || cubit->state().allItems.size() != kReceivementBenchLines) {
+        std::printf("the order did not load\n");
+        return 1;
+    }
+    auto* focus = new PurchaseOrderReceivementFocusManager(cubit);
+    focus->init(cubit->state().unfinishedItems());
+    QWidget window;
+    window.resize(1280, 720);
+    auto* body = new PurchaseOrderReceivementTableBody(cubit, focus, &window);
+    body->resize(1240, 680);
+    window.show();
+    QApplication::processEvents();
+    window.repaint();
+
+    std::vector<double> ticks;
+    for (int i = 0; i < 20; ++i) {
+        const int before = body->rowsMade();
+        const auto start = std::chrono::steady_clock::now();
+        test::runTask(cubit->onItemSelectionToggled(QStringLiteral("poi-%1").arg(i * 7)));
+        QApplication::processEvents();
+        window.repaint();
+        ticks.push_back(receivementMs(start));
+        if (body->rowsMade() - before != 1) {
+            std::printf("a tick made %d rows\n", body->rowsMade() - before);
+            return 1;
+        }
+    }
+    std::vector<double> sorts;
+    const PurchaseOrderReceivementSortColumnENUM columns[] = {PurchaseOrderReceivementSortColumnENUM::productSku,
+                                                              PurchaseOrderReceivementSortColumnENUM::productName};
+    for (int i = 0; i < 6; ++i) {
+        const int before = body->rowsMade();
+        const auto start = std::chrono::steady_clock::now();
+        cubit->onSortToggled(columns[i % 2]);
+        QApplication::processEvents();
+        window.repaint();
+        sorts.push_back(receivementMs(start));
+        if (body->rowsMade() - before != kReceivementBenchLines) {
+            std::printf("a sort made %d rows\n", body->rowsMade() - before);
+            return 1;
+        }
+    }
+    const double tick = receivementMedian(ticks);
+    const double sort = receivementMedian(sorts);
+    std::printf("a row ticked until painted: median %.1f ms (target %.0f ms): %s\n", tick, kReceivementTickMs,
+                tick < kReceivementTickMs ? "within" : "OVER");
+    std::printf("a new sort, all %d rows made and painted: median %.1f ms (target %.0f ms): %s\n",
+                kReceivementBenchLines, sort, kReceivementSortMs, sort < kReceivementSortMs ? "within" : "OVER");
+    cubit->close();
+    delete body;
+    delete focus;
+    return tick < kReceivementTickMs && sort < kReceivementSortMs ? 0 : 1;
+}
