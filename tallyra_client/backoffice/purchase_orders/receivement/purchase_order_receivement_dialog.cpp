@@ -468,6 +468,7 @@ PurchaseOrderReceivementTableBody::PurchaseOrderReceivementTableBody(std::shared
     column->addSpacing(8);
     auto* rows = new QWidget;
     rows->setObjectName(QStringLiteral("receivementRows"));
+    m_rowsView = rows;
     m_rows = new QVBoxLayout(rows);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(4);
@@ -556,7 +557,12 @@ void PurchaseOrderReceivementTableBody::render()
                 focusedUid = it.key();
                 focusedName = focused->objectName();
             }
-    if (uids != m_uids || sortKey != m_sortKey) {
+    const bool rebuildAll = uids != m_uids || sortKey != m_sortKey;
+    // Every row made afresh: made while the rows are hidden, so they are laid out once.
+    const bool hideWhileMaking = rebuildAll && m_rowsView->isVisible();
+    if (hideWhileMaking)
+        m_rowsView->hide();
+    if (rebuildAll) {
         for (QWidget* w : std::as_const(m_rowWidgets)) {
             w->hide();
             w->deleteLater();
@@ -566,6 +572,7 @@ void PurchaseOrderReceivementTableBody::render()
         m_uids = uids;
         m_sortKey = sortKey;
     }
+    QWidget* refocus = nullptr;
     int at = 0;
     for (const ReceivementRow& row : visible) {
         checkAutomaticChoice(row);
@@ -585,19 +592,22 @@ void PurchaseOrderReceivementTableBody::render()
         m_rows->insertWidget(at++, made);
         if (uid != focusedUid)
             continue;
-        bool restored = false;
         if (!focusedName.isEmpty())
             for (QWidget* w : made->findChildren<QWidget*>(focusedName))
                 if (w->focusPolicy() != Qt::NoFocus) {
-                    w->setFocus(Qt::OtherFocusReason);
-                    if (auto* edit = qobject_cast<QLineEdit*>(w))
-                        edit->end(false);
-                    restored = true;
+                    refocus = w;
                     break;
                 }
-        if (!restored)
+        if (!refocus)
             if (auto* item = made->findChild<GlobalListItem*>())
-                item->rowButton()->setFocus(Qt::OtherFocusReason);
+                refocus = item->rowButton();
+    }
+    if (hideWhileMaking)
+        m_rowsView->show();
+    if (refocus) {
+        refocus->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(refocus))
+            edit->end(false);
     }
 }
 

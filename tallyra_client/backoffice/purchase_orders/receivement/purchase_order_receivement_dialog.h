@@ -105,6 +105,7 @@ private:
     bool m_serialColumn = false;
     GlobalCheckboxWidget* m_markAll = nullptr;
     QHBoxLayout* m_titles = nullptr;
+    QWidget* m_rowsView = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QVBoxLayout* m_hintsSlot = nullptr;
     QPointer<QWidget> m_hints;
