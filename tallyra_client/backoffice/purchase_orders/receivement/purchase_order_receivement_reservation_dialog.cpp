@@ -140,7 +140,7 @@ QWidget* reservationTileBody(const std::shared_ptr<ReservationChoiceParts>& part
     return body;
 }
 
-void renderReservationTiles(const std::shared_ptr<ReservationChoiceParts>& parts)
+void renderReservationTiles(const std::shared_ptr<ReservationChoiceParts>& parts, bool opening = false)
 {
     if (!parts->tiles)
         return;
@@ -173,6 +173,8 @@ void renderReservationTiles(const std::shared_ptr<ReservationChoiceParts>& parts
         o.body = reservationTileBody(parts, r, parts->dialog.data());
         o.selectable = true;
         o.selected = parts->choice.isChosen(r);
+        // The first tile takes the focus when the dialog opens.
+        o.autofocus = opening && made.isEmpty();
         if (enabled) {
             o.onTap = toggle;
             o.onSelectionToggled = toggle;
@@ -236,9 +238,7 @@ PurchaseOrderReceivementReservationDialog::open(QWidget* context, QList<OrderIte
     auto* dialog = new GlobalDialog(frame, content);
     dialog->setObjectName(QStringLiteral("receivementReservationDialog"));
     parts->dialog = dialog;
-    renderReservationTiles(parts);
-    if (auto* first = tiles->findChild<GlobalListItem*>(QStringLiteral("reservationTile")))
-        first->rowButton()->setFocus(Qt::OtherFocusReason);
+    renderReservationTiles(parts, true);
     auto showing = openLayer(context, dialog->makeLayer(true));
     co_await std::move(showing);
     co_return parts->result;

@@ -32,6 +32,7 @@
 #include "widgets/list/list_item.h"
 #include "widgets/list_item_number_field.h"
 #include "widgets/text_field.h"
+#include "widgets/rich_text.h"
 #include "l10n/app_localizations.h"
 #include <QLabel>
 
@@ -694,6 +695,82 @@ TEST_F(ReceivementDialogTest, AConfirmationWithAnArrivalOffersTheSmsBeforeClosin
     ASSERT_TRUE(outcome->value().has_value());
     ASSERT_TRUE(outcome->value()->receivement.has_value());
     EXPECT_EQ(outcome->value()->receivement->receivementUid, "rc-new");
+}
+
+OrderItemReservation choiceReservation(const char* order, const char* line, qint64 quantity)
+{
+    return {QStringLiteral("uid-") + QLatin1String(order), QLatin1String(line), QLatin1String(order), quantity,
+            SalesReservationTypeENUM::purchaseorder};
+}
+
+// The reservation choice: what fits is enabled, what is chosen can be taken off, and only a
+// choice within a quantity above 0 can be submitted.
+TEST(ReceivementReservationChoiceRules, EnablesWhatFitsAndSubmitsOnlyWithinTheQuantity)
+{
+    const auto a = choiceReservation("S-1", "l-a", 200);
+    const auto b = choiceReservation("S-2", "l-b", 200);
+    // 3 pieces, 2 and 2: choosing the first disables the second, removing it enables it again.
+    ReceivementReservationChoice c{{a, b}, {}, 300};
+    EXPECT_TRUE(c.isEnabled(a) && c.isEnabled(b));
+    c.toggle(a);
+    EXPECT_TRUE(c.isChosen(a));
+    EXPECT_FALSE(c.isEnabled(b));
+    c.toggle(b);
+    EXPECT_FALSE(c.isChosen(b)) << "a line that does not fit is not added";
+    EXPECT_TRUE(c.canSubmit());
+    c.toggle(a);
+    EXPECT_TRUE(c.isEnabled(b));
+    // Larger than the whole quantity: disabled from the start unless chosen.
+    const auto big = choiceReservation("S-3", "l-big", 500);
+    ReceivementReservationChoice large{{big}, {}, 300};
+    EXPECT_FALSE(large.isEnabled(big));
+    ReceivementReservationChoice chosenLarge{{big}, {big}, 300};
+    EXPECT_TRUE(chosenLarge.isEnabled(big));
+    EXPECT_FALSE(chosenLarge.canSubmit()) << "the quantity was lowered below the choice";
+    chosenLarge.toggle(big);
+    EXPECT_TRUE(chosenLarge.canSubmit());
+    // A quantity of 0 never submits.
+    EXPECT_FALSE((ReceivementReservationChoice{{a}, {}, 0}.canSubmit()));
+    // Two lines of one order are numbered; a single one is not.
+    const auto a2 = choiceReservation("S-1", "l-a2", 100);
+    ReceivementReservationChoice lines{{a, b, a2}, {}, 300};
+    EXPECT_EQ(lines.linePosition(a), 1);
+    EXPECT_EQ(lines.linePosition(a2), 2);
+    EXPECT_EQ(lines.linePosition(b), std::nullopt);
+}
+
+TEST_F(ReceivementDialogTest, TheReservationTilesShowWholeUnitsAndLineNumbersAndToggleByKeys)
+{
+    QList<OrderItemReservation> usable = {choiceReservation("S-1", "l-a", 250), choiceReservation("S-2", "l-b", 200),
+                                          choiceReservation("S-1", "l-c", 100)};
+    auto result = std::make_shared<std::optional<std::optional<PurchaseOrderReceivementReservationDialogResult>>>();
+    spawn([](QWidget* at, QList<OrderItemReservation> u,
+             std::shared_ptr<std::optional<std::optional<PurchaseOrderReceivementReservationDialogResult>>> out)
+              -> QCoro::Task<void> {
+        auto opening = PurchaseOrderReceivementReservationDialog::open(at, u, {}, 300, {}, QStringLiteral("helmet"));
+        *out = co_await std::move(opening);
+    }(&window, usable, result));
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("receivementReservationDialog")) != nullptr; }));
+    pumpEvents(50);
+    QList<RichTextView*> texts;
+    for (auto* v : window.findChildren<RichTextView*>(QStringLiteral("reservationTileText")))
+        if (v->isVisibleTo(&window))
+            texts << v;
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[0]->text(), "Order S-1 - Line 1\nQuantity reserved: 2");
+    EXPECT_EQ(texts[1]->text(), "Order S-2\nQuantity reserved: 2");
+    EXPECT_EQ(texts[2]->text(), "Order S-1 - Line 2\nQuantity reserved: 1");
+    // The first tile has the focus: Enter chooses it (2,5 of 3), the second no longer fits.
+    tap(Qt::Key_Return);
+    pumpEvents(30);
+    const auto tiles = window.findChildren<GlobalListItem*>(QStringLiteral("reservationTile"));
+    ASSERT_EQ(tiles.size(), 3) << "the dialog stays open after a toggle";
+    EXPECT_TRUE(tiles[1]->isDisabledRow());
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+    ASSERT_TRUE(result->value().has_value());
+    ASSERT_EQ(result->value()->selectedReservations.size(), 1);
+    EXPECT_EQ(result->value()->selectedReservations.first().orderItemUid, "l-a");
 }
 
 } // namespace receivement_dialog_test
