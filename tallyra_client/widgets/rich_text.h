@@ -84,17 +84,17 @@ class RichTextView;
 
 // Composes one text view from parts.
 struct RichTextBuilder {
-    std::optional<TextStyle> style;
-    std::optional<TextCutOff> textCutOff;
-    std::optional<int> maxLines;
-    QList<SimpleTextSpanItem> parts;
+    std::optional<TextStyle> style{};
+    std::optional<TextCutOff> textCutOff{};
+    std::optional<int> maxLines{};
+    QList<SimpleTextSpanItem> parts{};
     // One space between consecutive parts, except after a part that ends with a line break.
     bool spacing = false;
     // Selectable with the mouse and copied with Ctrl+C or the menu; ignores textCutOff and maxLines.
     bool selectable = false;
     TextWidthBasis widthBasis = TextWidthBasis::parent;
     // A tap on the whole text; only a selectable text uses it.
-    std::function<void()> onTap;
+    std::function<void()> onTap{};
 
     // The pieces over the base style: each part in its style (or the base), with the spaces.
     QList<RichTextPiece> buildSpan(const TextStyle& base) const;

@@ -102,11 +102,6 @@ private:
     std::function<void()> m_onToggle;
 };
 
-QString receivementDateKey(const std::optional<api::DateTime>& d)
-{
-    return d ? d->toLocal().toQDateTime().date().toString(Qt::ISODate) : QString();
-}
-
 std::optional<QDate> receivementLocalDate(const Wrapped<api::DateTime>& d)
 {
     if (!d.value)

@@ -34,12 +34,12 @@ struct ServiceOrderIntakeInputs {
     PrinterRepository printers;
     StoreRepository stores;
     // Holds the tenant's job types.
-    std::shared_ptr<ServiceOrdersOptionsCubit> options;
-    QTimeZone zone;
+    std::shared_ptr<ServiceOrdersOptionsCubit> options{};
+    QTimeZone zone{};
     // The device's own printers for each paper.
-    QMap<ServiceOrderPrintTypeENUM, QList<BasicPrinter>> devicePrinters;
+    QMap<ServiceOrderPrintTypeENUM, QList<BasicPrinter>> devicePrinters{};
     bool opensServiceOrdersReadOnly = false;
-    std::optional<ServiceOrderIntakeStart> start;
+    std::optional<ServiceOrderIntakeStart> start{};
 };
 
 class ServiceOrderIntakeCubit : public Cubit<ServiceOrderIntakeState> {

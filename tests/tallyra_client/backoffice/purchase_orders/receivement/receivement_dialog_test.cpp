@@ -451,8 +451,9 @@ TEST_F(ReceivementDialogTest, SelectingALineWithOneFittingReservationChoosesItAu
         for (const auto& r : line("poi-bell").input.selectedReservations)
             chosen << r.orderItemUid;
         EXPECT_EQ(chosen, c.chosen);
-        if (!c.chosen.isEmpty())
+        if (!c.chosen.isEmpty()) {
             EXPECT_NE(row("poi-bell")->findChild<QWidget*>(QStringLiteral("receivementReservations")), nullptr);
+        }
         DialogHost::of(&window)->closeAll();
         pumpEvents(30);
     }
