@@ -37,6 +37,7 @@
 #include "app/settings/app_settings_root.h"
 #include "app/splash/splash_page.h"
 #include "auth/auth_cubit.h"
+#include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "data/models/device/device_health_status_response.h"
@@ -271,6 +272,9 @@ void registerRootObjects(TallyraSalesApp& root)
     });
     root.provide<AutoLogoutCubit>([](TallyraSalesApp&) { return AutoLogoutCubit::create(); },
                                   [](AutoLogoutCubit& cubit) { cubit.close(); });
+    // The ticks of boxes being unpacked, kept for the whole run and through sign-outs.
+    root.provide<ServiceShipmentTicksCubit>([](TallyraSalesApp&) { return ServiceShipmentTicksCubit::create(); },
+                                            [](ServiceShipmentTicksCubit& cubit) { cubit.close(); });
     root.provide<AppCubit>([](TallyraSalesApp& r) { return AppCubit::create(r.lookup<DeviceRepository>()); },
                            [](AppCubit& cubit) { cubit.close(); });
     root.provide<AppRoutes>([](TallyraSalesApp&) {

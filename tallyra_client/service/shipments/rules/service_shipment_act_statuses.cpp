@@ -61,8 +61,8 @@ bool serviceShipmentCaseIsFinished(const ServiceShipmentItem& item, const QList<
 {
     for (const ServiceStatus& status : statuses)
         if (status.serviceStatusUid == item.serviceStatusUid)
-            return status.serviceState == ServiceStateENUM::complete ||
-                   status.serviceState == ServiceStateENUM::cancelled;
+            return status.serviceState == ServiceStateENUM::complete
+                || status.serviceState == ServiceStateENUM::cancelled;
     return false;
 }
 

@@ -6,7 +6,10 @@ namespace tallyra {
 
 namespace {
 
-bool isReceived(const ServiceShipmentItem& item) { return item.receivedAt.has_value() && !item.takenBackAt.has_value(); }
+bool isReceived(const ServiceShipmentItem& item)
+{
+    return item.receivedAt.has_value() && !item.takenBackAt.has_value();
+}
 
 } // namespace
 

@@ -47,10 +47,10 @@ bool serviceShipmentOffersReceiverKinds(const QList<ServiceExternalWorkshop>& wo
     return !workshops.isEmpty() && !stores.isEmpty();
 }
 
-ServiceShipmentReceiverKindENUM
-serviceShipmentShownReceiverKind(std::optional<ServiceShipmentReceiverKindENUM> chosen,
-                                 const QList<ServiceExternalWorkshop>& workshops, const QList<ServiceStore>& stores,
-                                 std::optional<ServiceShipmentReceiverKindENUM> current)
+ServiceShipmentReceiverKindENUM serviceShipmentShownReceiverKind(std::optional<ServiceShipmentReceiverKindENUM> chosen,
+                                                                 const QList<ServiceExternalWorkshop>& workshops,
+                                                                 const QList<ServiceStore>& stores,
+                                                                 std::optional<ServiceShipmentReceiverKindENUM> current)
 {
     if (serviceShipmentOffersReceiverKinds(workshops, stores))
         return chosen.value_or(current.value_or(ServiceShipmentReceiverKindENUM::store));

@@ -110,8 +110,7 @@ QList<QString> serviceShipmentTicksToggled(const QList<ServiceShipmentItem>& ite
     for (const ServiceShipmentItem& item : items) {
         if (!serviceShipmentItemIsRemaining(item))
             continue;
-        const bool keep =
-            item.serviceOrderUid == serviceOrderUid ? ticked : ticks.contains(item.serviceOrderUid);
+        const bool keep = item.serviceOrderUid == serviceOrderUid ? ticked : ticks.contains(item.serviceOrderUid);
         if (keep)
             out.append(item.serviceOrderUid);
     }

@@ -18,7 +18,14 @@ struct ServiceShipmentScanMatch {
     bool operator==(const ServiceShipmentScanMatch&) const = default;
 };
 
-enum class ServiceShipmentTickOutcomeENUM { ticked, alreadyTicked, notOnShipment, alreadyReceived, takenBack, severalCases };
+enum class ServiceShipmentTickOutcomeENUM {
+    ticked,
+    alreadyTicked,
+    notOnShipment,
+    alreadyReceived,
+    takenBack,
+    severalCases
+};
 
 // A tick by scan: its outcome, the number it is about and the ticks after it.
 struct ServiceShipmentTickResult {

@@ -50,9 +50,8 @@ QList<ServiceShipmentScanFeedback> serviceShipmentScanRefusalsAfter(const QList<
 class ServiceShipmentScanTurns {
 public:
     std::pair<ServiceShipmentScanFeedback, QList<ServiceShipmentScanFeedback>>
-    say(ServiceShipmentScanFeedbackENUM kind, const QList<ServiceShipmentScanFeedback>& refusals,
-        const QString& number, const std::optional<QString>& serviceOrderUid, const QString& title,
-        const QString& message = {});
+    say(ServiceShipmentScanFeedbackENUM kind, const QList<ServiceShipmentScanFeedback>& refusals, const QString& number,
+        const std::optional<QString>& serviceOrderUid, const QString& title, const QString& message = {});
 
     int current() const { return m_turn; }
 

@@ -88,7 +88,7 @@ TEST(ServiceShipmentActRules, ActStatusesFallBackToFirstOfState)
     ServiceSettings settings;
     settings.shipmentReceivedAtStoreStatusUid = "set-received";
     const ServiceShipmentActStatuses got = ServiceShipmentActStatuses::of(settings, statuses);
-    const ServiceShipmentActStatuses want{QString("transit-b"), std::nullopt,    QString("transit-b"),
+    const ServiceShipmentActStatuses want{QString("transit-b"),    std::nullopt,   QString("transit-b"),
                                           QString("set-received"), QString("ext"), std::nullopt};
     EXPECT_EQ(got, want);
 
@@ -98,8 +98,8 @@ TEST(ServiceShipmentActRules, ActStatusesFallBackToFirstOfState)
 
     using A = ServiceShipmentActENUM;
     using L = ServiceShipmentLegENUM;
-    const ServiceShipmentActStatuses four{QString("1"), QString("2"), QString("3"), QString("4"), QString("5"),
-                                          QString("6")};
+    const ServiceShipmentActStatuses four{QString("1"), QString("2"), QString("3"),
+                                          QString("4"), QString("5"), QString("6")};
     EXPECT_EQ(four.statusFor(A::send, L::toWorkshop), QString("1"));
     EXPECT_EQ(four.statusFor(A::receive, L::toWorkshop), QString("2"));
     EXPECT_EQ(four.statusFor(A::send, L::toStore), QString("3"));

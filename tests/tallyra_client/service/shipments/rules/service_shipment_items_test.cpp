@@ -48,10 +48,10 @@ ServiceExternalWorkshop workshop(const char* uid, const char* name, bool active)
 TEST(ServiceShipmentItemRules, ClassifiesRemainingBoxedAndReceived)
 {
     const QList<ServiceShipmentItem> items{
-        boxItem("a"),                         // remaining
-        boxItem("b", 10, false, "Kari"),      // received
-        boxItem("c", std::nullopt, true),     // taken back before arrival
-        boxItem("d", 11, true, "Ola", true),  // received and taken back: neither
+        boxItem("a"),                        // remaining
+        boxItem("b", 10, false, "Kari"),     // received
+        boxItem("c", std::nullopt, true),    // taken back before arrival
+        boxItem("d", 11, true, "Ola", true), // received and taken back: neither
         boxItem("e", std::nullopt, false, "", true),
     };
     EXPECT_EQ(uidsOf(serviceShipmentRemainingItems(items)), QStringList({"a", "e"}));
@@ -74,8 +74,8 @@ TEST(ServiceShipmentItemRules, ReceiverNamesOldestFirstOnceEach)
 TEST(ServiceShipmentReceiverRules, StoresKeptAndSorted)
 {
     const QList<ServiceStore> stores{
-        store("s-own", "Own", true),        store("s-3", "Voss", true),      store("s-2", "Bergen", true),
-        store("s-1", "Bergen", true),       store("s-old", "Arendal", false), store("s-gone", "Moss", false),
+        store("s-own", "Own", true),  store("s-3", "Voss", true),       store("s-2", "Bergen", true),
+        store("s-1", "Bergen", true), store("s-old", "Arendal", false), store("s-gone", "Moss", false),
     };
     auto uids = [](const QList<ServiceStore>& list) {
         QStringList out;
@@ -123,7 +123,8 @@ TEST(ServiceShipmentReceiverRules, ShownKind)
         {K::externalWorkshop, false, false, std::nullopt, K::store},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(serviceShipmentShownReceiverKind(c.chosen, c.withWorkshops ? workshops : QList<ServiceExternalWorkshop>{},
+        EXPECT_EQ(serviceShipmentShownReceiverKind(c.chosen,
+                                                   c.withWorkshops ? workshops : QList<ServiceExternalWorkshop>{},
                                                    c.withStores ? stores : QList<ServiceStore>{}, c.current),
                   c.want)
             << "workshops " << c.withWorkshops << " stores " << c.withStores;

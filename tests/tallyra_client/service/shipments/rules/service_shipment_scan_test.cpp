@@ -47,26 +47,70 @@ TEST(ServiceShipmentScanRules, TickByScan)
         const char* itemUid; // "" for none
     };
     const Case cases[] = {
-        {"blanks and case", {caseItem("u1", "SO-1234", remaining, "Phone")}, " so-1234 ", {}, O::ticked, "SO-1234",
-         {"u1"}, "u1"},
+        {"blanks and case",
+         {caseItem("u1", "SO-1234", remaining, "Phone")},
+         " so-1234 ",
+         {},
+         O::ticked,
+         "SO-1234",
+         {"u1"},
+         "u1"},
         {"two alike, one remaining",
-         {caseItem("u1", "SO-1", remaining), caseItem("u2", "so-1", received)}, "SO-1", {}, O::severalCases, "SO-1",
-         {}, ""},
+         {caseItem("u1", "SO-1", remaining), caseItem("u2", "so-1", received)},
+         "SO-1",
+         {},
+         O::severalCases,
+         "SO-1",
+         {},
+         ""},
         {"two alike, received and taken back",
-         {caseItem("u1", "SO-1", takenBack), caseItem("u2", "SO-1", received)}, "so-1", {}, O::alreadyReceived,
-         "SO-1", {}, "u2"},
+         {caseItem("u1", "SO-1", takenBack), caseItem("u2", "SO-1", received)},
+         "so-1",
+         {},
+         O::alreadyReceived,
+         "SO-1",
+         {},
+         "u2"},
         {"two alike, both taken back",
-         {caseItem("u1", "SO-1", takenBack), caseItem("u2", "SO-1", receivedTakenBack)}, "so-1", {}, O::takenBack,
-         "SO-1", {}, "u1"},
-        {"received and taken back is taken back", {caseItem("u1", "SO-1", receivedTakenBack)}, "SO-1", {},
-         O::takenBack, "SO-1", {}, "u1"},
-        {"unknown number keeps the trimmed scan", {caseItem("u1", "SO-1")}, "  SO-9 ", {"u1"}, O::notOnShipment,
-         "SO-9", {"u1"}, ""},
+         {caseItem("u1", "SO-1", takenBack), caseItem("u2", "SO-1", receivedTakenBack)},
+         "so-1",
+         {},
+         O::takenBack,
+         "SO-1",
+         {},
+         "u1"},
+        {"received and taken back is taken back",
+         {caseItem("u1", "SO-1", receivedTakenBack)},
+         "SO-1",
+         {},
+         O::takenBack,
+         "SO-1",
+         {},
+         "u1"},
+        {"unknown number keeps the trimmed scan",
+         {caseItem("u1", "SO-1")},
+         "  SO-9 ",
+         {"u1"},
+         O::notOnShipment,
+         "SO-9",
+         {"u1"},
+         ""},
         {"already ticked drops stale ticks",
-         {caseItem("u1", "SO-1"), caseItem("u2", "SO-2", received), caseItem("u3", "SO-3")}, "SO-3",
-         {"u3", "gone", "u2", "u1"}, O::alreadyTicked, "SO-3", {"u1", "u3"}, "u3"},
-        {"a tick follows item order", {caseItem("u1", "SO-1"), caseItem("u2", "SO-2"), caseItem("u3", "SO-3")},
-         "SO-2", {"u3", "u1"}, O::ticked, "SO-2", {"u1", "u2", "u3"}, "u2"},
+         {caseItem("u1", "SO-1"), caseItem("u2", "SO-2", received), caseItem("u3", "SO-3")},
+         "SO-3",
+         {"u3", "gone", "u2", "u1"},
+         O::alreadyTicked,
+         "SO-3",
+         {"u1", "u3"},
+         "u3"},
+        {"a tick follows item order",
+         {caseItem("u1", "SO-1"), caseItem("u2", "SO-2"), caseItem("u3", "SO-3")},
+         "SO-2",
+         {"u3", "u1"},
+         O::ticked,
+         "SO-2",
+         {"u1", "u2", "u3"},
+         "u2"},
     };
     for (const Case& c : cases) {
         const ServiceShipmentTickResult r = serviceShipmentTickScan(c.items, c.scan, c.ticks);
@@ -94,8 +138,8 @@ TEST(ServiceShipmentScanRules, TicksToggledReconciledAndTriState)
         QList<QString> ticks;
         std::optional<bool> want;
     };
-    for (const Case& c : {Case{{}, false}, Case{{"u2", "u4"}, false}, Case{{"u1"}, std::nullopt},
-                          Case{{"u3", "u1"}, true}})
+    for (const Case& c :
+         {Case{{}, false}, Case{{"u2", "u4"}, false}, Case{{"u1"}, std::nullopt}, Case{{"u3", "u1"}, true}})
         EXPECT_EQ(serviceShipmentAllTicked(items, c.ticks), c.want) << c.ticks.join(',').toStdString();
     EXPECT_EQ(serviceShipmentAllTicked({caseItem("u2", "2", received)}, {"u2"}), false) << "nothing remaining";
 }
@@ -104,9 +148,9 @@ TEST(ServiceShipmentScanFeedbackRules, RefusalKinds)
 {
     using K = ServiceShipmentScanFeedbackENUM;
     const std::pair<K, bool> kinds[] = {
-        {K::added, false},         {K::alreadyIn, false},       {K::notAdded, true},
-        {K::ticked, false},        {K::alreadyTicked, false},   {K::notOnShipment, true},
-        {K::alreadyReceived, true}, {K::takenBack, true},       {K::notAtExternalWorkshop, true},
+        {K::added, false},          {K::alreadyIn, false},     {K::notAdded, true},
+        {K::ticked, false},         {K::alreadyTicked, false}, {K::notOnShipment, true},
+        {K::alreadyReceived, true}, {K::takenBack, true},      {K::notAtExternalWorkshop, true},
         {K::severalCases, true},
     };
     for (const auto& [kind, refusal] : kinds)
@@ -159,8 +203,8 @@ TEST(ServiceShipmentScanFeedbackRules, AnswerTexts)
         {K::severalCases, "", "", "SO-7 matches several cases. Tick the right one in the list."},
     };
     for (const Case& c : cases) {
-        const ServiceShipmentScanFeedback f{c.kind, "SO-7", QString::fromUtf8(c.title), QString::fromUtf8(c.message),
-                                            std::nullopt, 1};
+        const ServiceShipmentScanFeedback f{
+            c.kind, "SO-7", QString::fromUtf8(c.title), QString::fromUtf8(c.message), std::nullopt, 1};
         EXPECT_EQ(f.text(), QString::fromUtf8(c.want));
     }
 }
