@@ -367,7 +367,9 @@ StandinStore StandinStore::demo()
              // ---- The workshop's cases, their log and the status rules
              "service_cases.json",
              // ---- The insurers an intake's claim names
-             "service_intake.json"
+             "service_intake.json",
+             // ---- Service shipments: the open cases and the boxes between stores and workshops
+             "service_shipments.json"
              // ----
          }) {
         const Json rows = demoFile(name);

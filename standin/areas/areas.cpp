@@ -17,6 +17,7 @@ void registerAllAreas(Operations& operations)
     registerPurchaseOrdersArea(operations);
     registerReceivingArea(operations);
     registerServiceArea(operations);
+    registerServiceShipmentsArea(operations);
     registerSerialsArea(operations);
     registerCustomerServicesArea(operations);
     registerTenantListsArea(operations);

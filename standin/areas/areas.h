@@ -84,6 +84,8 @@ void registerServiceCountsArea(Operations& operations);
 void registerServiceCasesArea(Operations& operations);
 // ---- The workshop's intake: a type's intake form and turnaround in a store, and the insurers
 void registerServiceIntakeArea(Operations& operations);
+// ---- Service shipments: boxes of cases between stores and workshops, the case by its number
+void registerServiceShipmentsArea(Operations& operations);
 // ----
 
 // Every area above.

@@ -70,7 +70,7 @@ const WorkshopRoute kRoutes[] = {
     {"/stores/store-demo-1/serviceorders/settings", "ServiceStoreSettingsResponseSchema", -1},
     {"/serviceorders/formfields", "ServiceFormFieldListResponse", 7},
     {"/serviceorders/forms?storeUid=store-demo-1&includeArchived=true", "ServiceFormListResponse", 2},
-    {"/serviceorders/externalworkshops", "ExternalWorkshopListResponse", 1},
+    {"/serviceorders/externalworkshops", "ExternalWorkshopListResponse", 2},
 };
 
 TEST_F(StandinServiceWorkshop, TheNineReadsAnswerWholeRecordsToStaffWithTheServicePermissionAndRefuseOthers)
@@ -117,7 +117,10 @@ TEST_F(StandinServiceWorkshop, ListsPageAndFilterAsAsked)
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/jobtypes?serviceTypeUid=service-type-ebike"), "name"),
               QStringList({"Batteritest"}));
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/formfields?includeArchived=false"), "fieldKey").size(), 6);
-    EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/externalworkshops?active=false"), "companyName"), QStringList());
+    EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/externalworkshops?active=false"), "companyName"),
+              QStringList({"Gamle Sykkelverkstedet AS"}));
+    EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/externalworkshops?active=true"), "companyName"),
+              QStringList({"Fiks Sykkelverksted AS"}));
     EXPECT_EQ(call(ola, "/serviceorders/externalworkshops?active=maybe").status, 400);
     EXPECT_EQ(workshopObject(call(ola, "/stores/store-demo-1/serviceorders/settings")).value("serviceBannerText"),
               "Husk å ta bilde av sykkelen ved inntak.");
