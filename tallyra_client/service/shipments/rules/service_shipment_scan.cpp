@@ -1,5 +1,7 @@
 #include "service/shipments/rules/service_shipment_scan.h"
 
+#include <QSet>
+
 #include "service/shipments/rules/service_shipment_items.h"
 
 namespace tallyra {
@@ -87,9 +89,10 @@ ServiceShipmentTickResult serviceShipmentTickScan(const QList<ServiceShipmentIte
 
 QList<QString> serviceShipmentReconcileTicks(const QList<QString>& ticks, const QList<ServiceShipmentItem>& items)
 {
+    const QSet<QString> ticked(ticks.begin(), ticks.end());
     QList<QString> out;
     for (const ServiceShipmentItem& item : items)
-        if (serviceShipmentItemIsRemaining(item) && ticks.contains(item.serviceOrderUid))
+        if (serviceShipmentItemIsRemaining(item) && ticked.contains(item.serviceOrderUid))
             out.append(item.serviceOrderUid);
     return out;
 }
@@ -106,11 +109,12 @@ QList<QString> serviceShipmentAllTicks(const QList<ServiceShipmentItem>& items)
 QList<QString> serviceShipmentTicksToggled(const QList<ServiceShipmentItem>& items, bool ticked,
                                            const QString& serviceOrderUid, const QList<QString>& ticks)
 {
+    const QSet<QString> held(ticks.begin(), ticks.end());
     QList<QString> out;
     for (const ServiceShipmentItem& item : items) {
         if (!serviceShipmentItemIsRemaining(item))
             continue;
-        const bool keep = item.serviceOrderUid == serviceOrderUid ? ticked : ticks.contains(item.serviceOrderUid);
+        const bool keep = item.serviceOrderUid == serviceOrderUid ? ticked : held.contains(item.serviceOrderUid);
         if (keep)
             out.append(item.serviceOrderUid);
     }
@@ -119,13 +123,14 @@ QList<QString> serviceShipmentTicksToggled(const QList<ServiceShipmentItem>& ite
 
 std::optional<bool> serviceShipmentAllTicked(const QList<ServiceShipmentItem>& items, const QList<QString>& ticks)
 {
+    const QSet<QString> held(ticks.begin(), ticks.end());
     int remaining = 0;
     int ticked = 0;
     for (const ServiceShipmentItem& item : items) {
         if (!serviceShipmentItemIsRemaining(item))
             continue;
         ++remaining;
-        if (ticks.contains(item.serviceOrderUid))
+        if (held.contains(item.serviceOrderUid))
             ++ticked;
     }
     if (ticked == 0)
