@@ -3,12 +3,13 @@
 #include "app/api_clients.h"
 #include "app/main/payment_entry_openers.h"
 #include "app/main/tallyra_sales_app.h"
-#include "features/orders/receipt_details/receipt_details_dialog.h"
-#include "features/payment/payment_entry.h"
-#include "features/till/cubit/till_cubit.h"
 #include "core/time/clock.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
+#include "features/orders/receipt_details/receipt_details_dialog.h"
+#include "features/payment/payment_entry.h"
+#include "features/till/cubit/till_cubit.h"
+#include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "support/device_context_fixture.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
@@ -46,6 +47,21 @@ TEST(RootContext, LookupMakesOnceAndKeeps)
     EXPECT_EQ(&first, &root->repositories().deviceRepository()) << "the holder's, made with the device API";
     EXPECT_EQ(&root->lookup<const api::ApiConfig>(), root->apiConfig().get());
     EXPECT_THROW(root->lookup<int>(), RootLookupException);
+}
+
+TEST(RootContext, ShipmentTicksAreOneAppWideHolderMadeEmpty)
+{
+    ScopedVirtualClock vc;
+    test::TestDeviceContext context;
+    auto root = makeTestRoot(context);
+    auto& ticks = root->lookup<ServiceShipmentTicksCubit>();
+    EXPECT_TRUE(ticks.state().entries.isEmpty());
+    ticks.onTicksChanged({"so-1"}, "box-1", "store-1");
+    EXPECT_EQ(&ticks, &root->lookup<ServiceShipmentTicksCubit>());
+    EXPECT_EQ(root->lookup<ServiceShipmentTicksCubit>().state().ticksFor("box-1", "store-1"), QList<QString>{"so-1"});
+    auto kept = std::static_pointer_cast<ServiceShipmentTicksCubit>(ticks.shared_from_this());
+    root.reset();
+    EXPECT_TRUE(kept->isClosed()) << "closed when the run ends, not before";
 }
 
 TEST(RootContext, WhatIsNeededIsMadeFirstAndClosedLast)
