@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "service/service_order_intake/rules/service_intake_answers.h"
-#include "service/service_order_intake/rules/service_intake_form_rules.h"
+#include "service/service_order_case/rules/service_order_case_summary.h"
+#include "service/service_order_case/rules/service_order_case_type_form.h"
+#include "service/service_order_intake/rules/service_intake_placements.h"
+#include "service/service_order_intake/rules/service_intake_units.h"
 
 namespace tallyra {
 
@@ -17,26 +19,9 @@ bool saleLinkHasExternal(const ServiceOrder& c) { return !c.externalSalesOrderNu
 
 bool saleLinkIsSerialKind(Kind kind) { return kind == Kind::serialNumber || kind == Kind::imei; }
 
-QString saleLinkFoldSerial(const QString& serial) { return serial.trimmed().toLower(); }
-bool saleLinkSerialsMatch(const QString& a, const QString& b) { return saleLinkFoldSerial(a) == saleLinkFoldSerial(b); }
-
-// Where a serial belongs among entries of a kind: the first serial-number entry, or the first IMEI
-// entry for a serial that passes the IMEI check when there is one; none for a blank serial.
-template <class Entry, class KindOf>
-std::optional<Entry> saleLinkSerialBox(const QString& serial, const QList<Entry>& entries, KindOf kindOf)
+bool saleLinkSerialsMatch(const QString& a, const QString& b)
 {
-    if (saleLinkFoldSerial(serial).isEmpty())
-        return std::nullopt;
-    const auto firstOf = [&](Kind kind) -> std::optional<Entry> {
-        for (const Entry& e : entries)
-            if (kindOf(e) == kind)
-                return e;
-        return std::nullopt;
-    };
-    if (serviceIntakePassesImeiCheck(serial))
-        if (auto imei = firstOf(Kind::imei))
-            return imei;
-    return firstOf(Kind::serialNumber);
+    return serviceIntakeFoldSerial(a) == serviceIntakeFoldSerial(b);
 }
 
 QList<ServiceOrderFormValue> saleLinkSerialAnswers(const ServiceOrder& c)
@@ -46,25 +31,6 @@ QList<ServiceOrderFormValue> saleLinkSerialAnswers(const ServiceOrder& c)
         if (saleLinkIsSerialKind(v.systemKind))
             answers.append(v);
     return answers;
-}
-
-// The placements the case's own intake form shows for the case's answers; none when the form is
-// not the case's or places nothing.
-std::optional<QList<ServiceFormPlacement>> saleLinkShownPlacements(const ServiceOrder& c,
-                                                                   const std::optional<ServiceForm>& form)
-{
-    if (!form || c.intakeFormUid.isEmpty() || form->serviceFormUid != c.intakeFormUid || form->placements.isEmpty())
-        return std::nullopt;
-    ServiceIntakeAnswers answers;
-    for (const ServiceOrderFormValue& v : c.formValues)
-        answers.insert(v.serviceFormFieldUid, ServiceIntakeAnswer{v.value, v.values});
-    return serviceIntakeVisiblePlacements(form->placements, answers);
-}
-
-// The answer text of a form value: its choices joined, else its trimmed value.
-QString saleLinkAnswerText(const ServiceOrderFormValue& v)
-{
-    return v.values.isEmpty() ? v.value.trimmed() : v.values.join(QStringLiteral(", "));
 }
 
 struct SaleLinkSerialEntry {
@@ -78,7 +44,7 @@ struct SaleLinkSerialEntry {
 QList<SaleLinkSerialEntry> saleLinkCaseSerialEntries(const ServiceOrder& c, const std::optional<ServiceForm>& form)
 {
     QList<SaleLinkSerialEntry> entries;
-    const std::optional<QList<ServiceFormPlacement>> placements = saleLinkShownPlacements(c, form);
+    const std::optional<QList<ServiceFormPlacement>> placements = serviceOrderCaseShownPlacements(c, form);
     if (!placements || placements->isEmpty()) {
         for (const ServiceOrderFormValue& v : saleLinkSerialAnswers(c))
             if (!v.redacted)
@@ -113,8 +79,8 @@ ServiceOrderUpdate saleLinkExternalConnectUpdate(const ServiceOrder& c, const Se
         return !v.redacted && saleLinkSerialsMatch(v.value, serial);
     });
     if (!held) {
-        const auto box = saleLinkSerialBox(serial, saleLinkCaseSerialEntries(c, form),
-                                           [](const SaleLinkSerialEntry& e) { return e.kind; });
+        const auto box = serviceIntakeSerialBox<SaleLinkSerialEntry>(
+            saleLinkCaseSerialEntries(c, form), [](const SaleLinkSerialEntry& e) { return e.kind; }, serial);
         if (box)
             update.formValues = QList<ServiceOrderFormValueRequest>{{box->serviceFormFieldUid, serial, std::nullopt}};
     }
@@ -125,14 +91,15 @@ ServiceOrderUpdate saleLinkExternalConnectUpdate(const ServiceOrder& c, const Se
 
 std::optional<Kind> saleLinkLinkedSerialKind(const QString& serial, const QList<ServiceOrderFormValue>& answers)
 {
-    if (saleLinkFoldSerial(serial).isEmpty())
+    if (serviceIntakeFoldSerial(serial).isEmpty())
         return std::nullopt;
     for (const ServiceOrderFormValue& v : answers)
         if (saleLinkSerialsMatch(v.value, serial))
             return v.systemKind;
     if (answers.size() != 1)
         return std::nullopt;
-    const auto box = saleLinkSerialBox(serial, answers, [](const ServiceOrderFormValue& v) { return v.systemKind; });
+    const auto box = serviceIntakeSerialBox<ServiceOrderFormValue>(
+        answers, [](const ServiceOrderFormValue& v) { return v.systemKind; }, serial);
     return box ? std::optional<Kind>(box->systemKind) : std::nullopt;
 }
 
@@ -265,9 +232,7 @@ ServiceOrderCaseProductChange serviceOrderCaseProductChange(const ServiceOrder& 
 
 QString serviceOrderUnitHistorySerial(const ServiceOrder& serviceOrder)
 {
-    for (const ServiceOrderFormValue& v : serviceOrder.formValues) {
-        if (!saleLinkIsSerialKind(v.systemKind) || saleLinkAnswerText(v).isEmpty())
-            continue;
+    for (const ServiceOrderFormValue& v : serviceOrderUnitAnswers(serviceOrder)) {
         const QString serial = v.value.trimmed();
         if (!serial.isEmpty())
             return serial;
