@@ -7,13 +7,11 @@
 #include "data/models/order/order.h"
 #include "data/models/order/order_search.h"
 #include "data/models/receipt/receipt_response.h"
+#include "service/service_order_intake/rules/service_intake_units.h"
 
 namespace tallyra {
 
 namespace {
-
-// Serial numbers compare trimmed and in lower case.
-QString saleLookupFoldSerial(const QString& text) { return text.trimmed().toLower(); }
 
 QList<QString> saleLookupSortedUids(QList<QString> uids)
 {
@@ -99,10 +97,10 @@ QList<ServiceIntakeSaleLineMarkENUM> serviceIntakeSaleLineQuantityMarks(qint64 c
 QList<ServiceIntakeSaleLine> serviceIntakeSaleLines(const QList<OrderItem>& items, const ServiceIntakeSaleFacts& facts,
                                                     const ServiceIntakeSaleLinesFilter& filter)
 {
-    const QString serial = saleLookupFoldSerial(filter.serialNumber);
+    const QString serial = serviceIntakeFoldSerial(filter.serialNumber);
     QList<ServiceIntakeSaleLine> out;
     for (const OrderItem& item : items) {
-        if (!serial.isEmpty() && saleLookupFoldSerial(item.serialnumber) != serial)
+        if (!serial.isEmpty() && serviceIntakeFoldSerial(item.serialnumber) != serial)
             continue;
         if (!filter.productUid.isEmpty() && item.productUid != filter.productUid)
             continue;
