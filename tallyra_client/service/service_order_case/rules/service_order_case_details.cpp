@@ -6,6 +6,7 @@
 #include "core/time/date_utils.h"
 #include "data/models/service/service_order.h"
 #include "service/service_order_case/rules/service_order_case_reach.h"
+#include "service/service_order_intake/rules/service_intake_coverage.h"
 #include "service/service_order_intake/rules/service_intake_form_rules.h"
 #include "service/service_order_intake/rules/service_intake_ready_date.h"
 #include "service/service_orders/service_order_rules.h"
@@ -25,18 +26,6 @@ bool detailsSameInstant(const std::optional<api::DateTime>& a, const std::option
 }
 
 QSet<QString> detailsUidSet(const QList<QString>& uids) { return QSet<QString>(uids.begin(), uids.end()); }
-
-// `payable` always, each other coverage unless the service type turns it off.
-QList<ServiceOrderCoverageENUM> detailsOfferedCoverages(
-    const std::optional<QList<ServiceOrderCoverageENUM>>& disabledCoverages)
-{
-    QList<ServiceOrderCoverageENUM> offered;
-    for (ServiceOrderCoverageENUM c : ServiceOrderCoverageENUMX::validValues()) {
-        if (c == ServiceOrderCoverageENUM::payable || !disabledCoverages || !disabledCoverages->contains(c))
-            offered.append(c);
-    }
-    return offered;
-}
 
 ServiceIntakeAnswers detailsAnswersOf(const ServiceOrder& serviceOrder)
 {
@@ -215,7 +204,7 @@ QList<PriorityENUM> serviceOrderCasePriorityChoices(const ServiceOrder& serviceO
 QList<ServiceOrderCoverageENUM> serviceOrderCaseCoverageChoices(
     ServiceOrderCoverageENUM current, const std::optional<QList<ServiceOrderCoverageENUM>>& disabledCoverages)
 {
-    QList<ServiceOrderCoverageENUM> choices = detailsOfferedCoverages(disabledCoverages);
+    QList<ServiceOrderCoverageENUM> choices = serviceOfferedCoverages(disabledCoverages);
     if (!choices.contains(current))
         choices.prepend(current);
     return choices;
