@@ -373,8 +373,14 @@ StandinStore StandinStore::demo()
              // ----
          }) {
         const Json rows = demoFile(name);
-        for (auto it = rows.begin(); it != rows.end(); ++it)
-            whole["tables"][it.key()] = it.value();
+        // Two files may seed one table (the workshop's cases): their rows go side by side.
+        for (auto it = rows.begin(); it != rows.end(); ++it) {
+            Json& table = whole["tables"][it.key()];
+            if (table.is_array() && it.value().is_array())
+                table.insert(table.end(), it.value().begin(), it.value().end());
+            else
+                table = it.value();
+        }
     }
     // The prices of the demo pricelists, made from the generated catalogue.
     whole["tables"][price_figures::kPrices.toStdString()] = price_figures::demoPriceRows();
