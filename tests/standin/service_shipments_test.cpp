@@ -100,8 +100,9 @@ TEST_F(StandinServiceShipments, AddingRefusesCasesThatCannotGoAndGivesEachItsLeg
         const auto a = call("POST", "/serviceshipments/" + toBryggen + "/items",
                             QByteArray(R"({"serviceOrderUids":[")") + c.caseUid + R"("]})");
         EXPECT_EQ(a.status, c.status) << c.caseUid;
-        if (c.code)
+        if (c.code) {
             EXPECT_EQ(objectOf(a).value("code").toString(), c.code);
+        }
     }
     const QJsonObject packed = box(
         call("POST", "/serviceshipments/" + toBryggen + "/items", R"({"serviceOrderUids":["so-demo-1","so-demo-3"]})"));

@@ -28,20 +28,20 @@ QString memberName(ServiceShipmentFactENUM fact);
 
 struct ServiceShipmentState {
     QString serviceShipmentUid;
-    AsyncData<ServiceShipment> shipment;
+    AsyncData<ServiceShipment> shipment{};
     // The last reread of a loaded box.
-    AsyncState<> refresh;
-    Wrapped<ServiceShipmentScanFeedback> scanFeedback;
+    AsyncState<> refresh{};
+    Wrapped<ServiceShipmentScanFeedback> scanFeedback{};
     // Newest first.
-    QList<ServiceShipmentScanFeedback> scanRefusals;
+    QList<ServiceShipmentScanFeedback> scanRefusals{};
     // Additions queued or running.
     int pendingScans = 0;
     // Subject while running: the case uid; result when done: its service number.
-    AsyncState<QString> itemWrite;
+    AsyncState<QString> itemWrite{};
     // Subject while running: the fact's name.
-    AsyncState<> factWrite;
+    AsyncState<> factWrite{};
     int factRefusals = 0;
-    AsyncState<> deletion;
+    AsyncState<> deletion{};
 
     bool isWritingFact(ServiceShipmentFactENUM fact) const;
 

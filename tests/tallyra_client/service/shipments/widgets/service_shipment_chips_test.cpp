@@ -60,8 +60,9 @@ TEST(ServiceShipmentChips, EveryStatusAndTheWaitingChip)
         column->addWidget(chip);
         EXPECT_EQ(chipText(chip->chip()), c.text);
         EXPECT_EQ(serviceShipmentStatusLabel(c.status, c.external), c.text);
-        if (c.fill)
+        if (c.fill) {
             EXPECT_EQ(chip->chip()->fillColor().rgba(), c.fill) << c.text;
+        }
     }
     auto* waiting = new ServiceShipmentWaitingChipWidget();
     auto* counted = new ServiceShipmentWaitingChipWidget(2);
