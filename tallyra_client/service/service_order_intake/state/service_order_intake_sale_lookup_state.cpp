@@ -1,0 +1,85 @@
+#include "service/service_order_intake/state/service_order_intake_sale_lookup_state.h"
+
+#include "service/service_order_intake/rules/sale_lookup/service_intake_lookup_roads.h"
+#include "service/service_order_intake/rules/sale_lookup/service_intake_sale_ticks.h"
+
+namespace tallyra {
+
+namespace {
+
+bool saleLookupAsksSomething(const ServiceIntakeSaleLookupQuestion& question)
+{
+    return question.ask == ServiceIntakeSaleLookupAskENUM::roads || question.ask == ServiceIntakeSaleLookupAskENUM::model;
+}
+
+} // namespace
+
+ServiceOrderIntakeSaleLookupState ServiceOrderIntakeSaleLookupState::copyWith(const Changes& c) const
+{
+    ServiceOrderIntakeSaleLookupState out = *this;
+    if (c.text)
+        out.text = *c.text;
+    out.road = Wrapped<ServiceIntakeLookupRoadENUM>::apply(c.road, road);
+    if (c.isModelApplied)
+        out.isModelApplied = *c.isModelApplied;
+    if (c.window)
+        out.window = *c.window;
+    out.askedText = Wrapped<QString>::apply(c.askedText, askedText);
+    if (c.askedWindow)
+        out.askedWindow = *c.askedWindow;
+    if (c.pages)
+        out.pages = *c.pages;
+    if (c.search)
+        out.search = *c.search;
+    if (c.loadMore)
+        out.loadMore = *c.loadMore;
+    if (c.failedOnServer)
+        out.failedOnServer = *c.failedOnServer;
+    if (c.tickedLineUids)
+        out.tickedLineUids = *c.tickedLineUids;
+    return out;
+}
+
+QString ServiceOrderIntakeSaleLookupState::appliedProductUid() const
+{
+    return isModelApplied && model ? model->productUid : QString();
+}
+
+ServiceIntakeSaleLookupQuestion ServiceOrderIntakeSaleLookupState::question() const
+{
+    if (!askedText)
+        return {};
+    return serviceIntakeSaleLookupQuestion(appliedProductUid(), road, *askedText, askedWindow);
+}
+
+bool ServiceOrderIntakeSaleLookupState::canSearch() const
+{
+    if (!text.trimmed().isEmpty())
+        return true;
+    return !appliedProductUid().isEmpty() && window.isReady();
+}
+
+bool ServiceOrderIntakeSaleLookupState::isAnswered() const
+{
+    return saleLookupAsksSomething(question()) && search.isComplete();
+}
+
+bool ServiceOrderIntakeSaleLookupState::hasMore() const
+{
+    return saleLookupAsksSomething(question()) && !pages.isEmpty() &&
+           !serviceIntakeSaleLookupMatchesWithMore(pages.last()).isEmpty();
+}
+
+QList<ServiceIntakeSaleLookupGroup> ServiceOrderIntakeSaleLookupState::groups() const
+{
+    if (!saleLookupAsksSomething(question()))
+        return {};
+    return serviceIntakeSaleLookupGroups(pages);
+}
+
+QList<ServiceIntakeSaleLine> ServiceOrderIntakeSaleLookupState::drawnLines() const
+{
+    return serviceIntakeSaleLookupDrawnLines(groups());
+}
+
+} // namespace tallyra
