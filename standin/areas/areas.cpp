@@ -67,6 +67,8 @@ void registerAllAreas(Operations& operations)
     registerServiceCalendarArea(operations);
     // ---- The workshop's counts of service orders.
     registerServiceCountsArea(operations);
+    // ---- The workshop's case search.
+    registerServiceCaseSearchArea(operations);
     // ---- The workshop's cases.
     registerServiceCasesArea(operations);
     // ---- The workshop's intake reads of a service type.

@@ -80,6 +80,8 @@ void registerCampaignListsArea(Operations& operations);
 void registerServiceCalendarArea(Operations& operations);
 // ---- The workshop's counts: how many service orders match each search of a count request
 void registerServiceCountsArea(Operations& operations);
+// ---- The workshop's case search: service orders by open state and serial
+void registerServiceCaseSearchArea(Operations& operations);
 // ---- The workshop's cases: reading one, its log and sales orders, status events and checklists
 void registerServiceCasesArea(Operations& operations);
 // ---- The workshop's intake: a type's intake form and turnaround in a store, and the insurers
