@@ -1,0 +1,367 @@
+#include "service/shipments/dialogs/service_shipment_create_dialog.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "app/device/device_context_helpers.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
+#include "core/state/spawn.h"
+#include "features/exclude_focus/exclude_focus.h"
+#include "l10n/app_localizations.h"
+#include "service/shipments/cubit/service_shipments_cubit.h"
+#include "service/shipments/cubit/service_shipments_options_cubit.h"
+#include "service/shipments/rules/service_shipment_receivers.h"
+#include "service/shipments/widgets/service_shipment_chips.h"
+#include "service/shipments/widgets/service_shipment_receiver_picker.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/global_dialog.h"
+#include "widgets/styled_text.h"
+#include "widgets/text_field.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+struct ServiceShipmentCreateDialog::Lists {
+    QList<ServiceStore> stores;
+    QList<ServiceExternalWorkshop> workshops;
+    ServiceShipmentReceiverKindENUM kind = ServiceShipmentReceiverKindENUM::store;
+};
+
+int ServiceShipmentCreateDialog::width() { return touchModeAdaptiveValue(kWidth, kTouchWidth); }
+
+ServiceShipmentCreateDialog::ServiceShipmentCreateDialog(std::shared_ptr<ServiceShipmentsOptionsCubit> options,
+                                                         std::shared_ptr<ServiceShipmentCreateCubit> create,
+                                                         QString ownStoreUid,
+                                                         std::function<void(ServiceShipment)> onCreated,
+                                                         QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)), m_create(std::move(create)),
+      m_ownStoreUid(std::move(ownStoreUid)), m_onCreated(std::move(onCreated))
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    setObjectName(QStringLiteral("ServiceShipmentCreateDialog"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_receiverSlot = new QVBoxLayout;
+    m_receiverSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_receiverSlot);
+
+    QPointer<ServiceShipmentCreateDialog> self(this);
+    GlobalTextFieldOptions tracking;
+    tracking.label = l.serviceShipmentsTrackingNumber();
+    tracking.upTraversal = true;
+    tracking.downTraversal = true;
+    tracking.onSubmitted = [self](const QString&) {
+        if (self)
+            self->m_note->editor()->setFocus(Qt::TabFocusReason);
+    };
+    m_tracking = new GlobalTextFieldWidget(tracking, this);
+    m_tracking->setObjectName(QStringLiteral("ServiceShipmentCreateTracking"));
+    column->addWidget(m_tracking);
+
+    GlobalTextFieldOptions note;
+    note.label = l.note();
+    note.helper = l.serviceShipmentsNoteInfo();
+    note.minLines = 3;
+    note.maxLines = 6;
+    note.upTraversal = true;
+    note.downTraversal = true;
+    m_note = new GlobalTextFieldWidget(note, this);
+    m_note->setObjectName(QStringLiteral("ServiceShipmentCreateNote"));
+    column->addWidget(m_note);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 8, 0, 0);
+    buttons->setSpacing(16);
+    ButtonOptions wide;
+    wide.expandWidth = true;
+    m_cancel = GlobalButtonSecondary::closeOrDismiss(
+        l.cancel(),
+        [self] {
+            if (self && self->onCancel)
+                self->onCancel();
+        },
+        wide);
+    m_cancel->setObjectName(QStringLiteral("ServiceShipmentCreateCancel"));
+    m_submit = GlobalButtonPrimary::submit(
+        [self] {
+            if (self)
+                self->submit();
+        },
+        wide, l.serviceShipmentsCreateSubmit());
+    m_submit->setObjectName(QStringLiteral("ServiceShipmentCreateSubmit"));
+    buttons->addWidget(m_cancel, 1);
+    buttons->addWidget(m_submit, 1);
+    column->addLayout(buttons);
+
+    GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
+                                              if (self)
+                                                  self->submit();
+                                          }}));
+    connect(m_options.get(), &CubitBase::changed, this, &ServiceShipmentCreateDialog::render);
+    connect(m_create.get(), &CubitBase::changed, this, &ServiceShipmentCreateDialog::onCreateChanged);
+    render();
+}
+
+ServiceShipmentCreateDialog::~ServiceShipmentCreateDialog() = default;
+
+ServiceShipmentCreateDialog::Lists ServiceShipmentCreateDialog::lists() const
+{
+    const ServiceShipmentsOptionsState& s = m_options->state();
+    Lists out;
+    out.stores = serviceShipmentReceivers(s.stores.data.value_or(QList<ServiceStore>()), m_ownStoreUid);
+    out.workshops =
+        serviceShipmentExternalReceivers(s.externalWorkshops.data.value_or(QList<ServiceExternalWorkshop>()));
+    out.kind = serviceShipmentShownReceiverKind(m_kind, out.workshops, out.stores);
+    return out;
+}
+
+std::optional<QString> ServiceShipmentCreateDialog::chosenUid(const Lists& lists) const
+{
+    if (lists.kind == ServiceShipmentReceiverKindENUM::store) {
+        if (m_storeUid)
+            return m_storeUid;
+        return lists.stores.size() == 1 ? std::optional(lists.stores.first().storeUid) : std::nullopt;
+    }
+    if (m_externalWorkshopUid)
+        return m_externalWorkshopUid;
+    return lists.workshops.size() == 1 ? std::optional(lists.workshops.first().externalWorkshopUid) : std::nullopt;
+}
+
+bool ServiceShipmentCreateDialog::canCreate() const
+{
+    const ServiceShipmentsOptionsState& s = m_options->state();
+    if (!s.stores.isComplete() || !s.stores.data || s.isReadingReceivers())
+        return false;
+    const Lists l = lists();
+    return !l.stores.isEmpty() || !l.workshops.isEmpty();
+}
+
+bool ServiceShipmentCreateDialog::isCreating() const { return m_create->state().write.isInProgress(); }
+
+void ServiceShipmentCreateDialog::submit()
+{
+    if (!canCreate() || isCreating())
+        return;
+    const Lists l = lists();
+    const std::optional<QString> uid = chosenUid(l);
+    if (!uid) {
+        m_showsRequired = true;
+        render();
+        return;
+    }
+    const bool workshop = l.kind == ServiceShipmentReceiverKindENUM::externalWorkshop;
+    auto creating = m_create->onSubmitted(m_note->text(), workshop ? uid : std::nullopt,
+                                          workshop ? std::nullopt : uid, m_tracking->text());
+    spawn(std::move(creating), QStringLiteral("ServiceShipmentCreateDialog.submit"));
+}
+
+void ServiceShipmentCreateDialog::render()
+{
+    renderReceiver();
+    const bool creating = isCreating();
+    m_tracking->setReadOnly(creating);
+    m_note->setReadOnly(creating);
+    m_cancel->setEnabled(!creating);
+    m_submit->setWorking(creating);
+    m_submit->setEnabled(creating || canCreate());
+}
+
+void ServiceShipmentCreateDialog::renderReceiver()
+{
+    const AppLocalizations& loc = AppLocalizations::current();
+    const ServiceShipmentsOptionsState& s = m_options->state();
+    const Lists l = lists();
+    const std::optional<QString> uid = chosenUid(l);
+    const bool creating = isCreating();
+    const bool showsError = m_showsRequired && !uid;
+    const QString suffix = QStringLiteral("create-") + memberName(l.kind) + u'-' + QString::number(l.stores.size()) +
+                           u'-' + QString::number(l.workshops.size());
+    QString shape;
+    if (s.isReadingReceivers())
+        shape = QStringLiteral("reading");
+    else if (s.stores.isError())
+        shape = QStringLiteral("storesFailed:") + s.stores.error.value_or(QString());
+    else if (l.stores.isEmpty() && l.workshops.isEmpty())
+        shape = s.externalWorkshops.isError() ? QStringLiteral("workshopsFailed:") + *s.externalWorkshops.error
+                                              : QStringLiteral("none");
+    else
+        shape = QStringLiteral("picker:%1:%2:%3:%4:%5:%6")
+                    .arg(suffix, uid.value_or(QString()), QString::number(showsError), QString::number(creating),
+                         s.externalWorkshops.isError() ? *s.externalWorkshops.error : QString())
+                    .arg(QString::number(!m_receiver));
+    if (shape == m_receiverShape && m_receiver)
+        return;
+    m_receiverShape = shape;
+    const bool hadFocus = m_receiver && m_receiver->isAncestorOf(QApplication::focusWidget());
+    const bool first = !m_receiver;
+    if (m_receiver)
+        m_receiver->deleteLater();
+    m_receiver = nullptr;
+    m_picker = nullptr;
+    m_receiver = new QWidget(this);
+    m_receiver->setObjectName(QStringLiteral("ServiceShipmentCreateReceiver"));
+    auto* column = new QVBoxLayout(m_receiver);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (s.isReadingReceivers()) {
+        auto* box = new QWidget(m_receiver);
+        box->setFixedHeight(48);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(new GlobalWorkingIndicatorWidget(24, std::nullopt, box), 0, Qt::AlignCenter);
+        column->addWidget(box);
+    } else if (s.stores.isError()) {
+        column->addWidget(new ServiceShipmentReadProblemWidget(s.stores.error, m_options, m_receiver));
+    } else if (l.stores.isEmpty() && l.workshops.isEmpty()) {
+        if (s.externalWorkshops.isError()) {
+            column->addWidget(new ServiceShipmentReadProblemWidget(s.externalWorkshops.error, m_options, m_receiver));
+        } else {
+            auto* none = styledLabel(
+                loc.serviceShipmentsNoStores(),
+                [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); }, true,
+                m_receiver);
+            none->setObjectName(QStringLiteral("ServiceShipmentCreateNoStores"));
+            none->setTextFormat(Qt::PlainText);
+            column->addWidget(none);
+        }
+    } else {
+        QPointer<ServiceShipmentCreateDialog> self(this);
+        ServiceShipmentReceiverPickerOptions p;
+        p.stores = l.stores;
+        p.externalWorkshops = l.workshops;
+        p.kind = l.kind;
+        if (l.kind == ServiceShipmentReceiverKindENUM::store)
+            p.chosenStoreUid = uid;
+        else
+            p.chosenExternalWorkshopUid = uid;
+        p.keySuffix = suffix;
+        p.required = true;
+        p.autofocus = first || hadFocus;
+        p.disabled = creating;
+        if (showsError)
+            p.errorText = loc.serviceShipmentsReceiverRequired();
+        p.onKindChanged = [self](ServiceShipmentReceiverKindENUM kind) {
+            if (!self)
+                return;
+            self->m_kind = kind;
+            self->m_showsRequired = false;
+            if (kind == ServiceShipmentReceiverKindENUM::store)
+                self->m_externalWorkshopUid.reset();
+            else
+                self->m_storeUid.reset();
+            QMetaObject::invokeMethod(self, [self] {
+                if (self) {
+                    self->render();
+                    if (self->m_picker && self->m_picker->kindSwitch())
+                        self->m_picker->list()->focusTarget()->setFocus(Qt::TabFocusReason);
+                }
+            }, Qt::QueuedConnection);
+        };
+        p.onPicked = [self](const ServiceShipmentReceiver& receiver) {
+            if (!self)
+                return;
+            if (receiver.kind == ServiceShipmentReceiverKindENUM::store)
+                self->m_storeUid = receiver.uid;
+            else
+                self->m_externalWorkshopUid = receiver.uid;
+            self->m_showsRequired = false;
+            QMetaObject::invokeMethod(self, [self] {
+                if (self)
+                    self->render();
+            }, Qt::QueuedConnection);
+        };
+        m_picker = new ServiceShipmentReceiverPickerWidget(std::move(p), m_receiver);
+        column->addWidget(m_picker);
+        if (s.externalWorkshops.isError())
+            column->addWidget(new ServiceShipmentReadProblemWidget(s.externalWorkshops.error, m_options, m_receiver));
+    }
+    m_receiverSlot->addWidget(m_receiver);
+    // The focus leaves the replaced field at once, not when it is deleted.
+    if (hadFocus && m_picker)
+        m_picker->list()->focusTarget()->setFocus(Qt::OtherFocusReason);
+    else if (hadFocus)
+        m_tracking->editor()->setFocus(Qt::OtherFocusReason);
+}
+
+void ServiceShipmentCreateDialog::onCreateChanged()
+{
+    const AsyncData<ServiceShipment>& write = m_create->state().write;
+    const bool changed = write.status != m_shownWrite;
+    m_shownWrite = write.status;
+    render();
+    if (!changed)
+        return;
+    if (write.isError()) {
+        const QString text = write.error.value_or(QString());
+        GlobalBanner::showErrorBanner(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+    } else if (write.isComplete() && write.data && m_onCreated) {
+        m_onCreated(*write.data);
+    }
+}
+
+QCoro::Task<ServiceShipmentCreateEnd> ServiceShipmentCreateDialog::open(QWidget* context,
+                                                                        ServiceShipmentCreatePage page)
+{
+    auto create = ServiceShipmentCreateCubit::create(page.repository, page.user, page.keys);
+    auto result = std::make_shared<std::optional<ServiceShipment>>();
+    auto holder = std::make_shared<QPointer<GlobalDialog>>();
+    auto* view = new ServiceShipmentCreateDialog(page.options, create, page.user.storeUid,
+                                                 [result, holder](ServiceShipment created) {
+                                                     *result = std::move(created);
+                                                     if (*holder)
+                                                         (*holder)->pop();
+                                                 });
+    std::weak_ptr<ServiceShipmentCreateCubit> weak = create;
+    const auto close = [holder, weak] {
+        auto c = weak.lock();
+        if (*holder && !(c && c->state().write.isInProgress()))
+            (*holder)->pop();
+    };
+    view->onCancel = close;
+    GlobalDialogOptions frame;
+    frame.dialogTitle = AppLocalizations::current().serviceShipmentsNew();
+    frame.width = width();
+    frame.onClose = close;
+    auto* ignore = new GlobalIgnoreScan(view);
+    auto* dialog = new GlobalDialog(frame, ignore);
+    dialog->setObjectName(QStringLiteral("ServiceShipmentCreateFrame"));
+    *holder = dialog;
+    DialogLayer* layer = dialog->makeLayer();
+    if (!view->picker())
+        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->trackingField()->editor()));
+    auto showing = openLayer(context, layer);
+    co_await std::move(showing);
+    const bool lost = create->state().isAnswerLost;
+    create->close();
+    co_return ServiceShipmentCreateEnd{*result, lost};
+}
+
+QCoro::Task<std::optional<ServiceShipment>> onCreateServiceShipment(QWidget* context, ServiceShipmentCreatePage page)
+{
+    QPointer<QWidget> view(context);
+    QPointer<QWidget> focused(QApplication::focusWidget());
+    auto list = page.list;
+    excludeFocus(context);
+    auto opening = ServiceShipmentCreateDialog::open(context, std::move(page));
+    const ServiceShipmentCreateEnd end = co_await std::move(opening);
+    if (view) {
+        includeFocus(view);
+        if (focused && focused->isVisible())
+            focused->setFocus(Qt::OtherFocusReason);
+    }
+    if (!end.shipment && end.isAnswerLost && list) {
+        auto reread = list->onNotSentReread();
+        co_await std::move(reread);
+    }
+    co_return end.shipment;
+}
+
+} // namespace tallyra
