@@ -97,8 +97,13 @@ ServiceShipmentCreateDialog::ServiceShipmentCreateDialog(std::shared_ptr<Service
         },
         wide, l.serviceShipmentsCreateSubmit());
     m_submit->setObjectName(QStringLiteral("ServiceShipmentCreateSubmit"));
-    buttons->addWidget(m_cancel, 1);
-    buttons->addWidget(m_submit, 1);
+    // Equally wide, whatever their labels need.
+    for (GlobalButton* button : {m_cancel, m_submit}) {
+        QSizePolicy even = button->sizePolicy();
+        even.setHorizontalPolicy(QSizePolicy::Ignored);
+        button->setSizePolicy(even);
+        buttons->addWidget(button, 1);
+    }
     column->addLayout(buttons);
 
     GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
@@ -201,9 +206,10 @@ void ServiceShipmentCreateDialog::renderReceiver()
         return;
     m_receiverShape = shape;
     const bool hadFocus = m_receiver && m_receiver->isAncestorOf(QApplication::focusWidget());
-    const bool first = !m_receiver;
-    if (m_receiver)
+    if (m_receiver) {
+        m_receiver->hide();
         m_receiver->deleteLater();
+    }
     m_receiver = nullptr;
     m_picker = nullptr;
     m_receiver = new QWidget(this);
@@ -244,7 +250,10 @@ void ServiceShipmentCreateDialog::renderReceiver()
             p.chosenExternalWorkshopUid = uid;
         p.keySuffix = suffix;
         p.required = true;
-        p.autofocus = first || hadFocus;
+        // The list takes the focus when it first shows, unless the user has started typing.
+        p.autofocus = hadFocus
+                      || (!m_pickerShown && m_tracking->text().isEmpty() && m_note->text().isEmpty());
+        m_pickerShown = true;
         p.disabled = creating;
         if (showsError)
             p.errorText = loc.serviceShipmentsReceiverRequired();
@@ -278,7 +287,15 @@ void ServiceShipmentCreateDialog::renderReceiver()
                     self->render();
             }, Qt::QueuedConnection);
         };
+        const bool focusList = p.autofocus;
         m_picker = new ServiceShipmentReceiverPickerWidget(std::move(p), m_receiver);
+        if (focusList) {
+            QPointer<QWidget> target(m_picker->list()->focusTarget());
+            QMetaObject::invokeMethod(this, [target] {
+                if (target && target->isVisible())
+                    target->setFocus(Qt::OtherFocusReason);
+            }, Qt::QueuedConnection);
+        }
         column->addWidget(m_picker);
         if (s.externalWorkshops.isError())
             column->addWidget(new ServiceShipmentReadProblemWidget(s.externalWorkshops.error, m_options, m_receiver));

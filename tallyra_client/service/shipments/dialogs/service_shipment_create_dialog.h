@@ -81,6 +81,7 @@ private:
     std::optional<QString> m_storeUid;
     std::optional<QString> m_externalWorkshopUid;
     bool m_showsRequired = false;
+    bool m_pickerShown = false;
     AsyncStatus m_shownWrite = AsyncStatus::idle;
     QString m_receiverShape;
 

@@ -164,6 +164,7 @@ TEST_F(ServiceShipmentCreateDialogTest, TheOnlyOtherStoreIsPreselectedAndCtrlEnt
     EXPECT_EQ(view->picker()->list()->face()->textLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(view->picker()->list()->objectName(), "ServiceShipmentReceiverStore-create-store-1-0");
     EXPECT_TRUE(view->submitButton()->isEnabled());
+    EXPECT_EQ(view->cancelButton()->width(), view->submitButton()->width());
     EXPECT_FALSE(pageField->hasFocus()) << "the page is out of focus while the dialog shows";
 
     view->trackingField()->editor()->setFocus();
@@ -224,6 +225,7 @@ TEST_F(ServiceShipmentCreateDialogTest, TheKindSwitchStartsOnStoreAndTheOnlyWork
     EXPECT_EQ(kinds->objectName(), "ServiceShipmentReceiverKind");
     EXPECT_EQ(kinds->selectedIndex(), 0);
     EXPECT_EQ(kinds->segments().size(), 2);
+    EXPECT_TRUE(view->picker()->list()->isAncestorOf(QApplication::focusWidget())) << "the list takes the focus";
     EXPECT_EQ(view->picker()->list()->face()->shownText().section('\n', 0, 0).trimmed(), "Send to *")
         << "two stores: none chosen";
 
@@ -231,6 +233,7 @@ TEST_F(ServiceShipmentCreateDialogTest, TheKindSwitchStartsOnStoreAndTheOnlyWork
     ASSERT_TRUE(pumpUntil([&] { return view->picker()->list()->face()->shownError() != QString(); }));
     EXPECT_EQ(view->picker()->list()->face()->shownError(), "Choose where the shipment goes.");
     EXPECT_TRUE(creates().isEmpty());
+    pumpEvents(50);
     screenshot(&window, "service_shipment_create_both_kinds");
 
     click(view->picker()->kindSwitch()->segments().at(1));
