@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "backoffice/purchase_orders/reservations/additional_order_info_widget.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "widgets/banner.h"
@@ -80,16 +80,6 @@ struct ReservationChoiceParts {
     }
 };
 
-// The order's other lines, one a line: "2 × Name".
-QString reservationOtherLinesText(const Order& order, const QString& orderItemUid)
-{
-    QStringList lines;
-    for (const OrderItem& line : order.items)
-        if (line.orderItemUid != orderItemUid)
-            lines << QStringLiteral("%1 × %2").arg(line.quantityOrdered / 100).arg(line.name);
-    return lines.join(u'\n');
-}
-
 QWidget* reservationTileBody(const std::shared_ptr<ReservationChoiceParts>& parts, const OrderItemReservation& r,
                              QWidget* context)
 {
@@ -97,7 +87,8 @@ QWidget* reservationTileBody(const std::shared_ptr<ReservationChoiceParts>& part
     using namespace SimpleRichTextX;
     auto* body = new QWidget;
     auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room above and below: a tile with the order's other lines grows past the row's least height.
+    row->setContentsMargins(0, 10, 0, 10);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addStretch(1);
@@ -110,15 +101,9 @@ QWidget* reservationTileBody(const std::shared_ptr<ReservationChoiceParts>& part
     text->setObjectName(QStringLiteral("reservationTileText"));
     texts->addWidget(text);
     const auto order = parts->orders.constFind(r.orderUid);
-    if (order != parts->orders.cend()) {
-        const QString others = reservationOtherLinesText(*order, r.orderItemUid);
-        if (!others.isEmpty()) {
-            auto* info = new QLabel(others);
-            info->setTextFormat(Qt::PlainText);
-            info->setObjectName(QStringLiteral("reservationTileOrderInfo"));
-            texts->addWidget(info);
-        }
-    }
+    // The order's other waiting lines, when the order was read.
+    texts->addWidget(new AdditionalOrderInfoWidget(
+        order != parts->orders.cend() ? std::optional<Order>(*order) : std::nullopt, r.orderItemUid));
     texts->addStretch(1);
     row->addLayout(texts, 1);
     if (order != parts->orders.cend()) {

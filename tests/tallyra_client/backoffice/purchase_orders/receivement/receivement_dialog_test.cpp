@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
@@ -13,6 +14,7 @@
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
@@ -22,6 +24,7 @@
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -772,6 +775,67 @@ TEST_F(ReceivementDialogTest, TheReservationTilesShowWholeUnitsAndLineNumbersAnd
     ASSERT_TRUE(result->value().has_value());
     ASSERT_EQ(result->value()->selectedReservations.size(), 1);
     EXPECT_EQ(result->value()->selectedReservations.first().orderItemUid, "l-a");
+}
+
+// Order S-1 was read: its tile lists the order's other waiting line and offers the order; the
+// order of S-2 was not: its tile has neither.
+TEST_F(ReceivementDialogTest, AReadOrdersTileShowsItsOtherWaitingLinesAndOpensTheOrderForViewing)
+{
+    api::Json json = loadWireFixture("orders", "order.json");
+    api::Json own = json["items"][0];
+    own["orderItemUid"] = "l-a";
+    own["name"] = "Helmet";
+    api::Json other = json["items"][0];
+    other["orderItemUid"] = "l-lock";
+    other["name"] = "Lock";
+    other["quantityReserved"] = 300;
+    json["orderUid"] = "uid-S-1";
+    json["orderNumber"] = "S-1";
+    json["items"] = api::Json::array({own, other});
+    const Order read = Order::fromTallyraCore(api::OrderResponseSchema::fromJson(json));
+
+    FeatureDialogOpeners openers;
+    FeatureDialogOpeners::setInstance(&openers);
+    const auto restore = qScopeGuard([] { FeatureDialogOpeners::setInstance(nullptr); });
+    QList<std::pair<QString, OrderDetailsDialogOptions>> opened;
+    openers.onOpenOrderDetailsDialog = [&opened](QWidget*, Order o,
+                                                 OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
+        opened.append({o.orderUid, options});
+        co_return true;
+    };
+    const QList<OrderItemReservation> usable = {choiceReservation("S-1", "l-a", 100),
+                                                choiceReservation("S-2", "l-b", 100)};
+    auto result = std::make_shared<std::optional<std::optional<PurchaseOrderReceivementReservationDialogResult>>>();
+    spawn([](QWidget* at, QList<OrderItemReservation> u, QHash<QString, Order> orders,
+             std::shared_ptr<std::optional<std::optional<PurchaseOrderReceivementReservationDialogResult>>> out)
+              -> QCoro::Task<void> {
+        auto opening = PurchaseOrderReceivementReservationDialog::open(at, u, {}, 200, orders, QStringLiteral("Helmet"));
+        *out = co_await std::move(opening);
+    }(&window, usable, {{QStringLiteral("uid-S-1"), read}}, result));
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("receivementReservationDialog")) != nullptr; }));
+    pumpEvents(50);
+    const auto tiles = window.findChildren<GlobalListItem*>(QStringLiteral("reservationTile"));
+    ASSERT_EQ(tiles.size(), 2);
+    const auto names = [](QWidget* tile) {
+        QStringList out;
+        for (auto* l : tile->findChildren<QLabel*>(QStringLiteral("additionalOrderInfoName")))
+            out << l->text();
+        return out;
+    };
+    EXPECT_EQ(names(tiles[0]), QStringList{QStringLiteral("Lock")});
+    EXPECT_TRUE(names(tiles[1]).isEmpty());
+    EXPECT_EQ(tiles[1]->findChild<QWidget*>(QStringLiteral("reservationShowOrder")), nullptr);
+    shoot(QStringLiteral("receivement_reservation_choice_other_lines"));
+
+    auto* show = tiles[0]->findChild<GlobalButton*>(QStringLiteral("reservationShowOrder"));
+    ASSERT_NE(show, nullptr);
+    QTest::mouseClick(show, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened.first().first, "uid-S-1");
+    EXPECT_TRUE(opened.first().second.viewMode);
+    EXPECT_TRUE(opened.first().second.hideActions);
+    // The dialog stays, the choice untouched.
+    EXPECT_FALSE(result->has_value());
 }
 
 } // namespace receivement_dialog_test
