@@ -71,7 +71,9 @@ QWidget* reservationsHeading(const PurchaseOrderReservationActionItem& line, con
     number->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(number);
     if (line.order().interStorePurchaseOrder) {
-        row->addWidget(new SymbolIconView(ViewGlyph::swapHorizontal, 20));
+        auto* icon = new SymbolIconView(ViewGlyph::swapHorizontal, 20);
+        icon->setObjectName(QStringLiteral("reservationsHeadingInterStore"));
+        row->addWidget(icon);
         row->addWidget(orderActionText(line.order().customerAddress.displayName, "reservationsHeadingCustomer", 1));
     }
     const Order order = line.order();

@@ -148,6 +148,7 @@ public:
                 }
         if (uids != m_uids) {
             for (QWidget* w : std::as_const(m_rowWidgets)) {
+                m_rows->removeWidget(w);
                 w->hide();
                 w->deleteLater();
             }
@@ -171,7 +172,9 @@ public:
                 ++at;
                 continue;
             }
+            // Out of the column at once: a row waiting for deletion would shift where the next ones go.
             if (QWidget* old = m_rowWidgets.value(uid)) {
+                m_rows->removeWidget(old);
                 old->hide();
                 old->deleteLater();
             }

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QMap>
+#include <QScrollArea>
 #include <QTest>
 
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_dialog.h"
@@ -9,6 +12,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "features/items_action/items_action_views.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
@@ -23,6 +27,7 @@
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
+#include "widgets/symbol_icon_view.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -60,14 +65,21 @@ api::Json receivedOrder()
     return o;
 }
 
-// Order b also waits for a bell on another purchase order.
-api::Json salesOrder(const char* uid)
+// Order b also waits for a bell on another purchase order. An inter-store order is one another
+// store has placed with this one; its customer address names that store.
+api::Json salesOrder(const char* uid, bool interStore = false)
 {
     api::Json o = loadWireFixture("orders", "order.json");
     o["orderUid"] = uid;
     o["orderNumber"] = std::string("S-") + uid;
     o["customerAddress"]["mobile"] = std::string("+47900") + uid;
-    o["interStorePurchaseOrder"] = nullptr;
+    if (interStore) {
+        o["interStorePurchaseOrder"] = {
+            {"purchaseOrderUid", "po-bergen"}, {"purchaseNumber", "P-77"}, {"storeUid", "store-2"}, {"storeName", "Bergen"}};
+        o["customerAddress"]["displayName"] = "Bergen sentrum";
+    } else {
+        o["interStorePurchaseOrder"] = nullptr;
+    }
     if (std::string(uid) == "order-b") {
         api::Json other = o["items"][0];
         other["orderItemUid"] = "oli-b-bell";
@@ -149,7 +161,7 @@ protected:
         client->script("GET", kOrder, 200, bodyOf(receivedOrder()));
         for (const char* uid : {"order-a", "order-b", "order-w", "order-d"})
             client->script("GET", kTenant + QStringLiteral("/orders/") + QString::fromLatin1(uid), 200,
-                           bodyOf(salesOrder(uid)));
+                           bodyOf(salesOrder(uid, interStore.contains(QLatin1String(uid)))));
         client->script("GET", kAccess, 200, fixtureAnswer("receiving_followup", "return_access.json"));
         auto api = coreApiOver(client);
         spawn([](QWidget* at, std::shared_ptr<api::CoreApi> api, QList<Action> initial,
@@ -179,6 +191,8 @@ protected:
         return out;
     }
 
+    // The orders read as inter-store orders.
+    QStringList interStore;
     TestDeviceContext device;
     QWidget window;
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
@@ -288,6 +302,84 @@ TEST_F(ReservationsDialogTest, TheSummaryShowsEachActionAndDismissingItKeepsTheD
     pumpEvents(50);
     EXPECT_FALSE(result->has_value());
     EXPECT_EQ(actionLabels(), (QStringList{"Notify customer [x]", "Print labels", "Ready to be delivered out"}));
+}
+
+TEST_F(ReservationsDialogTest, AnInterStoreOrdersHeadingShowsTheIconAndTheOrderingStore)
+{
+    interStore = {QStringLiteral("order-d")};
+    openDialog();
+    const auto headings = visible(QStringLiteral("reservationsHeading"));
+    ASSERT_EQ(headings.size(), 3);
+    const struct {
+        QString number;
+        bool interStore;
+    } cases[] = {{"S-order-a", false}, {"S-order-b", false}, {"S-order-d", true}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].number.toStdString());
+        QWidget* heading = headings[i];
+        EXPECT_EQ(heading->findChild<QLabel*>(QStringLiteral("reservationsHeadingNumber"))->text(), cases[i].number);
+        auto* icon = heading->findChild<SymbolIconView*>(QStringLiteral("reservationsHeadingInterStore"));
+        auto* customer = heading->findChild<QLabel*>(QStringLiteral("reservationsHeadingCustomer"));
+        if (!cases[i].interStore) {
+            EXPECT_EQ(icon, nullptr);
+            EXPECT_EQ(customer, nullptr);
+            continue;
+        }
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->codePoint(), ViewGlyph::swapHorizontal);
+        EXPECT_TRUE(icon->isVisibleTo(&window));
+        ASSERT_NE(customer, nullptr);
+        EXPECT_EQ(customer->text(), "Bergen sentrum");
+        for (QWidget* w = heading; w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+                scroll->ensureWidgetVisible(heading, 0, 200);
+                break;
+            }
+        shoot(QStringLiteral("reservations_followup_inter_store"));
+    }
+    // Its line cannot be ticked: ticking everything leaves it out.
+    tap(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return !actionLabels().isEmpty(); }));
+    // The helmet lines now warn and are built anew; the phone line of order a stays in its place,
+    // above order b's heading.
+    pumpEvents(50);
+    QMap<int, QString> onScreen;
+    for (auto* row : visible<GlobalItemsActionDialogActionItemWidget>(QStringLiteral("reservationsRow")))
+        onScreen.insert(row->mapTo(&window, QPoint(0, 0)).y(), row->property("orderItemUid").toString());
+    EXPECT_EQ(onScreen.values(),
+              (QStringList{"poi-helmetoli-a", "poi-phoneoli-a2", "poi-helmetoli-b", "poi-phoneoli-d"}));
+    for (auto* row : visible<GlobalItemsActionDialogActionItemWidget>(QStringLiteral("reservationsRow")))
+        EXPECT_EQ(row->options().isSelected, row->property("orderItemUid").toString() != "poi-phoneoli-d")
+            << row->property("orderItemUid").toString().toStdString();
+}
+
+TEST_F(ReservationsDialogTest, CtrlIAndShowMoreOpenTheRowsOrderAndShowMoreOnlyForViewing)
+{
+    FeatureDialogOpeners openers;
+    FeatureDialogOpeners::setInstance(&openers);
+    const auto restore = qScopeGuard([] { FeatureDialogOpeners::setInstance(nullptr); });
+    QStringList opened;
+    openers.onOpenOrderDetailsDialog = [&opened](QWidget*, Order o,
+                                                 OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
+        opened << o.orderUid + (options.viewMode ? QStringLiteral(" view") : QString());
+        co_return true;
+    };
+    openDialog();
+    // The first line has the focus: Ctrl+I opens its order for work.
+    ASSERT_EQ(focusedRow(), "poi-helmetoli-a");
+    tap(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return opened.size() == 1; }));
+    EXPECT_EQ(opened, QStringList{"order-a"});
+    // A click on the third heading's button opens order d for viewing only.
+    const auto more = visible<GlobalButton>(QStringLiteral("reservationsShowMore"));
+    ASSERT_EQ(more.size(), 3);
+    EXPECT_EQ(more[2]->toolTip(), "Show order");
+    QTest::mouseClick(more[2], Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened.last(), "order-d view");
+    // Nothing was ticked on the way and the dialog stays.
+    EXPECT_TRUE(actionLabels().isEmpty());
+    EXPECT_FALSE(result->has_value());
 }
 
 } // namespace reservations_dialog_test
