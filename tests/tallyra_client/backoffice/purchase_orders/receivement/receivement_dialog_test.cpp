@@ -215,11 +215,12 @@ protected:
     }
 
     TestDeviceContext context;
+    // Before the window: the dialogs' serial number handlers leave the service as the window goes.
+    DialogSerialAnswers serials;
     QWidget window;
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
     std::shared_ptr<DialogOutcome> outcome = std::make_shared<DialogOutcome>();
     std::shared_ptr<QStringList> notified = std::make_shared<QStringList>();
-    DialogSerialAnswers serials;
 };
 
 api::Json orderWithoutSerials()
