@@ -369,7 +369,9 @@ StandinStore StandinStore::demo()
              // ---- The insurers an intake's claim names
              "service_intake.json",
              // ---- Service shipments: the open cases and the boxes between stores and workshops
-             "service_shipments.json"
+             "service_shipments.json",
+             // ---- Open cases with every detail: each state, links, a claim, an intake form, a full log
+             "service_case_details.json"
              // ----
          }) {
         const Json rows = demoFile(name);

@@ -71,6 +71,8 @@ void registerAllAreas(Operations& operations)
     registerServiceCaseSearchArea(operations);
     // ---- The workshop's cases.
     registerServiceCasesArea(operations);
+    // ---- One open case beyond its status.
+    registerServiceCaseRoutesArea(operations);
     // ---- The workshop's intake reads of a service type.
     registerServiceIntakeArea(operations);
     // ----

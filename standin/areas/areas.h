@@ -84,6 +84,8 @@ void registerServiceCountsArea(Operations& operations);
 void registerServiceCaseSearchArea(Operations& operations);
 // ---- The workshop's cases: reading one, its log and sales orders, status events and checklists
 void registerServiceCasesArea(Operations& operations);
+// ---- One open case: its messages and journeys, field changes, entry edits and the assignment
+void registerServiceCaseRoutesArea(Operations& operations);
 // ---- The workshop's intake: a type's intake form and turnaround in a store, and the insurers
 void registerServiceIntakeArea(Operations& operations);
 // ---- Service shipments: boxes of cases between stores and workshops, the case by its number

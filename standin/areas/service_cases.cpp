@@ -5,6 +5,7 @@
 
 #include "standin/areas/areas.h"
 #include "standin/areas/orders.h"
+#include "standin/areas/service_cases.h"
 #include "standin/call.h"
 #include "standin/paging.h"
 #include "standin/server.h"
@@ -13,19 +14,27 @@
 
 // The workshop's cases (standin/demo/service_cases.json): one case, its log and its sales orders,
 // status events and checklist submissions. A case is read and written through its own store or
-// its workshop (403 from any other store). A status event sets the case's status, is logged and
+// its workshop (403 from any other store); any store of the tenant reads it. A status event sets the case's status, is logged and
 // turns the status's active rules into messages on the channels the customer can be reached by
 // (waiting while the tenant pauses messages); a move into work waits for accepted terms while the
 // tenant requires them. A sales order takes the priced lines that are on no order or a cancelled
 // one, and the case's payment state follows its orders.
 namespace tallyra::standin {
 
+const QString service_case_figures::kCases = QStringLiteral("serviceOrders");
+const QString service_case_figures::kCaseEvents = QStringLiteral("serviceEvents");
+
 namespace {
 
-const QString kCases = QStringLiteral("serviceOrders");
-const QString kCaseEvents = QStringLiteral("serviceEvents");
+using service_case_figures::kCaseEvents;
+using service_case_figures::kCases;
+
 const QString kCaseRules = QStringLiteral("serviceStatusRules");
 const QString kCaseServicePermission = QStringLiteral("SERVICE_ORDER");
+// Rows of the messages sent here, as the message log reads them: uid -> {"storeUid", "notification"}.
+const QString kCaseMessages = QStringLiteral("notifications");
+// Recipients whose messages fail (the demo's unreachable number): uid = the recipient.
+const QString kCaseUnreachable = QStringLiteral("serviceUnreachableRecipients");
 
 std::string caseText(const Json& row, const char* key)
 {
@@ -41,17 +50,17 @@ bool caseFlag(const Json& row, const char* key)
     return it != row.end() && it->is_boolean() && it->get<bool>();
 }
 
-// The case of the path, as the path's store may see it.
-Json& caseOfCall(Call& call)
+// Reads pass through any store of the tenant where the caller holds the permission.
+Json& caseInStore(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
+    if (!call.store.shop(storeUid))
+        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
     if (!call.user || !call.user->holdsPermission(kCaseServicePermission, storeUid))
         throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
     Json* row = call.store.table(kCases).find(call.path(QStringLiteral("serviceOrderUid")));
     if (!row)
         throw Refusal::notFound(QStringLiteral("No such service order"));
-    if (storeUid != caseQText(*row, "storeUid") && storeUid != caseQText(*row, "workshopStoreUid"))
-        throw Refusal::forbidden(QStringLiteral("The service order belongs to another store"));
     return *row;
 }
 
@@ -72,9 +81,22 @@ QList<api::OrderResponseSchema> caseOrders(Call& call, const Json& serviceOrder)
     return orders;
 }
 
+} // namespace
+
+Json& service_case_figures::caseToRead(Call& call) { return caseInStore(call); }
+
+Json& service_case_figures::caseToWrite(Call& call)
+{
+    Json& row = caseInStore(call);
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    if (storeUid != caseQText(row, "storeUid") && storeUid != caseQText(row, "workshopStoreUid"))
+        throw Refusal::forbidden(QStringLiteral("The service order belongs to another store"));
+    return row;
+}
+
 // Nothing to pay without priced lines; paid once every priced line is on a settled order; in
 // progress while an order is being paid; else unpaid.
-void casePaymentFollowsOrders(Call& call, Json& serviceOrder)
+void service_case_figures::casePaymentFollowsOrders(Call& call, Json& serviceOrder)
 {
     QHash<QString, api::OrderResponseSchema> orders;
     for (const auto& order : caseOrders(call, serviceOrder))
@@ -100,7 +122,7 @@ void casePaymentFollowsOrders(Call& call, Json& serviceOrder)
                                            : "PAID";
 }
 
-Answer casePage(Call& call, const QList<Json>& rows)
+Answer service_case_figures::casePage(Call& call, const QList<Json>& rows)
 {
     const PageRequest request = PageRequest::read(call.query(), {});
     auto [items, paging] = pageOf(rows, request, SortKeys<Json>{});
@@ -112,7 +134,8 @@ Answer casePage(Call& call, const QList<Json>& rows)
     return jsonAnswer(answer);
 }
 
-Json newCaseEvent(Call& call, const QString& uid, const Json& serviceOrder, const char* type)
+Json service_case_figures::newCaseEvent(Call& call, const QString& uid, const Json& serviceOrder,
+                                            const char* type)
 {
     const std::string now = api::DateTime::fromQDateTime(call.now()).toIsoString();
     const std::string who = call.user ? call.user->displayName().toStdString() : std::string();
@@ -145,53 +168,113 @@ Json newCaseEvent(Call& call, const QString& uid, const Json& serviceOrder, cons
                 {"paidSalesOrderUid", ""}};
 }
 
-void touchCase(Call& call, Json& serviceOrder)
+void service_case_figures::touchCase(Call& call, Json& serviceOrder)
 {
     serviceOrder["lastModifiedAt"] = api::DateTime::fromQDateTime(call.now()).toIsoString();
     if (call.user)
         serviceOrder["lastModifiedBy"] = call.user->displayName().toStdString();
 }
 
+namespace {
+
+using service_case_figures::casePage;
+using service_case_figures::casePaymentFollowsOrders;
+using service_case_figures::caseToRead;
+using service_case_figures::caseToWrite;
+using service_case_figures::newCaseEvent;
+using service_case_figures::touchCase;
+
 const Json* tenantServiceSettings(Call& call)
 {
     return call.store.table(QStringLiteral("serviceSettings")).find(call.store.tenantUid());
 }
 
+// One message about the case to its customer on the channel, kept in the message log as the backend
+// keeps what it sent; answered as the log entry lists it. A channel the customer cannot be reached
+// on, or a recipient the demo marks unreachable, gives a failed message.
+Json caseMessage(Call& call, const Json& serviceOrder, const Json* customer, const std::string& eventUid,
+                 const std::string& type, const std::string& text, bool paused)
+{
+    const std::string recipient = customer ? caseText(*customer, type == "SMS" ? "mobile" : "email") : std::string();
+    std::string state = paused ? "NOT_STARTED" : "COMPLETE";
+    std::string error;
+    if (recipient.empty()) {
+        state = "FAILED";
+        error = type == "SMS" ? "The customer has no mobile number" : "The customer has no e-mail address";
+    } else if (call.store.table(kCaseUnreachable).contains(QString::fromStdString(recipient))) {
+        state = "FAILED";
+        error = "The recipient could not be reached";
+    }
+    const std::string uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    const std::string now = api::DateTime::fromQDateTime(call.now()).toIsoString();
+    const std::string who = call.user ? call.user->tenantUserUid.toStdString() : std::string();
+    const Json notification{{"messageType", type},
+                            {"recipient", recipient},
+                            {"message", text},
+                            {"subject", type == "EMAIL" ? "Service " + caseText(serviceOrder, "serviceNumber") : ""},
+                            {"state", state},
+                            {"errorText", error},
+                            {"notificationUid", uid},
+                            {"customerUid", caseText(serviceOrder, "customerUid")},
+                            {"orderUid", ""},
+                            {"serviceOrderUid", caseText(serviceOrder, "serviceOrderUid")},
+                            {"serviceEventUid", eventUid},
+                            {"tenantUserUid", who},
+                            {"supplierUid", ""},
+                            {"receivementUid", ""},
+                            {"purchaseOrderUid", ""},
+                            {"createdBy", who},
+                            {"createdAt", now},
+                            {"lastModifiedBy", who},
+                            {"lastModifiedAt", now},
+                            {"source", "SERVICE"}};
+    call.store.table(kCaseMessages)
+        .put(QString::fromStdString(uid),
+             Json{{"storeUid", call.path(QStringLiteral("storeUid")).toStdString()}, {"notification", notification}});
+    return Json{{"notificationUid", uid}, {"type", type}, {"state", state}, {"recipient", recipient}};
+}
+
+const Json* caseCustomer(Call& call, const Json& serviceOrder)
+{
+    return call.store.table(QStringLiteral("customers")).find(caseQText(serviceOrder, "customerUid"));
+}
+
+bool caseMessagesPaused(Call& call)
+{
+    const Json* settings = tenantServiceSettings(call);
+    return settings && caseFlag(*settings, "serviceMessagesPaused");
+}
+
 // The messages the status's active rules send, on the channels the case's customer has.
-Json statusNotifications(Call& call, const Json& serviceOrder, const QString& statusUid)
+Json statusNotifications(Call& call, const Json& serviceOrder, const std::string& eventUid, const QString& statusUid)
 {
     Json notifications = Json::array();
-    const Json* customer = call.store.table(QStringLiteral("customers")).find(caseQText(serviceOrder, "customerUid"));
+    const Json* customer = caseCustomer(call, serviceOrder);
     if (!customer)
         return notifications;
-    const Json* settings = tenantServiceSettings(call);
-    const bool paused = settings && caseFlag(*settings, "serviceMessagesPaused");
+    const bool paused = caseMessagesPaused(call);
     for (const auto& [uid, rule] : call.store.table(kCaseRules).rows()) {
         if (caseQText(rule, "serviceStatusUid") != statusUid || !caseFlag(rule, "active"))
             continue;
         const std::string type = caseText(rule, "messageType");
-        const std::string recipient = caseText(*customer, type == "SMS" ? "mobile" : "email");
-        if (recipient.empty())
+        if (caseText(*customer, type == "SMS" ? "mobile" : "email").empty())
             continue;
         notifications.push_back(
-            Json{{"notificationUid", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()},
-                 {"type", type},
-                 {"state", paused ? "NOT_STARTED" : "COMPLETE"},
-                 {"recipient", recipient}});
+            caseMessage(call, serviceOrder, customer, eventUid, type, caseText(rule, "templateType"), paused));
     }
     return notifications;
 }
 
 Answer getServiceOrder(Call& call)
 {
-    Json& serviceOrder = caseOfCall(call);
+    Json& serviceOrder = caseToRead(call);
     casePaymentFollowsOrders(call, serviceOrder);
     return jsonAnswer(serviceOrder);
 }
 
 Answer listServiceOrderEvents(Call& call)
 {
-    const Json& serviceOrder = caseOfCall(call);
+    const Json& serviceOrder = caseToRead(call);
     const std::string uid = caseText(serviceOrder, "serviceOrderUid");
     QList<Json> events;
     for (const auto& [eventUid, row] : call.store.table(kCaseEvents).rows())
@@ -202,7 +285,7 @@ Answer listServiceOrderEvents(Call& call)
 
 Answer listSalesOrdersForServiceOrder(Call& call)
 {
-    const Json& serviceOrder = caseOfCall(call);
+    const Json& serviceOrder = caseToRead(call);
     QList<Json> rows;
     for (const auto& order : caseOrders(call, serviceOrder))
         rows.append(order.toJson());
@@ -211,7 +294,7 @@ Answer listSalesOrdersForServiceOrder(Call& call)
 
 Answer createSalesOrderForServiceOrder(Call& call)
 {
-    Json& serviceOrder = caseOfCall(call);
+    Json& serviceOrder = caseToWrite(call);
     QHash<QString, api::OrderResponseSchema> orders;
     for (const auto& order : caseOrders(call, serviceOrder))
         orders.insert(order.orderUid, order);
@@ -260,7 +343,7 @@ Answer createSalesOrderForServiceOrder(Call& call)
 
 Answer createServiceOrderEvent(Call& call)
 {
-    Json& serviceOrder = caseOfCall(call);
+    Json& serviceOrder = caseToWrite(call);
     const QString uid = caseQText(call.body, "serviceEventUid");
     if (call.store.table(kCaseEvents).contains(uid))
         throw Refusal::duplicateUid(uid);
@@ -288,7 +371,19 @@ Answer createServiceOrderEvent(Call& call)
         serviceOrder["serviceStatusName"] = caseText(*status, "name");
         serviceOrder["serviceState"] = target;
         event["serviceStatusUid"] = statusUid.toStdString();
-        event["notifications"] = statusNotifications(call, serviceOrder, statusUid);
+        event["notifications"] = statusNotifications(call, serviceOrder, uid.toStdString(), statusUid);
+        touchCase(call, serviceOrder);
+    } else if (type == "STORE_MESSAGE") {
+        // One message per channel asked for, each channel once.
+        const Json* customer = caseCustomer(call, serviceOrder);
+        const bool paused = caseMessagesPaused(call);
+        QStringList channels;
+        for (const Json& channel : call.body.value("notifications", Json::array()))
+            if (channel.is_string() && !channels.contains(QString::fromStdString(channel.get<std::string>())))
+                channels.append(QString::fromStdString(channel.get<std::string>()));
+        for (const QString& channel : channels)
+            event["notifications"].push_back(caseMessage(call, serviceOrder, customer, uid.toStdString(),
+                                                         channel.toStdString(), caseText(event, "note"), paused));
         touchCase(call, serviceOrder);
     }
     call.store.table(kCaseEvents).insertNew(uid, event);
@@ -297,7 +392,7 @@ Answer createServiceOrderEvent(Call& call)
 
 Answer submitServiceOrderChecklist(Call& call)
 {
-    Json& serviceOrder = caseOfCall(call);
+    Json& serviceOrder = caseToWrite(call);
     const QString uid = caseQText(call.body, "serviceEventUid");
     if (call.store.table(kCaseEvents).contains(uid))
         throw Refusal::duplicateUid(uid);

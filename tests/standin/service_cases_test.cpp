@@ -59,7 +59,7 @@ protected:
     QByteArray ola;
 };
 
-TEST_F(StandinServiceCases, ACaseIsReadThroughItsStoreOrWorkshopAsWholeRecords)
+TEST_F(StandinServiceCases, ACaseIsReadAsWholeRecordsAndWrittenThroughItsStoreOrWorkshopOnly)
 {
     const auto c = get(kCaseOne);
     ASSERT_EQ(c.status, 200) << c.body.constData();
@@ -73,10 +73,12 @@ TEST_F(StandinServiceCases, ACaseIsReadThroughItsStoreOrWorkshopAsWholeRecords)
     (void)tallyra::standin::checkedBody(orders.body, "OrderListResponse");
     EXPECT_TRUE(caseObject(orders).value("items").toArray().isEmpty());
 
-    // Bryggen's own case is not Storgata's to read.
-    const auto other = get("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-demo-4");
-    EXPECT_EQ(other.status, 403);
-    EXPECT_EQ(caseObject(other).value("message").toString(), "The service order belongs to another store");
+    // Bryggen's own case: Storgata reads it but writes nothing to it.
+    const QString other = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-demo-4");
+    EXPECT_EQ(get(other).status, 200);
+    const auto refused = post(other + "/events", QJsonObject{{"serviceEventUid", "event-other-1"}, {"eventType", "NOTE"}});
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(caseObject(refused).value("message").toString(), "The service order belongs to another store");
     EXPECT_EQ(get("/tenants/tenant-demo/stores/store-demo-1/serviceorders/nope").status, 404);
 }
 

@@ -137,7 +137,8 @@ TEST_F(StandinServiceShipments, SentBoxesKeepTheirCasesAndListsFollowTheCaller)
 
     const QJsonObject outgoing =
         objectOf(call("GET", "/serviceshipments?direction=OUTGOING&statuses=IN_TRANSIT&statuses=RECEIVED"));
-    EXPECT_EQ(outgoing.value("paging").toObject().value("totalCount").toInt(), 1);
+    // SH-1001 on its way, and the two boxes of S-3001, received.
+    EXPECT_EQ(outgoing.value("paging").toObject().value("totalCount").toInt(), 3);
     const QJsonObject external =
         objectOf(call("GET", "/serviceshipments?direction=OUTGOING&receiverKind=EXTERNAL_WORKSHOP"));
     EXPECT_EQ(external.value("paging").toObject().value("totalCount").toInt(), 0);

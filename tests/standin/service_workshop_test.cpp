@@ -68,8 +68,8 @@ const WorkshopRoute kRoutes[] = {
     {"/serviceorders/jobtypes", "ServiceJobTypeListResponse", 4},
     {"/serviceorders/settings", "ServiceSettingsResponseSchema", -1},
     {"/stores/store-demo-1/serviceorders/settings", "ServiceStoreSettingsResponseSchema", -1},
-    {"/serviceorders/formfields", "ServiceFormFieldListResponse", 7},
-    {"/serviceorders/forms?storeUid=store-demo-1&includeArchived=true", "ServiceFormListResponse", 2},
+    {"/serviceorders/formfields", "ServiceFormFieldListResponse", 12},
+    {"/serviceorders/forms?storeUid=store-demo-1&includeArchived=true", "ServiceFormListResponse", 3},
     {"/serviceorders/externalworkshops", "ExternalWorkshopListResponse", 2},
 };
 
@@ -116,7 +116,7 @@ TEST_F(StandinServiceWorkshop, ListsPageAndFilterAsAsked)
               QStringList({"service-form-bike-storgata"}));
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/jobtypes?serviceTypeUid=service-type-ebike"), "name"),
               QStringList({"Batteritest"}));
-    EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/formfields?includeArchived=false"), "fieldKey").size(), 6);
+    EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/formfields?includeArchived=false"), "fieldKey").size(), 11);
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/externalworkshops?active=false"), "companyName"),
               QStringList({"Gamle Sykkelverkstedet AS"}));
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/externalworkshops?active=true"), "companyName"),

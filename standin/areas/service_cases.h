@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/answer.h"
+
+namespace tallyra::standin {
+
+struct Call;
+
+// What the case areas share of one workshop case: the rights on it, its log and its payment.
+namespace service_case_figures {
+// Rows: case uid -> the case record; event uid -> the log entry.
+extern const QString kCases;
+extern const QString kCaseEvents;
+
+// The case of the path as any store of the tenant reads it: the caller needs the permission
+// SERVICE_ORDER in the path's store (403), the case must exist (404).
+Json& caseToRead(Call& call);
+// The same, and the path's store must be the case's store or its workshop (403 otherwise).
+Json& caseToWrite(Call& call);
+// A new log entry of the case under the uid, by the caller, in the path's store, at the clock.
+Json newCaseEvent(Call& call, const QString& uid, const Json& serviceOrder, const char* type);
+// The case as changed now by the caller.
+void touchCase(Call& call, Json& serviceOrder);
+// The case's payment state as its sales orders stand.
+void casePaymentFollowsOrders(Call& call, Json& serviceOrder);
+// One page of the rows, in the order given, with its paging block.
+Answer casePage(Call& call, const QList<Json>& rows);
+} // namespace service_case_figures
+
+} // namespace tallyra::standin
