@@ -13,7 +13,7 @@
 
 // One open case beyond its status: its messages and journeys, the change of its fields, the edit of
 // a log entry and the assignment. Reads pass through any store of the tenant, writes only through
-// the case's store or its workshop. An update changes exactly the fields sent ("" clears, a null
+// the case's store or its workshop; the colleagues who may hold a case are listed as they are assigned. An update changes exactly the fields sent ("" clears, a null
 // ready-at estimate clears it); the sale link follows its line and waits while the case is a
 // return; a new customer voids the accepted terms; form answers merge field by field, and a
 // sensitive answer is never kept or answered in clear.
@@ -279,6 +279,38 @@ const StandinUser* caseHolder(Call& call, const Json& serviceOrder, const QStrin
     return nullptr;
 }
 
+// The colleagues who may hold cases of the path's store, or with a case those who may hold that
+// one, whose name holds the query (any case), by name.
+Answer listServiceOrderAssignees(Call& call)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    if (!call.user || !call.user->holdsPermission(kCaseRouteServicePermission, storeUid))
+        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+    const QString query = call.query().value(QStringLiteral("query")).value_or(QString()).trimmed();
+    const QString caseUid = call.query().value(QStringLiteral("serviceOrderUid")).value_or(QString());
+    const Json* serviceOrder = nullptr;
+    if (!caseUid.isEmpty()) {
+        serviceOrder = call.store.table(service_case_figures::kCases).find(caseUid);
+        if (!serviceOrder)
+            throw Refusal::notFound(QStringLiteral("No such service order"));
+    }
+    QList<const StandinUser*> users;
+    for (const StandinUser& user : call.store.users) {
+        const bool mayHold = serviceOrder ? caseHolder(call, *serviceOrder, user.tenantUserUid) != nullptr
+                                          : user.holdsPermission(kCaseRouteServicePermission, storeUid);
+        if (mayHold && user.displayName().contains(query, Qt::CaseInsensitive))
+            users.append(&user);
+    }
+    std::stable_sort(users.begin(), users.end(), [](const StandinUser* a, const StandinUser* b) {
+        return a->displayName().compare(b->displayName(), Qt::CaseInsensitive) < 0;
+    });
+    QList<Json> rows;
+    for (const StandinUser* user : users)
+        rows.append(Json{{"tenantUserUid", user->tenantUserUid.toStdString()},
+                         {"displayName", user->displayName().toStdString()}});
+    return casePage(call, rows);
+}
+
 // Gives the case to a colleague, or to nobody with "", and logs the change.
 Answer assignServiceOrder(Call& call)
 {
@@ -313,6 +345,7 @@ void registerServiceCaseRoutesArea(Operations& operations)
     operations.add(QStringLiteral("updateServiceOrder"), updateServiceOrder);
     operations.add(QStringLiteral("updateServiceOrderEvent"), updateServiceOrderEvent);
     operations.add(QStringLiteral("assignServiceOrder"), assignServiceOrder);
+    operations.add(QStringLiteral("listServiceOrderAssignees"), listServiceOrderAssignees);
 }
 
 } // namespace tallyra::standin

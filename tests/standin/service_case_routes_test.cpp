@@ -293,6 +293,16 @@ TEST_F(StandinServiceCaseRoutes, AssignTakesAColleagueWhoMayHoldCasesOrNobodyAnd
         if (row.newEntries)
             EXPECT_EQ(events.last().toObject().value("eventType").toString(), "ASSIGNED");
     }
+    // The colleagues offered are those the assignment takes.
+    const auto names = [&](const QString& query) {
+        const auto a = call("GET", kStorgata + "assignees" + query);
+        EXPECT_EQ(a.status, 200) << a.body.constData();
+        (void)tallyra::standin::checkedBody(a.body, "ServiceAssigneeListResponse");
+        return routeTexts(routeObject(a).value("items").toArray(), "displayName");
+    };
+    EXPECT_EQ(names(""), QStringList({"Kari Nordmann", "Ola Hansen"}));
+    EXPECT_EQ(names("?query=OLA"), QStringList({"Ola Hansen"}));
+    EXPECT_EQ(names("?serviceOrderUid=service-case-detail-4"), QStringList({"Ola Hansen"})) << "Bryggen's own case";
 }
 
 TEST_F(StandinServiceCaseRoutes, TheFaultSwitchFailsARouteBeforeOrAfterApplyingIt)
