@@ -237,8 +237,17 @@ Answer updateServiceOrder(Call& call)
     for (const char* key : {"priority", "coverage"})
         if (sent(key) && body.at(key).is_string())
             serviceOrder[key] = body.at(key);
-    if (sent("readyAtEstimate"))
-        serviceOrder["readyAtEstimate"] = body.at("readyAtEstimate").is_string() ? body.at("readyAtEstimate") : Json();
+    if (sent("readyAtEstimate")) {
+        const Json& estimate = body.at("readyAtEstimate");
+        if (estimate.is_string()) {
+            const auto date = api::DateTime::parse(estimate.get<std::string>());
+            if (!date)
+                throw Refusal::badRequest(QStringLiteral("readyAtEstimate: not a date-time"));
+            serviceOrder["readyAtEstimate"] = date->toUtc().toIsoString();
+        } else {
+            serviceOrder["readyAtEstimate"] = nullptr;
+        }
+    }
     if (sent("serviceJobTypeUids") && body.at("serviceJobTypeUids").is_array())
         serviceOrder["serviceJobTypes"] = jobTypesOf(call, body.at("serviceJobTypeUids"));
     if (sent("formValues") && body.at("formValues").is_array())

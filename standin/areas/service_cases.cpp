@@ -259,8 +259,8 @@ Json statusNotifications(Call& call, const Json& serviceOrder, const std::string
         const std::string type = caseText(rule, "messageType");
         if (caseText(*customer, type == "SMS" ? "mobile" : "email").empty())
             continue;
-        notifications.push_back(
-            caseMessage(call, serviceOrder, customer, eventUid, type, caseText(rule, "templateType"), paused));
+        const std::string text = caseText(serviceOrder, "serviceNumber") + ": " + caseText(serviceOrder, "serviceStatusName");
+        notifications.push_back(caseMessage(call, serviceOrder, customer, eventUid, type, text, paused));
     }
     return notifications;
 }

@@ -179,6 +179,9 @@ TEST_F(StandinServiceCaseRoutes, FormAnswersMergeByFieldAndTheSaleLinkWaitsForAR
     EXPECT_EQ(call("PUT", kFull, R"({"rmaOrderItemUid":"","orderProductLineUid":"search-order-70001-line-1"})").status,
               200);
     EXPECT_EQ(call("PUT", kFull, R"({"orderProductLineUid":"no-such-line"})").status, 422);
+    EXPECT_EQ(call("PUT", kFull, R"({"readyAtEstimate":"soon"})").status, 400);
+    EXPECT_EQ(call("PUT", kFull, R"({"customerUid":"cust-nobody"})").status, 422);
+    EXPECT_EQ(caseOf(kFull).value("customerUid").toString(), "cust-demo-1") << "a refused update changes nothing";
 }
 
 TEST_F(StandinServiceCaseRoutes, ReadsPassThroughAnyStoreButWritesOnlyThroughTheCaseStoreOrWorkshop)
