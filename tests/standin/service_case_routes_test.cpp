@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <memory>
 
 #include "standin/body_check.h"
@@ -112,6 +113,49 @@ TEST_F(StandinServiceCaseRoutes, TheSeededCaseReadsWholeWithItsLogMessagesAndJou
     EXPECT_EQ(routeTexts(page.value("items").toArray(), "shipmentNumber"), QStringList({"SH-3001", "SH-3002"}));
     EXPECT_EQ(page.value("paging").toObject().value("totalCount").toInt(), 2);
     EXPECT_FALSE(page.value("items").toArray()[1].toObject().value("takenBackAt").isNull());
+}
+
+// Every detailed case names records the stand-in holds: what the case dialog reads with it.
+TEST_F(StandinServiceCaseRoutes, TheDetailedCasesCoverEveryStateAndNameRecordsThatExist)
+{
+    const QString tenant = QStringLiteral("/tenants/tenant-demo");
+    QHash<QString, QString> stateOfStatus;
+    for (const auto& s : routeObject(call("GET", tenant + "/serviceorders/statuses?pageSize=100")).value("items").toArray())
+        stateOfStatus.insert(s.toObject().value("serviceStatusUid").toString(), s.toObject().value("state").toString());
+    QSet<QString> states;
+    for (int n = 1; n <= 11; ++n) {
+        const QString uid = QStringLiteral("service-case-detail-%1").arg(n);
+        SCOPED_TRACE(uid.toStdString());
+        const auto a = call("GET", kStorgata + uid);
+        ASSERT_EQ(a.status, 200) << a.body.constData();
+        const QJsonObject c = routeObject(a);
+        states.insert(c.value("serviceState").toString());
+        EXPECT_EQ(stateOfStatus.value(c.value("serviceStatusUid").toString()), c.value("serviceState").toString());
+        if (const QString customer = c.value("customerUid").toString(); !customer.isEmpty())
+            EXPECT_EQ(call("GET", tenant + "/customers/" + customer).status, 200);
+        if (const QString product = c.value("productUid").toString(); !product.isEmpty())
+            EXPECT_EQ(call("GET", tenant + "/stores/store-demo-1/products/" + product).status, 200);
+        if (const QString order = c.value("orderUid").toString(); !order.isEmpty()) {
+            const auto sale = call("GET", tenant + "/orders/" + order);
+            ASSERT_EQ(sale.status, 200);
+            EXPECT_TRUE(routeTexts(routeObject(sale).value("items").toArray(), "orderItemUid")
+                            .contains(c.value("orderProductLineUid").toString()));
+        }
+        if (const QString form = c.value("intakeFormUid").toString(); !form.isEmpty()) {
+            const auto forms = call("GET", tenant + "/serviceorders/forms?includeArchived=true&storeUid="
+                                               + c.value("createdFromStoreUid").toString());
+            EXPECT_TRUE(routeTexts(routeObject(forms).value("items").toArray(), "serviceFormUid").contains(form));
+        }
+        if (const QString insurer = c.value("insuranceCompanyCustomerUid").toString(); !insurer.isEmpty()) {
+            const auto insurers = call("GET", tenant + "/serviceorders/insurancecompanies?pageSize=100");
+            QStringList deprecated;
+            for (const auto& i : routeObject(insurers).value("items").toArray())
+                if (i.toObject().value("customerUid").toString() == insurer)
+                    deprecated.append(i.toObject().value("deprecated").toBool() ? "deprecated" : "current");
+            EXPECT_EQ(deprecated, QStringList({"deprecated"})) << "the claim names a deprecated insurer";
+        }
+    }
+    EXPECT_EQ(states.size(), 11) << "each state once, and one the client does not know";
 }
 
 // Each row: the update sent to S-3001 and what the case then holds.
