@@ -53,8 +53,9 @@ Answer listServiceOrderNotifications(Call& call)
             if (n != row.end() && routeText(*n, "serviceOrderUid") == uid)
                 rows.append(*n);
         }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Json& a, const Json& b) { return routeText(a, "createdAt") > routeText(b, "createdAt"); });
+    std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
+        return routeText(a, "createdAt") > routeText(b, "createdAt");
+    });
     return casePage(call, rows);
 }
 
@@ -66,8 +67,9 @@ Answer listServiceOrderShipments(Call& call)
     QList<Json> boxes;
     for (const auto& [boxUid, box] : call.store.table(QStringLiteral("serviceShipments")).rows())
         boxes.append(box);
-    std::stable_sort(boxes.begin(), boxes.end(),
-                     [](const Json& a, const Json& b) { return routeText(a, "createdAt") < routeText(b, "createdAt"); });
+    std::stable_sort(boxes.begin(), boxes.end(), [](const Json& a, const Json& b) {
+        return routeText(a, "createdAt") < routeText(b, "createdAt");
+    });
     QList<Json> rows;
     for (const Json& box : boxes) {
         for (const Json& item : box.value("items", Json::array())) {
@@ -119,9 +121,8 @@ void mergeFormValues(Call& call, Json& serviceOrder, const Json& sent)
         if (!field)
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidFormField"),
                                          QStringLiteral("No intake form field %1").arg(fieldUid));
-        auto it = std::find_if(values.begin(), values.end(), [&](const Json& v) {
-            return routeQText(v, "serviceFormFieldUid") == fieldUid;
-        });
+        auto it = std::find_if(values.begin(), values.end(),
+                               [&](const Json& v) { return routeQText(v, "serviceFormFieldUid") == fieldUid; });
         if (it == values.end()) {
             values.push_back(Json{{"serviceFormFieldUid", fieldUid.toStdString()},
                                   {"fieldKey", field->value("fieldKey", Json(""))},
@@ -188,7 +189,8 @@ Answer updateServiceOrder(Call& call)
     const auto sentText = [&](const char* key) { return routeText(body, key); };
 
     // A return case keeps its sale: the link waits until the return is gone.
-    const std::string rma = sent("rmaOrderItemUid") ? sentText("rmaOrderItemUid") : routeText(serviceOrder, "rmaOrderItemUid");
+    const std::string rma =
+        sent("rmaOrderItemUid") ? sentText("rmaOrderItemUid") : routeText(serviceOrder, "rmaOrderItemUid");
     if (sent("orderProductLineUid") && sentText("orderProductLineUid") != routeText(serviceOrder, "orderProductLineUid")
         && !rma.empty())
         throw Refusal::conflict(QStringLiteral("ErrServiceOrderIsReturn"),
@@ -204,9 +206,10 @@ Answer updateServiceOrder(Call& call)
                                              QStringLiteral("No customer %1").arg(customerUid));
             name = routeText(*customer, "displayName");
             if (name.empty())
-                name = QString::fromStdString(routeText(*customer, "firstname") + " " + routeText(*customer, "lastname"))
-                           .trimmed()
-                           .toStdString();
+                name =
+                    QString::fromStdString(routeText(*customer, "firstname") + " " + routeText(*customer, "lastname"))
+                        .trimmed()
+                        .toStdString();
         }
         // Terms accepted by one customer do not bind another.
         if (customerUid.toStdString() != routeText(serviceOrder, "customerUid"))

@@ -134,8 +134,7 @@ Answer service_case_figures::casePage(Call& call, const QList<Json>& rows)
     return jsonAnswer(answer);
 }
 
-Json service_case_figures::newCaseEvent(Call& call, const QString& uid, const Json& serviceOrder,
-                                            const char* type)
+Json service_case_figures::newCaseEvent(Call& call, const QString& uid, const Json& serviceOrder, const char* type)
 {
     const std::string now = api::DateTime::fromQDateTime(call.now()).toIsoString();
     const std::string who = call.user ? call.user->displayName().toStdString() : std::string();
@@ -259,7 +258,8 @@ Json statusNotifications(Call& call, const Json& serviceOrder, const std::string
         const std::string type = caseText(rule, "messageType");
         if (caseText(*customer, type == "SMS" ? "mobile" : "email").empty())
             continue;
-        const std::string text = caseText(serviceOrder, "serviceNumber") + ": " + caseText(serviceOrder, "serviceStatusName");
+        const std::string text =
+            caseText(serviceOrder, "serviceNumber") + ": " + caseText(serviceOrder, "serviceStatusName");
         notifications.push_back(caseMessage(call, serviceOrder, customer, eventUid, type, text, paused));
     }
     return notifications;

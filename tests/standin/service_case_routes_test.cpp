@@ -53,7 +53,7 @@ protected:
     QByteArray signIn(const QString& code)
     {
         const auto login = server->answer("POST", "/account", device,
-                                         routeBody(QJsonObject{{"userCode", code}, {"password", "demo" + code}}));
+                                          routeBody(QJsonObject{{"userCode", code}, {"password", "demo" + code}}));
         EXPECT_EQ(login.status, 200) << login.body.constData();
         return "Bearer " + routeObject(login).value("accessToken").toString().toLatin1();
     }
@@ -120,7 +120,8 @@ TEST_F(StandinServiceCaseRoutes, TheDetailedCasesCoverEveryStateAndNameRecordsTh
 {
     const QString tenant = QStringLiteral("/tenants/tenant-demo");
     QHash<QString, QString> stateOfStatus;
-    for (const auto& s : routeObject(call("GET", tenant + "/serviceorders/statuses?pageSize=100")).value("items").toArray())
+    for (const auto& s :
+         routeObject(call("GET", tenant + "/serviceorders/statuses?pageSize=100")).value("items").toArray())
         stateOfStatus.insert(s.toObject().value("serviceStatusUid").toString(), s.toObject().value("state").toString());
     QSet<QString> states;
     for (int n = 1; n <= 11; ++n) {
@@ -142,8 +143,9 @@ TEST_F(StandinServiceCaseRoutes, TheDetailedCasesCoverEveryStateAndNameRecordsTh
                             .contains(c.value("orderProductLineUid").toString()));
         }
         if (const QString form = c.value("intakeFormUid").toString(); !form.isEmpty()) {
-            const auto forms = call("GET", tenant + "/serviceorders/forms?includeArchived=true&storeUid="
-                                               + c.value("createdFromStoreUid").toString());
+            const auto forms = call("GET",
+                                    tenant + "/serviceorders/forms?includeArchived=true&storeUid="
+                                        + c.value("createdFromStoreUid").toString());
             EXPECT_TRUE(routeTexts(routeObject(forms).value("items").toArray(), "serviceFormUid").contains(form));
         }
         if (const QString insurer = c.value("insuranceCompanyCustomerUid").toString(); !insurer.isEmpty()) {
@@ -171,8 +173,11 @@ TEST_F(StandinServiceCaseRoutes, AnUpdateAppliesExactlyWhatIsSent)
          {{"title", "Motoren kutter ut i motbakker"}, {"readyAtEstimate", "2026-12-30T15:00:00.000Z"}}},
         {"an empty text clears only that field",
          R"({"title":""})",
-         {{"title", ""}, {"description", "Motoren slutter å dra etter et par minutter i motbakke. Feilkode 503 i displayet."}}},
-        {"an explicit null clears the ready-at estimate", R"({"readyAtEstimate":null})", {{"readyAtEstimate", QJsonValue()}}},
+         {{"title", ""},
+          {"description", "Motoren slutter å dra etter et par minutter i motbakke. Feilkode 503 i displayet."}}},
+        {"an explicit null clears the ready-at estimate",
+         R"({"readyAtEstimate":null})",
+         {{"readyAtEstimate", QJsonValue()}}},
         {"a sales line brings its order",
          R"({"orderProductLineUid":"search-order-70001-line-1"})",
          {{"orderProductLineUid", "search-order-70001-line-1"}, {"orderUid", "search-order-70001"}}},
@@ -180,7 +185,8 @@ TEST_F(StandinServiceCaseRoutes, AnUpdateAppliesExactlyWhatIsSent)
          R"({"customerUid":"cust-demo-5"})",
          {{"customerUid", "cust-demo-5"}, {"customerName", "Aisha Rahman"}, {"termsAccepted", false}}},
         {"the same customer keeps them", R"({"customerUid":"cust-demo-1"})", {{"termsAccepted", true}}},
-        {"figures and choices", R"({"priority":"LOW","maxPrice":0,"coverage":"WARRANTY_CLAIM"})",
+        {"figures and choices",
+         R"({"priority":"LOW","maxPrice":0,"coverage":"WARRANTY_CLAIM"})",
          {{"priority", "LOW"}, {"maxPrice", 0}, {"coverage", "WARRANTY_CLAIM"}, {"estimatedPrice", 150000}}},
     };
     for (const Row& row : rows) {

@@ -76,7 +76,8 @@ TEST_F(StandinServiceCases, ACaseIsReadAsWholeRecordsAndWrittenThroughItsStoreOr
     // Bryggen's own case: Storgata reads it but writes nothing to it.
     const QString other = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-demo-4");
     EXPECT_EQ(get(other).status, 200);
-    const auto refused = post(other + "/events", QJsonObject{{"serviceEventUid", "event-other-1"}, {"eventType", "NOTE"}});
+    const auto refused =
+        post(other + "/events", QJsonObject{{"serviceEventUid", "event-other-1"}, {"eventType", "NOTE"}});
     EXPECT_EQ(refused.status, 403);
     EXPECT_EQ(caseObject(refused).value("message").toString(), "The service order belongs to another store");
     EXPECT_EQ(get("/tenants/tenant-demo/stores/store-demo-1/serviceorders/nope").status, 404);
