@@ -13,12 +13,13 @@
 #include "tallyra_api/gen/OrderResponseSchema.h"
 
 // The workshop's cases (standin/demo/service_cases.json): one case, its log and its sales orders,
-// status events and checklist submissions. A case is read and written through its own store or
-// its workshop (403 from any other store); any store of the tenant reads it. A status event sets the case's status, is logged and
-// turns the status's active rules into messages on the channels the customer can be reached by
-// (waiting while the tenant pauses messages); a move into work waits for accepted terms while the
-// tenant requires them. A sales order takes the priced lines that are on no order or a cancelled
-// one, and the case's payment state follows its orders.
+// status events and checklist submissions. Any store of the tenant reads a case; it is written only
+// through its own store or its workshop (403 from any other store). A status event sets the case's
+// status, is logged and turns the status's active rules into messages on the channels the customer
+// can be reached by (waiting while the tenant pauses messages); a store message goes on each channel
+// asked for; a move into work waits for accepted terms while the tenant requires them. A sales order
+// takes the priced lines that are on no order or a cancelled one, and the case's payment state
+// follows its orders.
 namespace tallyra::standin {
 
 const QString service_case_figures::kCases = QStringLiteral("serviceOrders");
