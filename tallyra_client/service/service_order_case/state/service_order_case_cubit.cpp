@@ -5,6 +5,7 @@
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/state/wait_for_all.h"
+#include "data/repository/exceptions.h"
 #include "service/service_order_case/rules/service_order_case_details.h"
 #include "service/service_order_case/rules/service_order_case_timeline.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
@@ -548,13 +549,17 @@ QCoro::Task<AsyncState<>> ServiceOrderCaseCubit::createEvent(ServiceEventCreate 
 {
     auto self = selfPtr(this);
     publish({.hasChanged = true});
-    auto write = AsyncData<ServiceEventCreateResponse>::guard([this, &create] {
-        return m_service.createServiceOrderEvent(create, m_serviceOrderUid, state().storeUid, m_user.tenantUid);
-    });
-    const AsyncData<ServiceEventCreateResponse> written = co_await std::move(write);
-    // A failed write keeps its key: sending the same entry again reuses its uid.
-    if (written.isError())
-        co_return AsyncState<>::failed(*written.error);
+    std::exception_ptr failure;
+    try {
+        auto write = m_service.createServiceOrderEvent(create, m_serviceOrderUid, state().storeUid, m_user.tenantUid);
+        co_await std::move(write);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A failed write keeps its key: sending the same entry again reuses its uid. A refusal of that
+    // uid as taken means an earlier attempt was logged after all.
+    if (failure && !isDuplicateUidError(failure))
+        co_return AsyncState<>::failed(exceptionMessage(failure));
     keys->retire();
     spawn(onReread(), QStringLiteral("ServiceOrderCaseCubit::createEvent"));
     co_return AsyncState<>::complete();

@@ -494,6 +494,23 @@ TEST_F(ServiceOrderCaseCubitTest, ARetriedEntryKeepsItsUidUntilItIsWritten)
     EXPECT_EQ(first.at("visibility"), "INTERNAL");
 }
 
+TEST_F(ServiceOrderCaseCubitTest, ARetryRefusedBecauseItsUidIsTakenCountsAsWritten)
+{
+    auto cubit = opened();
+    client->script("POST", kEvents, 504, QByteArray());
+    client->script("POST", kEvents, 409, R"({"code":"ErrDuplicatePrimaryKey","message":"Exists"})");
+    scriptReread();
+    EXPECT_TRUE(test::runTask(cubit->onNoteSubmitted(QStringLiteral("Seen"), false, VisibilityENUM::internal)).isError());
+    const AsyncState<> retried =
+        test::runTask(cubit->onNoteSubmitted(QStringLiteral("Seen"), false, VisibilityENUM::internal));
+    EXPECT_TRUE(retried.isComplete());
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().reread.isComplete(); }));
+    client->script("POST", kEvents, 500, failureBody());
+    test::runTask(cubit->onNoteSubmitted(QStringLiteral("Seen"), false, VisibilityENUM::internal));
+    EXPECT_EQ(sentBody("POST", kEvents, 0).at("serviceEventUid"), sentBody("POST", kEvents, 1).at("serviceEventUid"));
+    EXPECT_NE(sentBody("POST", kEvents, 1).at("serviceEventUid"), sentBody("POST", kEvents, 2).at("serviceEventUid"));
+}
+
 TEST_F(ServiceOrderCaseCubitTest, MessagesTextsAndEditsSendWhatTheirKindAsks)
 {
     auto cubit = opened();
