@@ -113,8 +113,9 @@ TEST(ServiceOrderCaseStateTest, TheSaleCustomerProblemCountsOnlyForTheExternalSa
                         .externalSaleCustomerProblem = Wrapped<ServiceOrderCaseSaleCustomerProblem>{
                             ServiceOrderCaseSaleCustomerProblem{QStringLiteral("Search failed"), c.problemNumber}}});
         EXPECT_EQ(s.saleCustomerProblem().has_value(), c.shows);
-        if (c.shows)
+        if (c.shows) {
             EXPECT_EQ(*s.saleCustomerProblem(), QStringLiteral("Search failed"));
+        }
     }
 }
 
