@@ -132,10 +132,12 @@ TEST_F(StandinServiceCaseRoutes, TheDetailedCasesCoverEveryStateAndNameRecordsTh
         const QJsonObject c = routeObject(a);
         states.insert(c.value("serviceState").toString());
         EXPECT_EQ(stateOfStatus.value(c.value("serviceStatusUid").toString()), c.value("serviceState").toString());
-        if (const QString customer = c.value("customerUid").toString(); !customer.isEmpty())
+        if (const QString customer = c.value("customerUid").toString(); !customer.isEmpty()) {
             EXPECT_EQ(call("GET", tenant + "/customers/" + customer).status, 200);
-        if (const QString product = c.value("productUid").toString(); !product.isEmpty())
+        }
+        if (const QString product = c.value("productUid").toString(); !product.isEmpty()) {
             EXPECT_EQ(call("GET", tenant + "/stores/store-demo-1/products/" + product).status, 200);
+        }
         if (const QString order = c.value("orderUid").toString(); !order.isEmpty()) {
             const auto sale = call("GET", tenant + "/orders/" + order);
             ASSERT_EQ(sale.status, 200);
@@ -343,8 +345,9 @@ TEST_F(StandinServiceCaseRoutes, AssignTakesAColleagueWhoMayHoldCasesOrNobodyAnd
         EXPECT_EQ(caseOf(kFull).value("assignedUserDisplayName").toString(), row.holder);
         const QJsonArray events = eventsOf(kFull);
         ASSERT_EQ(events.size(), before + row.newEntries);
-        if (row.newEntries)
+        if (row.newEntries) {
             EXPECT_EQ(events.last().toObject().value("eventType").toString(), "ASSIGNED");
+        }
     }
     // The colleagues offered are those the assignment takes.
     const auto names = [&](const QString& query) {
