@@ -371,7 +371,9 @@ StandinStore StandinStore::demo()
              // ---- Service shipments: the open cases and the boxes between stores and workshops
              "service_shipments.json",
              // ---- Open cases with every detail: each state, links, a claim, an intake form, a full log
-             "service_case_details.json"
+             "service_case_details.json",
+             // ---- Sold sales with serial numbers and receipts, external orders and the customers they name
+             "service_sales.json"
              // ----
          }) {
         const Json rows = demoFile(name);

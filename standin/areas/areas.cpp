@@ -75,6 +75,8 @@ void registerAllAreas(Operations& operations)
     registerServiceCaseRoutesArea(operations);
     // ---- The workshop's intake reads of a service type.
     registerServiceIntakeArea(operations);
+    // ---- The external order system's search.
+    registerExternalOrdersArea(operations);
     // ----
 }
 

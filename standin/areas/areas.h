@@ -90,6 +90,8 @@ void registerServiceCaseRoutesArea(Operations& operations);
 void registerServiceIntakeArea(Operations& operations);
 // ---- Service shipments: boxes of cases between stores and workshops, the case by its number
 void registerServiceShipmentsArea(Operations& operations);
+// ---- The tenant's external order system: its orders by text, store and customer
+void registerExternalOrdersArea(Operations& operations);
 // ----
 
 // Every area above.

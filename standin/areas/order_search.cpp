@@ -10,6 +10,7 @@
 #include "standin/server.h"
 #include "tallyra_api/gen/OrderCountResponseListSchema.h"
 #include "tallyra_api/gen/OrderListResponse.h"
+#include "tallyra_api/gen/ReceiptResponseSchema.h"
 
 // The tenant-wide order search: the orders the sales made, the seeded sales history, the demo
 // orders of the search and those of the demo deliveries, over every store of the tenant.
@@ -20,6 +21,8 @@ namespace {
 using api::OrderResponseSchema;
 
 const QString kSearchOrders = QStringLiteral("searchOrders");
+// Paid and handed-over sales with serial numbers and a receipt each, in the same short form.
+const QString kSoldOrders = QStringLiteral("soldOrders");
 const QString kSearchOrderStock = QStringLiteral("stock");
 const QString kSearchOrderWarehouses = QStringLiteral("warehouses");
 
@@ -96,6 +99,7 @@ OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid,
     o.customerAddress.lastname = orderSearchText(from, "lastname");
     o.customerAddress.mobile = orderSearchText(from, "mobile");
     o.customerAddress.email = orderSearchText(from, "email");
+    o.customerContact.email = orderSearchText(customer, "email");
     o.customerAddress.displayName = (o.customerAddress.firstname + u' ' + o.customerAddress.lastname).trimmed();
     // The order's entries of the tenant's handlings, named as the handlings are.
     const auto handlings = store.tables.find(QStringLiteral("handlings"));
@@ -146,6 +150,8 @@ OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid,
         line.originalItemPrice = line.itemPrice;
         line.totalPrice = line.itemPrice * pieces;
         line.warehouseUid = orderSearchText(l, "warehouseUid");
+        line.serialnumber = orderSearchText(l, "serialnumber");
+        line.quantityCredited = orderSearchInteger(l, "credited") * 100;
         line.tenantUserUid = o.tenantUserUid;
         line.tenantUserDisplayName = o.tenantUserDisplayName;
         line.sortOrder = index;
@@ -172,7 +178,42 @@ OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid,
     }
     o.orderTotals.grandTotal = total;
     o.orderTotals.subtotal = total;
+    // A sold demo order was paid on one receipt holding all its lines.
+    const Json receipt = row.value("receipt", Json::object());
+    const QString receiptUid = orderSearchText(receipt, "orderReceiptUid");
+    if (!receiptUid.isEmpty()) {
+        o.voucherNumber = orderSearchText(receipt, "voucherNumber");
+        for (auto& line : o.items)
+            line.orderReceiptUid = receiptUid;
+        o.settlementTotals.totals = total;
+    }
     return o;
+}
+
+// The receipt that paid a sold demo order.
+api::ReceiptResponseSchema soldOrderReceiptOf(const OrderResponseSchema& o)
+{
+    api::ReceiptResponseSchema r;
+    r.storeUid = o.storeUid;
+    r.storeName = o.storeName;
+    r.orderUid = o.orderUid;
+    r.orderNumber = o.orderNumber;
+    r.orderType = o.type;
+    r.orderReceiptUid = o.items.isEmpty() ? QString() : o.items.first().orderReceiptUid;
+    r.voucherNumber = o.voucherNumber;
+    r.settleState = api::ReceiptStateENUM::complete;
+    r.orderReceiptState = api::OrderReceiptStateENUM::complete;
+    r.sellerDisplayName = o.tenantUserDisplayName;
+    r.settledAt = o.settledAt.value_or(o.createdAt);
+    r.deliveryState = o.deliveryState;
+    r.grandTotal = o.orderTotals.grandTotal;
+    r.totals = o.orderTotals;
+    r.settlementTotals = o.settlementTotals;
+    r.address = o.customerAddress;
+    r.customerUid = o.customerUid;
+    r.customerContact = o.customerContact;
+    r.items = o.items;
+    return r;
 }
 
 QList<OrderResponseSchema> everyTenantOrder(Call& call)
@@ -182,9 +223,10 @@ QList<OrderResponseSchema> everyTenantOrder(Call& call)
     for (const auto& [uid, row] : orders.rows())
         out.append(OrderResponseSchema::fromJson(row));
     // A demo order that an operation changed is in the orders table from then on.
-    for (const auto& [uid, row] : call.store.table(kSearchOrders).rows())
-        if (!orders.find(uid))
-            out.append(searchOrderOf(call.store, uid, row));
+    for (const QString& table : {kSearchOrders, kSoldOrders})
+        for (const auto& [uid, row] : call.store.table(table).rows())
+            if (!orders.find(uid))
+                out.append(searchOrderOf(call.store, uid, row));
     out.append(order_figures::deliveryDemoOrders(call.store));
     return out;
 }
@@ -522,6 +564,8 @@ std::optional<OrderResponseSchema> order_figures::searchDemoOrder(StandinStore& 
         return std::nullopt;
     const Json* row = store.table(kSearchOrders).find(orderUid);
     if (!row)
+        row = store.table(kSoldOrders).find(orderUid);
+    if (!row)
         return std::nullopt;
     return searchOrderOf(store, orderUid, *row);
 }
@@ -529,7 +573,17 @@ std::optional<OrderResponseSchema> order_figures::searchDemoOrder(StandinStore& 
 void order_figures::dropDemoOrder(StandinStore& store, const QString& orderUid)
 {
     store.table(kSearchOrders).remove(orderUid);
+    store.table(kSoldOrders).remove(orderUid);
     store.table(QStringLiteral("deliveryDemoOrders")).remove(orderUid);
+}
+
+QList<api::ReceiptResponseSchema> order_figures::soldDemoReceipts(StandinStore& store)
+{
+    QList<api::ReceiptResponseSchema> out;
+    for (const auto& [uid, row] : store.table(kSoldOrders).rows())
+        if (!store.table(order_figures::kOrders).find(uid))
+            out.append(soldOrderReceiptOf(searchOrderOf(store, uid, row)));
+    return out;
 }
 
 void registerOrderSearchArea(Operations& operations)

@@ -9,6 +9,7 @@
 namespace tallyra::api {
 enum class ReceiptStateENUM;
 struct OrderResponseSchema;
+struct ReceiptResponseSchema;
 } // namespace tallyra::api
 
 namespace tallyra::standin {
@@ -54,6 +55,8 @@ std::optional<api::OrderResponseSchema> searchDemoOrder(StandinStore& store, con
 std::optional<api::OrderResponseSchema> deliveryDemoOrder(StandinStore& store, const QString& orderUid);
 // Every order of the demo deliveries that the orders table does not hold yet.
 QList<api::OrderResponseSchema> deliveryDemoOrders(StandinStore& store);
+// The receipts of the sold demo orders that no operation has changed since.
+QList<api::ReceiptResponseSchema> soldDemoReceipts(StandinStore& store);
 // Forgets a deleted demo order, of the search or of the deliveries.
 void dropDemoOrder(StandinStore& store, const QString& orderUid);
 // ----

@@ -35,9 +35,11 @@ Answer searchReceipts(Call& call)
     const QString orderNumber =
         number != body.end() && number->is_string() ? QString::fromStdString(number->get<std::string>()) : QString();
 
+    QList<api::ReceiptResponseSchema> everyReceipt = order_figures::soldDemoReceipts(call.store);
+    for (const auto& [uid, row] : call.store.table(kOrderReceipts).rows())
+        everyReceipt.append(api::ReceiptResponseSchema::fromJson(row));
     QList<api::ReceiptResponseSchema> found;
-    for (const auto& [uid, row] : call.store.table(kOrderReceipts).rows()) {
-        const auto r = api::ReceiptResponseSchema::fromJson(row);
+    for (const auto& r : everyReceipt) {
         if ((!stores.isEmpty() && !stores.contains(r.storeUid))
             || (!orderNumber.isEmpty() && orderNumber != r.orderNumber)
             || (!vouchers.isEmpty() && !vouchers.contains(r.voucherNumber)))
