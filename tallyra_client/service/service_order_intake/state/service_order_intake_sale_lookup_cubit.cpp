@@ -10,6 +10,7 @@
 #include "data/models/payment/settlement_requests.h"
 #include "data/models/receipt/receipt_response.h"
 #include "data/repository/exceptions.h"
+#include "service/service_order_intake/rules/sale_lookup/service_intake_sale_ticks.h"
 #include "service/service_order_intake/rules/service_intake_start.h"
 
 namespace tallyra {
@@ -181,6 +182,61 @@ void ServiceOrderIntakeSaleLookupCubit::onTextChanged(const QString& text)
                            .failedOnServer = false}));
 }
 
+QCoro::Task<void> ServiceOrderIntakeSaleLookupCubit::onRoadChanged(std::optional<ServiceIntakeLookupRoadENUM> road)
+{
+    if (road == state().road)
+        co_return;
+    auto self = selfPtr(this);
+    emit(state().copyWith({.road = road ? Wrapped<Road>{*road} : Wrapped<Road>{}}));
+    if (state().askedText)
+        co_await runSearch();
+}
+
+QCoro::Task<void> ServiceOrderIntakeSaleLookupCubit::onModelToggled()
+{
+    if (!state().model)
+        co_return;
+    auto self = selfPtr(this);
+    emit(state().copyWith({.isModelApplied = !state().isModelApplied}));
+    if (state().askedText)
+        co_await runSearch();
+}
+
+void ServiceOrderIntakeSaleLookupCubit::onShopsChanged(const QList<QString>& shopUids)
+{
+    emit(state().copyWith({.window = state().window.copyWith({.shopUids = shopUids})}));
+}
+
+void ServiceOrderIntakeSaleLookupCubit::onPurchasedFromChanged(std::optional<QDateTime> date)
+{
+    const Wrapped<QDateTime> from = date ? Wrapped<QDateTime>{*date} : Wrapped<QDateTime>{};
+    emit(state().copyWith({.window = state().window.copyWith({.purchasedFrom = from})}));
+}
+
+void ServiceOrderIntakeSaleLookupCubit::onPurchasedToChanged(std::optional<QDateTime> date)
+{
+    const Wrapped<QDateTime> to = date ? Wrapped<QDateTime>{*date} : Wrapped<QDateTime>{};
+    emit(state().copyWith({.window = state().window.copyWith({.purchasedTo = to})}));
+}
+
+void ServiceOrderIntakeSaleLookupCubit::onLineTickToggled(const ServiceIntakeSaleLine& line, int maxUnits,
+                                                          const QSet<QString>& registeredLineUids)
+{
+    if (registeredLineUids.contains(line.orderItemUid))
+        return;
+    const QList<QString> ticks =
+        serviceIntakeNextTicks(state().liveTicks(registeredLineUids), line, state().drawnLines(), maxUnits);
+    emit(state().copyWith({.tickedLineUids = ticks}));
+}
+
+void ServiceOrderIntakeSaleLookupCubit::onTickAllPressed(const QList<ServiceIntakeSaleLine>& lines)
+{
+    QList<QString> ticks;
+    for (const auto& line : lines)
+        ticks.append(line.orderItemUid);
+    emit(state().copyWith({.tickedLineUids = ticks}));
+}
+
 std::optional<ServiceIntakeSaleLine>
 ServiceOrderIntakeSaleLookupCubit::lineTakenByEnter(const QSet<QString>& registeredLineUids) const
 {
@@ -301,7 +357,7 @@ QString ServiceOrderIntakeSaleLookupCubit::storeNameOf(const QString& storeUid) 
 
 std::optional<QString> ServiceOrderIntakeSaleLookupCubit::productFilter() const
 {
-    const QString uid = state().appliedProductUid();
+    const QString uid = state().productUid();
     if (!state().isModelApplied || !state().model)
         return std::nullopt;
     return uid;

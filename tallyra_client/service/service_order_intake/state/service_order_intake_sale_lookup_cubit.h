@@ -4,6 +4,7 @@
 // and the purchase window into searches of the tenant's orders and receipts, page by page, and
 // drops answers that a newer search has made stale.
 
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -50,6 +51,17 @@ public:
     QCoro::Task<void> onShowMorePressed();
     // A blank text drops whatever is asked or under way.
     void onTextChanged(const QString& text);
+    // "All" is no road. After a first search the question is asked again.
+    QCoro::Task<void> onRoadChanged(std::optional<ServiceIntakeLookupRoadENUM> road);
+    // Only with a model; after a first search the question is asked again.
+    QCoro::Task<void> onModelToggled();
+    // The window never searches by itself.
+    void onShopsChanged(const QList<QString>& shopUids);
+    void onPurchasedFromChanged(std::optional<QDateTime> date);
+    void onPurchasedToChanged(std::optional<QDateTime> date);
+    // Ticks stay within one sale and one product and never more than maxUnits.
+    void onLineTickToggled(const ServiceIntakeSaleLine& line, int maxUnits, const QSet<QString>& registeredLineUids);
+    void onTickAllPressed(const QList<ServiceIntakeSaleLine>& lines);
     // The line Enter takes at once: the one line found for the text as searched, unless registered.
     std::optional<ServiceIntakeSaleLine> lineTakenByEnter(const QSet<QString>& registeredLineUids) const;
 

@@ -40,23 +40,35 @@ ServiceOrderIntakeSaleLookupState ServiceOrderIntakeSaleLookupState::copyWith(co
     return out;
 }
 
-QString ServiceOrderIntakeSaleLookupState::appliedProductUid() const
+QString ServiceOrderIntakeSaleLookupState::productUid() const
 {
     return isModelApplied && model ? model->productUid : QString();
+}
+
+bool ServiceOrderIntakeSaleLookupState::isWindowShown() const
+{
+    return !productUid().isEmpty() && text.trimmed().isEmpty();
+}
+
+std::optional<QString> ServiceOrderIntakeSaleLookupState::failure() const
+{
+    if (search.error)
+        return search.error;
+    return loadMore.error;
 }
 
 ServiceIntakeSaleLookupQuestion ServiceOrderIntakeSaleLookupState::question() const
 {
     if (!askedText)
         return {};
-    return serviceIntakeSaleLookupQuestion(appliedProductUid(), road, *askedText, askedWindow);
+    return serviceIntakeSaleLookupQuestion(productUid(), road, *askedText, askedWindow);
 }
 
 bool ServiceOrderIntakeSaleLookupState::canSearch() const
 {
     if (!text.trimmed().isEmpty())
         return true;
-    return !appliedProductUid().isEmpty() && window.isReady();
+    return !productUid().isEmpty() && window.isReady();
 }
 
 bool ServiceOrderIntakeSaleLookupState::isAnswered() const
@@ -80,6 +92,28 @@ QList<ServiceIntakeSaleLookupGroup> ServiceOrderIntakeSaleLookupState::groups() 
 QList<ServiceIntakeSaleLine> ServiceOrderIntakeSaleLookupState::drawnLines() const
 {
     return serviceIntakeSaleLookupDrawnLines(groups());
+}
+
+bool ServiceOrderIntakeSaleLookupState::hasNoMatch() const
+{
+    if (!isAnswered() || hasMore())
+        return false;
+    for (const auto& group : groups())
+        if (!group.lines.isEmpty())
+            return false;
+    return true;
+}
+
+std::optional<ServiceIntakeSaleLookupTruncation> ServiceOrderIntakeSaleLookupState::showing() const
+{
+    if (!saleLookupAsksSomething(question()) || pages.isEmpty())
+        return std::nullopt;
+    return serviceIntakeSaleLookupShowing(pages.last());
+}
+
+QList<QString> ServiceOrderIntakeSaleLookupState::liveTicks(const QSet<QString>& registeredLineUids) const
+{
+    return serviceIntakeLiveTicks(tickedLineUids, drawnLines(), registeredLineUids);
 }
 
 } // namespace tallyra

@@ -50,7 +50,11 @@ struct ServiceOrderIntakeSaleLookupState {
     ServiceOrderIntakeSaleLookupState copyWith(const Changes& changes) const;
 
     // The product searched with: the model's when its filter is on, else "".
-    QString appliedProductUid() const;
+    QString productUid() const;
+    // The purchase window matters only for a search by product without text.
+    bool isWindowShown() const;
+    // The search's error text, else that of the further pages.
+    std::optional<QString> failure() const;
     // Nothing while no text is asked; else what the asked text, road and window call for.
     ServiceIntakeSaleLookupQuestion question() const;
     // A text to search, or a blank one with the product filter on and a ready window.
@@ -61,6 +65,12 @@ struct ServiceOrderIntakeSaleLookupState {
     bool hasMore() const;
     QList<ServiceIntakeSaleLookupGroup> groups() const;
     QList<ServiceIntakeSaleLine> drawnLines() const;
+    // Answered, nothing found and nothing more to fetch.
+    bool hasNoMatch() const;
+    // How many purchases the last page read shows of how many, when it was cut short.
+    std::optional<ServiceIntakeSaleLookupTruncation> showing() const;
+    // The ticks of lines still drawn and not registered.
+    QList<QString> liveTicks(const QSet<QString>& registeredLineUids) const;
 
     bool operator==(const ServiceOrderIntakeSaleLookupState&) const = default;
 };
