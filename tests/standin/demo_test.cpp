@@ -99,9 +99,8 @@ TEST(StandinDemo, APcOfAStoreSeesTheUsersOfThatStore)
 TEST(StandinDemo, CustomersAndConsentsAreRowsOfTheirTables)
 {
     StandinStore demo = StandinStore::demo();
-    // Five with numbers 10001 to 10005, three with 1001 to 1003 and the three of the Berg family
-    // (10901 to 10903), who share one phone and e-mail.
-    ASSERT_EQ(demo.table("customers").size(), 11);
+    // Five with numbers 10001 to 10005, three with 1001 to 1003.
+    ASSERT_EQ(demo.table("customers").size(), 8);
     QStringList numbers;
     for (const auto& [uid, row] : demo.table("customers").rows()) {
         SCOPED_TRACE(uid.toStdString());
@@ -109,7 +108,7 @@ TEST(StandinDemo, CustomersAndConsentsAreRowsOfTheirTables)
         numbers << QString::fromStdString(row.value("customerNumber", ""));
     }
     numbers.removeDuplicates();
-    EXPECT_EQ(numbers.size(), 11);
+    EXPECT_EQ(numbers.size(), 8);
     EXPECT_EQ(demo.table("consents").size(), 2);
     EXPECT_TRUE(demo.table("consents").contains("consent-news"));
 }

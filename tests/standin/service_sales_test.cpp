@@ -132,16 +132,16 @@ TEST_F(StandinServiceSales, TheExternalOrderSystemIsSearchedByTextStoreAndCustom
     EXPECT_EQ(order["items"][1]["productUid"], "product-gps-1");
 }
 
-TEST_F(StandinServiceSales, TheExternalContactsMatchThreeCustomersOrNone)
+TEST_F(StandinServiceSales, OnlyTheKnownCustomersContactFindsACustomer)
 {
     struct Case {
         const char* name;
         QByteArray body;
         std::vector<std::string> uids;
     } const cases[] = {
-        {"the Berg family's phone and e-mail", R"({"mobile":"+4790556677","email":"familien.berg@epost.example"})",
-         {"cust-berg-1", "cust-berg-2", "cust-berg-3"}},
+        {"the Berg family's phone and e-mail", R"({"mobile":"+4790556677","email":"familien.berg@epost.example"})", {}},
         {"a phone and e-mail nobody has", R"({"mobile":"90000123","email":"per.utenbys@epost.example"})", {}},
+        {"Ingrid's", R"({"mobile":"+4791234567","email":"ingrid.solberg@epost.example"})", {"cust-demo-1"}},
     };
     for (const auto& c : cases) {
         const Json page = post("/customers/search?pageNumber=1&pageSize=10&sortBy=customerNumber", c.body);
