@@ -7,6 +7,71 @@ namespace tallyra {
 
 using StepKind = ServiceIntakeExternalCustomerStepENUM;
 
+namespace {
+
+// Every text of the address trimmed; an absent e-mail or VAT number stays absent.
+OrderAddress trimmedAddress(const OrderAddress& address)
+{
+    OrderAddress out = address;
+    for (QString* text : {&out.firstname, &out.lastname, &out.companyName, &out.address, &out.postalCode, &out.city,
+                          &out.mobile, &out.countryCode, &out.displayName})
+        *text = text->trimmed();
+    if (out.email)
+        out.email = out.email->trimmed();
+    if (out.vatNumber)
+        out.vatNumber = out.vatNumber->trimmed();
+    return out;
+}
+
+} // namespace
+
+ServiceIntakeSaleLookupAnswer serviceIntakeExternalLookupAnswer(const ExternalOrderListResponse& response,
+                                                                const ServiceIntakeStoreNaming& storeName)
+{
+    ServiceIntakeSaleLookupAnswer answer;
+    answer.match = ServiceIntakeSaleLookupMatchENUM::external;
+    for (const ExternalOrder& order : response.items)
+        answer.lines += serviceIntakeExternalSaleLines(order, storeName);
+    answer.truncation = serviceIntakeSaleLookupTruncation(response.items.size(), 1, response.paging.pageSize,
+                                                          response.paging.totalCount);
+    return answer;
+}
+
+QList<ServiceIntakeSaleLine> serviceIntakeExternalSaleLines(const ExternalOrder& order,
+                                                            const ServiceIntakeStoreNaming& storeName)
+{
+    const OrderAddress address = trimmedAddress(order.customerAddress);
+    const QString store = !order.storeName.isEmpty() ? order.storeName
+                          : storeName                 ? storeName(order.storeUid)
+                                                      : QString();
+    QList<ServiceIntakeSaleLine> lines;
+    for (const ExternalOrderItem& item : order.items) {
+        ServiceIntakeSaleLine line;
+        line.orderUid = order.orderUid;
+        line.orderNumber = order.orderNumber;
+        line.voucherNumber = order.voucherNumber;
+        line.storeUid = order.storeUid;
+        line.storeName = store;
+        line.purchasedAt = order.createdAt;
+        line.customerUid = order.customerUid;
+        line.customerName = address.displayName;
+        line.orderItemUid = item.orderItemUid;
+        line.productUid = item.productUid;
+        line.productName = item.name;
+        line.sku = item.sku;
+        line.serialnumber = item.serialnumber;
+        line.imageUrl = item.coverImage ? item.coverImage->thumbnailUrl : QString();
+        line.marks =
+            serviceIntakeSaleLineQuantityMarks(item.quantityCredited, item.quantityDelivered, item.quantityOrdered);
+        if (item.productUid.isEmpty())
+            line.marks.append(ServiceIntakeSaleLineMarkENUM::noProduct);
+        line.source = ServiceIntakeSaleSourceENUM::external;
+        line.customerAddress = address;
+        lines.append(line);
+    }
+    return lines;
+}
+
 QSet<QString> ServiceIntakeExternalPrefill::replacedFieldUids() const
 {
     QSet<QString> uids = clearedFieldUids;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 #include <QSet>
 #include <QString>
 #include <optional>
 
 #include "data/models/customer/customer.h"
+#include "data/models/order/external_order.h"
 #include "data/models/service/service_form.h"
 #include "service/service_order_intake/rules/sale_lookup/service_intake_sale_lookup.h"
 
@@ -54,6 +56,17 @@ struct ServiceIntakeExternalProductText {
 
     bool operator==(const ServiceIntakeExternalProductText&) const = default;
 };
+
+// The name of a store by its uid; "" when unknown.
+using ServiceIntakeStoreNaming = std::function<QString(const QString& storeUid)>;
+
+// One answer of match external: the lines of every order in order, cut short as page 1 of the
+// backend's paging.
+ServiceIntakeSaleLookupAnswer serviceIntakeExternalLookupAnswer(const ExternalOrderListResponse& response,
+                                                                const ServiceIntakeStoreNaming& storeName);
+// One line per item, with the order's facts, its trimmed customer address and the item's marks.
+QList<ServiceIntakeSaleLine> serviceIntakeExternalSaleLines(const ExternalOrder& order,
+                                                            const ServiceIntakeStoreNaming& storeName);
 
 ServiceIntakeExternalCustomerStep serviceIntakeExternalCustomerStart(const ServiceIntakeSaleLine& line);
 ServiceIntakeExternalCustomerStep serviceIntakeExternalContactStep(const QString& email, const QString& mobile);
