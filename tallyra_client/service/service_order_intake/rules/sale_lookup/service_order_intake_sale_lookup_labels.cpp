@@ -21,4 +21,34 @@ QString label(ServiceIntakeSaleLineMarkENUM mark, const AppLocalizations& messag
     return {};
 }
 
+QString label(ServiceIntakeLookupRoadENUM road, const AppLocalizations& messages)
+{
+    switch (road) {
+    case ServiceIntakeLookupRoadENUM::serial:
+        return messages.serviceSaleLookupRoadSerial();
+    case ServiceIntakeLookupRoadENUM::text:
+        return messages.serviceSaleLookupRoadText();
+    case ServiceIntakeLookupRoadENUM::voucher:
+        return messages.serviceSaleLookupRoadVoucher();
+    }
+    return {};
+}
+
+QString label(ServiceIntakeSaleLookupMatchENUM match, const AppLocalizations& messages)
+{
+    switch (match) {
+    case ServiceIntakeSaleLookupMatchENUM::serial:
+        return messages.serviceSaleLookupMatchedSerial();
+    case ServiceIntakeSaleLookupMatchENUM::text:
+        return messages.serviceSaleLookupMatchedText();
+    case ServiceIntakeSaleLookupMatchENUM::voucher:
+        return messages.serviceSaleLookupMatchedVoucher();
+    case ServiceIntakeSaleLookupMatchENUM::model:
+        return messages.serviceSaleLookupMatchedModel();
+    case ServiceIntakeSaleLookupMatchENUM::external:
+        return messages.serviceSaleLookupMatchedExternal();
+    }
+    return {};
+}
+
 } // namespace tallyra

@@ -9,5 +9,9 @@ namespace tallyra {
 
 // The chip text of a mark.
 QString label(ServiceIntakeSaleLineMarkENUM mark, const AppLocalizations& messages = AppLocalizations::current());
+// The name of a road of the internal search.
+QString label(ServiceIntakeLookupRoadENUM road, const AppLocalizations& messages = AppLocalizations::current());
+// The heading of the results a match found.
+QString label(ServiceIntakeSaleLookupMatchENUM match, const AppLocalizations& messages = AppLocalizations::current());
 
 } // namespace tallyra
