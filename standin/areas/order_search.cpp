@@ -470,7 +470,8 @@ struct OrderCriteria {
             reserved = reserved || line.quantityReserved > 0;
             product = product || productUids->contains(line.productUid);
             group = group || productGroupUids->contains(line.productGroupUid);
-            serial = serial || line.serialnumber == serialnumber;
+            // A typed serial number is found whatever its case, as a scanned one is.
+            serial = serial || line.serialnumber.trimmed().compare(serialnumber, Qt::CaseInsensitive) == 0;
             reservation = reservation || reservationTypes->contains(orderWireText(line.reservationType));
         }
         if (!product || !group || !serial || !reservation)

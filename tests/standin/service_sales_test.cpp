@@ -92,7 +92,7 @@ TEST_F(StandinServiceSales, ASoldSerialIsFoundInBothStoresNewestFirstAndItsRecei
     EXPECT_EQ(serviceSalesTexts(receipt["items"][0]["items"], "serialnumber"),
               (std::vector<std::string>{"TM5-5501", ""}));
 
-    const Json three = post("/orders/search?pageNumber=1&pageSize=25", R"({"serialnumber":"GE540-7702"})");
+    const Json three = post("/orders/search?pageNumber=1&pageSize=25", R"({"serialnumber":" ge540-7702 "})");
     ASSERT_EQ(three["items"].size(), 1u);
     EXPECT_EQ(serviceSalesTexts(three["items"][0]["items"], "serialnumber"),
               (std::vector<std::string>{"GE540-7701", "GE540-7702", "GE540-7703"}));

@@ -1,0 +1,219 @@
+// The intake's sale lookups against the stand-in: a sold demo bike found by its serial in both
+// stores that sold it and by its receipt number, and a line of the external order system attached
+// to the intake with its customer.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/user/user_manager.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/time/clock.h"
+#include "data/repository/repository_holder.h"
+#include "service/service_order_intake/rules/sale_lookup/service_intake_sale_ticks.h"
+#include "service/service_order_intake/state/service_order_intake_cubit.h"
+#include "service/service_order_intake/state/service_order_intake_external_lookup_cubit.h"
+#include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
+#include "standin/server.h"
+#include "support/client_harness.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/run_task.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+using tallyra::test::runTask;
+using tallyra::standin::Json;
+
+namespace {
+
+QList<QString> saleLookupE2eUids(const QList<ServiceIntakeSaleLine>& lines)
+{
+    QList<QString> out;
+    for (const auto& line : lines)
+        out.append(line.orderItemUid);
+    return out;
+}
+
+// Kari at Storgata, where the workshop takes units in.
+class ServiceSaleLookupEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        h.standin().setClock(QDateTime(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC));
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        h.linkDemoDevice();
+        kari.username = "1001";
+        kari.password = "demo1001";
+        kari.tenantUid = "tenant-demo";
+        kari.storeUid = "store-demo-1";
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-1";
+        kari.tenantUser = tenantUser;
+        users.setUser(kari);
+    }
+    void TearDown() override
+    {
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+    std::shared_ptr<ServiceOrderIntakeSaleLookupCubit> lookup()
+    {
+        ServiceOrderIntakeSaleLookupInputs inputs{kari, repositories.orderRepository(),
+                                                  repositories.receiptRepository()};
+        inputs.stores = stores;
+        inputs.location = QTimeZone("Europe/Oslo");
+        return std::make_shared<ServiceOrderIntakeSaleLookupCubit>(std::move(inputs));
+    }
+    std::shared_ptr<ServiceOrderIntakeExternalLookupCubit> externalLookup()
+    {
+        return std::make_shared<ServiceOrderIntakeExternalLookupCubit>(
+            ServiceOrderIntakeExternalLookupInputs{kari, repositories.orderRepository(), stores});
+    }
+    std::shared_ptr<ServiceOrderIntakeCubit> intake()
+    {
+        return std::make_shared<ServiceOrderIntakeCubit>(ServiceOrderIntakeInputs{
+            kari, repositories.serviceRepository(), repositories.customerRepository(),
+            repositories.productRepository(), repositories.printerRepository(), repositories.storeRepository(),
+            nullptr, QTimeZone("Europe/Oslo")});
+    }
+    ServiceIntakeSaleLine externalLine(const QString& orderNumber)
+    {
+        auto external = externalLookup();
+        external->onTextChanged(orderNumber);
+        runTask(external->onSearchSubmitted());
+        EXPECT_TRUE(external->state().search.isComplete()) << external->state().search.error.value_or("").toStdString();
+        if (!external->state().search.data || external->state().search.data->lines.isEmpty()) {
+            ADD_FAILURE() << "no line of " << orderNumber.toStdString();
+            return {};
+        }
+        return external->state().search.data->lines.first();
+    }
+    // The stand-in's own row of a table, read afresh.
+    Json standinRow(const char* table, const char* uid)
+    {
+        const Json* row = h.standin().store().table(QString::fromLatin1(table)).find(QString::fromLatin1(uid));
+        return row ? *row : Json();
+    }
+
+    ScopedVirtualClock vc;
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    TallyraUser kari;
+    QList<ServiceStore> stores = {ServiceStore{"store-demo-1", "Storgata", "organization-demo", true},
+                                  ServiceStore{"store-demo-2", "Bryggen", "organization-demo", true}};
+};
+
+} // namespace
+
+TEST_F(ServiceSaleLookupEndToEnd, ASoldSerialIsFoundInBothStoresAndItsReceiptByNumber)
+{
+    auto cubit = lookup();
+    EXPECT_EQ(cubit->state().window.shopUids, QList<QString>{"store-demo-1"});
+    cubit->onTextChanged(QStringLiteral(" tm5-5501 "));
+    runTask(cubit->onSearchSubmitted());
+    ASSERT_TRUE(cubit->state().search.isComplete()) << cubit->state().failure().value_or("").toStdString();
+    const QList<ServiceIntakeSaleLookupGroup> groups = cubit->state().groups();
+    ASSERT_FALSE(groups.isEmpty());
+    EXPECT_EQ(groups.first().match, ServiceIntakeSaleLookupMatchENUM::serial);
+    // The serial road keeps the bike lines only, newest sale first; the text search was sent with
+    // an empty window, so Bryggen's sale is found from Storgata.
+    const QList<ServiceIntakeSaleLine>& bikes = groups.first().lines;
+    ASSERT_EQ(bikes.size(), 2);
+    EXPECT_EQ(bikes[0].storeName, "Bryggen");
+    EXPECT_EQ(bikes[0].orderNumber, "80002");
+    EXPECT_EQ(bikes[0].customerName, "Maja Lind");
+    EXPECT_TRUE(bikes[0].marks.isEmpty());
+    EXPECT_EQ(bikes[1].storeName, "Storgata");
+    EXPECT_EQ(bikes[1].customerUid, "cust-demo-1");
+    EXPECT_EQ(bikes[1].marks, QList<ServiceIntakeSaleLineMarkENUM>{ServiceIntakeSaleLineMarkENUM::credited})
+        << "the bike came back before it was sold again";
+    for (const auto& bike : bikes)
+        EXPECT_EQ(bike.serialnumber, "TM5-5501");
+    // What the stand-in holds of the sold sales.
+    const Json sold = standinRow("soldOrders", "sold-order-80002");
+    ASSERT_FALSE(sold.is_null());
+    EXPECT_EQ(sold["storeUid"], "store-demo-2");
+    EXPECT_EQ(sold["lines"][0]["serialnumber"], "TM5-5501");
+    EXPECT_EQ(bikes[0].orderUid, "sold-order-80002");
+
+    cubit->onTextChanged(QStringLiteral("3200112"));
+    runTask(cubit->onSearchSubmitted());
+    ASSERT_TRUE(cubit->state().search.isComplete()) << cubit->state().failure().value_or("").toStdString();
+    const QList<ServiceIntakeSaleLookupGroup> byReceipt = cubit->state().groups();
+    ASSERT_EQ(byReceipt.size(), 1) << "only the receipt road finds it";
+    EXPECT_EQ(byReceipt.first().match, ServiceIntakeSaleLookupMatchENUM::voucher);
+    EXPECT_EQ(saleLookupE2eUids(byReceipt.first().lines),
+              (QList<QString>{"sold-order-80002-line-1", "sold-order-80002-line-2"}));
+    const ServiceIntakeSaleLine& line = byReceipt.first().lines.first();
+    EXPECT_EQ(line.voucherNumber, sold["receipt"]["voucherNumber"].get<std::string>().c_str());
+    EXPECT_EQ(line.orderReceiptUid, "receipt-80002");
+    EXPECT_EQ(line.orderNumber, "") << "a line found by its receipt shows the receipt number only";
+    EXPECT_EQ(line.storeName, "Bryggen");
+
+    // Three like units of one sale: ticked together up to the type's limit.
+    cubit->onTextChanged(QStringLiteral("80003"));
+    runTask(cubit->onSearchSubmitted());
+    const QList<ServiceIntakeSaleLine> drawn = cubit->state().drawnLines();
+    ASSERT_EQ(drawn.size(), 3) << "the order number brings the whole sale";
+    const auto whole = serviceIntakeSaleLookupWholeSales(drawn);
+    const QList<ServiceIntakeSaleLine> all = serviceIntakeSaleTickAllLines(whole.value(drawn[0].saleKey()), 2, {});
+    cubit->onTickAllPressed(all);
+    EXPECT_EQ(cubit->state().liveTicks({}), (QList<QString>{"sold-order-80003-line-1", "sold-order-80003-line-2"}));
+    cubit->onLineTickToggled(drawn[2], 2, {});
+    EXPECT_EQ(cubit->state().liveTicks({}).size(), 2) << "a third unit is refused at a limit of two";
+}
+
+TEST_F(ServiceSaleLookupEndToEnd, AnExternalLineAttachesWithItsCustomer)
+{
+    const ServiceIntakeSaleLine known = externalLine(QStringLiteral("WEB-4713"));
+    EXPECT_EQ(known.source, ServiceIntakeSaleSourceENUM::external);
+    EXPECT_EQ(known.customerUid, "cust-demo-1");
+    EXPECT_EQ(known.storeName, "Storgata");
+    auto cubit = intake();
+    const bool create = runTask(cubit->onExternalSaleLinePicked(known, std::nullopt));
+    ASSERT_TRUE(tallyra::test::pumpUntil([&] { return !cubit->state().isResolvingExternalCustomer; }));
+    EXPECT_FALSE(create);
+    ASSERT_TRUE(cubit->state().attachedSale.has_value());
+    EXPECT_EQ(cubit->state().attachedSale->orderItemUid, "ext-order-4713-1");
+    EXPECT_EQ(cubit->state().externalSalesOrderNumber, "WEB-4713");
+    ASSERT_TRUE(cubit->state().customer.has_value());
+    EXPECT_EQ(cubit->state().customer->customerUid, "cust-demo-1");
+    const Json ingrid = standinRow("customers", "cust-demo-1");
+    EXPECT_EQ(cubit->state().customer->displayName, ingrid.value("displayName", std::string()).c_str());
+
+    // A line not in the catalogue, of a customer nobody knows: the intake is to create one.
+    const ServiceIntakeSaleLine bag = externalLine(QStringLiteral("WEB-4712"));
+    EXPECT_EQ(bag.storeName, "Bryggen") << "named from the stores";
+    EXPECT_EQ(bag.marks, QList<ServiceIntakeSaleLineMarkENUM>{ServiceIntakeSaleLineMarkENUM::noProduct});
+    auto fresh = intake();
+    EXPECT_TRUE(runTask(fresh->onExternalSaleLinePicked(bag, std::nullopt)));
+    EXPECT_FALSE(fresh->state().customer.has_value());
+    EXPECT_FALSE(fresh->state().externalDescriptionLine.isEmpty());
+
+    // The Berg family shares one phone and e-mail: three of them in the customer register.
+    const Json base = standinRow("customers", "cust-demo-5");
+    ASSERT_FALSE(base.is_null());
+    int n = 0;
+    for (const char* first : {"Kari", "Ola", "Nora"}) {
+        Json row = base;
+        const std::string uid = "cust-berg-" + std::to_string(++n);
+        row["customerUid"] = uid;
+        row["customerNumber"] = "1090" + std::to_string(n);
+        row["firstname"] = first;
+        row["lastname"] = "Berg";
+        row["displayName"] = std::string(first) + " Berg";
+        row["mobile"] = "+4790556677";
+        row["email"] = "familien.berg@epost.example";
+        h.standin().store().table(QStringLiteral("customers")).put(QString::fromStdString(uid), row);
+    }
+    const ServiceIntakeSaleLine shared = externalLine(QStringLiteral("WEB-4711"));
+    auto berg = intake();
+    EXPECT_FALSE(runTask(berg->onExternalSaleLinePicked(shared, std::nullopt)));
+    ASSERT_TRUE(tallyra::test::pumpUntil([&] { return !berg->state().isResolvingExternalCustomer; }));
+    EXPECT_EQ(berg->state().externalCustomerSeveral, 3) << "the clerk chooses among the three";
+    EXPECT_FALSE(berg->state().customer.has_value());
+}
