@@ -421,6 +421,7 @@ struct OrderCriteria {
         return o.orderNumber.contains(query, Qt::CaseInsensitive)
             || contact.displayName.contains(query, Qt::CaseInsensitive)
             || (contact.firstname + u' ' + contact.lastname).contains(query, Qt::CaseInsensitive)
+            || (!contact.email.isEmpty() && contact.email.compare(query, Qt::CaseInsensitive) == 0)
             || (!digits.isEmpty() && contact.mobile.contains(digits));
     }
 

@@ -92,6 +92,9 @@ TEST_F(StandinServiceSales, ASoldSerialIsFoundInBothStoresNewestFirstAndItsRecei
     EXPECT_EQ(serviceSalesTexts(receipt["items"][0]["items"], "serialnumber"),
               (std::vector<std::string>{"TM5-5501", ""}));
 
+    const Json byEmail = post("/orders/search?pageNumber=1&pageSize=25", R"({"query":"Maja.Lind@epost.example"})");
+    EXPECT_EQ(serviceSalesTexts(byEmail["items"], "orderNumber"), std::vector<std::string>{"80002"})
+        << "the text search finds the customer's e-mail, whatever its case";
     const Json three = post("/orders/search?pageNumber=1&pageSize=25", R"({"serialnumber":" ge540-7702 "})");
     ASSERT_EQ(three["items"].size(), 1u);
     EXPECT_EQ(serviceSalesTexts(three["items"][0]["items"], "serialnumber"),
