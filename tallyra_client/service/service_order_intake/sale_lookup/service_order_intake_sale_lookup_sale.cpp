@@ -164,7 +164,13 @@ QWidget* ServiceOrderIntakeSaleLookupSaleWidget::lineBody(const ServiceIntakeSal
     if (line.isPaymentOnly)
         names->addWidget(styledLabel(l.orderItemSourceServiceOrder(),
                                      [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); }));
-    row->addLayout(names, 1);
+    // Name, serial and chips keep their columns whether or not the row has an action, so that the
+    // serial numbers of a purchase line up.
+    auto* namesBox = new QWidget(body);
+    namesBox->setFixedWidth(280);
+    namesBox->setLayout(names);
+    names->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(namesBox, 0, Qt::AlignVCenter);
     auto* serial = plainLabel(line.serialnumber, false, body);
     serial->setObjectName(QStringLiteral("ServiceSaleLookupLineSerial"));
     serial->setFixedWidth(200);
@@ -202,6 +208,7 @@ QWidget* ServiceOrderIntakeSaleLookupSaleWidget::lineBody(const ServiceIntakeSal
         wrapRow->addWidget(flowBox);
     }
     row->addWidget(wrap, 0, Qt::AlignVCenter);
+    row->addStretch(1);
     return body;
 }
 
