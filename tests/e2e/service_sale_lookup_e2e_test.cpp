@@ -4,19 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <nlohmann/json.hpp>
 
 #include "app/user/user_manager.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
+#include "core/keyboard/key_router.h"
+#include "core/ui/focus_node.h"
+#include "widgets/choice_controls.h"
+#include "l10n/localization_scope.h"
 #include "service/service_order_intake/rules/sale_lookup/service_intake_sale_ticks.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_external_lookup_panel.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_search_box.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/state/service_order_intake_external_lookup_cubit.h"
 #include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
 #include "standin/server.h"
 #include "support/client_harness.h"
+#include "support/keys.h"
 #include "support/pump.h"
+#include "support/screenshot.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 
@@ -216,4 +227,56 @@ TEST_F(ServiceSaleLookupEndToEnd, AnExternalLineAttachesWithItsCustomer)
     ASSERT_TRUE(tallyra::test::pumpUntil([&] { return !berg->state().isResolvingExternalCustomer; }));
     EXPECT_EQ(berg->state().externalCustomerSeveral, 3) << "the clerk chooses among the three";
     EXPECT_FALSE(berg->state().customer.has_value());
+}
+
+TEST_F(ServiceSaleLookupEndToEnd, TheExternalPanelFindsTheCustomersOrderAndItsLineJoinsTheIntake)
+{
+    KeyRouter::instance().install();
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    // Ingrid is the intake's customer: the filter narrows the search to her orders.
+    const Customer ingrid = runTask(repositories.customerRepository().getCustomer("cust-demo-1", "tenant-demo"));
+    auto external = std::make_shared<ServiceOrderIntakeExternalLookupCubit>(
+        ServiceOrderIntakeExternalLookupInputs{kari, repositories.orderRepository(), stores, ingrid});
+    QList<ServiceIntakeSaleLine> picked;
+    QWidget window;
+    window.resize(960, 600);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto* panel = new ServiceOrderIntakeExternalLookupPanelWidget(
+        {external, stores, kari.storeUid, QTimeZone("Europe/Oslo"),
+         [&](const ServiceIntakeSaleLine& line) { picked.append(line); }});
+    column->addWidget(panel);
+    test::showActive(&window);
+    vc->advance(20);
+    ASSERT_TRUE(test::pumpUntil([&] { return panel->searchBox()->lineEdit()->hasFocus(); }));
+
+    test::typeText(QStringLiteral("Garmin"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return external->state().search.isComplete(); }));
+    EXPECT_EQ(external->state().search.data->lines.size(), 3) << "two external orders hold a Garmin, one beside a bag";
+
+    QTest::mouseClick(panel->customerFilter()->box(), Qt::LeftButton);
+    panel->searchBox()->lineEdit()->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return external->state().search.isComplete() && external->state().askedQuestion->customerUid == "cust-demo-1";
+    }));
+    test::settleLayouts();
+    ASSERT_EQ(external->state().search.data->lines.size(), 1) << "only Ingrid's own order";
+    test::screenshot(&window, "service_external_lookup_standin");
+    test::tap(Qt::Key_Down);
+    ASSERT_TRUE(panel->firstRowFocus()->hasFocus());
+    test::tap(Qt::Key_Return);
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.first().orderNumber, "WEB-4713");
+    EXPECT_EQ(picked.first().serialnumber,
+              standinRow("externalOrders", "ext-order-4713")["items"][0]["serialnumber"].get<std::string>().c_str());
+
+    auto cubit = intake();
+    EXPECT_FALSE(runTask(cubit->onExternalSaleLinePicked(picked.first(), std::nullopt)));
+    ASSERT_TRUE(tallyra::test::pumpUntil([&] { return !cubit->state().isResolvingExternalCustomer; }));
+    ASSERT_TRUE(cubit->state().customer.has_value());
+    EXPECT_EQ(cubit->state().customer->customerUid, "cust-demo-1");
+    EXPECT_EQ(cubit->state().attachedSale->source, ServiceIntakeSaleSourceENUM::external);
+    external->close();
 }

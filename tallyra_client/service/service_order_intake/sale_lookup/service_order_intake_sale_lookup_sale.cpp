@@ -123,8 +123,7 @@ ServiceOrderIntakeSaleLookupSaleWidget::ServiceOrderIntakeSaleLookupSaleWidget(
             o.selected = tickable && m_inputs.liveTicks.contains(line.orderItemUid);
         }
         if (isRegistered) {
-            // Shown, never taken.
-            o.copyText = line.serialnumber.isEmpty() ? line.productName : line.serialnumber;
+            // Shown, never taken: without an action the row is not activated.
         } else if (tickable) {
             auto toggle = m_inputs.onTickToggled;
             o.onTap = [toggle, line] { toggle(line); };
@@ -167,7 +166,7 @@ QWidget* ServiceOrderIntakeSaleLookupSaleWidget::lineBody(const ServiceIntakeSal
     // Name, serial and chips keep their columns whether or not the row has an action, so that the
     // serial numbers of a purchase line up.
     auto* namesBox = new QWidget(body);
-    namesBox->setFixedWidth(280);
+    namesBox->setFixedWidth(220);
     namesBox->setLayout(names);
     names->setContentsMargins(0, 0, 0, 0);
     row->addWidget(namesBox, 0, Qt::AlignVCenter);

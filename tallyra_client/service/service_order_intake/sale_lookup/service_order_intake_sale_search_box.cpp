@@ -74,7 +74,6 @@ void ServiceOrderIntakeSaleSearchBoxWidget::setSearchState(bool canSearch, bool 
     m_options.isSearching = isSearching;
     m_button->setWorking(isSearching);
     m_button->setButtonDisabled(!searchAllowed());
-    m_field->setWorking(false);
 }
 
 } // namespace tallyra
