@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QUuid>
+#include <algorithm>
 #include <ostream>
 
 #include "data/models/service/service_form.h"
@@ -37,6 +38,14 @@ void PrintTo(const ServiceOrderSecretCreate& secret, std::ostream* os)
     *os << "{secret " << secret.secretUid.toStdString() << ", label '" << secret.label.toStdString() << "', username '"
         << secret.username.toStdString() << "', value " << passwordShown(secret.value) << ", field "
         << secret.serviceFormFieldUid.value_or(QString()).toStdString() << "}";
+}
+
+QDebug operator<<(QDebug debug, const ServiceIntakeAccountRefusal& refusal)
+{
+    QDebugStateSaver saver(debug);
+    debug.nospace() << "ServiceIntakeAccountRefusal(labelMissing " << refusal.labelMissing << ", passwordMissing "
+                    << refusal.passwordMissing << ")";
+    return debug;
 }
 
 QString serviceIntakeOpeningAccountKey(const QString& fieldUid) { return fieldUid + QStringLiteral(":opening"); }
@@ -114,6 +123,61 @@ QList<ServiceOrderSecretCreate> serviceIntakeSecrets(const QList<ServiceFormPlac
             s.serviceFormFieldUid = p.serviceFormFieldUid;
             out.append(s);
         }
+    }
+    return out;
+}
+
+ServiceIntakeAccount serviceIntakeNewAccount()
+{
+    ServiceIntakeAccount account;
+    account.key = newUid();
+    return account;
+}
+
+bool serviceIntakeAccountsStarted(const QList<ServiceIntakeAccount>& accounts)
+{
+    return std::any_of(accounts.begin(), accounts.end(), [](const ServiceIntakeAccount& a) { return a.isStarted(); });
+}
+
+ServiceIntakeAccountRefusals serviceIntakeAccountProblems(const QList<ServiceFormPlacement>& placements,
+                                                          const ServiceIntakeAnswers& answers,
+                                                          const ServiceIntakeAccounts& accounts)
+{
+    ServiceIntakeAccountRefusals out;
+    for (const ServiceFormPlacement& p : serviceIntakeVisiblePlacements(placements, answers)) {
+        if (p.fieldType != ServiceFormFieldTypeENUM::accounts)
+            continue;
+        for (const ServiceIntakeAccount& a : accounts.value(p.serviceFormFieldUid)) {
+            if (a.isBlank() || a.isComplete())
+                continue;
+            out.insert(a.key, {a.label.trimmed().isEmpty(), a.password.isEmpty()});
+        }
+    }
+    return out;
+}
+
+ServiceIntakeAccountRefusals serviceIntakeAccountRefusalsAfterEdit(const ServiceIntakeAccountRefusals& refusals,
+                                                                   const QList<ServiceIntakeAccount>& newList,
+                                                                   const QList<ServiceIntakeAccount>& oldList)
+{
+    if (refusals.isEmpty())
+        return refusals;
+    ServiceIntakeAccountRefusals out = refusals;
+    for (const ServiceIntakeAccount& before : oldList) {
+        const auto refused = refusals.constFind(before.key);
+        if (refused == refusals.cend())
+            continue;
+        const auto after = std::find_if(newList.begin(), newList.end(),
+                                        [&](const ServiceIntakeAccount& a) { return a.key == before.key; });
+        ServiceIntakeAccountRefusal kept;
+        if (after != newList.end()) {
+            kept.labelMissing = refused->labelMissing && after->label == before.label;
+            kept.passwordMissing = refused->passwordMissing && after->password == before.password;
+        }
+        if (kept.labelMissing || kept.passwordMissing)
+            out.insert(before.key, kept);
+        else
+            out.remove(before.key);
     }
     return out;
 }

@@ -41,6 +41,7 @@ struct ServiceIntakeAccount {
 
     // A name and a password (a password of spaces counts).
     bool isComplete() const { return !label.trimmed().isEmpty() && !password.isEmpty(); }
+    bool isStarted() const { return !isBlank(); }
     bool isBlank() const { return label.trimmed().isEmpty() && username.trimmed().isEmpty() && password.isEmpty(); }
     bool operator==(const ServiceIntakeAccount&) const = default;
 };
@@ -55,8 +56,11 @@ struct ServiceIntakeAccountRefusal {
 
 // The accounts of each accounts field, by field uid, in the order shown.
 using ServiceIntakeAccounts = QMap<QString, QList<ServiceIntakeAccount>>;
+// Refusals by account key.
+using ServiceIntakeAccountRefusals = QMap<QString, ServiceIntakeAccountRefusal>;
 
 QDebug operator<<(QDebug debug, const ServiceIntakeAccount& account);
+QDebug operator<<(QDebug debug, const ServiceIntakeAccountRefusal& refusal);
 void PrintTo(const ServiceIntakeAccount& account, std::ostream* os);
 void PrintTo(const ServiceOrderSecretCreate& secret, std::ostream* os);
 
@@ -75,5 +79,20 @@ QList<ServiceOrderSecretCreate> serviceIntakeAccountSecrets(const QString& field
 QList<ServiceOrderSecretCreate> serviceIntakeSecrets(const QList<ServiceFormPlacement>& placements,
                                                      const ServiceIntakeAnswers& answers,
                                                      const ServiceIntakeAccounts& accounts);
+
+// A new account: a version 4 UUID as its key and nothing typed.
+ServiceIntakeAccount serviceIntakeNewAccount();
+// Whether any account of the list has something typed.
+bool serviceIntakeAccountsStarted(const QList<ServiceIntakeAccount>& accounts);
+// Register's account check: over the shown accounts questions, each account that is neither blank
+// nor complete is refused for what it lacks. Whether the question is required does not matter.
+ServiceIntakeAccountRefusals serviceIntakeAccountProblems(const QList<ServiceFormPlacement>& placements,
+                                                          const ServiceIntakeAnswers& answers,
+                                                          const ServiceIntakeAccounts& accounts);
+// The refusals left after one question's list changed from the old to the new one: a flag stays
+// only while its box is unchanged, and a removed account loses its refusal.
+ServiceIntakeAccountRefusals serviceIntakeAccountRefusalsAfterEdit(const ServiceIntakeAccountRefusals& refusals,
+                                                                   const QList<ServiceIntakeAccount>& newList,
+                                                                   const QList<ServiceIntakeAccount>& oldList);
 
 } // namespace tallyra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <optional>
 
 namespace tallyra {
@@ -39,5 +40,14 @@ struct ServiceIntakeCoverageSync {
 ServiceIntakeCoverageSync serviceIntakeCoverageSync(std::optional<ServiceOrderCoverageENUM> fixedCoverage,
                                                     std::optional<ServiceOrderCoverageENUM> currentCoverage,
                                                     std::optional<ServiceOrderCoverageENUM> screenCoverage);
+
+// The one reading of a typed amount that the checks and the create request share, in hundredths:
+// 0 for a blank text; none when it is not an amount (anything but digits, spaces, "," and "." after
+// an optional "-") or is negative. "12.50" and "12,50" are both 1250.
+std::optional<qint64> serviceIntakeAmountOrNull(const QString& text);
+// 0 when the coverage takes no deductible (only an insurance claim does).
+std::optional<qint64> serviceIntakeDeductibleOrNull(std::optional<ServiceOrderCoverageENUM> coverage, const QString& text);
+// 0 when the coverage takes no prices (only payable work and a service agreement do).
+std::optional<qint64> serviceIntakePriceOrNull(std::optional<ServiceOrderCoverageENUM> coverage, const QString& text);
 
 } // namespace tallyra

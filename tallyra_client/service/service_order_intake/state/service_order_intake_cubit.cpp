@@ -33,8 +33,11 @@ Map intakeCubitWithoutKeys(const Map& map, const Keys& keys)
     return out;
 }
 
+} // namespace
+
 // The state with that coverage and the fields that no longer belong to it emptied.
-ServiceOrderIntakeState intakeCubitWithCoverage(ServiceOrderIntakeState state, std::optional<ServiceOrderCoverageENUM> coverage)
+ServiceOrderIntakeState serviceIntakeStateWithCoverage(ServiceOrderIntakeState state,
+                                                        std::optional<ServiceOrderCoverageENUM> coverage)
 {
     using C = ServiceOrderCoverageENUM;
     state.coverage = coverage;
@@ -53,8 +56,6 @@ ServiceOrderIntakeState intakeCubitWithCoverage(ServiceOrderIntakeState state, s
     }
     return state;
 }
-
-} // namespace
 
 std::shared_ptr<ServiceOrderIntakeCubit> ServiceOrderIntakeCubit::create(ServiceOrderIntakeInputs inputs)
 {
@@ -363,7 +364,7 @@ void ServiceOrderIntakeCubit::settleCoverage()
         next.screenCoverage = fixed;
         break;
     case ServiceIntakeCoverageSyncENUM::setFixed:
-        next = intakeCubitWithCoverage(std::move(next), fixed);
+        next = serviceIntakeStateWithCoverage(std::move(next), fixed);
         next.screenCoverage = fixed;
         break;
     case ServiceIntakeCoverageSyncENUM::empty:

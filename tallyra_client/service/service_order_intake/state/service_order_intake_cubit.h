@@ -4,7 +4,9 @@
 // type allows, the sale picked for the units with its customer, and the checks for open cases on
 // the serials typed or attached.
 
+#include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QTimeZone>
 #include <memory>
@@ -25,6 +27,25 @@
 #include "service/service_orders/service_orders_options_cubit.h"
 
 namespace tallyra {
+
+// The four results of Register's checks, in the order they are published together.
+struct ServiceIntakeCheckResults {
+    QSet<ServiceIntakeFieldENUM> fieldProblems;
+    ServiceIntakeAnswerProblems answerProblems;
+    ServiceIntakeAccountRefusals accountProblems;
+    QHash<QString, ServiceIntakeAnswerProblems> unitProblems;
+
+    bool isEmpty() const
+    {
+        return fieldProblems.isEmpty() && answerProblems.isEmpty() && accountProblems.isEmpty()
+            && unitProblems.isEmpty();
+    }
+    bool operator==(const ServiceIntakeCheckResults&) const = default;
+};
+
+// The state with that coverage, the fields it does not use emptied and their refusals withdrawn.
+ServiceOrderIntakeState serviceIntakeStateWithCoverage(ServiceOrderIntakeState state,
+                                                        std::optional<ServiceOrderCoverageENUM> coverage);
 
 struct ServiceOrderIntakeInputs {
     TallyraUser user;
@@ -61,6 +82,62 @@ public:
 
     bool opensServiceOrdersReadOnly() const { return m_inputs.opensServiceOrdersReadOnly; }
 
+    // Field edits: each stores what was typed and withdraws its own field's refusal.
+    void onTitleChanged(const QString& text);
+    void onDescriptionChanged(const QString& text);
+    void onClaimNumberChanged(const QString& text);
+    void onDeductibleChanged(const QString& text);
+    void onEstimatedPriceChanged(const QString& text);
+    void onMaxPriceChanged(const QString& text);
+    // Stored trimmed.
+    void onReadyAtEstimateTimeChanged(const QString& text);
+    void onCoverageChanged(ServiceOrderCoverageENUM coverage);
+    // None is the picker's "None" entry.
+    void onInsurerChanged(const std::optional<InsuranceCompany>& company);
+    void onPrintTickChanged(ServiceOrderPrintTypeENUM printType, bool ticked);
+    void onPrinterChanged(ServiceOrderPrintTypeENUM printType, const Printer& printer);
+    // Drops any customer still being resolved for a sale, then reads the new one in full.
+    QCoro::Task<void> onCustomerChanged(Customer customer);
+    // Taken only while that customer is still the chosen one.
+    void onCustomerEdited(const Customer& customer);
+    // An empty answer removes the entry; an empty display removes the display.
+    void onAnswerChanged(const QString& fieldUid, const ServiceIntakeAnswer& answer,
+                         const std::optional<QString>& display = std::nullopt);
+    // Unit 1 answers in the form; others only while pending.
+    void onUnitValueChanged(int unitNumber, const QString& fieldUid, const QString& text);
+    void onQuantityChanged(int count);
+    void onAccountAdded(const QString& fieldUid);
+    void onAccountRemoved(const QString& fieldUid, const QString& accountKey);
+    void onAccountChanged(const QString& fieldUid, const ServiceIntakeAccount& account);
+    QCoro::Task<void> onReadyAtEstimateQuickPicked(ServiceIntakeReadyQuickPickENUM pick);
+    QCoro::Task<void> onReadyAtEstimateDayChanged(std::optional<QDate> day);
+    // Everything entered is discarded; the closed days, the registered and changed-case flags and
+    // the start stay.
+    void onServiceTypeChangeConfirmed();
+    void onNewServiceOrderForCustomerPressed();
+    void onSaleRemoved();
+    void onUnknownUnitsReleased();
+    void onOpenedCaseChanged();
+    // Only a paper that failed or may have printed is printed again.
+    QCoro::Task<void> onPrintAgainPressed(ServiceOrder serviceOrder, ServiceOrderPrintTypeENUM printType);
+
+    // Register's checks over the present state, in their order: the fixed fields (or the printers
+    // alone for a resend), the answers, the accounts and the units. `formValid` is the form view's
+    // own check of its date inputs.
+    ServiceIntakeCheckResults checks(bool formValid) const;
+    // Publishes the results together with the registration idle.
+    void publishChecks(const ServiceIntakeCheckResults& results);
+    // The fixed fields refused, in the form's order.
+    QSet<ServiceIntakeFieldENUM> checkedFieldProblems(bool formValid) const;
+    // The per-unit answers refused, by row id, for units 2 and up still pending.
+    QHash<QString, ServiceIntakeAnswerProblems> checkedUnitProblems() const;
+
+    // The registration's two callbacks: one create with the user's store, and one unit's outcome.
+    QCoro::Task<ServiceOrder> sendServiceOrder(ServiceOrderCreate body);
+    void onUnitOutcome(const QString& rowId, const ServiceIntakeUnitOutcome& outcome);
+    // The orders the present run created, in order.
+    const QList<ServiceOrder>& createdOrders() const { return m_createdOrders; }
+
 protected:
     // After a batch: the type read again lends its coverage list once the shared fields are free.
     QCoro::Task<void> refreshServiceType(ServiceType serviceType);
@@ -68,6 +145,8 @@ protected:
     void settleCoverage();
     QCoro::Task<void> checkOpenCases();
     void publish(ServiceOrderIntakeState next) { emit(std::move(next)); }
+    // Prints one paper and records how it went.
+    QCoro::Task<void> print(QString serviceOrderUid, ServiceOrderPrintTypeENUM printType, QString printerUid);
 
 private:
     AsyncData<QList<ServiceJobType>> serviceJobTypesFor(const ServiceType& serviceType) const;
@@ -92,6 +171,10 @@ private:
     std::optional<ServiceOrderIntakeStart> startWithAttached(const QList<ServiceIntakeSaleLine>& lines,
                                                              const std::optional<QString>& customerUid) const;
     void retireIdempotencyKeys();
+    void captureAccounts(const QString& fieldUid, const QList<ServiceIntakeAccount>& list);
+    QCoro::Task<void> changeReadyAtEstimate(std::optional<QDate> day, QSet<ServiceIntakeFieldENUM> withdrawn,
+                                            QString timeText);
+    void withdraw(ServiceIntakeFieldENUM field, ServiceOrderIntakeState& next) const;
 
     ServiceOrderIntakeInputs m_inputs;
     ServiceIntakeIdempotencyKeys m_keys;
@@ -99,6 +182,9 @@ private:
     int m_customerRound = 0;
     int m_openCaseRound = 0;
     std::optional<ServiceType> m_refreshedServiceType;
+    // Bodies already built, by row id.
+    QHash<QString, ServiceOrderCreate> m_builtBodies;
+    QList<ServiceOrder> m_createdOrders;
 };
 
 } // namespace tallyra

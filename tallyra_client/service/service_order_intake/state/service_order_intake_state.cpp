@@ -1,6 +1,13 @@
 #include "service/service_order_intake/state/service_order_intake_state.h"
 
+#include <QDebug>
+#include <QSet>
+#include <ostream>
+
+#include "l10n/app_localizations.h"
+#include "service/service_order_intake/rules/service_intake_batch.h"
 #include "service/service_order_intake/rules/service_intake_coverage.h"
+#include "service/service_order_intake/rules/service_intake_sale_link.h"
 #include "service/service_order_intake/rules/service_intake_form_rules.h"
 #include "service/service_order_intake/rules/service_intake_open_cases.h"
 #include "service/service_order_intake/rules/service_intake_placements.h"
@@ -277,6 +284,225 @@ QList<std::pair<QString, QString>> ServiceOrderIntakeState::serviceNumbersOnOpen
             numbers.append({serviceIntakeFoldSerial(serial), open.first().serviceNumber});
     }
     return numbers;
+}
+
+bool ServiceOrderIntakeState::isRegistering() const
+{
+    return registration.isInProgress() || registration.isComplete();
+}
+
+bool ServiceOrderIntakeState::isRegisterHeld() const
+{
+    return isRegistering() || isResolvingExternalCustomer || isResolvingSaleCustomer;
+}
+
+bool ServiceOrderIntakeState::isResendOnly() const { return serviceIntakeBatchIsResendOnly(batch); }
+
+bool ServiceOrderIntakeState::isServiceTypeLocked() const { return isRegistering() || hasUnknownUnit() || isFrozen(); }
+
+bool ServiceOrderIntakeState::demandsTitle() const
+{
+    if (!intakeForm.data)
+        return true;
+    return intakeForm.data->form.asksTitle && intakeForm.data->form.requiresTitle;
+}
+
+bool ServiceOrderIntakeState::isReadyAtEstimateTimeWithoutDay() const
+{
+    return !readyAtEstimateDay && !readyAtEstimateTimeText.isEmpty();
+}
+
+bool ServiceOrderIntakeState::isReadyAtEstimateTimeUnreadable() const
+{
+    return !readyAtEstimateTimeText.isEmpty() && !serviceIntakeReadyTime(readyAtEstimateTimeText);
+}
+
+bool ServiceOrderIntakeState::hasChangedReadyAtEstimate() const
+{
+    const std::optional<QDate> prefilledDay =
+        prefilledReadyAtEstimate ? std::optional(prefilledReadyAtEstimate->day) : std::nullopt;
+    const QString prefilledTime = prefilledReadyAtEstimate ? prefilledReadyAtEstimate->time : QString();
+    return readyAtEstimateDay != prefilledDay || readyAtEstimateTimeText != prefilledTime;
+}
+
+bool ServiceOrderIntakeState::hasEnteredAnything() const
+{
+    if (customer || !title.isEmpty() || !description.isEmpty() || hasChangedReadyAtEstimate())
+        return true;
+    if (coverage && coverage != screenCoverage)
+        return true;
+    if (!estimatedPrice.isEmpty() || !maxPrice.isEmpty() || !serviceJobTypeUids.isEmpty())
+        return true;
+    if (answers != preselectedAnswers())
+        return true;
+    for (const QList<ServiceIntakeAccount>& list : accounts)
+        if (serviceIntakeAccountsStarted(list))
+            return true;
+    return attachedSale.has_value() || batch.quantity > 1;
+}
+
+QList<ServiceIntakeFieldENUM> ServiceOrderIntakeState::printerProblems() const
+{
+    QList<ServiceIntakeFieldENUM> refused;
+    for (ServiceOrderPrintTypeENUM type : {ServiceOrderPrintTypeENUM::intakeSlip, ServiceOrderPrintTypeENUM::label}) {
+        const ServiceIntakePrintChoice choice = printChoiceOf(type);
+        if (!choice.isTicked || !choice.hasPrinters())
+            continue;
+        const QList<Printer>& printers = *choice.printers.data;
+        const bool listed = choice.printerUid && std::any_of(printers.begin(), printers.end(), [&](const Printer& p) {
+                                return p.printerUid == *choice.printerUid;
+                            });
+        if (!listed)
+            refused.append(serviceIntakePrinterField(type));
+    }
+    return refused;
+}
+
+bool ServiceOrderIntakeState::customerHasNoEmail() const
+{
+    return customerDetails.isComplete() && customerDetails.data && customerDetails.data->email.trimmed().isEmpty();
+}
+
+bool ServiceOrderIntakeState::isBusyDayForServiceType() const
+{
+    if (!busyDayCounts || !busyDayCounts->ofType || !serviceType || !serviceType->dueWarningCount)
+        return false;
+    return *busyDayCounts->ofType >= *serviceType->dueWarningCount;
+}
+
+bool ServiceOrderIntakeState::isBusyDayAtStore() const
+{
+    if (!busyDayCounts || !busyDayCounts->atStore || !storeDueDayWarningCount)
+        return false;
+    return *busyDayCounts->atStore >= *storeDueDayWarningCount;
+}
+
+std::optional<ServiceIntakeSaleLookupModel> ServiceOrderIntakeState::saleLookupModel() const
+{
+    const std::optional<ServiceFormPlacement> product = serviceIntakeProductPlacement(placements());
+    if (!product)
+        return std::nullopt;
+    const QString uid = answerOf(product->serviceFormFieldUid).value;
+    const QString name = displays.value(product->serviceFormFieldUid);
+    if (uid.isEmpty() || name.isEmpty())
+        return std::nullopt;
+    return ServiceIntakeSaleLookupModel{uid, name};
+}
+
+QList<ServiceOrder> ServiceOrderIntakeState::openCasesOnSale() const
+{
+    QList<ServiceOrder> found;
+    QSet<QString> seen;
+    for (const QString& serial : saleSerialsToCheck()) {
+        const auto check = openCaseChecks.constFind(serviceIntakeFoldSerial(serial));
+        if (check == openCaseChecks.cend() || !check->isComplete() || !check->data)
+            continue;
+        for (const ServiceOrder& order : *check->data) {
+            if (seen.contains(order.serviceOrderUid))
+                continue;
+            seen.insert(order.serviceOrderUid);
+            found.append(order);
+        }
+    }
+    return found;
+}
+
+std::optional<QString> ServiceOrderIntakeState::openCaseCheckFailure() const
+{
+    for (const QString& serial : saleSerialsToCheck()) {
+        const auto check = openCaseChecks.constFind(serviceIntakeFoldSerial(serial));
+        if (check == openCaseChecks.cend() || !check->isError())
+            continue;
+        const QString text = check->error.value_or(QString());
+        return text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text;
+    }
+    return std::nullopt;
+}
+
+int ServiceOrderIntakeState::disconnectedUnits() const
+{
+    if (!attachedSale)
+        return 0;
+    const QList<ServiceFormPlacement> form = placements();
+    const QList<ServiceIntakeUnit> active = activeUnits();
+    int count = 0;
+    for (int number = 1; number <= active.size(); ++number)
+        if (!serviceIntakeSaleDisconnectReasons(answersForUnit(number), active.at(number - 1).saleLink, form).isEmpty())
+            ++count;
+    return count;
+}
+
+std::optional<QString> ServiceOrderIntakeState::registeringUnitRowId() const
+{
+    if (!registration.isInProgress())
+        return std::nullopt;
+    for (const ServiceIntakeUnit& unit : activeUnits())
+        if (unit.outcome.state != ServiceIntakeUnitStateENUM::landed)
+            return unit.rowId;
+    return std::nullopt;
+}
+
+QString ServiceOrderIntakeState::unitValueOf(int unitNumber, const QString& fieldUid) const
+{
+    if (unitNumber <= 1)
+        return answerOf(fieldUid).value;
+    const std::optional<ServiceIntakeUnit> unit = batch.unitAt(unitNumber);
+    return unit ? unit->values.value(fieldUid) : QString();
+}
+
+namespace {
+
+// Answers of these questions are secrets: the debug text says only whether one is given.
+bool intakeStateAnswerIsSecret(const ServiceFormPlacement& p)
+{
+    return p.fieldType == ServiceFormFieldTypeENUM::secret || p.fieldType == ServiceFormFieldTypeENUM::accounts
+        || p.systemKind == ServiceFormFieldSystemKindENUM::passcode || p.sensitive;
+}
+
+} // namespace
+
+QDebug operator<<(QDebug debug, const ServiceOrderIntakeState& state)
+{
+    QDebugStateSaver saver(debug);
+    debug.nospace() << "ServiceOrderIntakeState(type "
+                    << (state.serviceType ? state.serviceType->serviceTypeUid : QStringLiteral("none")) << ", customer "
+                    << (state.customer ? state.customer->customerUid : QStringLiteral("none")) << ", title "
+                    << state.title << ", description " << state.description << ", day " << state.readyAtEstimateDay.value_or(QDate())
+                    << ", time " << state.readyAtEstimateTimeText << ", answers {";
+    QSet<QString> secret;
+    for (const ServiceFormPlacement& p : state.placements())
+        if (intakeStateAnswerIsSecret(p))
+            secret.insert(p.serviceFormFieldUid);
+    QList<QString> uids = state.answers.keys();
+    std::sort(uids.begin(), uids.end());
+    for (const QString& uid : uids) {
+        const ServiceIntakeAnswer& a = state.answers[uid];
+        debug << uid << ": ";
+        // A form not read yet cannot tell which answers are secret, so none is shown then.
+        if (secret.contains(uid) || !state.intakeForm.data)
+            debug << (a.value.isEmpty() && a.values.isEmpty() ? "empty" : "(hidden)");
+        else
+            debug << a.value << " " << a.values;
+        debug << "; ";
+    }
+    debug << "}, accounts {";
+    for (auto it = state.accounts.cbegin(); it != state.accounts.cend(); ++it) {
+        debug << it.key() << ": [";
+        for (const ServiceIntakeAccount& a : it.value())
+            debug << a << " ";
+        debug << "] ";
+    }
+    debug << "}, quantity " << state.batch.quantity << ", units " << state.batch.units.size() << ", field problems "
+          << state.fieldProblems.size() << ", answer problems " << state.answerProblems.keys() << ", account problems "
+          << state.accountProblems.keys() << ", registration " << static_cast<int>(state.registration.status) << ")";
+    return debug;
+}
+
+void PrintTo(const ServiceOrderIntakeState& state, std::ostream* os)
+{
+    QString text;
+    QDebug(&text) << state;
+    *os << text.toStdString();
 }
 
 } // namespace tallyra

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <iosfwd>
 #include <optional>
 
 #include "core/enums/service_enums.h"
@@ -28,6 +29,8 @@
 #include "service/service_order_intake/rules/service_intake_ready_date.h"
 #include "service/service_order_intake/rules/service_intake_start.h"
 #include "service/service_order_intake/rules/service_intake_units.h"
+
+class QDebug;
 
 namespace tallyra {
 
@@ -185,8 +188,43 @@ struct ServiceOrderIntakeState {
     // Folded serial to the service number of the first open order found on it, in check order.
     QList<std::pair<QString, QString>> serviceNumbersOnOpenSerials() const;
 
+    bool isRegistering() const;
+    // Register waits: a registration runs, or the customer of a sale is still being found.
+    bool isRegisterHeld() const;
+    bool isResendOnly() const;
+    bool hasBatchResult() const { return !batch.receipt.isEmpty(); }
+    bool isServiceTypeLocked() const;
+    bool isRefused(ServiceIntakeFieldENUM field) const { return fieldProblems.contains(field); }
+    // True while the form is not read.
+    bool demandsTitle() const;
+    bool isReadyAtEstimateTimeWithoutDay() const;
+    bool isReadyAtEstimateTimeUnreadable() const;
+    bool hasChangedReadyAtEstimate() const;
+    // Whether changing the service type would throw away something the user entered.
+    bool hasEnteredAnything() const;
+    // The printer fields a ticked paper with listed printers has no usable printer for, slip first.
+    QList<ServiceIntakeFieldENUM> printerProblems() const;
+    bool customerHasNoEmail() const;
+    bool isBusyDayForServiceType() const;
+    bool isBusyDayAtStore() const;
+    // The product question's chosen product, for a search by model.
+    std::optional<ServiceIntakeSaleLookupModel> saleLookupModel() const;
+    // The open orders found on the serials checked, each once, in the order first seen.
+    QList<ServiceOrder> openCasesOnSale() const;
+    std::optional<QString> openCaseCheckFailure() const;
+    // Active units whose answers no longer match their linked sale line.
+    int disconnectedUnits() const;
+    std::optional<QString> registeringUnitRowId() const;
+    // Unit 1 reads the form's answer; others their own value; empty when absent.
+    QString unitValueOf(int unitNumber, const QString& fieldUid) const;
+
 private:
     QList<ServiceOrder> openCasesOn(const QString& serial) const;
 };
+
+// Debug texts of the state name what was typed but never a password, a secret or passcode
+// answer, or an account's password.
+QDebug operator<<(QDebug debug, const ServiceOrderIntakeState& state);
+void PrintTo(const ServiceOrderIntakeState& state, std::ostream* os);
 
 } // namespace tallyra
