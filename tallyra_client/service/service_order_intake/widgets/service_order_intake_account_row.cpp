@@ -71,17 +71,7 @@ ServiceOrderIntakeAccountRowWidget::ServiceOrderIntakeAccountRowWidget(
     usernameColumn->setContentsMargins(0, 0, 0, 0);
     usernameColumn->setSpacing(4);
     usernameColumn->addWidget(m_username);
-    if (m_args.customerEmail) {
-        m_tick = new ServiceOrderCustomerEmailTickWidget(m_args.customerEmail, m_args.account.username,
-                                                         [this](const QString& text) {
-                                                             report({.username = text,
-                                                                     .filledAddress = Wrapped<QString>{
-                                                                         text.isEmpty() ? std::nullopt
-                                                                                        : std::optional(text)}});
-                                                             keepFieldsInStep();
-                                                         });
-        usernameColumn->addWidget(m_tick);
-    }
+    keepTickInStep();
 
     GlobalSecretTextFieldOptions password;
     password.label = l.serviceOrderAccountPassword();
@@ -108,9 +98,27 @@ ServiceOrderIntakeAccountRowWidget::ServiceOrderIntakeAccountRowWidget(
     showProblems();
 }
 
+void ServiceOrderIntakeAccountRowWidget::keepTickInStep()
+{
+    // The tick stands under the username while the customer's address is known.
+    if (!m_args.customerEmail) {
+        delete m_tick;
+        return;
+    }
+    if (m_tick)
+        return;
+    m_tick = new ServiceOrderCustomerEmailTickWidget(
+        m_args.customerEmail, m_args.account.username, [this](const QString& text) {
+            report({.username = text, .filledAddress = Wrapped<QString>{text.isEmpty() ? std::nullopt : std::optional(text)}});
+            keepFieldsInStep();
+        });
+    m_usernameColumn->layout()->addWidget(m_tick);
+}
+
 void ServiceOrderIntakeAccountRowWidget::update(Args args)
 {
     m_args = std::move(args);
+    keepTickInStep();
     keepFieldsInStep();
     showProblems();
 }

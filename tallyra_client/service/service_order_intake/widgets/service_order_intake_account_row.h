@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -54,6 +56,7 @@ protected:
 private:
     void report(const ServiceIntakeAccount::Changes& changes);
     void keepFieldsInStep();
+    void keepTickInStep();
     void showProblems();
     void placeBoxes(bool twoLines);
 
@@ -63,7 +66,7 @@ private:
     GlobalTextFieldWidget* m_name = nullptr;
     GlobalTextFieldWidget* m_username = nullptr;
     GlobalSecretTextFieldWidget* m_password = nullptr;
-    ServiceOrderCustomerEmailTickWidget* m_tick = nullptr;
+    QPointer<ServiceOrderCustomerEmailTickWidget> m_tick;
     QWidget* m_usernameColumn = nullptr;
     GlobalButton* m_remove = nullptr;
     QGridLayout* m_grid = nullptr;
