@@ -368,6 +368,8 @@ StandinStore StandinStore::demo()
              "service_cases.json",
              // ---- The insurers an intake's claim names
              "service_intake.json",
+             // ---- The phone repair type and its intake form with accounts, e-mail, IMEI and ten-digit questions
+             "service_intake_form.json",
              // ---- Service shipments: the open cases and the boxes between stores and workshops
              "service_shipments.json",
              // ---- Open cases with every detail: each state, links, a claim, an intake form, a full log

@@ -73,11 +73,12 @@ TEST_F(ServiceOptionsEndToEnd, KariLoadsAllNineListsOfTheDemoWorkshop)
     EXPECT_EQ(s.forbiddenMessage, std::nullopt);
     EXPECT_FALSE(s.isLoading());
 
-    // Storgata's bike form replaces the tenant's; its archived ski form hides nothing.
+    // Storgata's bike form replaces the tenant's; its archived ski form hides nothing; the phone
+    // type's form is the tenant's.
     QStringList forms;
     for (const ServiceForm& f : *s.formsInUse.data)
         forms << f.serviceFormUid;
-    EXPECT_EQ(forms, QStringList({"service-form-bike-storgata", "service-form-ebike"}));
+    EXPECT_EQ(forms, QStringList({"service-form-bike-storgata", "service-form-ebike", "service-form-phone"}));
     EXPECT_TRUE(s.offersPriorityFilter());
     // The state the client lacks comes last.
     EXPECT_EQ(s.serviceStatusChoices().back().serviceStatusUid, QStringLiteral("service-status-parked"));

@@ -64,11 +64,11 @@ struct WorkshopRoute {
 const WorkshopRoute kRoutes[] = {
     {"/serviceorders/stores", "ServiceStoreListResponse", 4},
     {"/serviceorders/statuses", "ServiceStatusListResponse", 12},
-    {"/serviceorders/types", "ServiceTypeListResponse", 4},
+    {"/serviceorders/types", "ServiceTypeListResponse", 5},
     {"/serviceorders/jobtypes", "ServiceJobTypeListResponse", 4},
     {"/serviceorders/settings", "ServiceSettingsResponseSchema", -1},
     {"/stores/store-demo-1/serviceorders/settings", "ServiceStoreSettingsResponseSchema", -1},
-    {"/serviceorders/formfields", "ServiceFormFieldListResponse", 12},
+    {"/serviceorders/formfields", "ServiceFormFieldListResponse", 16},
     {"/serviceorders/forms?storeUid=store-demo-1&includeArchived=true", "ServiceFormListResponse", 3},
     {"/serviceorders/externalworkshops", "ExternalWorkshopListResponse", 2},
 };
@@ -111,12 +111,12 @@ TEST_F(StandinServiceWorkshop, ListsPageAndFilterAsAsked)
     EXPECT_EQ(workshopObject(page).value("items").toArray().last().toObject().value("state").toString(), "ON_HOLD");
 
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/forms?storeUid="), "serviceFormUid"),
-              QStringList({"service-form-bike", "service-form-ebike"}));
+              QStringList({"service-form-bike", "service-form-ebike", "service-form-phone"}));
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/forms?storeUid=store-demo-1"), "serviceFormUid"),
               QStringList({"service-form-bike-storgata"}));
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/jobtypes?serviceTypeUid=service-type-ebike"), "name"),
               QStringList({"Batteritest"}));
-    EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/formfields?includeArchived=false"), "fieldKey").size(), 11);
+    EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/formfields?includeArchived=false"), "fieldKey").size(), 15);
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/externalworkshops?active=false"), "companyName"),
               QStringList({"Gamle Sykkelverkstedet AS"}));
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/externalworkshops?active=true"), "companyName"),

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "data/models/customer/customer.h"
+#include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -20,7 +21,6 @@ namespace tallyra {
 
 class GlobalButton;
 class GlobalTextFieldWidget;
-class ServiceOrderIntakeCautionLineWidget;
 class ServiceOrderIntakeCubit;
 struct CustomerDialogsContext;
 
