@@ -64,4 +64,41 @@ ServiceIntakeBatch serviceIntakeBatchWithUnknownReleased(const ServiceIntakeBatc
     return batch.copyWith(std::nullopt, std::move(units));
 }
 
+QList<QString> serviceIntakeBatchRegisteredLines(const ServiceIntakeBatch& batch)
+{
+    QList<QString> lines;
+    for (const ServiceIntakeUnit& unit : batch.activeUnits())
+        if (unit.outcome.state != UnitState::pending && !unit.outcome.sentLineUid.isEmpty())
+            lines.append(unit.outcome.sentLineUid);
+    return lines;
+}
+
+ServiceIntakeBatch serviceIntakeBatchEnded(const ServiceIntakeBatch& batch, const QHash<QString, QString>& firstUnitValues,
+                                           const QList<QString>& perUnitFieldUids, const QString& rowId)
+{
+    QList<ServiceIntakeReceiptUnit> receipt;
+    const QList<ServiceIntakeUnit> active = batch.activeUnits();
+    for (qsizetype i = 0; i < active.size(); ++i) {
+        const ServiceIntakeUnit& unit = active.at(i);
+        if (!unit.outcome.serviceOrder)
+            continue;
+        const QHash<QString, QString>& values = i == 0 ? firstUnitValues : unit.values;
+        QString label;
+        for (const QString& uid : perUnitFieldUids) {
+            const QString value = values.value(uid);
+            if (!value.trimmed().isEmpty()) {
+                label = value;
+                break;
+            }
+        }
+        receipt.append({unit.rowId, int(i + 1), label, *unit.outcome.serviceOrder});
+    }
+    QList<QString> registered = batch.registeredLineUids;
+    for (const QString& line : serviceIntakeBatchRegisteredLines(batch))
+        if (!registered.contains(line))
+            registered.append(line);
+    return ServiceIntakeBatch::initial(rowId).copyWith(std::nullopt, std::nullopt, std::move(receipt),
+                                                       std::move(registered), batch.registeredSaleKey);
+}
+
 } // namespace tallyra

@@ -25,4 +25,12 @@ ServiceIntakeBatch serviceIntakeBatchWithValue(const ServiceIntakeBatch& batch, 
 // Every unit whose outcome is unknown is pending again, keeping its row id, values and sale link.
 ServiceIntakeBatch serviceIntakeBatchWithUnknownReleased(const ServiceIntakeBatch& batch);
 
+// The sale lines the active units were sent with, in unit order, for each unit no longer pending.
+QList<QString> serviceIntakeBatchRegisteredLines(const ServiceIntakeBatch& batch);
+// The batch after its run: one new pending unit, the created orders as the receipt (each labelled
+// with its first per-unit value that is not blank; unit 1 with the form's), and the lines sent
+// added to the registered ones.
+ServiceIntakeBatch serviceIntakeBatchEnded(const ServiceIntakeBatch& batch, const QHash<QString, QString>& firstUnitValues,
+                                           const QList<QString>& perUnitFieldUids, const QString& rowId);
+
 } // namespace tallyra

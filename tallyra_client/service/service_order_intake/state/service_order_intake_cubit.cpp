@@ -376,7 +376,11 @@ void ServiceOrderIntakeCubit::settleCoverage()
     emit(std::move(next));
 }
 
-void ServiceOrderIntakeCubit::retireIdempotencyKeys() { m_keys.retire(); }
+void ServiceOrderIntakeCubit::retireIdempotencyKeys()
+{
+    m_keys.retire();
+    m_builtBodies.clear();
+}
 
 QCoro::Task<void> ServiceOrderIntakeCubit::applyStart()
 {

@@ -115,6 +115,8 @@ public:
     // the start stay.
     void onServiceTypeChangeConfirmed();
     void onNewServiceOrderForCustomerPressed();
+    // Ends a frozen batch that no unit is unknown in, with nothing registering.
+    QCoro::Task<void> onFinishRunPressed();
     void onSaleRemoved();
     void onUnknownUnitsReleased();
     void onOpenedCaseChanged();
@@ -145,6 +147,8 @@ protected:
     void settleCoverage();
     QCoro::Task<void> checkOpenCases();
     void publish(ServiceOrderIntakeState next) { emit(std::move(next)); }
+    // Ends the batch: its receipt shown, the form cleared for the next one and read again.
+    QCoro::Task<void> finishRun();
     // Prints one paper and records how it went.
     QCoro::Task<void> print(QString serviceOrderUid, ServiceOrderPrintTypeENUM printType, QString printerUid);
 

@@ -5,6 +5,7 @@
 
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "core/state/wait_for_all.h"
 #include "core/time/clock.h"
 #include "service/service_order_intake/rules/service_intake_batch.h"
 #include "service/service_order_intake/rules/service_intake_checks.h"
@@ -275,6 +276,37 @@ void ServiceOrderIntakeCubit::onNewServiceOrderForCustomerPressed()
     if (!state().hasBatchResult())
         return;
     emit(state().copyWith({.batch = state().batch.copyWith(std::nullopt, std::nullopt, QList<ServiceIntakeReceiptUnit>{})}));
+}
+
+QCoro::Task<void> ServiceOrderIntakeCubit::onFinishRunPressed()
+{
+    auto self = selfPtr(this);
+    if (state().isRegistering() || !state().isFrozen() || state().hasUnknownUnit())
+        co_return;
+    auto finishing = finishRun();
+    co_await std::move(finishing);
+}
+
+QCoro::Task<void> ServiceOrderIntakeCubit::finishRun()
+{
+    auto self = selfPtr(this);
+    if (!state().serviceType)
+        co_return;
+    retireIdempotencyKeys();
+    m_createdOrders.clear();
+    ++m_openCaseRound;
+    ServiceOrderIntakeState next = state().afterRun(intakeEditsNewRowId());
+    if (const std::optional<ServiceOrderIntakeStart> start = startWithAttached({}, std::nullopt))
+        next.start = start;
+    emit(std::move(next));
+    settleCoverage();
+    const ServiceType type = *state().serviceType;
+    auto refreshing = refreshServiceType(type);
+    auto queue = refreshQueueCounts(type);
+    auto busy = fetchBusyDayCounts();
+    auto open = checkOpenCases();
+    auto all = waitForAll(std::move(refreshing), std::move(queue), std::move(busy), std::move(open));
+    co_await std::move(all);
 }
 
 void ServiceOrderIntakeCubit::onSaleRemoved()

@@ -286,6 +286,50 @@ QList<std::pair<QString, QString>> ServiceOrderIntakeState::serviceNumbersOnOpen
     return numbers;
 }
 
+ServiceOrderIntakeState ServiceOrderIntakeState::afterRun(const QString& rowId) const
+{
+    ServiceOrderIntakeState next = *this;
+    QHash<QString, QString> firstValues;
+    const QList<QString> perUnit = perUnitFieldUids();
+    for (const QString& uid : perUnit)
+        firstValues.insert(uid, answerOf(uid).value);
+    next.batch = serviceIntakeBatchEnded(batch, firstValues, perUnit, rowId);
+    next.title.clear();
+    next.description.clear();
+    next.deductible.clear();
+    next.claimNumber.clear();
+    next.estimatedPrice.clear();
+    next.maxPrice.clear();
+    next.busyDayCounts.reset();
+    next.insurerCustomerUid.reset();
+    next.unknownOutcome.reset();
+    next.saleCustomerProblem.reset();
+    next.serviceJobTypeUids.clear();
+    next.displays.clear();
+    next.accounts.clear();
+    next.fieldProblems.clear();
+    next.answerProblems.clear();
+    next.accountProblems.clear();
+    next.unitProblems.clear();
+    next.openCaseChecks.clear();
+    next.identifiedProductUid.clear();
+    next.externalSalesOrderNumber.clear();
+    next.externalDescriptionLine.clear();
+    next.externalCustomerSeveral = 0;
+    next.registration = AsyncState<ServiceOrder>::idle();
+    next.answers = preselectedAnswers();
+    next.readyAtEstimateDay = prefilledReadyAtEstimate ? std::optional(prefilledReadyAtEstimate->day) : std::nullopt;
+    next.readyAtEstimateTimeText = prefilledReadyAtEstimate ? prefilledReadyAtEstimate->time : QString();
+    next.coverage = fixedCoverage();
+    next.screenCoverage = fixedCoverage();
+    if (attachedSale && attachedSale->source != ServiceIntakeSaleSourceENUM::internal)
+        next.attachedSale.reset();
+    for (ServiceOrderPrintTypeENUM type : {ServiceOrderPrintTypeENUM::intakeSlip, ServiceOrderPrintTypeENUM::label})
+        next.printChoices.insert(type, printChoiceOf(type).copyWith(true));
+    next.formRound = formRound + 1;
+    return next;
+}
+
 bool ServiceOrderIntakeState::isRegistering() const
 {
     return registration.isInProgress() || registration.isComplete();

@@ -188,6 +188,9 @@ struct ServiceOrderIntakeState {
     // Folded serial to the service number of the first open order found on it, in check order.
     QList<std::pair<QString, QString>> serviceNumbersOnOpenSerials() const;
 
+    // The state for the next batch once a run has ended: the batch's receipt, the form cleared
+    // back to what the type served, the customer and the prints kept.
+    ServiceOrderIntakeState afterRun(const QString& rowId) const;
     bool isRegistering() const;
     // Register waits: a registration runs, or the customer of a sale is still being found.
     bool isRegisterHeld() const;

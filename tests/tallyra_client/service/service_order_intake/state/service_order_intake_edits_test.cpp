@@ -545,4 +545,62 @@ TEST_F(ServiceOrderIntakeEditsTest, AConfirmedTypeChangeKeepsOnlyWhatOutlivesThe
     EXPECT_TRUE(cubit->state().hasChangedCase);
 }
 
+TEST_F(ServiceOrderIntakeEditsTest, FinishingAFrozenBatchShowsItsReceiptAndClearsTheForm)
+{
+    client->script("GET", kTenant + "/serviceorders/types", 200,
+                   R"({"items":[],"paging":{"pageNumber":1,"pageSize":100,"totalCount":0}})");
+    client->script("POST", kCounts, 200, editsReads("queueCounts"));
+    client->script("POST", kCounts, 200, editsReads("busyCounts"));
+    auto cubit = made();
+    ServiceOrderIntakeState s = cubit->state();
+    s.answers = {{"q-serial", {"SN1", {}}}, {"q-email", {"a@b", {}}}};
+    s.description = QStringLiteral("Won't charge");
+    s.prefilledReadyAtEstimate = ServiceIntakeReadyChoice{QDate(2027, 1, 8), "12:00"};
+    s.printChoices[Paper::label] = {AsyncData<QList<Printer>>::complete({editsPrinter("pr-l")}), false, QString("pr-l")};
+    s.accounts = {{"q-accounts", {{"a1", "Google", "", "pw", std::nullopt}}}};
+    s.fieldProblems = {Field::maxPrice};
+    int n = 1;
+    s.batch = serviceIntakeBatchWithQuantity(s.batch, 3, [&] { return QStringLiteral("row-%1").arg(++n); });
+    s.batch = serviceIntakeBatchWithValue(s.batch, "q-imei", 2, "  ");
+    s.batch = serviceIntakeBatchWithValue(s.batch, "q-serial", 2, "SN2");
+    s.batch.registeredLineUids = {"line-0"};
+    for (const char* row : {"row-1", "row-2"}) {
+        ServiceIntakeUnitOutcome landed = editsOutcome(ServiceIntakeUnitStateENUM::landed);
+        landed.serviceOrder = ServiceOrder{};
+        landed.serviceOrder->serviceOrderUid = QStringLiteral("so-") + row;
+        landed.sentLineUid = QStringLiteral("line-") + row;
+        s.batch = serviceIntakeBatchWithOutcome(s.batch, landed, row);
+    }
+    ServiceOrderIntakeState unknown = s;
+    unknown.batch = serviceIntakeBatchWithOutcome(unknown.batch, editsOutcome(ServiceIntakeUnitStateENUM::unknown), "row-3");
+    cubit->set(unknown);
+    test::runTask(cubit->onFinishRunPressed());
+    EXPECT_EQ(cubit->state(), unknown) << "a unit that may have landed holds the batch";
+
+    cubit->set(s);
+    test::runTask(cubit->onFinishRunPressed());
+    const ServiceOrderIntakeState& after = cubit->state();
+    ASSERT_EQ(after.batch.receipt.size(), 2);
+    EXPECT_EQ(after.batch.receipt[0].label, "SN1") << "unit 1 takes the form's answer";
+    EXPECT_EQ(after.batch.receipt[1].label, "SN2") << "a blank IMEI is passed over";
+    EXPECT_EQ(after.batch.receipt[1].position, 2);
+    EXPECT_EQ(after.batch.registeredLineUids, (QList<QString>{"line-0", "line-row-1", "line-row-2"}));
+    EXPECT_EQ(after.batch.quantity, 1);
+    EXPECT_EQ(after.activeUnits().at(0).outcome, ServiceIntakeUnitOutcome::pending());
+    EXPECT_TRUE(after.hasBatchResult());
+    EXPECT_TRUE(after.title.isEmpty());
+    EXPECT_TRUE(after.description.isEmpty());
+    EXPECT_EQ(after.answers, after.preselectedAnswers());
+    EXPECT_TRUE(after.accounts.isEmpty());
+    EXPECT_TRUE(after.fieldProblems.isEmpty());
+    EXPECT_EQ(after.readyAtEstimateDay, QDate(2027, 1, 8));
+    EXPECT_EQ(after.readyAtEstimateTimeText, "12:00");
+    EXPECT_TRUE(after.printChoiceOf(Paper::label).isTicked) << "ticked again for the next batch";
+    EXPECT_EQ(after.printChoiceOf(Paper::label).printerUid, "pr-l");
+    EXPECT_EQ(after.formRound, 1);
+    EXPECT_EQ(after.customer, s.customer) << "the customer stays for the next batch";
+    EXPECT_EQ(after.busyDayCounts, (ServiceIntakeCounts{3, 5})) << "the new day's counts are read again";
+    EXPECT_EQ(client->unusedScripts(), 0);
+}
+
 } // namespace intake_edits_tests
