@@ -11,6 +11,7 @@
 #include "core/time/clock.h"
 #include "l10n/l10n.h"
 #include "l10n/localization_scope.h"
+#include "service/service_order_intake/service_order_intake_traversal_policy.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_customer_email_tick.h"
 #include "service/service_order_intake/widgets/service_order_intake_account_row.h"
@@ -382,6 +383,65 @@ TEST_F(ServiceIntakeCustomerAndAccountsViews, ALockedSectionIsHalfSeenAndTakesNo
     EXPECT_EQ(presses, 1);
     title->editor()->setFocus();
     EXPECT_EQ(QApplication::focusWidget(), title->editor());
+}
+
+TEST_F(ServiceIntakeCustomerAndAccountsViews, ArrowsKeepTheBoxesOfOneAccountTogether)
+{
+    chooseReadCustomer(viewsCustomer("cust-x", "Ingrid", "ingrid@example.no"));
+    for (bool knowsAccounts : {true, false}) {
+        SCOPED_TRACE(knowsAccounts ? "the policy knows the accounts" : "no accounts known");
+        QWidget form;
+        form.resize(640, 640);
+        auto* column = new QVBoxLayout(&form);
+        const auto area = [&](QWidget* child) {
+            auto* a = new QWidget;
+            auto* l = new QVBoxLayout(a);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(child);
+            column->addWidget(a);
+            return a;
+        };
+        QWidget* header = area(new GlobalButton(GlobalButtonKind::outline, "Repair", [] {}));
+        QWidget* lookup = area(new QLineEdit);
+        auto* title = new QLineEdit;
+        QWidget* fixed = area(title);
+        auto* accounts = new ServiceOrderIntakeAccountsWidget(cubit, viewsAccountsQuestion());
+        QWidget* placements = area(accounts);
+        auto* registerButton = new GlobalButton(GlobalButtonKind::primary, "Register", [] {});
+        QWidget* footer = area(registerButton);
+        ServiceOrderIntakeTraversalPolicy::AccountOf accountOf = [knowsAccounts](const QWidget* w) -> std::optional<QString> {
+            const QString key = ServiceOrderIntakeAccountsWidget::accountKeyOf(w);
+            return knowsAccounts && !key.isEmpty() ? std::optional(key) : std::nullopt;
+        };
+        ServiceOrderIntakeTraversalPolicy policy(accountOf, fixed, footer, header, lookup, placements, registerButton);
+        test::showActive(&form);
+        test::settleLayouts();
+        ServiceOrderIntakeAccountRowWidget* row = accounts->rows().at(0);
+        ASSERT_GE(row->width(), ServiceOrderIntakeAccountRowWidget::kTwoLineWidth) << "two lines: the tick sits under the user name";
+
+        row->nameField()->editor()->setFocus();
+        test::settle();
+        test::tap(Qt::Key_Down);
+        test::settle();
+        // Nothing lies straight under the name on the tick's line.
+        QWidget* expected = knowsAccounts ? row->passwordField()->field()->editor() : static_cast<QWidget*>(row->emailTick()->tick());
+        const QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(now == expected || (expected && expected->isAncestorOf(now)))
+            << (now ? now->metaObject()->className() : "none");
+
+        accounts->addButton()->setFocus();
+        test::settle();
+        test::tap(Qt::Key_Down);
+        test::settle();
+        EXPECT_EQ(QApplication::focusWidget(), registerButton) << "down from the placements' last line";
+        test::tap(Qt::Key_Up);
+        test::settle();
+        EXPECT_EQ(QApplication::focusWidget(), accounts->addButton()) << "up from the footer: the placements' bottom line";
+        title->setFocus();
+        test::tap(Qt::Key_Down);
+        test::settle();
+        EXPECT_EQ(QApplication::focusWidget(), row->nameField()->editor()) << "down from the fixed fields: the first placement";
+    }
 }
 
 } // namespace intake_views_tests
