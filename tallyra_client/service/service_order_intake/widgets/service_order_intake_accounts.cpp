@@ -19,6 +19,9 @@ namespace tallyra {
 
 namespace {
 
+// The symbols font's "add".
+constexpr char32_t kAccountsAddGlyph = 0xE145;
+
 // Runs after the next frame, unless the view is gone by then.
 void accountsAfterFrame(QWidget* view, std::function<void()> run)
 {
@@ -43,7 +46,8 @@ ServiceOrderIntakeAccountsWidget::ServiceOrderIntakeAccountsWidget(std::shared_p
     m_column->addLayout(m_rowsColumn);
     ButtonOptions options;
     options.leftAligned = true;
-    m_add = new GlobalButton(GlobalButtonKind::text, QStringLiteral("+  ") + AppLocalizations::current().serviceOrderAccountAdd(),
+    options.symbol = kAccountsAddGlyph;
+    m_add = new GlobalButton(GlobalButtonKind::text, AppLocalizations::current().serviceOrderAccountAdd(),
                              [this] { onAddPressed(); }, options);
     m_add->setObjectName(QStringLiteral("ServiceIntakeAccountAdd-") + m_placement.serviceFormFieldUid);
     if (isTouchModeActive())
