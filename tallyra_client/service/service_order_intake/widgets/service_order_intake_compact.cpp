@@ -18,7 +18,7 @@ namespace tallyra {
 
 namespace {
 
-const AppTheme& compactTheme() { return ThemeManager::instance().theme(); }
+const AppTheme& intakeCompactTheme() { return ThemeManager::instance().theme(); }
 
 } // namespace
 
@@ -62,7 +62,7 @@ bool ServiceOrderIntakeCompact::textFitsOnOneLine(const QString& text, const QFo
     return !std::isnan(width) && width <= availableWidth;
 }
 
-QFont ServiceOrderIntakeCompact::labelFont() { return compactTheme().input.labelStyle.toFont(); }
+QFont ServiceOrderIntakeCompact::labelFont() { return intakeCompactTheme().input.labelStyle.toFont(); }
 
 bool ServiceOrderIntakeCompact::labelFitsInBorder(const QString& label, double fieldWidth, double suffixWidth)
 {
@@ -72,15 +72,15 @@ bool ServiceOrderIntakeCompact::labelFitsInBorder(const QString& label, double f
 
 double ServiceOrderIntakeCompact::suffixWidth(double width)
 {
-    return std::max(width, kTapTarget + compactTheme().densityHorizontal * 4);
+    return std::max(width, kTapTarget + intakeCompactTheme().densityHorizontal * 4);
 }
 
 double ServiceOrderIntakeCompact::lineHeight()
 {
-    return QFontMetricsF(compactTheme().textTheme.bodyLarge.toFont()).height();
+    return QFontMetricsF(intakeCompactTheme().textTheme.bodyLarge.toFont()).height();
 }
 
-double ServiceOrderIntakeCompact::densityOffset() { return compactTheme().densityVertical * 4; }
+double ServiceOrderIntakeCompact::densityOffset() { return intakeCompactTheme().densityVertical * 4; }
 
 QMargins ServiceOrderIntakeCompact::padding(double lineHeight)
 {
@@ -90,7 +90,7 @@ QMargins ServiceOrderIntakeCompact::padding(double lineHeight)
 
 double ServiceOrderIntakeCompact::labelWidthIn(double extraWidth, double cell)
 {
-    return cell - extraWidth - 24 - (kTickBoxPadded + compactTheme().densityHorizontal * 4);
+    return cell - extraWidth - 24 - (kTickBoxPadded + intakeCompactTheme().densityHorizontal * 4);
 }
 
 ServiceOrderIntakeQuestionLabelWidget::ServiceOrderIntakeQuestionLabelWidget(const QString& text, QWidget* parent)
@@ -98,11 +98,11 @@ ServiceOrderIntakeQuestionLabelWidget::ServiceOrderIntakeQuestionLabelWidget(con
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    const AppTheme& theme = compactTheme();
+    const AppTheme& theme = intakeCompactTheme();
     ControlStyles::textStyle(static_cast<QLabel*>(this), theme.textTheme.bodyMedium.withColor(theme.palette.textMedium));
 }
 
-QFont ServiceOrderIntakeQuestionLabelWidget::font() { return compactTheme().textTheme.bodyMedium.toFont(); }
+QFont ServiceOrderIntakeQuestionLabelWidget::font() { return intakeCompactTheme().textTheme.bodyMedium.toFont(); }
 
 ServiceOrderIntakeBorderLabelWidget::ServiceOrderIntakeBorderLabelWidget(QString label, double suffixWidth,
                                                                          QWidget* control,
