@@ -109,22 +109,22 @@ TEST_F(ServiceIntakeChecksEndToEnd, AnEmptyIntakeIsRefusedWhereTheFormDemandsAnd
     EXPECT_FALSE(empty.fieldProblems.contains(Field::description)) << "asked, not required";
     EXPECT_TRUE(empty.fieldProblems.contains(Field::coverage)) << "the phone type offers every coverage, none is chosen";
     EXPECT_EQ(empty.answerProblems,
-              (ServiceIntakeAnswerProblems{{"service-field-accounts", ServiceIntakeProblemENUM::required},
-                                           {"service-field-imei", ServiceIntakeProblemENUM::required},
+              (ServiceIntakeAnswerProblems{{"service-field-phone-accounts", ServiceIntakeProblemENUM::required},
+                                           {"service-field-phone-imei", ServiceIntakeProblemENUM::required},
                                            {"service-field-ticket", ServiceIntakeProblemENUM::required}}))
         << "the e-mail question is not required";
     cubit->publishChecks(empty);
 
     // Answers checked by the stored form's own rules.
     cubit->onAnswerChanged("service-field-receipt-email", {"jonas@", {}});
-    cubit->onAnswerChanged("service-field-imei", {"35-209900-176148-1", {}});
+    cubit->onAnswerChanged("service-field-phone-imei", {"35-209900-176148-1", {}});
     cubit->onAnswerChanged("service-field-ticket", {"123456789", {}});
     EXPECT_EQ(cubit->state().answerProblems,
-              (ServiceIntakeAnswerProblems{{"service-field-accounts", ServiceIntakeProblemENUM::required}}))
+              (ServiceIntakeAnswerProblems{{"service-field-phone-accounts", ServiceIntakeProblemENUM::required}}))
         << "each edit withdrew its own refusal only";
     const ServiceIntakeCheckResults answered = cubit->checks(true);
     EXPECT_EQ(answered.answerProblems,
-              (ServiceIntakeAnswerProblems{{"service-field-accounts", ServiceIntakeProblemENUM::required},
+              (ServiceIntakeAnswerProblems{{"service-field-phone-accounts", ServiceIntakeProblemENUM::required},
                                            {"service-field-receipt-email", ServiceIntakeProblemENUM::email},
                                            {"service-field-ticket", ServiceIntakeProblemENUM::pattern}}));
 

@@ -162,8 +162,9 @@ TEST_F(ServiceIntakeCustomerAndAccountsViews, TheCustomerFieldChoosesByEnterAndS
     test::settle();
     EXPECT_EQ(QApplication::focusWidget(), field->focusTarget()) << "the focus is back 20 ms later";
     EXPECT_EQ(hint = field->field()->findChild<GlobalShortcutHintTextWidget*>(), hint);
-    if (const auto* now = field->field()->findChild<GlobalShortcutHintTextWidget*>())
+    if (const auto* now = field->field()->findChild<GlobalShortcutHintTextWidget*>()) {
         EXPECT_EQ(now->descriptionText().trimmed(), "To change");
+    }
 
     ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().customerDetails.isComplete(); }));
     test::settle();
