@@ -1,0 +1,313 @@
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
+
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "app/device/device_context_helpers.h"
+#include "app/user/user_manager.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "service/service_order_case/rules/service_order_case_details.h"
+#include "service/service_order_case/service_order_case_view.h"
+#include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/widgets/service_order_case_header.h"
+#include "service/service_order_case/widgets/service_order_case_intake_answers_widget.h"
+#include "service/service_order_case/widgets/service_order_case_reach_line.h"
+#include "service/service_order_case/widgets/service_order_case_shelf_box.h"
+#include "service/service_orders/service_order_cells.h"
+#include "service/service_orders/service_order_rules.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
+#include "widgets/global_dialog.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+
+QString caseDialogFailureText(const std::optional<QString>& error)
+{
+    return error && !error->isEmpty() ? *error : AppLocalizations::current().somethingWentWrong();
+}
+
+// The working indicator of the progress frame, which holds the focus while the case is read.
+QWidget* caseDialogProgress()
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    auto* indicator = new GlobalWorkingIndicatorWidget(50);
+    indicator->setObjectName(QStringLiteral("ServiceOrderCaseProgress"));
+    indicator->setFocusPolicy(Qt::StrongFocus);
+    column->addWidget(indicator, 0, Qt::AlignCenter);
+    column->addStretch(1);
+    return box;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<ServiceOrderCaseClosed>> ServiceOrderCaseDialog::open(QWidget* context,
+                                                                                 ServiceOrderCaseRepositories repositories,
+                                                                                 bool readOnly,
+                                                                                 QString serviceOrderUid)
+{
+    auto entry = std::make_shared<const ServiceOrderCaseStackEntry>();
+    ServiceOrderCaseStack::instance().onCaseOpened(entry.get(), serviceOrderUid);
+    const TallyraUser user = UserManager::instance().user();
+    auto cubit = std::make_shared<ServiceOrderCaseCubit>(repositories.service, repositories.customers,
+                                                         repositories.orders, repositories.products, readOnly,
+                                                         serviceOrderUid, user.storeUid, user);
+    auto result = std::make_shared<std::optional<ServiceOrderCaseClosed>>();
+    auto* dialog = new ServiceOrderCaseDialog(cubit, entry, user);
+    auto* layer = new DialogLayer;
+    layer->barrierDismissible = false;
+    // A press beside the case does nothing.
+    layer->setBarrierHandler([] {});
+    layer->setDialog(dialog);
+    QPointer<DialogLayer> guardedLayer(layer);
+    dialog->onClosed = [result, guardedLayer](ServiceOrderCaseClosed closed) {
+        *result = closed;
+        if (guardedLayer)
+            guardedLayer->finish();
+    };
+    spawn(cubit->onInit(), QStringLiteral("service order case read"));
+    try {
+        auto showing = openLayer(context, layer);
+        co_await std::move(showing);
+    } catch (...) {
+        ServiceOrderCaseStack::instance().onCaseClosed(entry.get());
+        cubit->close();
+        throw;
+    }
+    ServiceOrderCaseStack::instance().onCaseClosed(entry.get());
+    cubit->close();
+    co_return *result;
+}
+
+ServiceOrderCaseDialog::ServiceOrderCaseDialog(std::shared_ptr<ServiceOrderCaseCubit> cubit,
+                                               std::shared_ptr<const ServiceOrderCaseStackEntry> entry,
+                                               TallyraUser user, QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit)), m_entry(std::move(entry)), m_user(std::move(user))
+{
+    setObjectName(QStringLiteral("ServiceOrderCaseDialog"));
+    setProperty("tallyraInset", QVariant::fromValue(QMargins(0, 0, 0, 0)));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_shown = m_cubit->state();
+    connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderCaseDialog::onStateChanged);
+    render();
+}
+
+ServiceOrderCaseDialog::~ServiceOrderCaseDialog()
+{
+    ServiceOrderCaseStack::instance().onCaseClosed(m_entry.get());
+}
+
+QSize ServiceOrderCaseDialog::sizeHint() const { return {QWIDGETSIZE_MAX / 2, QWIDGETSIZE_MAX / 2}; }
+
+void ServiceOrderCaseDialog::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (onClosed) {
+        auto closed = onClosed;
+        closed(ServiceOrderCaseClosed{m_cubit->state().hasChanged, false});
+    }
+}
+
+void ServiceOrderCaseDialog::setShortcutActions(ServiceOrderCaseShortcutActions actions)
+{
+    m_actions = std::move(actions);
+    render();
+}
+
+void ServiceOrderCaseDialog::onStateChanged()
+{
+    const ServiceOrderCaseState& s = m_cubit->state();
+    // One banner per new error value.
+    if (!(s.assignWrite == m_shown.assignWrite) && s.assignWrite.isError())
+        GlobalBanner::showErrorBanner(caseDialogFailureText(s.assignWrite.error));
+    if (!(s.reread == m_shown.reread) && s.reread.isError())
+        GlobalBanner::showErrorBanner(caseDialogFailureText(s.reread.error));
+    m_shown = s;
+    render();
+}
+
+void ServiceOrderCaseDialog::showFrame(QWidget* content, const QString& shape)
+{
+    if (m_frame && shape == m_frameShape) {
+        delete content;
+        return;
+    }
+    delete m_frame.data();
+    m_frameShape = shape;
+    GlobalDialogOptions options;
+    options.dialogTitle = QString();
+    options.fullWidth = true;
+    options.fullHeight = true;
+    options.insetPadding = QMargins(20, 20, 20, 20);
+    options.contentPadding = QMargins(20, 20, 20, 20);
+    options.backgroundColor = ThemeManager::instance().theme().dialog.background;
+    options.onClose = [this] { close(); };
+    m_frame = new GlobalDialog(options, content);
+    m_frame->setObjectName(QStringLiteral("ServiceOrderCaseFrame"));
+    m_stack->addWidget(m_frame);
+    m_stack->setCurrentWidget(m_frame);
+    if (QWidget* progress = m_frame->findChild<QWidget*>(QStringLiteral("ServiceOrderCaseProgress")))
+        progress->setFocus(Qt::OtherFocusReason);
+    else if (auto* error = m_frame->findChild<GlobalErrorWidget*>(); error && !error->buttons().isEmpty())
+        error->buttons().first()->setFocus(Qt::OtherFocusReason);
+}
+
+void ServiceOrderCaseDialog::render()
+{
+    const ServiceOrderCaseState& s = m_cubit->state();
+    if (s.serviceOrder.isComplete() && s.serviceOrder.data) {
+        if (const std::optional<ServiceOrderCaseReach> reach = s.reach()) {
+            renderCase(s, *s.serviceOrder.data, *reach);
+            return;
+        }
+    }
+    if (m_view)
+        return;
+    if (s.serviceOrder.isError()) {
+        const QString text = caseDialogFailureText(s.serviceOrder.error);
+        auto* error = new GlobalErrorWidget(
+            text, std::nullopt, {GlobalErrorActionItem{AppLocalizations::current().close(), [this] { close(); }}});
+        error->setObjectName(QStringLiteral("ServiceOrderCaseError"));
+        showFrame(error, QStringLiteral("error:") + text);
+        return;
+    }
+    showFrame(caseDialogProgress(), QStringLiteral("progress"));
+}
+
+QCoro::Task<std::optional<QString>> ServiceOrderCaseDialog::onFieldsSubmitted(ServiceOrderUpdate update)
+{
+    auto cubit = m_cubit;
+    auto writing = cubit->onFieldsUpdated(std::move(update));
+    const AsyncState<> written = co_await std::move(writing);
+    if (written.isError())
+        co_return caseDialogFailureText(written.error);
+    co_return std::nullopt;
+}
+
+void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const ServiceOrder& c,
+                                        const ServiceOrderCaseReach& r)
+{
+    const bool takesPart = r.caseStore != ServiceOrderCaseStoreENUM::other;
+    const bool editable = r.canEditOrder();
+    if (!m_view) {
+        delete m_frame.data();
+        m_view = new ServiceOrderCaseView;
+        m_stack->addWidget(m_view);
+        m_stack->setCurrentWidget(m_view);
+    }
+    ServiceOrderCaseViewPieces pieces;
+
+    // Header.
+    ServiceOrderCaseHeaderInputs header;
+    header.serviceOrder = c;
+    if (const auto status = s.serviceStatus())
+        header.statusColor = status->displayColor();
+    const std::optional<ServiceStore> owning = s.owningStore();
+    const std::optional<ServiceStore> workshop = s.workshopStore();
+    if (s.readOnly || (!takesPart && !s.stores.isInProgress())) {
+        const bool readOnly = s.readOnly;
+        header.reachLine = [owning, workshop, readOnly] {
+            auto* line = new ServiceOrderCaseReachLineWidget(owning, workshop, readOnly);
+            line->setObjectName(QStringLiteral("ServiceOrderCaseReachLine"));
+            return line;
+        };
+    }
+    header.isAssigning = s.assignWrite.isInProgress();
+    header.isStatusWorking = s.isStatusWriting || s.isStatusRereading;
+    if (s.serviceStatuses.isError())
+        header.statusesError = caseDialogFailureText(s.serviceStatuses.error);
+    if (!m_header)
+        m_header = new ServiceOrderCaseHeaderWidget(header, m_view->caseFocus());
+    else
+        m_header->setInputs(header);
+    pieces.header = m_header;
+
+    // Staff notices and the payment chip.
+    pieces.tenantStaffNotice = s.tenantStaffNotice();
+    pieces.storeStaffNotice = s.storeStaffNotice();
+    if (s.stores.data)
+        for (const ServiceStore& store : *s.stores.data)
+            if (store.storeUid == s.storeUid) {
+                pieces.storeName = formatStoreName(store.name);
+                break;
+            }
+    if (const auto payment = serviceOrderCasePaymentChipState(c)) {
+        const bool prepaid = *payment == ServiceOrderPaymentStateENUM::unpaid && c.prepaidAmount > 0;
+        const QString shape = QStringLiteral("%1/%2/%3/%4")
+                                  .arg(int(*payment))
+                                  .arg(c.amountDue ? QString::number(*c.amountDue) : QStringLiteral("-"))
+                                  .arg(prepaid)
+                                  .arg(c.prepaidAmount);
+        if (!m_paymentChip || shape != m_paymentShape) {
+            m_paymentChip = new ServiceOrderPaymentChipWidget(*payment, c.amountDue, prepaid,
+                                                              std::optional<qint64>(c.prepaidAmount), true);
+            m_paymentChip->setObjectName(QStringLiteral("ServiceOrderCasePaymentChip"));
+            m_paymentShape = shape;
+        }
+        pieces.stateChips.append(m_paymentChip);
+    }
+
+    // The shelf box at the top of the rail.
+    const std::optional<ServiceForm> form = s.intakeForm.data;
+    if (const auto fact = serviceOrderCaseShelfFact(c, form)) {
+        const bool boxEditable = editable && fact->settable;
+        if (boxEditable || !fact->value.trimmed().isEmpty()) {
+            if (!m_shelfBox || m_shelfFieldUid != fact->serviceFormFieldUid || m_shelfBox->isEditable() != boxEditable) {
+                ServiceOrderCaseShelfBoxWidget::Save save;
+                if (boxEditable) {
+                    QPointer<ServiceOrderCaseDialog> self(this);
+                    const QString fieldUid = fact->serviceFormFieldUid;
+                    save = [self, fieldUid](QString text) -> QCoro::Task<std::optional<QString>> {
+                        if (!self)
+                            co_return AppLocalizations::current().somethingWentWrong();
+                        ServiceOrderUpdate update;
+                        update.formValues =
+                            QList<ServiceOrderFormValueRequest>{{fieldUid, text.trimmed(), QList<QString>{}}};
+                        auto saving = self->onFieldsSubmitted(std::move(update));
+                        co_return co_await std::move(saving);
+                    };
+                }
+                m_shelfBox = new ServiceOrderCaseShelfBoxWidget(fact->label, fact->value, save);
+                m_shelfFieldUid = fact->serviceFormFieldUid;
+            } else {
+                m_shelfBox->setValue(fact->value);
+            }
+            pieces.railTop.append(m_shelfBox);
+        }
+    }
+
+    // The intake answers in the parts column.
+    const QList<ServiceOrderFormValue> answers = serviceOrderCaseIntakeAnswers(c);
+    if (!answers.isEmpty()) {
+        if (!m_answers || !(answers == m_answersShown)) {
+            m_answers = new ServiceOrderCaseIntakeAnswersWidget(answers);
+            m_answers->setObjectName(QStringLiteral("ServiceOrderCaseAnswers"));
+            m_answersShown = answers;
+        }
+        pieces.partsSections.append(m_answers);
+    }
+
+    pieces.onClose = [this] { close(); };
+    m_view->setPieces(std::move(pieces));
+
+    // The keys whose condition holds and whose action exists.
+    const QString tenantUserUid = m_user.tenantUser ? m_user.tenantUser->tenantUserUid : QString();
+    m_bindings = serviceOrderCaseShortcutBindings(
+        serviceOrderCaseShortcutTable(r, serviceOrderCaseCanAssignToMe(c, r, tenantUserUid)), m_actions);
+    delete m_keys;
+    m_keys = GlobalCallbackShortcuts::attach(m_view, m_bindings);
+}
+
+} // namespace tallyra

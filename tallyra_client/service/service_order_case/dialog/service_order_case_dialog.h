@@ -1,0 +1,110 @@
+#pragma once
+
+// The full-screen dialog of one open case: it registers the case as open, reads it through its
+// controller, shows progress or the error until the case is read, then the case view; it reports
+// failed rereads and assignments as banners and tells its opener on closing whether the case
+// changed.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "data/models/tallyra_user.h"
+#include "data/repository/customer_repository.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/product_repository.h"
+#include "data/repository/service_repository.h"
+#include "service/service_order_case/dialog/service_order_case_shortcuts.h"
+#include "service/service_order_case/rules/service_order_case_records.h"
+#include "service/service_order_case/service_order_case_stack.h"
+#include "service/service_order_case/service_order_case_view.h"
+#include "service/service_order_case/state/service_order_case_state.h"
+#include "service/service_order_case/widgets/service_order_case_header.h"
+#include "service/service_order_case/widgets/service_order_case_shelf_box.h"
+#include "widgets/global_dialog.h"
+
+class QStackedLayout;
+
+namespace tallyra {
+
+class GlobalDialog;
+class KeyChainAttachment;
+class ServiceOrderCaseCubit;
+class ServiceOrderCaseHeaderWidget;
+class ServiceOrderCaseShelfBoxWidget;
+class ServiceOrderCaseView;
+
+// The repositories the case reads and writes through.
+struct ServiceOrderCaseRepositories {
+    ServiceRepository service;
+    CustomerRepository customers;
+    OrderRepository orders;
+    ProductRepository products;
+};
+
+class ServiceOrderCaseDialog : public QWidget {
+    Q_OBJECT
+public:
+    // Completes with the dialog's result, or none when its layer was ended without one (sign-out).
+    // The signed-in user's store reads the case.
+    static QCoro::Task<std::optional<ServiceOrderCaseClosed>> open(QWidget* context,
+                                                                   ServiceOrderCaseRepositories repositories,
+                                                                   bool readOnly, QString serviceOrderUid);
+
+    ServiceOrderCaseDialog(std::shared_ptr<ServiceOrderCaseCubit> cubit,
+                           std::shared_ptr<const ServiceOrderCaseStackEntry> entry, TallyraUser user,
+                           QWidget* parent = nullptr);
+    ~ServiceOrderCaseDialog() override;
+
+    // Ends the dialog with its result.
+    std::function<void(ServiceOrderCaseClosed)> onClosed;
+
+    const std::shared_ptr<ServiceOrderCaseCubit>& cubit() const { return m_cubit; }
+    // Null until the case is read.
+    ServiceOrderCaseView* caseView() const { return m_view; }
+    // The progress or error frame, null once the case view shows.
+    GlobalDialog* frame() const { return m_frame; }
+    ServiceOrderCaseHeaderWidget* header() const { return m_header; }
+    ServiceOrderCaseShelfBoxWidget* shelfBox() const { return m_shelfBox; }
+    // The case's key bindings as they are now.
+    const ShortcutBindings& bindings() const { return m_bindings; }
+    // The actions the case's keys run; empty ones bind nothing.
+    void setShortcutActions(ServiceOrderCaseShortcutActions actions);
+
+    void close();
+    QSize sizeHint() const override;
+
+private:
+    void onStateChanged();
+    void render();
+    void showFrame(QWidget* content, const QString& shape);
+    void renderCase(const ServiceOrderCaseState& s, const ServiceOrder& c, const ServiceOrderCaseReach& r);
+    QCoro::Task<std::optional<QString>> onFieldsSubmitted(ServiceOrderUpdate update);
+
+    std::shared_ptr<ServiceOrderCaseCubit> m_cubit;
+    std::shared_ptr<const ServiceOrderCaseStackEntry> m_entry;
+    TallyraUser m_user;
+    ServiceOrderCaseState m_shown;
+    bool m_closed = false;
+    QStackedLayout* m_stack = nullptr;
+    QString m_frameShape;
+    QPointer<GlobalDialog> m_frame;
+    QPointer<ServiceOrderCaseView> m_view;
+    QPointer<ServiceOrderCaseHeaderWidget> m_header;
+    QPointer<ServiceOrderCaseShelfBoxWidget> m_shelfBox;
+    QString m_shelfFieldUid;
+    QPointer<QWidget> m_paymentChip;
+    QString m_paymentShape;
+    QPointer<QWidget> m_answers;
+    QList<ServiceOrderFormValue> m_answersShown;
+    ServiceOrderCaseShortcutActions m_actions;
+    ShortcutBindings m_bindings;
+    KeyChainAttachment* m_keys = nullptr;
+};
+
+} // namespace tallyra
