@@ -63,6 +63,7 @@ ServiceOrderCaseStateChipWidget::ServiceOrderCaseStateChipWidget(char32_t icon, 
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(m_label);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     const ServiceOrderCaseStateChipColors colors = serviceOrderCaseStateChipColors(m_tone);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 2, 4, 2);
