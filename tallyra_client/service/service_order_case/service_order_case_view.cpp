@@ -330,8 +330,10 @@ void ServiceOrderCaseView::rebuildNotices()
                                                      m_pieces.storeName, true);
         m_staffNotice->setObjectName(QStringLiteral("ServiceOrderCaseStaffNotice"));
     }
-    if (m_staffNotice)
+    if (m_staffNotice) {
         column->addWidget(m_staffNotice);
+        m_staffNotice->show();
+    }
     if (!m_pieces.stateChips.isEmpty()) {
         if (m_staffNotice)
             column->addSpacing(8);
@@ -344,6 +346,7 @@ void ServiceOrderCaseView::rebuildNotices()
             chip->show();
         }
         column->addWidget(chips);
+        chips->show();
     }
     const bool shown = hasNotice || !m_pieces.stateChips.isEmpty();
     m_notices->setVisible(shown);

@@ -206,6 +206,9 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
         m_view = new ServiceOrderCaseView;
         m_stack->addWidget(m_view);
         m_stack->setCurrentWidget(m_view);
+        // The case holds the keys (Escape, its shortcuts) until the view gives the focus to a
+        // control of its own, and when it has none.
+        m_view->setFocus(Qt::OtherFocusReason);
     }
     ServiceOrderCaseViewPieces pieces;
 
@@ -306,8 +309,13 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
     const QString tenantUserUid = m_user.tenantUser ? m_user.tenantUser->tenantUserUid : QString();
     m_bindings = serviceOrderCaseShortcutBindings(
         serviceOrderCaseShortcutTable(r, serviceOrderCaseCanAssignToMe(c, r, tenantUserUid)), m_actions);
+    // On the dialog itself, so the keys work wherever the focus is inside it; Escape and F1 close
+    // like the frame's.
+    ShortcutBindings all = m_bindings;
+    all.append(ShortcutConfig(Qt::Key_Escape, false).bind([this] { close(); }));
+    all.append(ShortcutConfig(Qt::Key_F1, false).bind([this] { close(); }));
     delete m_keys;
-    m_keys = GlobalCallbackShortcuts::attach(m_view, m_bindings);
+    m_keys = GlobalCallbackShortcuts::attach(this, all);
 }
 
 } // namespace tallyra

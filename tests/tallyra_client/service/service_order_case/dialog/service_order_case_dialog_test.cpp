@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "l10n/localization_scope.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/service_order_case_stack.h"
+#include "service/service_order_case/service_order_case_view.h"
+#include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/widgets/service_order_case_header.h"
+#include "service/service_order_case/widgets/service_order_case_shelf_box.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/recording_client.h"
+#include "support/repository_cases.h"
+#include "support/screenshot.h"
+#include "support/wire_fixtures.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace service_order_case_dialog_tests {
+
+const QString kCases = QStringLiteral("/tenants/tenant-1/stores/store-1/serviceorders/");
+
+QByteArray caseBody(const char* key)
+{
+    return QByteArray::fromStdString(loadWireFixture("service_order_case", "case_dialog.json").at(key).dump());
+}
+
+QString caseUid(const char* key)
+{
+    return QString::fromStdString(
+        loadWireFixture("service_order_case", "case_dialog.json").at(key).at("serviceOrderUid").get<std::string>());
+}
+
+struct Opened {
+    bool done = false;
+    std::optional<ServiceOrderCaseClosed> result;
+    QCoro::Task<void> run(QCoro::Task<std::optional<ServiceOrderCaseClosed>> task)
+    {
+        result = co_await std::move(task);
+        done = true;
+    }
+};
+
+class ServiceOrderCaseDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        ServiceOrderCaseStack::setInstance(&stack);
+        TallyraUser user;
+        user.username = QStringLiteral("1001");
+        user.tenantUid = QStringLiteral("tenant-1");
+        user.storeUid = QStringLiteral("store-1");
+        users.setUser(user);
+        UserManager::setInstance(&users);
+        // Facts nobody scripted fail, as a backend that does not know them would.
+        client->answer = RecordingClient::respond(404, R"({"code":"ErrNotFound","message":"Not found"})");
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        window.resize(1280, 800);
+        showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+        UserManager::setInstance(nullptr);
+        ServiceOrderCaseStack::setInstance(nullptr);
+    }
+    ServiceOrderCaseRepositories repositories()
+    {
+        auto api = coreApiOver(client);
+        return {ServiceRepository(api), CustomerRepository(api), OrderRepository(api), ProductRepository(api)};
+    }
+    ServiceOrderCaseDialog* open(Opened& out, const QString& uid, bool readOnly = false)
+    {
+        const int before = int(window.findChildren<ServiceOrderCaseDialog*>().size());
+        spawn(out.run(ServiceOrderCaseDialog::open(&window, repositories(), readOnly, uid)), QStringLiteral("test"));
+        pumpUntil([&] { return int(window.findChildren<ServiceOrderCaseDialog*>().size()) > before; });
+        pumpEvents(10);
+        return qobject_cast<ServiceOrderCaseDialog*>(DialogHost::of(&window)->top()->dialog());
+    }
+    ServiceOrderCaseDialog* openLoaded(Opened& out, const char* key, bool readOnly = false)
+    {
+        client->script("GET", kCases + caseUid(key), 200, caseBody(key));
+        ServiceOrderCaseDialog* dialog = open(out, caseUid(key), readOnly);
+        EXPECT_TRUE(pumpUntil([&] { return dialog->caseView() != nullptr; }));
+        settleLayouts();
+        pumpEvents(30);
+        return dialog;
+    }
+    QWidget window;
+    UserManager users;
+    ServiceOrderCaseStack stack;
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+};
+
+TEST_F(ServiceOrderCaseDialogTest, ShowsProgressUntilTheCaseIsReadThenTheCase)
+{
+    const QString uid = caseUid("ownReady");
+    client->hold("GET", kCases + uid);
+    client->script("GET", kCases + uid, 200, caseBody("ownReady"));
+    Opened out;
+    ServiceOrderCaseDialog* dialog = open(out, uid);
+    ASSERT_NE(dialog->frame(), nullptr);
+    EXPECT_EQ(dialog->caseView(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("ServiceOrderCaseProgress"));
+    EXPECT_TRUE(stack.openServiceOrderUids().contains(uid));
+    screenshot(&window, QStringLiteral("service-case-dialog-progress"));
+    client->release("GET", kCases + uid);
+    ASSERT_TRUE(pumpUntil([&] { return dialog->caseView() != nullptr; }));
+    settleLayouts();
+    pumpEvents(30);
+    EXPECT_EQ(dialog->frame(), nullptr);
+    ASSERT_NE(dialog->header(), nullptr);
+    EXPECT_EQ(dialog->header()->headingText(), QStringLiteral("Service order S-2041"));
+    EXPECT_EQ(dialog->header()->priorityText(), QStringLiteral("Highest"));
+    ServiceOrderCaseView* view = dialog->caseView();
+    EXPECT_NE(view->findChild<QWidget*>("ServiceOrderCasePaymentChip"), nullptr) << "a ready case with money due";
+    ASSERT_NE(dialog->shelfBox(), nullptr);
+    EXPECT_EQ(dialog->shelfBox()->shownValue(), QStringLiteral("A-4"));
+    EXPECT_FALSE(dialog->shelfBox()->isEditable()) << "the intake form is not read";
+    EXPECT_NE(view->partsColumn()->findChild<QWidget*>("ServiceOrderCaseAnswers"), nullptr);
+    EXPECT_EQ(view->layout(), ServiceOrderCaseLayoutENUM::threeColumns);
+    screenshot(&window, QStringLiteral("service-case-dialog-three-columns"));
+    window.resize(900, 720);
+    settleLayouts();
+    pumpEvents(30);
+    EXPECT_EQ(view->layout(), ServiceOrderCaseLayoutENUM::stacked);
+    screenshot(&window, QStringLiteral("service-case-dialog-stacked"));
+
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return out.done; }));
+    ASSERT_TRUE(out.result.has_value());
+    EXPECT_EQ(*out.result, (ServiceOrderCaseClosed{false, false}));
+    EXPECT_TRUE(stack.openServiceOrderUids().isEmpty());
+}
+
+TEST_F(ServiceOrderCaseDialogTest, AFailedReadShowsTheErrorWithCloseOnly)
+{
+    const QString uid = caseUid("ownReady");
+    client->script("GET", kCases + uid, 404, R"({"code":"ErrNotFound","message":"The service order was not found"})");
+    Opened out;
+    ServiceOrderCaseDialog* dialog = open(out, uid);
+    ASSERT_TRUE(pumpUntil([&] { return dialog->findChild<GlobalErrorWidget*>() != nullptr; }));
+    pumpEvents(10);
+    auto* error = dialog->findChild<GlobalErrorWidget*>();
+    ASSERT_EQ(error->buttons().size(), 1);
+    EXPECT_EQ(error->buttons().first()->text(), QStringLiteral("Close"));
+    EXPECT_EQ(dialog->caseView(), nullptr);
+    screenshot(&window, QStringLiteral("service-case-dialog-error"));
+    // A press beside the dialog does not close it.
+    QTest::mouseClick(DialogHost::of(&window)->top(), Qt::LeftButton, {}, QPoint(2, 2));
+    pumpEvents(10);
+    EXPECT_FALSE(out.done);
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return out.done; }));
+    EXPECT_EQ(out.result, std::optional<ServiceOrderCaseClosed>(ServiceOrderCaseClosed{false, false}));
+    EXPECT_TRUE(stack.openServiceOrderUids().isEmpty());
+}
+
+TEST_F(ServiceOrderCaseDialogTest, ClosingAfterAFailedWriteReportsTheCaseChanged)
+{
+    Opened out;
+    ServiceOrderCaseDialog* dialog = openLoaded(out, "ownReady");
+    client->script("PUT", kCases + caseUid("ownReady"), 500, R"({"code":"ErrInternal","message":"Try later"})");
+    ServiceOrderUpdate update;
+    update.title = QStringLiteral("New title");
+    auto cubit = dialog->cubit();
+    const AsyncState<> written = [&] {
+        std::optional<AsyncState<>> got;
+        spawn([](std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderUpdate u,
+                 std::optional<AsyncState<>>* into) -> QCoro::Task<void> {
+            auto writing = c->onFieldsUpdated(std::move(u));
+            *into = co_await std::move(writing);
+        }(cubit, update, &got),
+              QStringLiteral("test write"));
+        pumpUntil([&] { return got.has_value(); });
+        return got.value_or(AsyncState<>{});
+    }();
+    ASSERT_TRUE(written.isError());
+    dialog->caseView()->frame()->requestClose();
+    ASSERT_TRUE(pumpUntil([&] { return out.done; }));
+    EXPECT_EQ(out.result, std::optional<ServiceOrderCaseClosed>(ServiceOrderCaseClosed{true, false}));
+}
+
+TEST_F(ServiceOrderCaseDialogTest, TheStackHoldsEveryOpenDialogAndLosesItOnEveryEnd)
+{
+    const QString uid = caseUid("ownReady");
+    Opened first, second;
+    openLoaded(first, "ownReady");
+    ServiceOrderCaseDialog* top = openLoaded(second, "ownReady");
+    EXPECT_EQ(DialogHost::of(&window)->layers().size(), 2);
+    EXPECT_TRUE(stack.openServiceOrderUids().contains(uid));
+    top->close();
+    ASSERT_TRUE(pumpUntil([&] { return second.done; }));
+    EXPECT_TRUE(stack.openServiceOrderUids().contains(uid)) << "the dialog underneath is still open";
+    // Sign-out ends every layer: the opener hears none and the case is no longer open.
+    DialogHost::of(&window)->closeAll();
+    ASSERT_TRUE(pumpUntil([&] { return first.done; }));
+    EXPECT_FALSE(first.result.has_value());
+    EXPECT_TRUE(stack.openServiceOrderUids().isEmpty());
+}
+
+TEST_F(ServiceOrderCaseDialogTest, ARereadFailureShowsOneBannerPerNewError)
+{
+    Opened out;
+    ServiceOrderCaseDialog* dialog = openLoaded(out, "ownReady");
+    GlobalBanner::clearBanner();
+    client->script("GET", kCases + caseUid("ownReady"), 500, R"({"code":"ErrInternal","message":"The case could not be read"})");
+    spawn(dialog->cubit()->onReread(), QStringLiteral("test reread"));
+    ASSERT_TRUE(pumpUntil([&] { return dialog->cubit()->state().reread.isError(); }));
+    pumpEvents(10);
+    ASSERT_NE(GlobalBanner::current(), nullptr);
+    EXPECT_EQ(GlobalBanner::current()->text(), QStringLiteral("The case could not be read"));
+    EXPECT_EQ(dialog->header()->headingText(), QStringLiteral("Service order S-2041")) << "the last good case stays";
+    GlobalBanner::clearBanner();
+    // Another change of the state with the same error shows no banner again.
+    ASSERT_TRUE(dialog->cubit()->onStatusWriteStarted());
+    pumpEvents(10);
+    EXPECT_EQ(GlobalBanner::current(), nullptr);
+    dialog->cubit()->onStatusWriteEnded();
+}
+
+TEST_F(ServiceOrderCaseDialogTest, AReadOnlyDialogShowsTheReachLineAndOnlyItsPapersKey)
+{
+    Opened out;
+    ServiceOrderCaseDialog* dialog = openLoaded(out, "ownReady", true);
+    ASSERT_NE(dialog->header()->reachLine(), nullptr);
+    EXPECT_EQ(dialog->header()->statusDropdown(), nullptr);
+    EXPECT_EQ(dialog->header()->assigneeDropdown(), nullptr);
+    int papers = 0, status = 0;
+    dialog->setShortcutActions({.papers = [&] { ++papers; }, .status = [&] { ++status; }});
+    ASSERT_EQ(dialog->bindings().size(), 1);
+    tap(Qt::Key_P, Qt::ControlModifier);
+    tap(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(papers, 1);
+    EXPECT_EQ(status, 0);
+    screenshot(&window, QStringLiteral("service-case-dialog-read-only"));
+}
+
+TEST(ServiceOrderCaseShortcuts, TheTableBindsEachKeyByItsCondition)
+{
+    using K = ServiceOrderCaseShortcutENUM;
+    const auto boundOf = [](const QList<ServiceOrderCaseShortcutRow>& rows) {
+        QList<K> out;
+        for (const auto& r : rows)
+            if (r.bound)
+                out.append(r.shortcut);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        ServiceOrderCaseReach reach;
+        QList<K> bound;
+    } cases[] = {
+        {"read-only or another store", {ServiceOrderCaseStoreENUM::other, false}, {K::papers}},
+        {"own open case", {ServiceOrderCaseStoreENUM::store, false},
+         {K::papers, K::status, K::assignToMe, K::note, K::message, K::addPart}},
+        {"own closed case", {ServiceOrderCaseStoreENUM::store, true},
+         {K::papers, K::status, K::note, K::message, K::addPart}},
+        {"the workshop", {ServiceOrderCaseStoreENUM::workshop, false},
+         {K::papers, K::status, K::assignToMe, K::note, K::message, K::addPart}},
+    };
+    ServiceOrder c;
+    c.assignedUserUid = QStringLiteral("user-2");
+    for (const Case& k : cases) {
+        const bool mayTake = serviceOrderCaseCanAssignToMe(c, k.reach, QStringLiteral("user-1"));
+        EXPECT_EQ(boundOf(serviceOrderCaseShortcutTable(k.reach, mayTake)), k.bound) << k.name;
+    }
+    const ServiceOrderCaseReach own{ServiceOrderCaseStoreENUM::store, false};
+    EXPECT_FALSE(serviceOrderCaseCanAssignToMe(c, own, QStringLiteral("user-2"))) << "already the holder";
+    EXPECT_FALSE(serviceOrderCaseCanAssignToMe(c, own, QString())) << "no tenant user";
+
+    // Only the keys whose action exists are bound.
+    int note = 0;
+    const ShortcutBindings bindings =
+        serviceOrderCaseShortcutBindings(serviceOrderCaseShortcutTable(own, true), {.note = [&] { ++note; }});
+    ASSERT_EQ(bindings.size(), 1);
+    EXPECT_EQ(bindings.first().activator, ShortcutConfig(Qt::Key_N, true));
+}
+
+} // namespace service_order_case_dialog_tests
