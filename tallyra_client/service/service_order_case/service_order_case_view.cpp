@@ -214,16 +214,7 @@ void ServiceOrderCaseView::showEvent(QShowEvent* event)
         return;
     m_openingFocusAsked = true;
     // A case opens with the keyboard in the work column, else on the rail, once it is laid out.
-    QPointer<ServiceOrderCaseView> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (!self || !self->m_focus)
-                return;
-            if (!self->m_focus->focusWork())
-                self->m_focus->focusRail();
-        },
-        Qt::QueuedConnection);
+    focusOpeningStopAfterFrame(true);
 }
 
 int ServiceOrderCaseView::contentWidth() const { return m_content->width(); }
@@ -294,6 +285,28 @@ void ServiceOrderCaseView::setPieces(ServiceOrderCaseViewPieces pieces)
     arrange(true);
     if (holdFocus && !holdFocus->hasFocus() && canTakeKeyboardFocus(holdFocus))
         holdFocus->setFocus(Qt::OtherFocusReason);
+    // Controls that come with a later read (a shelf box once the intake form is known) take the
+    // opening focus when the case has none on a control yet.
+    QWidget* now = QApplication::focusWidget();
+    if (m_openingFocusAsked && (!now || now == this || now->isAncestorOf(this)))
+        focusOpeningStopAfterFrame(false);
+}
+
+void ServiceOrderCaseView::focusOpeningStopAfterFrame(bool always)
+{
+    QPointer<ServiceOrderCaseView> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, always] {
+            if (!self || !self->m_focus)
+                return;
+            QWidget* now = QApplication::focusWidget();
+            if (!always && now && now != self && !now->isAncestorOf(self))
+                return;
+            if (!self->m_focus->focusWork())
+                self->m_focus->focusRail();
+        },
+        Qt::QueuedConnection);
 }
 
 void ServiceOrderCaseView::fill(QWidget* node, const QList<QWidget*>& widgets, int gap)

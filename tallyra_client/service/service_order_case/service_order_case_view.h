@@ -89,6 +89,8 @@ protected:
 
 private:
     void arrange(bool force);
+    // always: the opening itself; otherwise only while no control of the case has the focus.
+    void focusOpeningStopAfterFrame(bool always);
     void arrangeRail();
     void rebuildNotices();
     void retire(QWidget* widget);

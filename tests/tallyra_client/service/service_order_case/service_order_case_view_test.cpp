@@ -15,6 +15,7 @@
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_state_chip.h"
+#include "service/service_orders/service_order_cells.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -461,6 +462,67 @@ TEST_F(ServiceOrderCaseViewTest, EscapeAndTheCloseButtonClose)
     EXPECT_EQ(closes, 1);
     view->frame()->requestClose();
     EXPECT_EQ(closes, 2);
+}
+
+} // namespace service_order_case_view_tests
+
+namespace service_order_case_view_tests {
+
+TEST_F(ServiceOrderCaseViewTest, ATilePressRunsItsActionItsOneOptionOrOpensItsMenu)
+{
+    int open = 0, first = 0, second = 0;
+    const GlobalButtonOptionsItem one{QStringLiteral("Edit"), [&] { ++first; }};
+    const GlobalButtonOptionsItem two{QStringLiteral("Remove"), [&] { ++second; }};
+    GlobalButtonOptionsItem disabled = two;
+    disabled.disabled = true;
+    struct Case {
+        const char* name;
+        bool withOpen;
+        QList<GlobalButtonOptionsItem> actions;
+        int open, first, second;
+        bool menu;
+    } cases[] = {
+        {"its own action", true, {}, 1, 0, 0, false},
+        {"one enabled option beside a disabled one", false, {one, disabled}, 0, 1, 0, false},
+        {"two enabled options", false, {one, two}, 0, 0, 0, true},
+        {"an action and one option", true, {one}, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        open = first = second = 0;
+        ServiceOrderCaseTile t = tile(QStringLiteral("Unit"));
+        if (c.withOpen)
+            t.onOpen = [&] { ++open; };
+        t.actions = c.actions;
+        const auto press = serviceOrderCaseTilePressAction(t, &window);
+        ASSERT_TRUE(bool(press)) << c.name;
+        press();
+        pumpEvents(10);
+        EXPECT_EQ(open, c.open) << c.name;
+        EXPECT_EQ(first, c.first) << c.name;
+        EXPECT_EQ(second, c.second) << c.name;
+        EXPECT_EQ(DialogHost::of(&window)->top() != nullptr, c.menu) << c.name;
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(10);
+    }
+    EXPECT_FALSE(bool(serviceOrderCaseTilePressAction(tile(QStringLiteral("Plain")), &window)))
+        << "a tile without action or option cannot be pressed";
+}
+
+TEST_F(ServiceOrderCaseViewTest, ATileWithoutLinesShowsTheEmptyMarkAndTheBodyTopIsKnown)
+{
+    ServiceOrderCaseViewPieces p;
+    ServiceOrderCaseTile empty;
+    empty.title = QStringLiteral("Insurer");
+    p.tiles = {empty};
+    p.workSections = {row({stop("workA")})};
+    view->setPieces(std::move(p));
+    settleLayouts();
+    pumpEvents(10);
+    EXPECT_NE(view->tileWidget(0)->findChild<ServiceOrderEmptyValueWidget*>(), nullptr);
+    const std::optional<int> top = ServiceOrderCaseView::bodyTopOf(window.findChild<QWidget*>("workA"));
+    ASSERT_TRUE(top.has_value());
+    EXPECT_EQ(*top, view->body()->mapToGlobal(QPoint()).y());
+    EXPECT_FALSE(ServiceOrderCaseView::bodyTopOf(&window).has_value()) << "outside a case view";
 }
 
 } // namespace service_order_case_view_tests

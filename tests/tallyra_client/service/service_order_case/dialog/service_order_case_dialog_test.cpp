@@ -44,6 +44,13 @@ QString caseUid(const char* key)
         loadWireFixture("service_order_case", "case_dialog.json").at(key).at("serviceOrderUid").get<std::string>());
 }
 
+QCoro::Task<void> writeFields(std::shared_ptr<ServiceOrderCaseCubit> cubit, ServiceOrderUpdate update,
+                              std::optional<AsyncState<>>* into)
+{
+    auto writing = cubit->onFieldsUpdated(std::move(update));
+    *into = co_await std::move(writing);
+}
+
 struct Opened {
     bool done = false;
     std::optional<ServiceOrderCaseClosed> result;
@@ -182,19 +189,10 @@ TEST_F(ServiceOrderCaseDialogTest, ClosingAfterAFailedWriteReportsTheCaseChanged
     client->script("PUT", kCases + caseUid("ownReady"), 500, R"({"code":"ErrInternal","message":"Try later"})");
     ServiceOrderUpdate update;
     update.title = QStringLiteral("New title");
-    auto cubit = dialog->cubit();
-    const AsyncState<> written = [&] {
-        std::optional<AsyncState<>> got;
-        spawn([](std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderUpdate u,
-                 std::optional<AsyncState<>>* into) -> QCoro::Task<void> {
-            auto writing = c->onFieldsUpdated(std::move(u));
-            *into = co_await std::move(writing);
-        }(cubit, update, &got),
-              QStringLiteral("test write"));
-        pumpUntil([&] { return got.has_value(); });
-        return got.value_or(AsyncState<>{});
-    }();
-    ASSERT_TRUE(written.isError());
+    std::optional<AsyncState<>> written;
+    spawn(writeFields(dialog->cubit(), update, &written), QStringLiteral("test write"));
+    ASSERT_TRUE(pumpUntil([&] { return written.has_value(); }));
+    ASSERT_TRUE(written->isError());
     dialog->caseView()->frame()->requestClose();
     ASSERT_TRUE(pumpUntil([&] { return out.done; }));
     EXPECT_EQ(out.result, std::optional<ServiceOrderCaseClosed>(ServiceOrderCaseClosed{true, false}));

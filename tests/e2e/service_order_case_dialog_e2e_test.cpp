@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "data/repository/customer_repository.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/product_repository.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/service_repository.h"
+#include "l10n/localization_scope.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/service_order_case_stack.h"
+#include "service/service_order_case/service_order_case_view.h"
+#include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/widgets/service_order_case_shelf_box.h"
+#include "standin/store.h"
+#include "support/client_harness.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+
+namespace service_order_case_dialog_e2e {
+
+struct CaseDialogOpened {
+    bool done = false;
+    std::optional<ServiceOrderCaseClosed> result;
+    QCoro::Task<void> run(QCoro::Task<std::optional<ServiceOrderCaseClosed>> task)
+    {
+        result = co_await std::move(task);
+        done = true;
+    }
+};
+
+class ServiceOrderCaseDialogEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        ServiceOrderCaseStack::setInstance(&stack);
+        h.linkDemoDevice();
+        TallyraUser user;
+        user.username = QStringLiteral("1001");
+        user.password = QStringLiteral("demo1001");
+        user.tenantUid = QStringLiteral("tenant-demo");
+        user.storeUid = QStringLiteral("store-demo-1");
+        users.setUser(user);
+        new QVBoxLayout(&window);
+        window.resize(1280, 800);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        GlobalBanner::reset();
+        ServiceOrderCaseStack::setInstance(nullptr);
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+    ServiceOrderCaseDialog* open(CaseDialogOpened& out, const QString& uid)
+    {
+        ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
+                                       repositories.orderRepository(), repositories.productRepository()};
+        spawn(out.run(ServiceOrderCaseDialog::open(&window, r, false, uid)), QStringLiteral("e2e case"));
+        EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseDialog*>() != nullptr; }));
+        auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
+        // Open once every opening read has landed.
+        EXPECT_TRUE(test::pumpUntil([&] {
+            const ServiceOrderCaseState& s = dialog->cubit()->state();
+            return dialog->caseView() && s.intakeForm.isComplete() && s.stores.isComplete()
+                && s.serviceStatuses.isComplete();
+        }, 15000));
+        test::settleLayouts();
+        test::pumpEvents(50);
+        return dialog;
+    }
+    const api::Json& caseRow(const QString& uid)
+    {
+        return *h.standin().store().table(QStringLiteral("serviceOrders")).find(uid);
+    }
+    QLineEdit* textDialogEditor()
+    {
+        DialogLayer* top = DialogHost::of(&window)->top();
+        auto* field = top ? top->findChild<GlobalTextFieldWidget*>(QStringLiteral("textareaDialogField")) : nullptr;
+        return field ? qobject_cast<QLineEdit*>(field->editor()) : nullptr;
+    }
+
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ServiceOrderCaseStack stack;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    QWidget window;
+};
+
+TEST_F(ServiceOrderCaseDialogEndToEnd, ASeededCaseOpensOnTheRailAndEscapeClosesItUnchanged)
+{
+    const QString uid = QStringLiteral("service-case-detail-1");
+    const api::Json before = caseRow(uid);
+    CaseDialogOpened out;
+    ServiceOrderCaseDialog* dialog = open(out, uid);
+    EXPECT_TRUE(stack.openServiceOrderUids().contains(uid));
+    ServiceOrderCaseView* view = dialog->caseView();
+    ASSERT_NE(dialog->shelfBox(), nullptr);
+    EXPECT_EQ(dialog->shelfBox()->shownValue(), QStringLiteral("B-12"));
+    EXPECT_TRUE(dialog->shelfBox()->isEditable()) << "the case's own store, its form asks for the shelf";
+    // The work column has no control yet: the case opens on the rail, on the shelf box.
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->shelfBox()->box()->hasFocus(); }));
+    EXPECT_TRUE(view->railColumn()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(view->findChild<QWidget*>("ServiceOrderCasePaymentChip"), nullptr) << "no payment chip while the work goes on";
+    test::screenshot(&window, QStringLiteral("service-case-e2e-opened"));
+    // The arrows stay inside the case: nothing lies left of the rail, and the header has no control
+    // of its own yet.
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) {
+        test::tap(key);
+        test::pumpEvents(5);
+        EXPECT_TRUE(dialog->shelfBox()->box()->hasFocus()) << key;
+    }
+
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
+    ASSERT_TRUE(out.result.has_value());
+    EXPECT_FALSE(out.result->hasChanged);
+    EXPECT_FALSE(out.result->reopens);
+    EXPECT_TRUE(stack.openServiceOrderUids().isEmpty());
+    EXPECT_EQ(caseRow(uid), before) << "reading the case wrote nothing";
+}
+
+TEST_F(ServiceOrderCaseDialogEndToEnd, TheShelfBoxWritesTheShelfToTheCase)
+{
+    const QString uid = QStringLiteral("service-case-detail-1");
+    CaseDialogOpened out;
+    ServiceOrderCaseDialog* dialog = open(out, uid);
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->shelfBox()->box()->hasFocus(); }));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return textDialogEditor() != nullptr; }));
+    EXPECT_EQ(textDialogEditor()->text(), QStringLiteral("B-12"));
+    textDialogEditor()->selectAll();
+    test::typeText(QStringLiteral(" C-7 "));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return caseRow(uid).value("locationLabel", std::string()) == "C-7"; }, 15000));
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->shelfBox()->shownValue() == QStringLiteral("C-7"); }, 15000));
+    test::pumpEvents(30);
+    EXPECT_TRUE(dialog->shelfBox()->box()->hasFocus());
+    test::screenshot(&window, QStringLiteral("service-case-e2e-shelf-saved"));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
+    EXPECT_TRUE(out.result->hasChanged);
+    EXPECT_TRUE(stack.openServiceOrderUids().isEmpty());
+}
+
+} // namespace service_order_case_dialog_e2e
