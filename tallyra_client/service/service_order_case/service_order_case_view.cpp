@@ -244,7 +244,7 @@ void ServiceOrderCaseView::setPieces(ServiceOrderCaseViewPieces pieces)
             retire(old);
     m_pieces = std::move(pieces);
 
-    QWidget* holdFocus = QApplication::focusWidget();
+    QPointer<QWidget> holdFocus = QApplication::focusWidget();
     if (holdFocus && !isAncestorOf(holdFocus))
         holdFocus = nullptr;
 
@@ -430,7 +430,7 @@ void ServiceOrderCaseView::arrange(bool force)
         }
         return;
     }
-    QWidget* holdFocus = QApplication::focusWidget();
+    QPointer<QWidget> holdFocus = QApplication::focusWidget();
     if (holdFocus && !isAncestorOf(holdFocus))
         holdFocus = nullptr;
     m_layout = layout;

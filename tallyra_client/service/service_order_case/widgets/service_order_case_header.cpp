@@ -255,7 +255,7 @@ void ServiceOrderCaseHeaderWidget::rebuild()
         delete m_statusDropdown.data();
     if (!m_inputs.onAssigneePressed && m_assigneeDropdown)
         delete m_assigneeDropdown.data();
-    QWidget* holdFocus = QApplication::focusWidget();
+    QPointer<QWidget> holdFocus = QApplication::focusWidget();
     for (auto* dropdown : {m_statusDropdown.data(), m_assigneeDropdown.data()})
         if (dropdown) {
             dropdown->hide();

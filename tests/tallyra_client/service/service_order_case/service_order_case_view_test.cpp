@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -523,6 +524,106 @@ TEST_F(ServiceOrderCaseViewTest, ATileWithoutLinesShowsTheEmptyMarkAndTheBodyTop
     ASSERT_TRUE(top.has_value());
     EXPECT_EQ(*top, view->body()->mapToGlobal(QPoint()).y());
     EXPECT_FALSE(ServiceOrderCaseView::bodyTopOf(&window).has_value()) << "outside a case view";
+}
+
+} // namespace service_order_case_view_tests
+
+#include "core/time/clock.h"
+
+namespace service_order_case_view_tests {
+
+TEST(ServiceOrderCaseFocusRegistries, EachNodeIsHeldOnceAndAGoneNodeIsNoStop)
+{
+    ServiceOrderCaseFocus focus;
+    auto chip = std::make_unique<QPushButton>();
+    focus.registerStateChip(chip.get());
+    focus.registerStateChip(chip.get());
+    EXPECT_EQ(focus.stateChipCount(), 1);
+    QPushButton stranger;
+    focus.unregisterRailStop(&stranger);
+    EXPECT_EQ(focus.railStopCount(), 0);
+    focus.registerRailStop(&stranger);
+    focus.registerRailStop(&stranger);
+    EXPECT_EQ(focus.railStopCount(), 1);
+    chip.reset();
+    EXPECT_EQ(focus.stateChipCount(), 0) << "a destroyed chip leaves the registry";
+    auto entry = std::make_unique<QPushButton>();
+    focus.registerEntry(QStringLiteral("event-1"), entry.get());
+    QPushButton other;
+    focus.unregisterEntry(QStringLiteral("event-1"), &other);
+    entry.reset();
+    EXPECT_EQ(focus.entryFocusNode(QStringLiteral("event-1")), nullptr);
+    // Tile handles are made up to the position asked and kept.
+    FocusNode* third = focus.tileFocusNode(2);
+    EXPECT_EQ(focus.tileNodeCount(), 3);
+    EXPECT_EQ(focus.tileFocusNode(2), third);
+    focus.dispose();
+    EXPECT_EQ(focus.railStopCount(), 0);
+    EXPECT_EQ(focus.workNode(), nullptr);
+}
+
+TEST_F(ServiceOrderCaseViewTest, AMoveScrollsTheControlIntoViewOverAHundredMillisecondsOfTheClock)
+{
+    ScopedVirtualClock clock;
+    ServiceOrderCaseViewPieces p;
+    for (int i = 0; i < 30; ++i)
+        p.workSections.append(row({stop(QStringLiteral("work%1").arg(i), 120, 60)}));
+    view->setPieces(std::move(p));
+    settleLayouts();
+    pumpEvents(20);
+    QScrollBar* bar = view->workScroll()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    focus("work9");
+    const int start = bar->value();
+    for (int i = 0; i < 4; ++i)
+        tap(Qt::Key_Down);
+    ASSERT_EQ(focusName(), QStringLiteral("work13"));
+    pumpEvents(5);
+    EXPECT_EQ(bar->value(), start) << "nothing moves before the clock does";
+    clock->advance(50);
+    pumpEvents(2);
+    const int halfway = bar->value();
+    clock->advance(60);
+    pumpEvents(2);
+    auto* target = window.findChild<QWidget*>("work13");
+    const QRect shown(target->mapTo(view->workScroll()->viewport(), QPoint()), target->size());
+    EXPECT_TRUE(view->workScroll()->viewport()->rect().contains(shown)) << "the control shows in full";
+    EXPECT_GT(bar->value(), start);
+    EXPECT_LE(halfway, bar->value());
+}
+
+TEST_F(ServiceOrderCaseViewTest, AFocusedOptionsButtonOrChipThatGoesHandsTheFocusToTheWorkColumn)
+{
+    showCase();
+    focus("ServiceOrderCaseOptions");
+    ServiceOrderCaseViewPieces p;
+    p.header = row({stop("headerAgain")});
+    p.workSections = {row({stop("workOnly")})};
+    view->setPieces(std::move(p));
+    pumpEvents(10);
+    EXPECT_EQ(view->optionsButton(), nullptr);
+    EXPECT_EQ(focusName(), QStringLiteral("workOnly"));
+
+    // A chip handed again in the same state keeps its focus.
+    auto* chip = ServiceOrderCaseStateChipWidget::terms(false, [] {});
+    ServiceOrderCaseViewPieces withChip;
+    withChip.stateChips = {chip};
+    withChip.workSections = {row({stop("workOnly2")})};
+    view->setPieces(withChip);
+    pumpEvents(10);
+    chip->setFocus();
+    pumpEvents(5);
+    ServiceOrderCaseViewPieces again;
+    again.stateChips = {chip};
+    again.workSections = withChip.workSections;
+    view->setPieces(again);
+    pumpEvents(10);
+    EXPECT_TRUE(chip->hasFocus());
+    ServiceOrderCaseViewPieces without;
+    without.workSections = withChip.workSections;
+    view->setPieces(without);
+    pumpEvents(10);
+    EXPECT_EQ(focusName(), QStringLiteral("workOnly2"));
 }
 
 } // namespace service_order_case_view_tests
