@@ -320,3 +320,32 @@ TEST_F(ServiceOrderCaseHeaderTest, TheShelfBoxSavesOnlyAChangedTextAndShowsAFail
 }
 
 } // namespace service_order_case_header_tests
+
+#include "core/ui/focus_feedback.h"
+#include "core/ui/focus_node.h"
+
+namespace service_order_case_header_tests {
+
+TEST_F(ServiceOrderCaseHeaderTest, AnIconActionUsesTheGivenNodeOrOneOfItsOwnAndShowsItsFocus)
+{
+    int presses = 0;
+    FocusNode given;
+    auto* withNode = place(new ServiceOrderCaseIconActionWidget(0xE3C9, QStringLiteral("Edit"), [&] { ++presses; },
+                                                                &given));
+    auto* own = place(new ServiceOrderCaseIconActionWidget(0xE145, QStringLiteral("Add diagnosis"), [&] { ++presses; },
+                                                           nullptr, std::nullopt, true));
+    EXPECT_EQ(withNode->focusNode(), &given);
+    EXPECT_EQ(given.widget(), withNode->button());
+    ASSERT_NE(own->focusNode(), nullptr);
+    EXPECT_EQ(own->focusNode()->objectName(), QStringLiteral("ServiceOrderCaseIconAction"));
+    EXPECT_EQ(own->focusNode()->parent(), own) << "made once, kept by the action";
+    EXPECT_EQ(own->button()->toolTip(), QStringLiteral("Add diagnosis"));
+    own->focusNode()->requestFocus();
+    pumpEvents(5);
+    EXPECT_TRUE(own->border()->showsBorder());
+    tap(Qt::Key_Return);
+    QTest::mouseClick(withNode->button(), Qt::LeftButton);
+    EXPECT_EQ(presses, 2);
+}
+
+} // namespace service_order_case_header_tests
