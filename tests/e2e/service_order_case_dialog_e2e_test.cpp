@@ -74,7 +74,8 @@ protected:
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }
-    ServiceOrderCaseDialog* open(CaseDialogOpened& out, const QString& uid)
+    // withForm: the case was registered with an intake form, which is read too.
+    ServiceOrderCaseDialog* open(CaseDialogOpened& out, const QString& uid, bool withForm = true)
     {
         ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
                                        repositories.orderRepository(), repositories.productRepository()};
@@ -84,7 +85,8 @@ protected:
         // Open once every opening read has landed.
         EXPECT_TRUE(test::pumpUntil([&] {
             const ServiceOrderCaseState& s = dialog->cubit()->state();
-            return dialog->caseView() && s.intakeForm.isComplete() && s.stores.isComplete()
+            return dialog->caseView() && (withForm ? s.intakeForm.isComplete() : !s.intakeForm.isInProgress())
+                && s.stores.isComplete()
                 && s.serviceStatuses.isComplete();
         }, 15000));
         test::settleLayouts();
@@ -164,6 +166,27 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, TheShelfBoxWritesTheShelfToTheCase)
     ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
     EXPECT_TRUE(out.result->hasChanged);
     EXPECT_TRUE(stack.openServiceOrderUids().isEmpty());
+}
+
+TEST_F(ServiceOrderCaseDialogEndToEnd, AnotherStoresCaseShowsWhyItIsReadOnlyAndStillClosesOnEscape)
+{
+    // Bryggen's own case, read through Storgata: nothing of it may be changed here.
+    const QString uid = QStringLiteral("service-case-detail-4");
+    const api::Json before = caseRow(uid);
+    CaseDialogOpened out;
+    ServiceOrderCaseDialog* dialog = open(out, uid, false);
+    ASSERT_NE(dialog->header(), nullptr);
+    EXPECT_NE(dialog->header()->reachLine(), nullptr);
+    EXPECT_EQ(dialog->header()->statusDropdown(), nullptr);
+    if (dialog->shelfBox())
+        EXPECT_FALSE(dialog->shelfBox()->isEditable());
+    test::pumpEvents(30);
+    test::screenshot(&window, QStringLiteral("service-case-e2e-other-store"));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
+    EXPECT_FALSE(out.result->hasChanged);
+    EXPECT_TRUE(stack.openServiceOrderUids().isEmpty());
+    EXPECT_EQ(caseRow(uid), before);
 }
 
 } // namespace service_order_case_dialog_e2e
