@@ -178,8 +178,9 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, AnotherStoresCaseShowsWhyItIsReadOnlyAndS
     ASSERT_NE(dialog->header(), nullptr);
     EXPECT_NE(dialog->header()->reachLine(), nullptr);
     EXPECT_EQ(dialog->header()->statusDropdown(), nullptr);
-    if (dialog->shelfBox())
+    if (dialog->shelfBox()) {
         EXPECT_FALSE(dialog->shelfBox()->isEditable());
+    }
     test::pumpEvents(30);
     test::screenshot(&window, QStringLiteral("service-case-e2e-other-store"));
     test::tap(Qt::Key_Escape);

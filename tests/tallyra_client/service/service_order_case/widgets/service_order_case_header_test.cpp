@@ -101,8 +101,9 @@ TEST_F(ServiceOrderCaseHeaderTest, PriorityShowsFromHighWithItsColour)
         EXPECT_EQ(header.headingText(), QStringLiteral("Service order S-1042"));
         EXPECT_EQ(!header.priorityText().isEmpty(), c.shown) << int(c.priority);
         EXPECT_EQ(header.findChild<QWidget*>("ServiceOrderCasePriority") != nullptr, c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(header.priorityColor().rgba(), c.color);
+        }
     }
 }
 
