@@ -510,6 +510,8 @@ QCoro::Task<void> PaymentSessionRepository::refreshOrderCustomer()
 
 QCoro::Task<ReceiptResponse> PaymentSessionRepository::sendCapture(PendingReceiptCapture capture)
 {
+    // What was in doubt before this send; a failure that decides nothing leaves it so.
+    const std::optional<PendingReceiptCapture> before = m_pendingCapture;
     m_pendingCapture = capture;
     std::exception_ptr failure;
     try {
@@ -535,6 +537,9 @@ QCoro::Task<ReceiptResponse> PaymentSessionRepository::sendCapture(PendingReceip
     } else if (isRefusedByCore(failure)) {
         m_pendingCapture.reset();
         m_data.hasCaptureInDoubt = false;
+    } else {
+        m_pendingCapture = before;
+        m_data.hasCaptureInDoubt = before.has_value();
     }
     publish();
     std::rethrow_exception(failure);

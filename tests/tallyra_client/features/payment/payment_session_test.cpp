@@ -205,8 +205,30 @@ INSTANTIATE_TEST_SUITE_P(
             [] { return payCoreFailureCode(400, QStringLiteral("ErrOrderReceiptPaymentGatewayCaptureFailed")); }, false,
             true},
         PayCaptureCase{"otherRefusal", [] { return payCoreFailureCode(422, QStringLiteral("ErrValidation")); }, false,
+                       false},
+        // The backend answered with a code of its own: nothing was sent in doubt, nothing is held.
+        PayCaptureCase{"otherFailure", [] { return payCoreFailureCode(500, QStringLiteral("ErrInternal")); }, false,
                        false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A resend that fails for another reason leaves the capture in doubt as it was.
+TEST(PaymentSession, AResendThatFailsOtherwiseKeepsTheDoubt)
+{
+    PaySessionFakes fakes;
+    fakes.order = payOrder(payTotals(10000));
+    fakes.receipts.insert(QStringLiteral("r1"), payReceipt(QStringLiteral("r1"), payTotals(10000)));
+    fakes.captureFailure = std::make_exception_ptr(std::runtime_error("timed out"));
+    auto session = paySessionOf(fakes);
+    EXPECT_ANY_THROW(runTask(session->sendCapture(
+        {QStringLiteral("r1"), QStringLiteral("device-store"), {QStringLiteral("c1"), QStringLiteral("s"), 1}})));
+    ASSERT_TRUE(session->hasCaptureInDoubt());
+    fakes.captureFailure = payCoreFailureCode(500, QStringLiteral("ErrInternal"));
+    EXPECT_ANY_THROW(runTask(session->resendCaptureInDoubt()));
+    EXPECT_TRUE(session->hasCaptureInDoubt());
+    ASSERT_TRUE(session->pendingCapture());
+    EXPECT_EQ(session->pendingCapture()->request.captureUid, QStringLiteral("c1"));
+    EXPECT_TRUE(session->paymentData().hasCaptureInDoubt);
+}
 
 TEST(PaymentSession, ACompletedReceiptClearsTheDoubt)
 {
