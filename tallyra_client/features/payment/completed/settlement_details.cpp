@@ -6,10 +6,13 @@
 
 #include "app/device/device_manager.h"
 #include "core/money/price.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/painted_box.h"
+#include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "widgets/list_tiles.h"
 #include "widgets/styled_text.h"
+#include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
 
@@ -55,7 +58,7 @@ namespace {
 
 using TileColourOf = QColor (*)(const ColorTheme&);
 
-QWidget* detailsAmountTile(const QString& glyph, TileColourOf colour, const QString& title, qint64 amount,
+QWidget* detailsAmountTile(char32_t glyph, TileColourOf colour, const QString& title, qint64 amount,
                            const char* name)
 {
     auto* row = new QWidget;
@@ -67,11 +70,9 @@ QWidget* detailsAmountTile(const QString& glyph, TileColourOf colour, const QStr
     badge->setFixedSize(36, 36);
     auto* disc = new QVBoxLayout(badge);
     disc->setContentsMargins(0, 0, 0, 0);
-    auto* mark = styledLabel(glyph, [](const TextTheme& t, const ColorTheme& c) {
-        return t.bodyMedium.withWeight(600).withColor(c.white);
-    });
-    mark->setAlignment(Qt::AlignCenter);
-    disc->addWidget(mark);
+    auto* mark = new SymbolIconView(glyph, 22, ThemeManager::instance().palette().white, badge);
+    mark->setObjectName(QStringLiteral("settlementAmountGlyph"));
+    disc->addWidget(mark, 0, Qt::AlignCenter);
     h->addWidget(badge);
     h->addStretch(1);
     auto* column = new QVBoxLayout;
@@ -104,12 +105,12 @@ SettlementDetails::SettlementDetails(const PaymentData& data, const Settlement& 
     setObjectName(QStringLiteral("settlementDetails"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(detailsAmountTile(QStringLiteral("✓"), [](const ColorTheme& c) { return c.success; },
+    column->addWidget(detailsAmountTile(ViewGlyph::check, [](const ColorTheme& c) { return c.success; },
                                         settlementAmountTitle(data, settlement),
                                         settlementShownAmount(data, settlement), "settlementPaidTile"));
     if (data.order && data.order->settlementTotals.change > 0) {
         column->addWidget(new GlobalHDividerWidget);
-        column->addWidget(detailsAmountTile(QStringLiteral("↩"), [](const ColorTheme& c) { return c.textMedium; },
+        column->addWidget(detailsAmountTile(ViewGlyph::keyboardReturn, [](const ColorTheme& c) { return c.textMedium; },
                                             AppLocalizations::current().currencyChange(),
                                             data.order->settlementTotals.change, "settlementChangeTile"));
     }

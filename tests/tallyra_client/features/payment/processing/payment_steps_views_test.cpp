@@ -35,6 +35,9 @@
 #include "tallyra_client/features/payment/processing/processing_test_fakes.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/symbol_icon_view.h"
+#include "core/theme/symbol_icon.h"
+#include "support/drawn_text.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 
@@ -611,6 +614,103 @@ TEST_F(PaymentStepsViewsTest, APrePaymentOffersItsReceiptAndTheWholeOrderAsA4)
         QStringLiteral("/orders/%1/print").arg(f.session.order.orderUid)))
         << client->sent.last().url.path().toStdString();
 }
+
+// The pre-payment's last view offers what the device and the receipt allow: the receipt printer's
+// button and Ctrl+P only with a receipt printer, the receipt's A4 only with a receipt, and
+// "Continue with order" only for a pre-payment, not for its refund.
+struct PrePaymentCompletedCase {
+    const char* name;
+    PaymentTypeENUM type;
+    qint64 amount;
+    bool receiptPrinter;
+    const char* receiptUid;
+    const char* title;
+    const char* text;
+};
+
+class PrePaymentCompletedTest : public PaymentStepsViewsTest,
+                                public ::testing::WithParamInterface<PrePaymentCompletedCase> {};
+
+TEST_P(PrePaymentCompletedTest, OffersWhatTheDeviceAndTheReceiptAllow)
+{
+    const PrePaymentCompletedCase& c = GetParam();
+    if (c.receiptPrinter) {
+        DeviceInfo info = context.device().deviceInfo();
+        info.printers = {BasicPrinter{QStringLiteral("pr-1"), QStringLiteral("Disk"), PrinterTypeENUM::receipt,
+                                      {AvailablePrintActionENUM::receipt}}};
+        test::runTask(context.device().setDeviceInfo(info));
+    }
+    withCopies = true;
+    f.created = procSettlement(SettlementCodeENUM::cash, c.amount, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    f.created.orderReceiptUid = QString::fromLatin1(c.receiptUid);
+    if (c.amount < 0)
+        f.session.order = payOrder(payTotals(c.amount));
+    PaymentDialogOptions options;
+    options.type = c.type;
+    openProcessing(PaymentMethodCodeENUM::cash, options, c.amount);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentPrePaymentCompletedView")) != nullptr; }));
+    auto* view = find<PaymentFlowPrePaymentSettlementCompletedView>(QStringLiteral("paymentPrePaymentCompletedView"));
+    EXPECT_EQ(text(QStringLiteral("settlementAmountTitle")), QString::fromUtf8(c.title));
+    EXPECT_EQ(text(QStringLiteral("settlementCompletionText")), QString::fromUtf8(c.text));
+    // The badge is the check mark of the symbols font in white, not a text character.
+    auto* glyph = find<SymbolIconView>(QStringLiteral("settlementAmountGlyph"));
+    ASSERT_TRUE(glyph);
+    EXPECT_EQ(glyph->codePoint(), ViewGlyph::check);
+    EXPECT_EQ(glyph->paintColor(), QColor(Qt::white));
+    {
+        // White ink in the middle of the green disc.
+        const QImage disc = glyph->parentWidget()->grab().toImage();
+        const QPoint centre = disc.rect().center();
+        int white = 0;
+        for (int y = centre.y() - 10; y <= centre.y() + 10; ++y)
+            for (int x = centre.x() - 10; x <= centre.x() + 10; ++x)
+                if (qGray(disc.pixel(x, y)) > 230)
+                    ++white;
+        EXPECT_GT(white, 10) << "the font draws the mark";
+    }
+
+    ASSERT_TRUE(view->doneButton());
+    EXPECT_EQ(view->continueButton() != nullptr, c.type == PaymentTypeENUM::prePayment);
+    EXPECT_TRUE(find(QStringLiteral("prePaymentSendToEmail")));
+    EXPECT_EQ(find(QStringLiteral("prePaymentPrintReceipt")) != nullptr, c.receiptPrinter);
+    EXPECT_EQ(find(QStringLiteral("prePaymentPrintReceiptA4")) != nullptr, *c.receiptUid != 0);
+    EXPECT_TRUE(find(QStringLiteral("prePaymentPrintOrderA4")));
+    shoot(QStringLiteral("payment_prepayment_completed_") + QLatin1String(c.name));
+
+    // Ctrl+P prints only on a receipt printer; without one it sends nothing and opens nothing.
+    const qsizetype sentBefore = client->sent.size();
+    const int layersBefore = layers();
+    test::tap(Qt::Key_P, Qt::ControlModifier);
+    if (c.receiptPrinter) {
+        ASSERT_TRUE(test::pumpUntil([&] { return client->sent.size() > sentBefore; }));
+    } else {
+        settle(300);
+        EXPECT_EQ(client->sent.size(), sentBefore);
+        EXPECT_EQ(layers(), layersBefore);
+    }
+
+    // Finished leaves the dialog with the order closed.
+    // The print's own view is closed with Escape.
+    for (int i = 0; i < 3 && layers() > layersBefore; ++i) {
+        test::tap(Qt::Key_Escape);
+        settle(300);
+    }
+    ASSERT_EQ(layers(), layersBefore);
+    QTest::mouseClick(view->doneButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->has_value());
+    EXPECT_FALSE((*result)->keepOrderOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrePaymentCompletedTest,
+    ::testing::Values(
+        PrePaymentCompletedCase{"prePaymentWithoutReceipt", PaymentTypeENUM::prePayment, 20000, true, "", "Pre-paid",
+                                "Pre-payment was completed"},
+        PrePaymentCompletedCase{"refundWithoutPrinter", PaymentTypeENUM::prePaymentRefund, -20000, false,
+                                "receipt-ref", "Paid out", "Payment completed"}),
+    [](const ::testing::TestParamInfo<PrePaymentCompletedCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PaymentStepsViewsTest, TheChangeTileNamesTheMoneyHandedBackInEveryLanguage)
 {
