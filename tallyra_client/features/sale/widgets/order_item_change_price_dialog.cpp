@@ -10,6 +10,7 @@
 #include "core/keyboard/scan_detector.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
+#include "core/ui/focus_moves.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/sale/lines/list_item_body_order_item.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -105,8 +106,12 @@ struct PriceDialogParts {
             refresh();
             return;
         }
-        if (!item.isCostPriceAllowed() && !item.isProductNameAllowed() && !reductionHolds())
+        if (!item.isCostPriceAllowed() && !item.isProductNameAllowed() && !reductionHolds()) {
             submit();
+            return;
+        }
+        // Not the last field: Enter goes on to the next one.
+        moveFocusInOrder(field->field()->editor(), true);
     }
 
     void submit()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -143,6 +145,56 @@ TEST_F(SalePriceDialog, AFactorTurnsIntoAnAmountAndBlocksTheSubmitUntilApplied)
     ASSERT_EQ(fake->itemUpdates.size(), 1);
     EXPECT_EQ(fake->itemUpdates.first().itemPrice, 5000);
     EXPECT_FALSE(fake->itemUpdates.first().itemCostPrice.has_value());
+}
+
+// Enter in the price or cost field of a dialog with more to fill in sends nothing and goes on to
+// the next field.
+TEST_F(SalePriceDialog, EnterInAFieldThatDoesNotSubmitGoesOnToTheNextField)
+{
+    const struct {
+        const char* what;
+        QList<AllowedActionENUM> allowed;
+        qint64 originalPrice;
+        const char* from;
+        const char* typed;
+        const char* next;
+    } cases[] = {
+        {"price, then the cost", {AllowedActionENUM::costPrice}, 0, "changePriceAmount", "120", "changePriceCost"},
+        {"cost, then the name",
+         {AllowedActionENUM::costPrice, AllowedActionENUM::productName},
+         0,
+         "changePriceCost",
+         "45",
+         "changePriceName"},
+        {"price, then the name", {AllowedActionENUM::productName}, 0, "changePriceAmount", "120", "changePriceName"},
+        {"a lower price, then its reason", {}, 10000, "changePriceAmount", "80", "changePriceReason"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrderItem line = saleLine(QStringLiteral("a"));
+        line.itemPrice = 10000;
+        line.originalItemPrice = c.originalPrice;
+        line.itemCost = 4000;
+        line.allowedActions = c.allowed;
+        openOrder(line);
+        auto opening = OrderItemChangePriceDialog::open(&window, cubit, line);
+        auto* field = find<GlobalAmountTextFieldWidget>(c.from);
+        ASSERT_NE(field, nullptr);
+        typeInto(field, QString::fromLatin1(c.typed));
+        tap(Qt::Key_Return);
+        tallyra::test::settle();
+        QWidget* next = find<QWidget>(c.next);
+        ASSERT_NE(next, nullptr);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == next || next->isAncestorOf(focus)))
+            << "focus on " << (focus ? focus->objectName().toStdString() : "nothing");
+        EXPECT_TRUE(fake->itemUpdates.isEmpty() && fake->discountCreates.isEmpty()) << "nothing is sent";
+        EXPECT_NE(top(), nullptr) << "the dialog stays";
+        DialogHost::of(&window)->closeAll();
+        tallyra::test::settle();
+        runTask(std::move(opening));
+        fake->itemUpdates.clear();
+    }
 }
 
 TEST_F(SalePriceDialog, ALowerPriceAsksTheReasonAndEachReasonKeepsItsReference)
