@@ -8,10 +8,12 @@
 #include "features/orders/sections/order_section_parts.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
+#include "widgets/fitted_text_label.h"
 #include "widgets/list_tiles.h"
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
+#include "widgets/text_lines.h"
 
 namespace tallyra {
 
@@ -216,6 +218,28 @@ QColor GlobalOrderReceiptTaskWidget::chipText(OrderReceiptTaskStatusENUM status)
     return orderSectionChipText(OrderSectionChipTone::neutral);
 }
 
+namespace {
+
+// The task's type in at most five lines of the free width, cut with an ellipsis after the fifth.
+class ReceiptTaskTypeLabel final : public FittedTextLabel {
+public:
+    explicit ReceiptTaskTypeLabel(const QString& text)
+    {
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        followTextStyle(this, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; });
+        setFullText(text);
+    }
+
+protected:
+    QString fitted(const QString& full, int width) const override
+    {
+        return wrappedTextLines(full, font(), width, 5).join(u'\n');
+    }
+};
+
+} // namespace
+
 GlobalOrderReceiptTaskWidget::GlobalOrderReceiptTaskWidget(const BasicOrderReceiptTask& task, QWidget* parent)
     : QWidget(parent)
 {
@@ -226,10 +250,8 @@ GlobalOrderReceiptTaskWidget::GlobalOrderReceiptTaskWidget(const BasicOrderRecei
     auto* arrow = new SymbolIconView(kTaskArrowGlyph, 24);
     arrow->setRounded(true);
     row->addWidget(arrow, 0, Qt::AlignVCenter);
-    QLabel* type = styledLabel(
-        task.taskTypeLabel(), [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true);
+    auto* type = new ReceiptTaskTypeLabel(task.taskTypeLabel());
     type->setObjectName(QStringLiteral("orderReceiptTaskType"));
-    type->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(type, 1);
     const QColor text = chipText(task.status);
     QLabel* status = styledLabel(

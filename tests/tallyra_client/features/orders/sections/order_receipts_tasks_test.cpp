@@ -271,4 +271,39 @@ TEST_F(OrderReceiptsTasksTest, ShortTaskChipColours)
     EXPECT_EQ(GlobalOrderReceiptTaskWidget::chipText(OrderReceiptTaskStatusENUM::complete), QColor(Qt::white));
 }
 
+// The short task row gives its type the free width in up to five lines: a short type takes one,
+// a long one is cut after the fifth with an ellipsis, and the chip keeps its place at the right.
+TEST_F(OrderReceiptsTasksTest, ShortTaskTypeTakesAtMostFiveLines)
+{
+    const QString words = QStringLiteral("Overfor lojalitetspoeng til kundeklubben og send kvittering ");
+    const struct {
+        const char* what;
+        QString type;
+        int lines;
+        bool cut;
+    } cases[] = {
+        {"short", QStringLiteral("Skriv ut"), 1, false},
+        {"long", words.repeated(12).trimmed(), 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* task = new GlobalOrderReceiptTaskWidget(
+            {OrderReceiptTaskTypeENUM::unknown, c.type, OrderReceiptTaskStatusENUM::pending});
+        task->setFixedWidth(320);
+        place(task);
+        auto* type = task->findChild<QLabel*>(QStringLiteral("orderReceiptTaskType"));
+        ASSERT_TRUE(type);
+        const QStringList shown = type->text().split(u'\n');
+        EXPECT_EQ(shown.size(), c.lines) << type->text().toStdString();
+        EXPECT_EQ(shown.last().endsWith(QChar(0x2026)), c.cut);
+        const QFontMetrics metrics(type->font());
+        for (const QString& line : shown)
+            EXPECT_LE(metrics.horizontalAdvance(line), type->width()) << line.toStdString();
+        EXPECT_GE(type->height(), metrics.height() + (c.lines - 1) * metrics.lineSpacing()) << "every line shows";
+        EXPECT_GE(task->chip()->geometry().left(), type->geometry().right()) << "the chip stays right of the type";
+    }
+    finishColumn();
+    test::screenshot(&window, QStringLiteral("order_receipt_task_five_lines"));
+}
+
 } // namespace
