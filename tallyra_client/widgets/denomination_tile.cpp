@@ -8,6 +8,7 @@
 
 #include "core/enums/payment_enums.h"
 #include "core/theme/app_theme.h"
+#include "widgets/tween.h"
 
 namespace tallyra {
 
@@ -37,6 +38,35 @@ GlobalDenominationWidget::GlobalDenominationWidget(CurrencyDenominationMaterialE
         m_geometry = geometryFor(material, size);
         update();
     });
+    m_spread = new ClockTween(kRippleMs, QEasingCurve::OutCubic, 0, this);
+    m_strength = new ClockTween(kRippleMs, QEasingCurve::Linear, 0, this);
+    connect(m_spread, &ClockTween::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_strength, &ClockTween::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_spread, &ClockTween::finished, this, [this] {
+        if (m_fadeWhenSpread)
+            fadeRipple();
+    });
+}
+
+void GlobalDenominationWidget::fadeRipple()
+{
+    // A ripple still spreading spreads out first.
+    m_fadeWhenSpread = m_spread->isRunning();
+    if (!m_fadeWhenSpread)
+        m_strength->animateTo(0);
+}
+
+double GlobalDenominationWidget::rippleSpread() const { return m_spread->value(); }
+
+double GlobalDenominationWidget::rippleStrength() const { return m_strength->value(); }
+
+void GlobalDenominationWidget::startRipple(const QPointF& at)
+{
+    m_rippleCentre = at;
+    m_spread->jumpTo(0);
+    m_spread->animateTo(1);
+    m_strength->jumpTo(1);
+    m_fadeWhenSpread = false;
 }
 
 QSize GlobalDenominationWidget::sizeHint() const
@@ -57,8 +87,21 @@ void GlobalDenominationWidget::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(tile, radius, radius);
     p.fillPath(path, m_geometry.background);
-    if (m_pressed)
-        p.fillPath(path, softShade());
+    if (const double strength = m_strength->value(); strength > 0) {
+        // A circle from the press out to the farthest corner of the tile, inside the tile only.
+        double reach = 0;
+        for (const QPointF& corner : {tile.topLeft(), tile.topRight(), tile.bottomLeft(), tile.bottomRight()})
+            reach = std::max(reach, std::hypot(corner.x() - m_rippleCentre.x(), corner.y() - m_rippleCentre.y()));
+        const double r = reach * m_spread->value();
+        QColor ink = softShade();
+        ink.setAlphaF(float(ink.alphaF() * strength));
+        p.save();
+        p.setClipPath(path);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(m_rippleCentre, r, r);
+        p.restore();
+    }
     if (hasFocus()) {
         p.setPen(QPen(ThemeManager::instance().palette().focusedBorder(), 2));
         QPainterPath ring;
@@ -80,6 +123,8 @@ void GlobalDenominationWidget::keyPressEvent(QKeyEvent* event)
     if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->accept();
+        startRipple(tileRect().center());
+        fadeRipple();
         m_onTap();
         return;
     }
@@ -90,7 +135,7 @@ void GlobalDenominationWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && m_onTap && tileRect().contains(event->position())) {
         m_pressed = true;
-        update();
+        startRipple(event->position());
         event->accept();
         return;
     }
@@ -101,7 +146,7 @@ void GlobalDenominationWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && m_pressed) {
         m_pressed = false;
-        update();
+        fadeRipple();
         event->accept();
         if (tileRect().contains(event->position()) && m_onTap)
             m_onTap();

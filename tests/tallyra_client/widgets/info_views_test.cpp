@@ -377,6 +377,67 @@ TEST(GlobalDenominationWidget, OnlyATileWithATapActionReactsToClicksAndEnter)
     EXPECT_EQ(still->focusPolicy(), Qt::NoFocus);
 }
 
+// A press spreads an ink ripple from where it lands over 200 ms of the app clock, inside the
+// tile only; it fades over the next 200 ms once the press is let go and the ripple has spread.
+TEST(GlobalDenominationWidget, APressSpreadsARippleThatFadesAfterTheTap)
+{
+    ScopedVirtualClock vc;
+    KeyRouter::instance().install();
+    int taps = 0;
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* note =
+        new GlobalDenominationWidget(CurrencyDenominationMaterialENUM::note, QStringLiteral("100"), 60, [&] { ++taps; });
+    row->addWidget(note);
+    window.resize(300, 100);
+    test::showActive(&window);
+    const QPoint at(20, 20);
+    const QColor fill = note->geometry().background;
+    auto shown = [&](const QPoint& p) { return note->grab().toImage().pixelColor(p); };
+    const QColor margin = shown(QPoint(1, 1));
+
+    QTest::mousePress(note, Qt::LeftButton, {}, at);
+    EXPECT_DOUBLE_EQ(note->rippleSpread(), 0);
+    EXPECT_DOUBLE_EQ(note->rippleStrength(), 1);
+    EXPECT_EQ(shown(QPoint(110, 55)), fill) << "nothing shows before the ripple spreads";
+    vc->advance(100);
+    EXPECT_GT(note->rippleSpread(), 0.3);
+    EXPECT_LT(note->rippleSpread(), 1);
+    EXPECT_NE(shown(at), fill) << "ink where the press landed";
+    EXPECT_EQ(shown(QPoint(120, 60)), fill) << "not yet at the far corner";
+    vc->advance(150);
+    EXPECT_DOUBLE_EQ(note->rippleSpread(), 1);
+    EXPECT_NE(shown(QPoint(120, 60)), fill) << "the whole tile once spread";
+    EXPECT_EQ(shown(QPoint(1, 1)), margin) << "nothing outside the tile";
+    vc->advance(500);
+    EXPECT_DOUBLE_EQ(note->rippleStrength(), 1) << "held while pressed";
+
+    QTest::mouseRelease(note, Qt::LeftButton, {}, at);
+    EXPECT_EQ(taps, 1);
+    vc->advance(100);
+    EXPECT_GT(note->rippleStrength(), 0.2);
+    EXPECT_LT(note->rippleStrength(), 0.8);
+    vc->advance(150);
+    EXPECT_DOUBLE_EQ(note->rippleStrength(), 0);
+    EXPECT_EQ(shown(at), fill);
+
+    // A quick click: the ripple spreads whole before it fades.
+    QTest::mouseClick(note, Qt::LeftButton, {}, at);
+    EXPECT_EQ(taps, 2);
+    vc->advance(150);
+    EXPECT_DOUBLE_EQ(note->rippleStrength(), 1);
+    vc->advance(100);
+    EXPECT_DOUBLE_EQ(note->rippleSpread(), 1);
+    vc->advance(300);
+    EXPECT_DOUBLE_EQ(note->rippleStrength(), 0);
+
+    // Enter ripples from the middle.
+    note->setFocus();
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(taps, 3);
+    EXPECT_EQ(note->rippleCentre(), QRectF(4, 4, 120, 60).center());
+}
+
 // A device context with the given number of stored registrations, installed for the test.
 class DeviceViewsTest : public ::testing::Test {
 protected:
