@@ -101,6 +101,8 @@ GlobalSecretTextFieldWidget::GlobalSecretTextFieldWidget(GlobalSecretTextFieldOp
     o.leftTraversal = m_options.leftTraversal;
     o.onChanged = m_options.onChanged;
     o.onSubmitted = m_options.onSubmitted;
+    o.focusNode = m_options.focusNode;
+    o.textInputAction = m_options.textInputAction;
     o.suffixIcon = trailing;
     if (canSuggest()) {
         o.rightTraversal = true;
@@ -152,6 +154,15 @@ GlobalAmountTextFieldWidget::GlobalAmountTextFieldWidget(GlobalAmountTextFieldOp
                                  m_options.required && !m_options.hideRequiredMark);
     o.prefix = m_options.prefix;
     o.helper = m_options.helper;
+    if (const std::optional<GlobalTextFieldDecoration>& d = m_options.decoration) {
+        o.label = d->label;
+        o.hint = d->hint;
+        o.helper = d->helper;
+        o.prefix = d->prefix;
+        o.errorMaxLines = d->errorMaxLines;
+    }
+    o.focusNode = m_options.focusNode;
+    o.textInputAction = m_options.textInputAction;
     o.onSubmitted = m_options.onSubmitted;
     o.onFocusChanged = m_options.onFocusChanged;
     o.selectAllOnFocus = m_options.selectAllOnFocus;
@@ -215,6 +226,14 @@ GlobalPercentageTextFieldWidget::GlobalPercentageTextFieldWidget(GlobalPercentag
     o.initialText = options.initialText;
     o.label = requiredFieldLabel(options.label.value_or(AppLocalizations::current().percentage()), options.required);
     o.prefix = options.prefix;
+    if (const std::optional<GlobalTextFieldDecoration>& d = options.decoration) {
+        o.label = d->label;
+        o.hint = d->hint;
+        o.helper = d->helper;
+        o.prefix = d->prefix;
+        o.errorMaxLines = d->errorMaxLines;
+    }
+    o.textInputAction = options.textInputAction;
     o.onChanged = options.onChanged;
     o.textAlign = options.textAlign;
     o.required = options.required;

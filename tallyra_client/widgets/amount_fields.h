@@ -13,11 +13,14 @@ class QToolButton;
 namespace tallyra {
 
 struct GlobalSecretTextFieldOptions {
+    // The caller's handle for the field; the reveal and suggestion buttons keep their own.
+    FocusNode* focusNode = nullptr;
     QString label{};
     std::optional<QString> errorText{};
     bool readOnly = false;
     bool leftTraversal = false;
     bool offerSuggestion = false;
+    TextInputAction textInputAction = TextInputAction::none;
     std::function<void(const QString&)> onChanged{};
     std::function<void(const QString&)> onSubmitted{};
 };
@@ -49,6 +52,7 @@ private:
 
 struct GlobalAmountTextFieldOptions {
     bool autofocus = false;
+    FocusNode* focusNode = nullptr;
     QString initialText{};
     std::optional<QString> label{};
     QString prefix{};
@@ -85,6 +89,9 @@ struct GlobalAmountTextFieldOptions {
     // No error line under the field (its error shows elsewhere).
     bool errorLineHidden = false;
     std::optional<QMargins> contentPadding{};
+    // Replaces the caption ("Amount" with its required mark), prefix and helper above.
+    std::optional<GlobalTextFieldDecoration> decoration{};
+    TextInputAction textInputAction = TextInputAction::none;
 };
 
 // A money amount input: typing goes through the number formatters (grouped digits, "," decimals,
@@ -114,6 +121,9 @@ struct GlobalPercentageTextFieldOptions {
     Qt::Alignment textAlign = Qt::AlignLeft;
     bool required = false;
     bool selectAllAtStart = false;
+    // Replaces the caption ("Percentage" with its required mark) and the prefix above.
+    std::optional<GlobalTextFieldDecoration> decoration{};
+    TextInputAction textInputAction = TextInputAction::none;
 };
 
 // A percentage input with the percentage formatter and the percentage rule.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_moves.h"
+#include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/working_indicator.h"
@@ -109,12 +111,11 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
             LineEditFormatting::attach(m_line, m_options.inputFormatters);
         // textEdited is the user's edit after the formatters have had their say (they connect first).
         connect(m_line, &QLineEdit::textEdited, this, [this] { onEdited(); });
-        connect(m_line, &QLineEdit::returnPressed, this, [this] {
-            if (m_options.onSubmitted)
-                m_options.onSubmitted(text());
-        });
+        connect(m_line, &QLineEdit::returnPressed, this, &GlobalTextFieldWidget::submitted);
     }
     QWidget* ed = editor();
+    if (m_options.focusNode)
+        m_options.focusNode->attach(ed);
     ed->installEventFilter(this);
     ed->setEnabled(m_options.enabled);
     setReadOnly(m_options.readOnly);
@@ -144,6 +145,10 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
     ControlStyles::label(m_error, ControlText::small, c.error);
+    if (m_options.errorMaxLines) {
+        const QFontMetrics metrics(m_error->font());
+        m_error->setMaximumHeight(metrics.height() + (qMax(1, *m_options.errorMaxLines) - 1) * metrics.lineSpacing());
+    }
     m_error->hide();
     column->addWidget(m_error);
     showError(m_options.errorText);
@@ -484,11 +489,20 @@ KeyResult GlobalTextFieldWidget::onChainKey(const QKeyEvent& event)
     }
     // The numpad Enter submits and goes no further; with Ctrl it is the form's submit key.
     if (key == Qt::Key_Enter && !(event.modifiers() & Qt::ControlModifier)) {
-        if (m_options.onSubmitted)
-            m_options.onSubmitted(text());
+        submitted();
         return KeyResult::handled;
     }
     return KeyResult::ignored;
+}
+
+void GlobalTextFieldWidget::submitted()
+{
+    QPointer<GlobalTextFieldWidget> self(this);
+    if (m_options.onSubmitted)
+        m_options.onSubmitted(text());
+    // The callback may have closed the form or moved the focus itself.
+    if (self && m_options.textInputAction == TextInputAction::next && editor()->hasFocus())
+        moveFocusInOrder(editor(), true);
 }
 
 GlobalTextFieldSearchWidget::GlobalTextFieldSearchWidget(GlobalTextFieldSearchOptions options, QWidget* parent)

@@ -20,12 +20,28 @@ class QToolButton;
 
 namespace tallyra {
 
+class FocusNode;
 class GlobalWorkingIndicatorWidget;
+
+// What submitting a field does besides calling on submitted: nothing more, or move the focus on
+// to the next control of the form.
+enum class TextInputAction { none, next };
 
 // When a field checks its text of its own accord; validate() checks it in every mode.
 enum class FieldValidationMode { disabled, onUserInteraction, always };
 
 using FieldValidator = std::function<std::optional<QString>(const QString&)>;
+
+// What a field shows around its text when the caller decides it: it replaces the caption,
+// required mark, hint, helper and prefix the field would build itself.
+struct GlobalTextFieldDecoration {
+    QString label{};
+    QString hint{};
+    QString helper{};
+    QString prefix{};
+    // Lines of an error text; a longer one is cut.
+    int errorMaxLines = 2;
+};
 
 struct GlobalTextFieldOptions {
     bool autofocus = false;
@@ -79,6 +95,11 @@ struct GlobalTextFieldOptions {
     bool collapsed = false;
     // No error line under the field (the error shows elsewhere); the box still turns red.
     bool errorLineHidden = false;
+    // Lines of an error text; none for as many as it takes.
+    std::optional<int> errorMaxLines{};
+    // The caller's handle, bound to the editor; the field lets go of it when it goes.
+    FocusNode* focusNode = nullptr;
+    TextInputAction textInputAction = TextInputAction::none;
 };
 
 // The one single-value text input: label, hint, helper and error texts, an optional busy
@@ -134,6 +155,8 @@ protected:
 private:
     void onFocusChange(QWidget* old, QWidget* now);
     void onEdited();
+    // On submitted, then the text input action.
+    void submitted();
     void selectText();
     void rebuildSuffix();
     void showError(const std::optional<QString>& error);

@@ -16,6 +16,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "support/keys.h"
 #include "support/scoped_theme.h"
@@ -307,6 +308,65 @@ TEST_F(FieldsTest, PercentageFieldFormatsAndChecks)
     type(QStringLiteral("12.5x"));
     EXPECT_EQ(field->text(), QStringLiteral("12,5"));
     EXPECT_EQ(field->validate(), std::nullopt);
+}
+
+// The secret, amount and percentage fields take the caller's focus handle and text input action:
+// the handle gives the field the focus, and with "next" Enter submits and moves on to the next
+// field. A decoration replaces the caption the amount and percentage fields build.
+TEST_F(FieldsTest, SecretAmountAndPercentageFieldsTakeTheCallersHandleActionAndDecoration)
+{
+    FocusNode secretNode;
+    FocusNode amountNode;
+    QStringList submitted;
+    auto* secret = new GlobalSecretTextFieldWidget(
+        {.focusNode = &secretNode,
+         .label = QStringLiteral("Passord"),
+         .textInputAction = TextInputAction::next,
+         .onChanged = [](const QString&) {},
+         .onSubmitted = [&](const QString& t) { submitted << QStringLiteral("secret:") + t; }});
+    auto* amount = new GlobalAmountTextFieldWidget(
+        {.focusNode = &amountNode,
+         .onSubmitted = [&](const QString& t) { submitted << QStringLiteral("amount:") + t; },
+         .decoration = GlobalTextFieldDecoration{.hint = QStringLiteral("0"), .prefix = QStringLiteral("NOK")},
+         .textInputAction = TextInputAction::next});
+    auto* percentage = new GlobalPercentageTextFieldWidget(
+        {.decoration = GlobalTextFieldDecoration{.label = QStringLiteral("Rabatt"), .hint = QStringLiteral("0")},
+         .textInputAction = TextInputAction::next});
+    auto* last = new GlobalTextFieldWidget({.label = QStringLiteral("Notat")});
+    for (QWidget* w : {static_cast<QWidget*>(secret), static_cast<QWidget*>(amount), static_cast<QWidget*>(percentage),
+                       static_cast<QWidget*>(last)})
+        column->addWidget(w);
+    show();
+
+    // The decoration's texts, and no caption of the field's own.
+    EXPECT_EQ(amount->field()->options().label, QString());
+    EXPECT_FALSE(amount->findChild<QLabel*>(QStringLiteral("fieldLabel"))->isVisible());
+    EXPECT_EQ(amount->field()->lineEdit()->placeholderText(), QStringLiteral("0"));
+    EXPECT_EQ(amount->field()->options().prefix, QStringLiteral("NOK"));
+    EXPECT_EQ(percentage->field()->options().label, QStringLiteral("Rabatt"));
+    EXPECT_EQ(percentage->field()->lineEdit()->placeholderText(), QStringLiteral("0"));
+
+    ASSERT_TRUE(secretNode.requestFocus());
+    EXPECT_EQ(focused(), secret->field()->editor());
+    type(QStringLiteral("abc"));
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(focused(), amount->field()->editor()) << "the secret's Enter moves on";
+    EXPECT_TRUE(amountNode.hasFocus());
+    type(QStringLiteral("125"));
+    test::tap(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(focused(), percentage->field()->editor()) << "the numpad Enter moves on too";
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(focused(), last->editor());
+    EXPECT_EQ(submitted, (QStringList{QStringLiteral("secret:abc"), QStringLiteral("amount:125")}));
+
+    // Without the action Enter stays in the field.
+    last->editor()->setFocus();
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(focused(), last->editor());
+
+    // A field that goes lets go of the caller's handle.
+    delete amount;
+    EXPECT_FALSE(amountNode.isAttached());
 }
 
 TEST_F(FieldsTest, SecretFieldRevealsHidesAndSuggests)
