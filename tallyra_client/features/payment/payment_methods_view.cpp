@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -322,6 +323,7 @@ GlobalListItemOptions paymentMethodTileOptions(const OrderPaymentMethod& method,
     options.autofocus = autofocus;
     options.onTap = std::move(onPressed);
     options.outlined = true;
+    options.focusTint = 0.2;
     return options;
 }
 
@@ -342,26 +344,33 @@ PaymentMethodAmountListTileWidget::PaymentMethodAmountListTileWidget(const Payme
     : QWidget(parent), m_data(data), m_method(method), m_onSubmitted(std::move(onSubmitted))
 {
     setObjectName(QStringLiteral("paymentMethodAmountTile_") + method.storePaymentMethodUid);
+    const AppLocalizations& l = AppLocalizations::current();
     auto* frame =
         new PaintedBox([](const ColorTheme& c) { return BoxLook{.border = c.outlineLight, .radius = 8}; }, this);
     frame->setObjectName(QStringLiteral("paymentMethodAmountFrame"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(12, 8, 12, 8);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(4);
+    auto* row = new QHBoxLayout;
     row->setSpacing(12);
+    column->addLayout(row);
     row->addWidget(paymentMethodBadge(method, 32));
     QLabel* name = methodsText(method.name, true);
+    name->setObjectName(QStringLiteral("paymentMethodAmountName"));
     name->setWordWrap(true);
+    // At most two lines of the name.
+    name->setMaximumHeight(2 * name->fontMetrics().lineSpacing());
     row->addWidget(name, 1);
 
     const PaymentAmountTileRules r = rules();
     GlobalAmountTextFieldOptions o;
     o.autofocus = autofocus;
-    m_initialText = initialText(data, method);
-    o.initialText = m_initialText;
-    o.prefix = DeviceManager::instance().deviceInfo().currencyCode();
+    o.initialText = initialText(data, method);
+    o.decoration = GlobalTextFieldDecoration{.hint = QStringLiteral("0"),
+                                             .prefix = DeviceManager::instance().deviceInfo().currencyCode()};
     o.textAlign = Qt::AlignRight;
     o.required = false;
     // A refund's amount is below 0: typed digits get their minus sign.
@@ -375,10 +384,57 @@ PaymentMethodAmountListTileWidget::PaymentMethodAmountListTileWidget(const Payme
         if (self)
             self->submit();
     };
+    o.onFocusChanged = [self](bool focused) {
+        if (self)
+            self->onFieldFocusChanged(focused);
+    };
     m_field = new GlobalAmountTextFieldWidget(o, frame);
     m_field->setObjectName(QStringLiteral("paymentMethodAmountField"));
     m_field->setFixedWidth(168);
     row->addWidget(m_field);
+    if (isTouchModeActive()) {
+        m_submitButton = new GlobalButton(
+            GlobalButtonKind::primary, submitLabel(data, r.remaining),
+            [self] {
+                if (self)
+                    self->submit();
+            },
+            {}, frame);
+        m_submitButton->setObjectName(QStringLiteral("paymentMethodAmountSubmit"));
+        m_submitButton->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(m_submitButton);
+    }
+
+    // How a percentage becomes an amount, while the field has the focus.
+    m_help = new QLabel(frame);
+    m_help->setObjectName(QStringLiteral("paymentMethodAmountHelp"));
+    followTextStyle(m_help, [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); });
+    m_help->setTextFormat(Qt::RichText);
+    m_help->setWordWrap(true);
+    m_help->setText(l.paymentMethodAmountInputHelperTextPart1().toHtmlEscaped()
+                    + QStringLiteral(" <span style=\"font-weight:600\">")
+                    + l.paymentMethodAmountInputHelperTextPart2().toHtmlEscaped() + QStringLiteral("</span> ")
+                    + l.paymentMethodAmountInputHelperTextPart3().toHtmlEscaped());
+    m_help->setVisible(autofocus && data.options.type != PaymentTypeENUM::unlinkedPayment);
+    column->addWidget(m_help);
+}
+
+QString PaymentMethodAmountListTileWidget::submitLabel(const PaymentData& data, qint64 remaining)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    if (data.options.type == PaymentTypeENUM::prePayment)
+        return l.prePay();
+    if (remaining < 0)
+        return l.refundAsVerb();
+    return l.pay();
+}
+
+void PaymentMethodAmountListTileWidget::onFieldFocusChanged(bool focused)
+{
+    m_help->setVisible(focused && m_data.options.type != PaymentTypeENUM::unlinkedPayment);
+    // Errors show only while the field has the focus.
+    if (!focused)
+        m_field->field()->setErrorText(std::nullopt);
 }
 
 QString PaymentMethodAmountListTileWidget::initialText(const PaymentData& data, const OrderPaymentMethod& method)
@@ -387,8 +443,6 @@ QString PaymentMethodAmountListTileWidget::initialText(const PaymentData& data, 
         ? QString()
         : Price::fromInt(data.initialAmountToSettleValue(method)).displayableRaw();
 }
-
-bool PaymentMethodAmountListTileWidget::isEdited() const { return m_field->text() != m_initialText; }
 
 PaymentAmountTileRules PaymentMethodAmountListTileWidget::rules() const
 {
@@ -569,10 +623,8 @@ void PaymentMethodsView::render()
             if (key.autofocus && !restoreFocus && e->tile)
                 focusLater.append(e->tile);
         } else {
-            QString typed;
+            // Made anew from the new order: what was typed in the old tile is dropped.
             if (e) {
-                if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(e->tile.data()); a && a->isEdited())
-                    typed = a->amountField()->text();
                 e->widget->hide();
                 e->widget->deleteLater();
             }
@@ -583,8 +635,6 @@ void PaymentMethodsView::render()
             const std::pair<QWidget*, QWidget*> made = make(autofocus);
             e->widget = made.first;
             e->tile = made.second;
-            if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(e->tile.data()); a && !typed.isNull())
-                a->amountField()->field()->setText(typed);
             // An amount field takes its focus when it is shown; a dialog opened around a list made
             // before it takes the focus afterwards: the field takes it again then, if shown.
             if (autofocus && qobject_cast<PaymentMethodAmountListTileWidget*>(e->tile.data()))
@@ -742,17 +792,16 @@ void PaymentMethodsView::render()
                     methodsFocusTile(target);
             },
             Qt::QueuedConnection);
-    // After the new tiles are shown (the layout shows them queued); the caret goes to the end.
+    // After the new tiles are shown (the layout shows them queued); the new amount is selected
+    // whole, so that typing replaces it.
     for (const QPointer<QWidget>& target : std::as_const(restoreLater))
         QTimer::singleShot(0, this, [target] {
             if (!target)
                 return;
             methodsFocusTile(target);
             if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(target.data()))
-                if (auto* line = qobject_cast<QLineEdit*>(a->amountField()->field()->editor())) {
-                    line->deselect();
-                    line->end(false);
-                }
+                if (auto* line = qobject_cast<QLineEdit*>(a->amountField()->field()->editor()))
+                    line->selectAll();
         });
 }
 

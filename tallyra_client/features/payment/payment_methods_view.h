@@ -9,12 +9,14 @@
 #include "features/payment/payment_methods_state.h"
 #include "widgets/list/list_item.h"
 
+class QLabel;
 class QVBoxLayout;
 class QScrollArea;
 
 namespace tallyra {
 
 class GlobalAmountTextFieldWidget;
+class GlobalButton;
 class OrderPaymentCubit;
 class PaymentFlowCubit;
 
@@ -36,21 +38,25 @@ public:
     PaymentMethodAmountListTileWidget(const PaymentData& data, const OrderPaymentMethod& method, bool autofocus,
                                       std::function<void(qint64)> onSubmitted, QWidget* parent = nullptr);
     GlobalAmountTextFieldWidget* amountField() const { return m_field; }
+    // The button beside the field in touch mode; null otherwise.
+    GlobalButton* submitButton() const { return m_submitButton; }
+    // "Pre-pay" for a pre-payment, "Refund" when money goes back, else "Pay".
+    static QString submitLabel(const PaymentData& data, qint64 remaining);
     // The text the tile starts with for data and method.
     static QString initialText(const PaymentData& data, const OrderPaymentMethod& method);
     // A newer snapshot of the order for the checks of submit; what the tile shows stays.
     void setData(const PaymentData& data) { m_data = data; }
     void submit();
-    // The seller changed the amount the tile started with.
-    bool isEdited() const;
 
 private:
     PaymentAmountTileRules rules() const;
-    QString m_initialText;
+    void onFieldFocusChanged(bool focused);
     PaymentData m_data;
     OrderPaymentMethod m_method;
     std::function<void(qint64)> m_onSubmitted;
     GlobalAmountTextFieldWidget* m_field = nullptr;
+    GlobalButton* m_submitButton = nullptr;
+    QLabel* m_help = nullptr;
 };
 
 // The step that lists the methods of the order: the reserved web payment and pre-payment boxes,
@@ -82,7 +88,7 @@ private:
     std::weak_ptr<OrderPaymentCubit> m_orderPayment;
     QVBoxLayout* m_column = nullptr;
     QScrollArea* m_scroll = nullptr;
-    // The tiles of the last render, by object name: a new render keeps their typed amounts and focus.
+    // The tiles of the last render: a new render keeps their focus.
     QList<QPointer<QWidget>> m_tiles;
     // The widgets of the last render in their order; a new render keeps those whose key is the same.
     QList<std::shared_ptr<Entry>> m_entries;

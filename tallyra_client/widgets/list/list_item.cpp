@@ -250,6 +250,12 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(m_item->backgroundColor());
         p.drawRoundedRect(face, kRowRadius, kRowRadius);
+        if (hasFocus() && m_item->m_options.focusTint) {
+            QColor tint = listPalette().focusedBorder();
+            tint.setAlphaF(float(qBound(0.0, *m_item->m_options.focusTint, 1.0)));
+            p.setBrush(tint);
+            p.drawRoundedRect(face, kRowRadius, kRowRadius);
+        }
         const QColor border = borderColor();
         if (border.alpha() > 0) {
             const double w = hasFocus() || !m_item->m_options.outlined ? 2 : 1;

@@ -109,6 +109,8 @@ struct GlobalListItemOptions {
     bool greyBackground = false;
     // No shadow, and the border of a text field while unfocused.
     bool outlined = false;
+    // The share of the focus colour laid over the row while it has the focus; none for no tint.
+    std::optional<double> focusTint{};
     // None is the mixed state.
     std::optional<bool> selected{};
     bool selectable = false;

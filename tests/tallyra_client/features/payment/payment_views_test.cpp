@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 
 #include "core/diagnostics/exception_message.h"
 #include "core/keyboard/key_router.h"
@@ -48,6 +49,7 @@
 #include "widgets/dropdown_button.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/notes.h"
 #include "widgets/phone/phone_number_input.h"
@@ -546,20 +548,26 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("-130"), -13000}),
     [](const ::testing::TestParamInfo<CashTileCase>& i) { return std::string(i.param.name); });
 
-// A publication that changes what the tiles start with makes them again; one that does not keeps
-// them. Either way the typed amount and its focus stay.
+// A publication that changes what the tiles start with makes them again from the new amount,
+// dropping what was typed; one that does not keeps them with what was typed. Either way the
+// tile typed in keeps the focus.
 struct TilePublicationCase {
     const char* name;
     // What remains after the publication; none: as before.
     std::optional<qint64> remaining;
     bool tilesKept;
+    // The cash tile's text after the publication, and the other tile's.
+    QString typedTileText;
     QString untouchedText;
+    // Typed next, and the amount Enter then pays.
+    QString typedNext;
+    qint64 paid;
 };
 
 class PaymentTilePublicationTest : public PaymentViewsTest,
                                    public ::testing::WithParamInterface<TilePublicationCase> {};
 
-TEST_P(PaymentTilePublicationTest, AHalfTypedAmountAndItsFocusOutliveASessionPublication)
+TEST_P(PaymentTilePublicationTest, ATileMadeAnewStartsFromTheNewAmountAndAKeptOneKeepsWhatWasTyped)
 {
     const TilePublicationCase& c = GetParam();
     OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
@@ -606,27 +614,187 @@ TEST_P(PaymentTilePublicationTest, AHalfTypedAmountAndItsFocusOutliveASessionPub
     test::pumpEvents(20);
     auto* after = find<PaymentMethodAmountListTileWidget>(cashName);
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->amountField()->text(), QStringLiteral("30"));
+    EXPECT_EQ(after->amountField()->text(), c.typedTileText);
     EXPECT_EQ(find<PaymentMethodAmountListTileWidget>(cardName)->amountField()->text(), c.untouchedText)
         << "an untouched tile shows the starting amount of the new order";
     ASSERT_TRUE(after->isAncestorOf(QApplication::focusWidget())) << "the focus stays on the tile typed in";
 
-    // Typing goes on where it stopped.
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
-    EXPECT_EQ(after->amountField()->text(), QStringLiteral("300"));
+    QTest::keyClicks(QApplication::focusWidget(), c.typedNext);
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil(
         [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }));
     const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
     ASSERT_TRUE(process.inputArgs);
-    EXPECT_EQ(process.inputArgs->amountToSettle, 30000);
+    EXPECT_EQ(process.inputArgs->amountToSettle, c.paid);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaymentTilePublicationTest,
-    ::testing::Values(TilePublicationCase{"remainingChanged", 100000, false, QStringLiteral("1 000")},
-                      TilePublicationCase{"noteOnly", std::nullopt, true, QStringLiteral("1 250")}),
+    ::testing::Values(
+        // The new amount is selected whole: what is typed next replaces it.
+        TilePublicationCase{"remainingChanged", 100000, false, QStringLiteral("1 000"), QStringLiteral("1 000"),
+                            QStringLiteral("400"), 40000},
+        // Typing goes on where it stopped.
+        TilePublicationCase{"noteOnly", std::nullopt, true, QStringLiteral("30"), QStringLiteral("1 250"),
+                            QStringLiteral("0"), 30000}),
     [](const ::testing::TestParamInfo<TilePublicationCase>& i) { return std::string(i.param.name); });
+
+// The focused amount tile: its field has the hint "0" and no caption, a help line on turning a
+// percentage into an amount shows while it has the focus, its error goes when the focus leaves,
+// and in touch mode a button beside the field, labelled by what the payment does, submits it.
+struct AmountTileLookCase {
+    const char* name;
+    bool touch;
+    PaymentTypeENUM type;
+    qint64 remaining;
+    QString cashStart;
+    // The touch button's label; empty: no button.
+    QString buttonLabel;
+    qint64 cardPaid;
+};
+
+class PaymentAmountTileLookTest : public PaymentViewsTest, public ::testing::WithParamInterface<AmountTileLookCase> {};
+
+TEST_P(PaymentAmountTileLookTest, TheFocusedTileHelpsAndATouchButtonSubmits)
+{
+    const AmountTileLookCase& c = GetParam();
+    if (c.touch) {
+        auto r = test::TestDeviceContext::registration(QStringLiteral("1"), QStringLiteral("Demo Sport AS"),
+                                                       QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
+                                                       QStringLiteral("1"));
+        r.touchMode = true;
+        context.store({r}, QStringLiteral("1"));
+        ASSERT_TRUE(context.device().isTouchMode());
+    }
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    cash.visibility = PaymentMethodVisibilityENUM::featured;
+    cash.position = 1;
+    cash.storePaymentMethodUid = QStringLiteral("spm-cash");
+    OrderPaymentMethod card = payMethod(PaymentMethodCodeENUM::netsCard);
+    card.name = QStringLiteral("Bankkort");
+    card.visibility = PaymentMethodVisibilityENUM::featured;
+    card.position = 2;
+    card.storePaymentMethodUid = QStringLiteral("spm-card");
+    OrderPaymentMethod vipps = payMethod(PaymentMethodCodeENUM::vipps);
+    vipps.name = QStringLiteral("Vipps");
+    vipps.description = QStringLiteral("Betal med mobilen");
+    vipps.visibility = PaymentMethodVisibilityENUM::listed;
+    vipps.position = 3;
+    vipps.storePaymentMethodUid = QStringLiteral("spm-vipps");
+    fakes.methods.items = {cash, card, vipps};
+    fakes.order.orderTotals.grandTotal = c.remaining;
+    fakes.order.settlementTotals = payTotals(c.remaining);
+    // A pre-payment is taken from a customer.
+    fakes.order.customerUid = QStringLiteral("cust-1");
+    fakes.customer.customerUid = QStringLiteral("cust-1");
+    PaymentDialogOptions options;
+    options.type = c.type;
+    openPayment(options);
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    const QString cashName = QStringLiteral("paymentMethodAmountTile_spm-cash");
+    const QString cardName = QStringLiteral("paymentMethodAmountTile_spm-card");
+    ASSERT_TRUE(test::pumpUntil([&] {
+        auto* tile = find<PaymentMethodAmountListTileWidget>(cashName);
+        return tile && tile->isAncestorOf(QApplication::focusWidget());
+    }));
+    auto* cashTile = find<PaymentMethodAmountListTileWidget>(cashName);
+    auto* cardTile = find<PaymentMethodAmountListTileWidget>(cardName);
+    ASSERT_TRUE(cashTile && cardTile);
+    EXPECT_EQ(cashTile->amountField()->text(), c.cashStart);
+    auto help = [](PaymentMethodAmountListTileWidget* tile) {
+        auto* label = tile->findChild<QLabel*>(QStringLiteral("paymentMethodAmountHelp"));
+        return label && label->isVisible() ? label : nullptr;
+    };
+    ASSERT_TRUE(help(cashTile)) << "the focused tile explains the percentage";
+    {
+        QTextDocument shown;
+        shown.setHtml(help(cashTile)->text());
+        EXPECT_EQ(shown.toPlainText(), QStringLiteral("Write for example 10% + ENTER for automatic calculation of the "
+                                                      "percentage of the total amount."));
+    }
+    EXPECT_TRUE(help(cashTile)->text().contains(QStringLiteral("font-weight:600\">ENTER<")));
+    EXPECT_FALSE(help(cardTile)) << "only while the field has the focus";
+    for (auto* tile : {cashTile, cardTile}) {
+        auto* line = qobject_cast<QLineEdit*>(tile->amountField()->field()->editor());
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->placeholderText(), QStringLiteral("0"));
+        auto* caption = tile->findChild<QLabel*>(QStringLiteral("fieldLabel"));
+        EXPECT_FALSE(caption && caption->isVisible()) << "no caption over the field";
+        GlobalButton* button = tile->submitButton();
+        if (c.buttonLabel.isEmpty()) {
+            EXPECT_FALSE(button);
+        } else {
+            ASSERT_TRUE(button);
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_EQ(button->text(), c.buttonLabel);
+            EXPECT_GE(button->mapTo(tile, QPoint(0, 0)).x(),
+                      tile->amountField()->mapTo(tile, QPoint(tile->amountField()->width(), 0)).x())
+                << "right of the field";
+        }
+    }
+    shoot(QStringLiteral("payment_amount_tile_focused_") + QLatin1String(c.name));
+
+    // An empty field with the focus is refused; the error goes once the focus leaves.
+    test::tap(Qt::Key_Backspace);
+    ASSERT_TRUE(cashTile->amountField()->text().isEmpty());
+    if (cashTile->submitButton())
+        QTest::mouseClick(cashTile->submitButton(), Qt::LeftButton);
+    else
+        test::tap(Qt::Key_Return);
+    EXPECT_EQ(cashTile->amountField()->field()->shownError(), QStringLiteral("The field is required."));
+    EXPECT_TRUE(std::holds_alternative<PaymentFlowSelectPaymentMethodState>(view()->flow()->stack().last()));
+    test::tap(Qt::Key_Down);
+    ASSERT_TRUE(test::pumpUntil([&] { return cardTile->isAncestorOf(QApplication::focusWidget()); }));
+    EXPECT_EQ(cashTile->amountField()->field()->shownError(), QString()) << "the error shows only with the focus";
+    EXPECT_FALSE(help(cashTile));
+    EXPECT_TRUE(help(cardTile));
+
+    // The listed method's row takes a tint of the focus colour while it has the focus.
+    auto* vippsTile = find<PaymentMethodListTile>(QStringLiteral("paymentMethodTile_spm-vipps"));
+    ASSERT_TRUE(vippsTile);
+    QWidget* row = vippsTile->rowButton();
+    const QPoint inside(row->width() - 60, 10);
+    const QColor unfocused = row->grab().toImage().pixelColor(inside);
+    test::tap(Qt::Key_Down);
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == row; }));
+    test::pumpEvents(20);
+    const QColor focused = row->grab().toImage().pixelColor(inside);
+    const QColor ring = ThemeManager::instance().palette().focusedBorder();
+    auto blend = [&](int base, int tint) { return qRound(base * 0.8 + tint * 0.2); };
+    EXPECT_NEAR(focused.red(), blend(unfocused.red(), ring.red()), 3);
+    EXPECT_NEAR(focused.green(), blend(unfocused.green(), ring.green()), 3);
+    EXPECT_NEAR(focused.blue(), blend(unfocused.blue(), ring.blue()), 3);
+    test::tap(Qt::Key_Up);
+    ASSERT_TRUE(test::pumpUntil([&] { return cardTile->isAncestorOf(QApplication::focusWidget()); }));
+
+    // The card's amount, typed over what it started with, is paid with its button or Enter.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+    if (cardTile->submitButton())
+        QTest::mouseClick(cardTile->submitButton(), Qt::LeftButton);
+    else
+        test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }))
+        << "refused: " << cardTile->amountField()->field()->shownError().toStdString() << " step "
+        << view()->flow()->stack().last().index() << " layers " << layers();
+    const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    ASSERT_TRUE(process.paymentMethod && process.inputArgs);
+    EXPECT_EQ(process.paymentMethod->storePaymentMethodUid, QStringLiteral("spm-card"));
+    EXPECT_EQ(process.inputArgs->amountToSettle, c.cardPaid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaymentAmountTileLookTest,
+    ::testing::Values(
+        AmountTileLookCase{"keyboard", false, PaymentTypeENUM::openOrder, 125000, QStringLiteral("1 250"), {}, 10000},
+        AmountTileLookCase{"touch", true, PaymentTypeENUM::openOrder, 125000, QStringLiteral("1 250"),
+                           QStringLiteral("Pay"), 10000},
+        AmountTileLookCase{"touchRefund", true, PaymentTypeENUM::openOrder, -14900, QStringLiteral("-149"),
+                           QStringLiteral("Refund"), -10000},
+        AmountTileLookCase{"touchPrePayment", true, PaymentTypeENUM::prePayment, 125000, QString(),
+                           QStringLiteral("Pre-pay"), 10000}),
+    [](const ::testing::TestParamInfo<AmountTileLookCase>& i) { return std::string(i.param.name); });
 
 // A publication that keeps the tiles while another step is over the list leaves the focus with
 // that step: a hidden amount field would take the keys meant for it.
