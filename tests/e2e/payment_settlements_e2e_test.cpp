@@ -11,6 +11,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "core/theme/app_sizes.h"
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
@@ -27,17 +28,21 @@
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
+#include "features/payment/payment_methods_view.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
 #include "features/sale/exchange_note/exchange_note_print_cubit.h"
 #include "payment_completed_focus.h"
 #include "payment_e2e_fixture.h"
+#include "l10n/app_localizations.h"
+#include "widgets/amount_fields.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/payment.h"
 #include "standin/server.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
+#include "support/screenshot.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
@@ -204,6 +209,45 @@ TEST_F(PaymentSettlementsEndToEnd, CashAboveTheTotalGivesChangeAndOneCharge)
     const auto wire =
         *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
     EXPECT_EQ(wire.settlementTotals.change, 170000 - 159800);
+}
+
+// On a touch PC the cash tile pays its typed amount with the button beside its field: the
+// stand-in books that part in cash and the order has the rest left to pay.
+TEST_F(PaymentSettlementsEndToEnd, OnATouchPcTheCashTilesButtonPaysATypedPart)
+{
+    // Touch mode makes the app's sizes larger; they are put back whatever happens.
+    struct NormalSizesAfter {
+        ~NormalSizesAfter() { AppSizesScaler::instance().setTouchMode(false); }
+    } normalSizesAfter;
+    runTask(h.device().toggleTouchMode());
+    ASSERT_TRUE(h.device().isTouchMode());
+    const Order order = seedTwoHelmetOrder();
+    openPayment(order);
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }, 10000));
+    PaymentMethodAmountListTileWidget* cash = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            for (auto* t : window.findChildren<PaymentMethodAmountListTileWidget*>())
+                if (t->isVisibleTo(&window) && t->isAncestorOf(QApplication::focusWidget()))
+                    cash = t;
+            return cash != nullptr;
+        },
+        10000));
+    ASSERT_TRUE(cash->submitButton());
+    EXPECT_EQ(cash->submitButton()->text(), AppLocalizations::current().pay());
+    test::typeText(QStringLiteral("500"));
+    ASSERT_EQ(cash->amountField()->text(), QStringLiteral("500"));
+    test::pumpEvents(600);
+    test::screenshot(&window, QStringLiteral("e2e_touch_cash_tile_part"));
+    QTest::mouseClick(cash->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 10000));
+    const auto paid = settlementsOf(order.orderUid, "CASH");
+    ASSERT_EQ(paid.size(), 1);
+    EXPECT_EQ(paid.first().amount, 50000);
+    const auto wire =
+        *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+    EXPECT_EQ(wire.settlementTotals.remaining, 159800 - 50000);
+    EXPECT_NE(wire.settleState, api::OrderSettleStateENUM::complete);
 }
 
 TEST_F(PaymentSettlementsEndToEnd, CtrlBPrintsOneExchangeNoteOfTheNewReceiptOnTheTillsNotePrinter)
