@@ -341,7 +341,7 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
                 return;
             }
             if (self->m_footerFocus)
-                self->m_footerFocus->primaryBtnFocusNode->requestFocus();
+                self->m_footerFocus->focusPrimaryButton();
         };
         m_amount = new GlobalAmountTextFieldWidget(o, content);
         m_amount->setObjectName(QStringLiteral("paymentInputAmount"));
@@ -624,7 +624,7 @@ void PaymentMethodInputView::renderForeignCash()
             };
             o.onSubmitted = [self](const QString&) {
                 if (self && self->m_footerFocus)
-                    self->m_footerFocus->primaryBtnFocusNode->requestFocus();
+                    self->m_footerFocus->focusPrimaryButton();
             };
             auto* field = new GlobalAmountTextFieldWidget(o, row);
             field->setObjectName(QStringLiteral("paymentForeignCashAmount_") + c.currency.currencyCode);

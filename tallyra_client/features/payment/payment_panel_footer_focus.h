@@ -14,6 +14,8 @@ public:
     explicit PaymentPanelFooterFocus(QObject* parent = nullptr)
         : QObject(parent), secondaryBtnFocusNode(new FocusNode(this)), primaryBtnFocusNode(new FocusNode(this))
     {}
+    // A field of a step jumps to the confirm button.
+    bool focusPrimaryButton() { return primaryBtnFocusNode->requestFocus(); }
     FocusNode* const secondaryBtnFocusNode;
     FocusNode* const primaryBtnFocusNode;
 };
