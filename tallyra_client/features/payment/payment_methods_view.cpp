@@ -419,6 +419,13 @@ PaymentMethodAmountListTileWidget::PaymentMethodAmountListTileWidget(const Payme
     column->addWidget(m_help);
 }
 
+PaymentMethodAmountListTileWidget::~PaymentMethodAmountListTileWidget()
+{
+    // The field tells the tile when its focus goes: let it go while the tile is still whole.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+}
+
 QString PaymentMethodAmountListTileWidget::submitLabel(const PaymentData& data, qint64 remaining)
 {
     const AppLocalizations& l = AppLocalizations::current();

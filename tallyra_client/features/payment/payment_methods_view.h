@@ -37,6 +37,7 @@ class PaymentMethodAmountListTileWidget : public QWidget {
 public:
     PaymentMethodAmountListTileWidget(const PaymentData& data, const OrderPaymentMethod& method, bool autofocus,
                                       std::function<void(qint64)> onSubmitted, QWidget* parent = nullptr);
+    ~PaymentMethodAmountListTileWidget() override;
     GlobalAmountTextFieldWidget* amountField() const { return m_field; }
     // The button beside the field in touch mode; null otherwise.
     GlobalButton* submitButton() const { return m_submitButton; }
