@@ -408,7 +408,8 @@ PaymentMethodAmountListTileWidget::PaymentMethodAmountListTileWidget(const Payme
     // How a percentage becomes an amount, while the field has the focus.
     m_help = new QLabel(frame);
     m_help->setObjectName(QStringLiteral("paymentMethodAmountHelp"));
-    followTextStyle(m_help, [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); });
+    followTextStyle(m_help,
+                    [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); });
     m_help->setTextFormat(Qt::RichText);
     m_help->setWordWrap(true);
     m_help->setText(l.paymentMethodAmountInputHelperTextPart1().toHtmlEscaped()

@@ -386,8 +386,8 @@ TEST(GlobalDenominationWidget, APressSpreadsARippleThatFadesAfterTheTap)
     int taps = 0;
     QWidget window;
     auto* row = new QHBoxLayout(&window);
-    auto* note =
-        new GlobalDenominationWidget(CurrencyDenominationMaterialENUM::note, QStringLiteral("100"), 60, [&] { ++taps; });
+    auto* note = new GlobalDenominationWidget(CurrencyDenominationMaterialENUM::note, QStringLiteral("100"), 60,
+                                              [&] { ++taps; });
     row->addWidget(note);
     window.resize(300, 100);
     test::showActive(&window);

@@ -58,8 +58,7 @@ namespace {
 
 using TileColourOf = QColor (*)(const ColorTheme&);
 
-QWidget* detailsAmountTile(char32_t glyph, TileColourOf colour, const QString& title, qint64 amount,
-                           const char* name)
+QWidget* detailsAmountTile(char32_t glyph, TileColourOf colour, const QString& title, qint64 amount, const char* name)
 {
     auto* row = new QWidget;
     row->setObjectName(QString::fromLatin1(name));
