@@ -796,6 +796,37 @@ INSTANTIATE_TEST_SUITE_P(
                            QStringLiteral("Pre-pay"), 10000}),
     [](const ::testing::TestParamInfo<AmountTileLookCase>& i) { return std::string(i.param.name); });
 
+// An unlinked payment's amount tile explains no percentage: it has no help line and takes no "%".
+TEST_F(PaymentViewsTest, AnUnlinkedPaymentsAmountTileHasNoHelpLineAndTakesNoPercentage)
+{
+    OrderPaymentMethod card = payMethod(PaymentMethodCodeENUM::netsCard);
+    card.name = QStringLiteral("Bankkort");
+    card.visibility = PaymentMethodVisibilityENUM::featured;
+    card.position = 1;
+    card.storePaymentMethodUid = QStringLiteral("spm-card");
+    fakes.methods.items = {card};
+    fakes.order.orderType = OrderTypeENUM::payment;
+    fakes.order.customerUid = QStringLiteral("cust-1");
+    fakes.customer.customerUid = QStringLiteral("cust-1");
+    PaymentDialogOptions options;
+    options.type = PaymentTypeENUM::unlinkedPayment;
+    options.order = fakes.order;
+    options.unlinkedPaymentInfo = UnlinkedPaymentInfo{QStringLiteral("Depositum"), fakes.customer, std::nullopt};
+    openPayment(options);
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    const QString name = QStringLiteral("paymentMethodAmountTile_spm-card");
+    ASSERT_TRUE(test::pumpUntil([&] {
+        auto* tile = find<PaymentMethodAmountListTileWidget>(name);
+        return tile && tile->isAncestorOf(QApplication::focusWidget());
+    }));
+    auto* tile = find<PaymentMethodAmountListTileWidget>(name);
+    auto* help = tile->findChild<QLabel*>(QStringLiteral("paymentMethodAmountHelp"));
+    ASSERT_TRUE(help);
+    EXPECT_FALSE(help->isVisible()) << "no help line for an unlinked payment, even with the focus";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50%"));
+    EXPECT_EQ(tile->amountField()->text(), QStringLiteral("50"));
+}
+
 // A publication that keeps the tiles while another step is over the list leaves the focus with
 // that step: a hidden amount field would take the keys meant for it.
 TEST_F(PaymentViewsTest, AKeptTileTakesNoFocusWhileAnotherStepIsOverTheList)
