@@ -13,10 +13,12 @@
 #include "features/payment/payment_panel_footer_focus.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
+#include "widgets/fitted_text_label.h"
 #include "widgets/global_dialog.h"
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
+#include "widgets/text_lines.h"
 
 namespace tallyra {
 
@@ -65,6 +67,26 @@ QStringList statusMessagesOf(const OrderStatusesState& state, SeverityENUM sever
     return out + deliveries;
 }
 
+// A backend's status message in at most five lines of the free width, cut with an ellipsis after
+// the fifth.
+class OrderStatusMessageLabel final : public FittedTextLabel {
+public:
+    explicit OrderStatusMessageLabel(const QString& message)
+    {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        followTextStyle(this, [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; });
+        setFullText(message);
+    }
+
+protected:
+    QString fitted(const QString& full, int width) const override
+    {
+        return wrappedTextLines(full, font(), width, 5).join(u'\n');
+    }
+};
+
 // An arrow, the message (at most five lines) and the severity's chip.
 QWidget* orderStatusRow(const QString& message, SeverityENUM severity)
 {
@@ -76,13 +98,8 @@ QWidget* orderStatusRow(const QString& message, SeverityENUM severity)
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
     line->addWidget(new SymbolIconView(ViewGlyph::arrowForward, 20), 0, Qt::AlignTop);
-    auto* text = styledLabel(
-        message, [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; }, true);
+    auto* text = new OrderStatusMessageLabel(message);
     text->setObjectName(QStringLiteral("orderStatusMessage"));
-    text->setTextFormat(Qt::PlainText);
-    const QFontMetrics fm(text->font());
-    text->setMaximumHeight(fm.lineSpacing() * 5 + 2);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     line->addWidget(text, 1);
     GlobalChipOptions chip;
     if (severity == SeverityENUM::error) {

@@ -241,6 +241,40 @@ INSTANTIATE_TEST_SUITE_P(PaymentViews, PaymentStatusesViewTest,
                                            PayStatusesViewCase{"warning", SeverityENUM::warning, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A long status message shows in at most five lines, the fifth cut with an ellipsis; a short one
+// in one.
+TEST_F(PaymentViewsTest, AStatusMessageTakesAtMostFiveLines)
+{
+    const QString words = QStringLiteral("Leveringen fra sentrallageret er forsinket og kunden må varsles ");
+    OrderStatus status;
+    status.orderItems = {{SeverityENUM::warning, words.repeated(20).trimmed(), QStringLiteral("l1")},
+                         {SeverityENUM::warning, QStringLiteral("Mangler serienummer"), QStringLiteral("l2")}};
+    fakes.status = status;
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    auto* statuses = find<OrderStatusesView>(QStringLiteral("orderStatusesView"));
+    ASSERT_TRUE(statuses);
+    test::pumpEvents(60);
+    const QList<QLabel*> messages = statuses->findChildren<QLabel*>(QStringLiteral("orderStatusMessage"));
+    ASSERT_EQ(messages.size(), 2);
+    const struct {
+        int lines;
+        bool cut;
+    } expected[] = {{5, true}, {1, false}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QLabel* message = messages.at(i);
+        EXPECT_EQ(message->textFormat(), Qt::PlainText);
+        const QStringList shown = message->text().split(u'\n');
+        EXPECT_EQ(shown.size(), expected[i].lines);
+        EXPECT_EQ(shown.last().endsWith(QChar(0x2026)), expected[i].cut) << shown.last().toStdString();
+        const QFontMetrics metrics(message->font());
+        EXPECT_GE(message->height(), metrics.height() + (expected[i].lines - 1) * metrics.lineSpacing())
+            << "every line shows";
+    }
+    shoot(QStringLiteral("payment_statuses_long_message"));
+}
+
 TEST_F(PaymentViewsTest, EscapeOnTheMethodListLeavesWithThreeFalseFlags)
 {
     openPayment();
