@@ -131,6 +131,8 @@ struct PaySessionFakes {
     std::optional<QList<QString>> lastMethodItemUids;
     // When set, the status read waits for it.
     std::optional<Completer<bool>> holdStatus;
+    // When set, the retry of failed receipt tasks waits for it.
+    std::optional<Completer<bool>> holdRetry;
 
     void maybeFail(const QString& name)
     {
@@ -195,6 +197,10 @@ struct PaySessionFakes {
             co_return copy;
         };
         b.retryFailedReceiptTasks = [this](QString, QString, QString) -> QCoro::Task<QList<OrderReceiptTask>> {
+            if (holdRetry) {
+                Completer<bool> gate = *holdRetry;
+                [[maybe_unused]] const bool opened = co_await gate;
+            }
             maybeFail(QStringLiteral("retryFailedReceiptTasks"));
             QList<OrderReceiptTask> copy = tasks;
             co_return copy;

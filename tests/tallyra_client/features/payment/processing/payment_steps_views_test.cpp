@@ -34,6 +34,7 @@
 #include "support/screenshot.h"
 #include "tallyra_client/features/payment/processing/processing_test_fakes.h"
 #include "widgets/banner.h"
+#include "features/orders/sections/receipt_tasks_section.h"
 #include "widgets/buttons.h"
 #include "widgets/symbol_icon_view.h"
 #include "core/theme/symbol_icon.h"
@@ -564,6 +565,56 @@ TEST_F(PaymentStepsViewsTest, IgnoringFailedTasksNeedsTheTickedBox)
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return layers() == 1; }));
     ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
+}
+
+// A retry whose answer still has a failed task shows the new statuses and keeps the step; while
+// the retry runs, "Ignore and continue" does nothing.
+TEST_F(PaymentStepsViewsTest, ARetryThatStillFailsKeepsTheStepAndIgnoreWaitsForIt)
+{
+    f.created = procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    f.created.orderReceiptUid = QStringLiteral("receipt-1");
+    f.session.order.settleState = OrderSettleStateENUM::complete;
+    OrderReceiptTask print;
+    print.orderReceiptTaskUid = QStringLiteral("t1");
+    print.taskType = OrderReceiptTaskTypeENUM::printReceipt;
+    print.status = OrderReceiptTaskStatusENUM::failed;
+    OrderReceiptTask sign = print;
+    sign.orderReceiptTaskUid = QStringLiteral("t2");
+    sign.taskType = OrderReceiptTaskTypeENUM::fiscalSignReceipt;
+    sign.status = OrderReceiptTaskStatusENUM::pending;
+    f.session.tasks = {print, sign};
+    openProcessing(PaymentMethodCodeENUM::cash);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("orderReceiptTasksView")) != nullptr; }));
+    auto* tasks = find<PaymentOrderReceiptTasksView>(QStringLiteral("orderReceiptTasksView"));
+    auto statuses = [&] {
+        QStringList shown;
+        // Rows of an earlier list may wait for deletion.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (auto* row : tasks->findChildren<GlobalOrderReceiptTaskWidget*>())
+            shown << row->chip()->findChild<QLabel*>()->text();
+        return shown;
+    };
+    EXPECT_EQ(statuses(), (QStringList{QStringLiteral("Failed"), QStringLiteral("Pending")}));
+
+    // The backend signs the receipt but the printer still fails.
+    sign.status = OrderReceiptTaskStatusENUM::complete;
+    f.session.tasks = {print, sign};
+    f.session.holdRetry = Completer<bool>();
+    QTest::mouseClick(tasks->retryButton(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(tasks->isRetrying());
+    EXPECT_TRUE(tasks->retryButton()->isWorking());
+    QTest::mouseClick(tasks->ignoreButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(layers(), 1) << "no confirmation while the retry runs";
+    f.session.holdRetry->complete(true);
+    settle();
+    ASSERT_FALSE(tasks->isRetrying());
+    EXPECT_TRUE(find(QStringLiteral("orderReceiptTasksView"))) << "a task still failed: the step stays";
+    EXPECT_FALSE(find(QStringLiteral("paymentSettlementCompletedView")));
+    EXPECT_EQ(statuses(), (QStringList{QStringLiteral("Failed"), QStringLiteral("Complete")}));
+    f.session.holdRetry.reset();
 }
 
 TEST_F(PaymentStepsViewsTest, APrePaymentEndsOnItsOwnViewWithBothButtons)
