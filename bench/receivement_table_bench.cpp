@@ -1,8 +1,11 @@
-// The receiving dialog's table on a 200-line purchase order: ticking a row until the window has
-// painted again (only that row is made again), and a new sort until every row is made afresh
-// and painted. A frame (16 ms) and 50 ms are the budgets.
+// The receiving dialog's table on a 200-line purchase order: ticking a row in sight until the
+// window has painted again (no row made again), and a new sort until the rows stand in the new
+// order and are painted (they move, none is made again). A frame (16 ms) and 50 ms are the
+// budgets. The first build of all rows until painted, and until its queued work is done, is
+// printed beside them.
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -95,21 +98,36 @@ int main(int argc, char** argv)
     focus->init(cubit->state().unfinishedItems());
     QWidget window;
     window.resize(1280, 720);
+    const auto building = std::chrono::steady_clock::now();
     auto* body = new PurchaseOrderReceivementTableBody(cubit, focus, &window);
     body->resize(1240, 680);
     window.show();
     QApplication::processEvents();
     window.repaint();
+    const double built = receivementMs(building);
+    // Settled: ten turns of the event loop in a row with nothing to do.
+    for (int idle = 0; idle < 10;) {
+        const auto turn = std::chrono::steady_clock::now();
+        QApplication::processEvents();
+        idle = receivementMs(turn) < 0.2 ? idle + 1 : 0;
+    }
+    const double settled = receivementMs(building);
 
     std::vector<double> ticks;
     for (int i = 0; i < 20; ++i) {
+        // The row is scrolled into sight first: staff tick what they see.
+        const QString uid = QStringLiteral("poi-%1").arg(i * 7);
+        if (auto* area = body->findChild<QScrollArea*>())
+            area->ensureWidgetVisible(body->rowWidget(uid));
+        QApplication::processEvents();
+        window.repaint();
         const int before = body->rowsMade();
         const auto start = std::chrono::steady_clock::now();
-        test::runTask(cubit->onItemSelectionToggled(QStringLiteral("poi-%1").arg(i * 7)));
+        test::runTask(cubit->onItemSelectionToggled(uid));
         QApplication::processEvents();
         window.repaint();
         ticks.push_back(receivementMs(start));
-        if (body->rowsMade() - before != 1) {
+        if (body->rowsMade() - before != 0) {
             std::printf("a tick made %d rows\n", body->rowsMade() - before);
             return 1;
         }
@@ -124,17 +142,21 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         window.repaint();
         sorts.push_back(receivementMs(start));
-        if (body->rowsMade() - before != kReceivementBenchLines) {
+        if (body->rowsMade() - before != 0) {
             std::printf("a sort made %d rows\n", body->rowsMade() - before);
             return 1;
         }
     }
     const double tick = receivementMedian(ticks);
     const double sort = receivementMedian(sorts);
-    std::printf("a row ticked until painted: median %.1f ms (target %.0f ms): %s\n", tick, kReceivementTickMs,
+    std::printf("a row ticked until painted: median %.1f ms, slowest %.1f ms (target %.0f ms): %s\n", tick,
+                *std::max_element(ticks.begin(), ticks.end()), kReceivementTickMs,
                 tick < kReceivementTickMs ? "within" : "OVER");
-    std::printf("a new sort, all %d rows made and painted: median %.1f ms (target %.0f ms): %s\n",
-                kReceivementBenchLines, sort, kReceivementSortMs, sort < kReceivementSortMs ? "within" : "OVER");
+    std::printf("a new sort, all %d rows moved and painted: median %.1f ms, slowest %.1f ms (target %.0f ms): %s\n",
+                kReceivementBenchLines, sort, *std::max_element(sorts.begin(), sorts.end()), kReceivementSortMs,
+                sort < kReceivementSortMs ? "within" : "OVER");
+    std::printf("the first build of all %d rows: painted %.1f ms, its queued work done %.1f ms (not checked)\n",
+                kReceivementBenchLines, built, settled);
     cubit->close();
     delete body;
     delete focus;

@@ -376,6 +376,14 @@ QuantityInputCell::QuantityInputCell(std::shared_ptr<PurchaseOrderReceivementCub
     layout->addWidget(m_field);
 }
 
+void QuantityInputCell::setRow(const PurchaseOrderReceivementActionItem& row)
+{
+    const bool quantityChanged = row.input.quantity != m_row.input.quantity;
+    m_row = row;
+    if (quantityChanged)
+        m_field->setInitialValue(row.input.quantity);
+}
+
 int QuantityInputCell::wholeUnitDigits(qint64 hundredths)
 {
     return int(QString::number(std::llabs(hundredths) / 100).size());
@@ -530,6 +538,96 @@ void PurchaseOrderReceivementTableBody::renderHeader()
     orderActionColumns(m_titles, receivementColumns(m_serialColumn), titles);
 }
 
+struct PurchaseOrderReceivementTableBody::RowParts {
+    QPointer<QuantityInputCell> quantity;
+    QPointer<GlobalItemsActionDialogActionItemWidget> item;
+    // The column holders of the cells, left to right.
+    QList<QPointer<QWidget>> holders;
+};
+
+namespace {
+
+constexpr int kReceivementNoteColumn = 4;
+constexpr int kReceivementReservationColumn = 5;
+constexpr int kReceivementSerialColumn = 6;
+
+// What the reservation cell shows: nothing, the chosen orders, or the choice button and whether it is enabled.
+QString receivementReservationCellKey(const ReceivementRow& row, ReceivementModeENUM mode)
+{
+    QSet<QString> chosenLines;
+    for (const auto& r : row.input.selectedReservations)
+        chosenLines.insert(r.orderItemUid);
+    if (receivement_rules::reservationsThatReceivementCanUse(row, chosenLines).isEmpty())
+        return {};
+    if (!row.input.selectedReservations.isEmpty())
+        return QStringLiteral("chosen:")
+               + PurchaseOrderReceivementTableBody::reservationLabel(row.input.selectedReservations);
+    if (mode != ReceivementModeENUM::confirm)
+        return {};
+    return row.input.quantity == 0 ? QStringLiteral("choose:off") : QStringLiteral("choose:on");
+}
+
+QString receivementSerialCellKey(const ReceivementRow& row)
+{
+    if (row.isPackageParent())
+        return {};
+    if (row.item.isSerialnumberRequiredOnReceive() && row.input.serialnumbers.isEmpty())
+        return QStringLiteral("required");
+    return row.input.serialnumbers.join(QLatin1Char('\n'));
+}
+
+// Puts cell (an empty one for none) in the holder in place of the one there; tells whether the
+// focus was inside the old one.
+bool receivementReplaceCell(QWidget* holder, QWidget* cell, Qt::Alignment align)
+{
+    auto* layout = static_cast<QHBoxLayout*>(holder->layout());
+    bool hadFocus = false;
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            if (QWidget* focused = QApplication::focusWidget())
+                hadFocus = hadFocus || w == focused || w->isAncestorOf(focused);
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    layout->addWidget(cell ? cell : new QWidget, 1, align);
+    return hadFocus;
+}
+
+} // namespace
+
+bool PurchaseOrderReceivementTableBody::updateRow(const PurchaseOrderReceivementActionItem& was,
+                                                  const PurchaseOrderReceivementActionItem& row)
+{
+    const std::shared_ptr<RowParts> parts = m_parts.value(row.itemUid());
+    if (!parts || !parts->item || was.item != row.item || was.isFinished() != row.isFinished())
+        return false;
+    const QList<OrderActionColumn> columns = receivementColumns(m_serialColumn);
+    if (parts->holders.size() != columns.size())
+        return false;
+    for (const auto& holder : parts->holders)
+        if (!holder)
+            return false;
+    if (parts->quantity)
+        parts->quantity->setRow(row);
+    parts->item->setSelected(row.isSelected());
+    QWidget* refocus = nullptr;
+    auto replace = [&](int column, QWidget* cell) {
+        if (receivementReplaceCell(parts->holders[column], cell, columns[column].align) && !refocus)
+            refocus = cell && cell->focusPolicy() != Qt::NoFocus ? cell : parts->item->listItem()->rowButton();
+    };
+    if (!row.isPackageParent() && was.input.note != row.input.note)
+        replace(kReceivementNoteColumn, noteCell(row));
+    if (receivementReservationCellKey(was, m_mode) != receivementReservationCellKey(row, m_mode))
+        replace(kReceivementReservationColumn, row.isPackageParent() ? nullptr : reservationCell(row));
+    if (m_serialColumn && receivementSerialCellKey(was) != receivementSerialCellKey(row))
+        replace(kReceivementSerialColumn, serialCell(row));
+    if (refocus)
+        refocus->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void PurchaseOrderReceivementTableBody::render()
 {
     const PurchaseOrderReceivementState& state = m_cubit->state();
@@ -540,10 +638,6 @@ void PurchaseOrderReceivementTableBody::render()
     QStringList uids;
     for (const ReceivementRow& r : visible)
         uids << r.itemUid();
-    const QString sortKey = QStringLiteral("%1-%2-%3")
-                                .arg(visible.size())
-                                .arg(state.sortBy ? int(*state.sortBy) : -1)
-                                .arg(int(state.sortDirection));
     QString focusedUid;
     QString focusedName;
     if (QWidget* focused = QApplication::focusWidget())
@@ -552,39 +646,50 @@ void PurchaseOrderReceivementTableBody::render()
                 focusedUid = it.key();
                 focusedName = focused->objectName();
             }
-    const bool rebuildAll = uids != m_uids || sortKey != m_sortKey;
-    // Every row made afresh: made while the rows are hidden, so they are laid out once.
-    const bool hideWhileMaking = rebuildAll && m_rowsView->isVisible();
+    // Rows no longer shown go.
+    const QSet<QString> shown(uids.cbegin(), uids.cend());
+    for (auto it = m_rowWidgets.begin(); it != m_rowWidgets.end();) {
+        if (shown.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        m_rows->removeWidget(it.value());
+        it.value()->hide();
+        it.value()->deleteLater();
+        m_lines.remove(it.key());
+        m_parts.remove(it.key());
+        it = m_rowWidgets.erase(it);
+    }
+    int toMake = 0;
+    for (const ReceivementRow& row : visible)
+        if (!m_rowWidgets.contains(row.itemUid()))
+            ++toMake;
+    // Many rows made at once are made while the rows are hidden, so they are laid out once.
+    const bool hideWhileMaking = toMake > 1 && m_rowsView->isVisible();
     if (hideWhileMaking)
         m_rowsView->hide();
-    if (rebuildAll) {
-        for (QWidget* w : std::as_const(m_rowWidgets)) {
-            w->hide();
-            w->deleteLater();
-        }
-        m_rowWidgets.clear();
-        m_lines.clear();
-        m_uids = uids;
-        m_sortKey = sortKey;
-    }
     QWidget* refocus = nullptr;
-    int at = 0;
     for (const ReceivementRow& row : visible) {
         checkAutomaticChoice(row);
         const QString uid = row.itemUid();
         const auto had = m_lines.constFind(uid);
-        if (had != m_lines.cend() && *had == row) {
-            ++at;
+        if (had != m_lines.cend() && *had == row)
+            continue;
+        if (had != m_lines.cend() && updateRow(*had, row)) {
+            m_lines.insert(uid, row);
             continue;
         }
+        QWidget* made = makeRow(row);
         if (QWidget* old = m_rowWidgets.value(uid)) {
+            m_rows->insertWidget(m_rows->indexOf(old), made);
+            m_rows->removeWidget(old);
             old->hide();
             old->deleteLater();
+        } else {
+            m_rows->insertWidget(m_rows->count() - 1, made);
         }
-        QWidget* made = makeRow(row);
         m_rowWidgets.insert(uid, made);
         m_lines.insert(uid, row);
-        m_rows->insertWidget(at++, made);
         if (uid != focusedUid)
             continue;
         if (!focusedName.isEmpty())
@@ -596,6 +701,21 @@ void PurchaseOrderReceivementTableBody::render()
         if (!refocus)
             if (auto* item = made->findChild<GlobalListItem*>())
                 refocus = item->rowButton();
+    }
+    if (uids != m_uids) {
+        // Another order: the rows move, nothing is made again.
+        QHash<QWidget*, QLayoutItem*> items;
+        for (int i = m_rows->count() - 1; i >= 0; --i)
+            if (m_rows->itemAt(i)->widget())
+                if (QLayoutItem* taken = m_rows->takeAt(i))
+                    items.insert(taken->widget(), taken);
+        int at = 0;
+        for (const QString& uid : std::as_const(uids))
+            if (QLayoutItem* item = items.take(m_rowWidgets.value(uid)))
+                m_rows->insertItem(at++, item);
+        for (QLayoutItem* stray : std::as_const(items))
+            delete stray;
+        m_uids = uids;
     }
     if (hideWhileMaking)
         m_rowsView->show();
@@ -644,14 +764,14 @@ QWidget* PurchaseOrderReceivementTableBody::reservationCell(const PurchaseOrderR
     QSet<QString> chosenLines;
     for (const auto& r : selected)
         chosenLines.insert(r.orderItemUid);
-    const QList<OrderItemReservation> candidates = receivement_rules::reservationsThatReceivementCanUse(row, chosenLines);
-    if (candidates.isEmpty())
+    if (receivement_rules::reservationsThatReceivementCanUse(row, chosenLines).isEmpty())
         return nullptr;
     std::weak_ptr<PurchaseOrderReceivementCubit> weak = m_cubit;
     const QString uid = row.itemUid();
     QPointer<QWidget> self = this;
-    auto choose = [weak, uid, candidates, self]() {
-        spawn([](std::weak_ptr<PurchaseOrderReceivementCubit> weak, QString uid, QList<OrderItemReservation> candidates,
+    // The candidates are those of the row when pressed: the cell outlives changes that show the same.
+    auto choose = [weak, uid, self]() {
+        spawn([](std::weak_ptr<PurchaseOrderReceivementCubit> weak, QString uid,
                  QPointer<QWidget> self) -> QCoro::Task<void> {
             auto c = weak.lock();
             if (!c || !self)
@@ -659,6 +779,11 @@ QWidget* PurchaseOrderReceivementTableBody::reservationCell(const PurchaseOrderR
             const std::optional<ReceivementRow> row = c->state().getItem(uid);
             if (!row)
                 co_return;
+            QSet<QString> chosenLines;
+            for (const auto& r : row->input.selectedReservations)
+                chosenLines.insert(r.orderItemUid);
+            const QList<OrderItemReservation> candidates =
+                receivement_rules::reservationsThatReceivementCanUse(*row, chosenLines);
             auto reading = c->fetchOrdersForReservations(candidates);
             const QHash<QString, Order> orders = co_await std::move(reading);
             if (!self)
@@ -676,7 +801,7 @@ QWidget* PurchaseOrderReceivementTableBody::reservationCell(const PurchaseOrderR
             auto changing =
                 c->onItemChanged(uid, {now->input.quantity, now->input.note, answer->selectedReservations});
             co_await std::move(changing);
-        }(weak, uid, candidates, self),
+        }(weak, uid, self),
               QStringLiteral("choose reservations"));
     };
     if (!selected.isEmpty()) {
@@ -690,6 +815,33 @@ QWidget* PurchaseOrderReceivementTableBody::reservationCell(const PurchaseOrderR
                                     {.expandWidth = true, .disabled = row.input.quantity == 0, .compact = true});
     button->setObjectName(QStringLiteral("receivementSelectOrderLines"));
     return button;
+}
+
+QWidget* PurchaseOrderReceivementTableBody::noteCell(const PurchaseOrderReceivementActionItem& row)
+{
+    std::weak_ptr<PurchaseOrderReceivementCubit> weak = m_cubit;
+    const QString uid = row.itemUid();
+    auto* field = new GlobalListItemTextDialogFieldWidget(row.input.note, [weak, uid](const QString& text) {
+        auto c = weak.lock();
+        if (!c)
+            return;
+        const std::optional<ReceivementRow> now = c->state().getItem(uid);
+        if (now)
+            spawn(c->onItemChanged(uid, {now->input.quantity, text, std::nullopt}), QStringLiteral("receivement note"));
+    });
+    field->setObjectName(QStringLiteral("receivementNote"));
+    return field;
+}
+
+QWidget* PurchaseOrderReceivementTableBody::serialCell(const PurchaseOrderReceivementActionItem& row)
+{
+    if (row.isPackageParent())
+        return nullptr;
+    if (row.item.isSerialnumberRequiredOnReceive() && row.input.serialnumbers.isEmpty())
+        return orderActionRequiredChip();
+    if (!row.input.serialnumbers.isEmpty())
+        return orderActionText(row.input.serialnumbers.join(QStringLiteral(", ")), "receivementSerials");
+    return nullptr;
 }
 
 QList<QWidget*> PurchaseOrderReceivementTableBody::cells(const PurchaseOrderReceivementActionItem& row)
@@ -724,38 +876,14 @@ QList<QWidget*> PurchaseOrderReceivementTableBody::cells(const PurchaseOrderRece
         chip->setObjectName(QStringLiteral("receivementPackageChip"));
         nameRow->addWidget(chip, 0, Qt::AlignVCenter);
     }
-    QWidget* note = nullptr;
-    if (!parent) {
-        std::weak_ptr<PurchaseOrderReceivementCubit> weak = m_cubit;
-        const QString uid = row.itemUid();
-        auto* field = new GlobalListItemTextDialogFieldWidget(row.input.note, [weak, uid](const QString& text) {
-            auto c = weak.lock();
-            if (!c)
-                return;
-            const std::optional<ReceivementRow> now = c->state().getItem(uid);
-            if (now)
-                spawn(c->onItemChanged(uid, {now->input.quantity, text, std::nullopt}),
-                      QStringLiteral("receivement note"));
-        });
-        field->setObjectName(QStringLiteral("receivementNote"));
-        note = field;
-    }
     QList<QWidget*> out = {input,
                            received,
                            orderActionText(i.productSku, "receivementSku"),
                            name,
-                           note,
+                           parent ? nullptr : noteCell(row),
                            parent ? nullptr : reservationCell(row)};
-    if (m_serialColumn) {
-        QWidget* serials = nullptr;
-        if (!parent) {
-            if (i.isSerialnumberRequiredOnReceive() && row.input.serialnumbers.isEmpty())
-                serials = orderActionRequiredChip();
-            else if (!row.input.serialnumbers.isEmpty())
-                serials = orderActionText(row.input.serialnumbers.join(QStringLiteral(", ")), "receivementSerials");
-        }
-        out << serials;
-    }
+    if (m_serialColumn)
+        out << serialCell(row);
     return out;
 }
 
@@ -769,7 +897,12 @@ QWidget* PurchaseOrderReceivementTableBody::makeRow(const PurchaseOrderReceiveme
     QWidget* held = node ? node->widget() : nullptr;
     auto* cellsView = new QWidget;
     auto* cellRow = new QHBoxLayout(cellsView);
-    orderActionColumns(cellRow, receivementColumns(m_serialColumn), cells(row));
+    const QList<QWidget*> made = cells(row);
+    orderActionColumns(cellRow, receivementColumns(m_serialColumn), made);
+    auto parts = std::make_shared<RowParts>();
+    parts->quantity = qobject_cast<QuantityInputCell*>(made.value(0));
+    for (int i = 0; i < cellRow->count(); ++i)
+        parts->holders << cellRow->itemAt(i)->widget();
     GlobalItemsActionDialogActionItemOptions o;
     o.isSelected = row.isSelected();
     o.isAllowed = row.isAllowed();
@@ -796,6 +929,8 @@ QWidget* PurchaseOrderReceivementTableBody::makeRow(const PurchaseOrderReceiveme
     item->setProperty("purchaseOrderItemUid", uid);
     if (row.isPackageParent())
         item->listItem()->rowButton()->setFocusPolicy(Qt::NoFocus);
+    parts->item = item;
+    m_parts.insert(uid, parts);
     return item;
 }
 

@@ -52,6 +52,8 @@ public:
                       PurchaseOrderReceivementFocusManager* focus, QWidget* parent = nullptr);
     GlobalListItemNumberFieldWidget* field() const { return m_field; }
     bool isWaiting() const { return m_debouncer.isRunning(); }
+    // The row as the state now holds it; the field shows its quantity unless its text already means it.
+    void setRow(const PurchaseOrderReceivementActionItem& row);
     // Typed and pasted values land here, in hundredths.
     void onChangeQuantity(qint64 value);
     // Whole units of the number, as digits: 1200 has 2.
@@ -65,8 +67,9 @@ private:
     CustomDebouncer m_debouncer{kDebounceMs};
 };
 
-// The header, the rows in a scrolling area and the shortcut hints of the focused row. A new sort
-// or another set of rows builds every row afresh; otherwise only a changed row is made again.
+// The header, the rows in a scrolling area and the shortcut hints of the focused row. A row whose
+// line is unchanged is updated in place: its mark and quantity, and only the cells that show
+// something else. A row is made again only when its line changed.
 class PurchaseOrderReceivementTableBody : public QWidget {
     Q_OBJECT
 public:
@@ -88,9 +91,14 @@ public:
 private:
     void render();
     void renderHeader();
+    struct RowParts;
     QWidget* makeRow(const PurchaseOrderReceivementActionItem& row);
     QList<QWidget*> cells(const PurchaseOrderReceivementActionItem& row);
+    QWidget* noteCell(const PurchaseOrderReceivementActionItem& row);
     QWidget* reservationCell(const PurchaseOrderReceivementActionItem& row);
+    QWidget* serialCell(const PurchaseOrderReceivementActionItem& row);
+    // False when the row must be made again.
+    bool updateRow(const PurchaseOrderReceivementActionItem& was, const PurchaseOrderReceivementActionItem& row);
     void checkAutomaticChoice(const PurchaseOrderReceivementActionItem& row);
     void rebuildHints();
 
@@ -109,10 +117,10 @@ private:
     QVBoxLayout* m_rows = nullptr;
     QVBoxLayout* m_hintsSlot = nullptr;
     QPointer<QWidget> m_hints;
-    QString m_sortKey;
     QString m_headerKey;
     QStringList m_uids;
     QHash<QString, QWidget*> m_rowWidgets;
+    QHash<QString, std::shared_ptr<RowParts>> m_parts;
     QHash<QString, PurchaseOrderReceivementActionItem> m_lines;
     QHash<QString, RowMemory> m_memory;
     int m_rowsMade = 0;

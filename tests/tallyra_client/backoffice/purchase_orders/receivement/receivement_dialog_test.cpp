@@ -147,6 +147,18 @@ protected:
     }
     QStringList rows() const { return body() ? body()->rowUids() : QStringList{}; }
     QWidget* row(const char* uid) const { return body() ? body()->rowWidget(QLatin1String(uid)) : nullptr; }
+    // The rows as they stand on screen, top to bottom.
+    QStringList rowsOnScreen() const
+    {
+        QList<std::pair<int, QString>> ys;
+        for (const QString& uid : rows())
+            ys.append({body()->rowWidget(uid)->mapTo(body(), QPoint(0, 0)).y(), uid});
+        std::sort(ys.begin(), ys.end());
+        QStringList out;
+        for (const auto& [y, uid] : ys)
+            out << uid;
+        return out;
+    }
     QLineEdit* quantityEdit(const char* uid) const
     {
         QWidget* r = row(uid);
@@ -299,6 +311,80 @@ api::Json reservationJson(const char* order, const char* line, const char* numbe
                      {"reservationType", "PURCHASEORDER"}};
 }
 
+// A tick changes its row in place, a sort moves the rows into the new order and hiding the
+// received lines takes out only theirs: no row is made again but the one shown anew.
+TEST_F(ReceivementDialogTest, TicksAndSortsKeepTheRowsAndMoveThemIntoTheNewOrder)
+{
+    open(ReceivementModeENUM::confirm, std::nullopt, orderWithoutSerials());
+    const QStringList all = {"poi-helmet", "poi-phone", "poi-bundle", "poi-lock", "poi-bell", "poi-tube"};
+    ASSERT_EQ(rows(), all);
+    QHash<QString, QPointer<QWidget>> before;
+    for (const QString& uid : all)
+        before.insert(uid, body()->rowWidget(uid));
+    const int made = body()->rowsMade();
+    auto sameRows = [&](const QStringList& uids) {
+        for (const QString& uid : uids)
+            EXPECT_TRUE(before.value(uid) && body()->rowWidget(uid) == before.value(uid).data()) << uid.toStdString();
+    };
+    auto choice = [&] {
+        return row("poi-helmet")->findChild<GlobalButton*>(QStringLiteral("receivementSelectOrderLines"));
+    };
+    ASSERT_NE(choice(), nullptr);
+    EXPECT_FALSE(choice()->isEnabled());
+
+    rowButton("poi-helmet")->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return line("poi-helmet").isSelected(); }));
+    ASSERT_TRUE(pumpUntil([&] { return quantityEdit("poi-helmet")->text() == "5"; }));
+    pumpEvents(30);
+    sameRows(all);
+    EXPECT_EQ(body()->rowsMade(), made);
+    EXPECT_TRUE(row("poi-helmet")->findChild<GlobalListItem*>()->options().selected.value_or(false));
+    ASSERT_NE(choice(), nullptr);
+    EXPECT_TRUE(choice()->isEnabled()) << "the choice opens once there is a quantity";
+    EXPECT_EQ(focusedRow(), "poi-phone");
+
+    struct Sort {
+        const char* name;
+        QStringList order;
+    };
+    // The package line stays directly above its components, in their place in the package.
+    const Sort sorts[] = {
+        {"by SKU", {"poi-bundle", "poi-lock", "poi-bell", "poi-helmet", "poi-phone", "poi-tube"}},
+        {"by SKU, descending", {"poi-tube", "poi-phone", "poi-helmet", "poi-bundle", "poi-lock", "poi-bell"}}};
+    for (const Sort& sort : sorts) {
+        SCOPED_TRACE(sort.name);
+        auto* header = find(QStringLiteral("receivementSortSku"));
+        ASSERT_NE(header, nullptr);
+        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(8, header->height() / 2));
+        ASSERT_TRUE(pumpUntil([&] { return rows() == sort.order; })) << rows().join(u',').toStdString();
+        pumpEvents(30);
+        EXPECT_EQ(rowsOnScreen(), sort.order);
+        sameRows(all);
+        EXPECT_EQ(body()->rowsMade(), made);
+        EXPECT_EQ(quantityEdit("poi-helmet")->text(), "5");
+        EXPECT_EQ(focusedRow(), "poi-phone");
+        if (sort.order.front() == "poi-bundle")
+            shoot("receivement_sorted_by_sku");
+    }
+
+    auto* top = find<GlobalItemsActionDialogTopWidget>(QStringLiteral("receivementTop"));
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(top->hideFinishedBox(), nullptr);
+    QTest::mouseClick(top->hideFinishedBox()->row(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !rows().contains("poi-tube"); }));
+    pumpEvents(30);
+    EXPECT_EQ(body()->rowsMade(), made);
+    EXPECT_EQ(rowsOnScreen(), (QStringList{"poi-phone", "poi-helmet", "poi-bundle", "poi-lock", "poi-bell"}));
+    top = find<GlobalItemsActionDialogTopWidget>(QStringLiteral("receivementTop"));
+    QTest::mouseClick(top->hideFinishedBox()->row(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return rows().contains("poi-tube"); }));
+    pumpEvents(30);
+    EXPECT_EQ(body()->rowsMade(), made + 1) << "only the received line is made again";
+    EXPECT_EQ(rowsOnScreen(), sorts[1].order);
+    sameRows({"poi-phone", "poi-helmet", "poi-bundle", "poi-lock", "poi-bell"});
+}
+
 // The submit button's label, the delete button and the hide box, by mode and receivement.
 TEST_F(ReceivementDialogTest, TheSubmitLabelTheDeleteButtonAndTheHideBoxFollowModeAndReceivement)
 {
@@ -359,6 +445,10 @@ TEST_F(ReceivementDialogTest, SelectingAllInFullMovesTheFocusToTheWarehouse)
     })) << "the warehouse takes the focus";
     EXPECT_EQ(line("poi-helmet").input.quantity, 500);
     EXPECT_EQ(line("poi-lock").input.quantity, 100);
+    pumpEvents(30);
+    // Every row ticked at once keeps its place: the package line above its components.
+    EXPECT_EQ(rowsOnScreen(),
+              (QStringList{"poi-helmet", "poi-phone", "poi-bundle", "poi-lock", "poi-bell", "poi-tube"}));
     shoot("receivement_receive_all_selected");
 }
 
