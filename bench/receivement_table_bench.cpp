@@ -1,8 +1,9 @@
 // The receiving dialog's table on a 200-line purchase order: ticking a row in sight until the
-// window has painted again (no row made again), and a new sort until the rows stand in the new
-// order and are painted (they move, none is made again). A frame (16 ms) and 50 ms are the
-// budgets. The first build of all rows until painted, and until its queued work is done, is
-// printed beside them.
+// window has painted again (no row made again), a new sort until the rows stand in the new order
+// and are painted (they move, none is made again), and the same tick by Space in the whole
+// dialog, where the focus moves on and the top and the selected-line controls follow. A frame
+// (16 ms) and 50 ms are the budgets. The first build of all rows until painted, and until its
+// queued work is done, is printed beside them.
 
 #include <QApplication>
 #include <QScrollArea>
@@ -16,12 +17,20 @@
 
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
 #include "core/diagnostics/named_log.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
 #include "support/device_context_fixture.h"
+#include "support/keys.h"
+#include "support/pump.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
+#include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
 
 using namespace tallyra;
 
@@ -82,8 +91,8 @@ int main(int argc, char** argv)
     const QString store = QStringLiteral("/tenants/tenant-1/stores/store-1");
     client->script("GET", store + QStringLiteral("/purchase-orders/po-r1"), 200, receivementBenchOrder());
     std::ifstream accessIn(TALLYRA_RECEIVING_ACCESS_SAMPLE);
-    client->script("GET", store + QStringLiteral("/warehouses/access"), 200,
-                   QByteArray::fromStdString(api::Json::parse(accessIn).dump()));
+    const QByteArray access = QByteArray::fromStdString(api::Json::parse(accessIn).dump());
+    client->script("GET", store + QStringLiteral("/warehouses/access"), 200, access);
     auto api = test::coreApiOver(client);
     auto cubit = std::make_shared<PurchaseOrderReceivementCubit>(
         PurchaseOrderReceivementRepositories{PurchaseRepository(api), ReceivementRepository(api),
@@ -147,7 +156,73 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    cubit->close();
+    delete body;
+    delete focus;
+
+    // The same ticks in the whole dialog, by Space on the row: the top and the controls of the
+    // selected lines follow every state.
+    KeyRouter::instance().install();
+    QWidget dialogWindow;
+    dialogWindow.resize(1280, 720);
+    test::showActive(&dialogWindow);
+    GlobalBanner::init(&dialogWindow);
+    const api::Json orderJson = api::Json::parse(receivementBenchOrder().toStdString());
+    client->script("GET", store + QStringLiteral("/purchase-orders/po-r1"), 200, receivementBenchOrder());
+    client->script("GET", store + QStringLiteral("/warehouses/access"), 200, access);
+    PurchaseOrderReceivementDialogArgs args{
+        .repositories = {PurchaseRepository(api), ReceivementRepository(api), WarehouseRepository(api),
+                         OrderRepository(api)},
+        .notifyRepositories = {OrderRepository(api), NotificationRepository(api), TemplateRepository(api)},
+        .receivementUid = std::nullopt,
+        .mode = ReceivementModeENUM::receive,
+        .purchaseOrder = PurchaseOrder::fromTallyraCore(api::PurchaseOrderResponseSchema::fromJson(orderJson)),
+        .notifyCustomers = {}};
+    spawn([](QWidget* at, PurchaseOrderReceivementDialogArgs a) -> QCoro::Task<void> {
+        auto opening = PurchaseOrderReceivementDialog::open(at, std::move(a));
+        co_await std::move(opening);
+    }(&dialogWindow, std::move(args)));
+    PurchaseOrderReceivementTableBody* dialogBody = nullptr;
+    test::pumpUntil([&] {
+        dialogBody = dialogWindow.findChild<PurchaseOrderReceivementTableBody*>();
+        return dialogBody && dialogBody->rowUids().size() == kReceivementBenchLines;
+    }, 20000);
+    if (!dialogBody || dialogBody->rowUids().size() != kReceivementBenchLines) {
+        std::printf("the dialog did not show its rows\n");
+        return 1;
+    }
+    for (int idle = 0; idle < 10;) {
+        const auto turn = std::chrono::steady_clock::now();
+        QApplication::processEvents();
+        idle = receivementMs(turn) < 0.2 ? idle + 1 : 0;
+    }
+    std::vector<double> dialogTicks;
+    for (int i = 0; i < 20; ++i) {
+        const QString uid = QStringLiteral("poi-%1").arg(i * 7);
+        QWidget* rowView = dialogBody->rowWidget(uid);
+        if (auto* area = dialogBody->findChild<QScrollArea*>())
+            area->ensureWidgetVisible(rowView);
+        rowView->findChild<GlobalListItem*>()->rowButton()->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        dialogWindow.repaint();
+        const int before = dialogBody->rowsMade();
+        const auto start = std::chrono::steady_clock::now();
+        test::tap(Qt::Key_Space);
+        QApplication::processEvents();
+        dialogWindow.repaint();
+        dialogTicks.push_back(receivementMs(start));
+        if (!dialogBody->cubit()->state().getItem(uid).value_or(PurchaseOrderReceivementActionItem{}).isSelected()
+            || dialogBody->rowsMade() != before) {
+            std::printf("a tick in the dialog did not mark %s in place\n", qPrintable(uid));
+            return 1;
+        }
+    }
+    DialogHost::of(&dialogWindow)->closeAll();
+    test::pumpEvents(50);
+    GlobalBanner::reset();
+
     const double tick = receivementMedian(ticks);
+    const double dialogTick = receivementMedian(dialogTicks);
     const double sort = receivementMedian(sorts);
     std::printf("a row ticked until painted: median %.1f ms, slowest %.1f ms (target %.0f ms): %s\n", tick,
                 *std::max_element(ticks.begin(), ticks.end()), kReceivementTickMs,
@@ -155,10 +230,11 @@ int main(int argc, char** argv)
     std::printf("a new sort, all %d rows moved and painted: median %.1f ms, slowest %.1f ms (target %.0f ms): %s\n",
                 kReceivementBenchLines, sort, *std::max_element(sorts.begin(), sorts.end()), kReceivementSortMs,
                 sort < kReceivementSortMs ? "within" : "OVER");
+    std::printf("a row ticked by Space in the whole dialog until painted: median %.1f ms, slowest %.1f ms (target %.0f "
+                "ms): %s\n",
+                dialogTick, *std::max_element(dialogTicks.begin(), dialogTicks.end()), kReceivementTickMs,
+                dialogTick < kReceivementTickMs ? "within" : "OVER");
     std::printf("the first build of all %d rows: painted %.1f ms, its queued work done %.1f ms (not checked)\n",
                 kReceivementBenchLines, built, settled);
-    cubit->close();
-    delete body;
-    delete focus;
-    return tick < kReceivementTickMs && sort < kReceivementSortMs ? 0 : 1;
+    return tick < kReceivementTickMs && dialogTick < kReceivementTickMs && sort < kReceivementSortMs ? 0 : 1;
 }

@@ -441,6 +441,56 @@ QCoro::Task<void> QuantityInputCell::onQuantityChanged(qint64 value)
 
 // ---- Table ------------------------------------------------------------------------------------------
 
+PurchaseOrderReceivementRowsColumn::PurchaseOrderReceivementRowsColumn(int spacing, QWidget* parent)
+    : QWidget(parent), m_spacing(spacing)
+{
+}
+
+void PurchaseOrderReceivementRowsColumn::setRows(const QList<QWidget*>& rows)
+{
+    m_rows = rows;
+    for (QWidget* row : rows)
+        if (row->parentWidget() != this) {
+            row->setParent(this);
+            row->show();
+        }
+    placeRows();
+}
+
+bool PurchaseOrderReceivementRowsColumn::event(QEvent* event)
+{
+    // A row asking for another size, the column shown or given another width.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show || event->type() == QEvent::Resize)
+        placeRows();
+    return QWidget::event(event);
+}
+
+void PurchaseOrderReceivementRowsColumn::placeRows()
+{
+    const int width = this->width();
+    int y = 0;
+    bool any = false;
+    for (QWidget* row : std::as_const(m_rows)) {
+        if (row->isHidden())
+            continue;
+        int h = row->hasHeightForWidth() ? row->heightForWidth(width) : -1;
+        if (h < 0)
+            h = row->sizeHint().height();
+        h = std::clamp(h, row->minimumHeight(), row->maximumHeight());
+        if (any)
+            y += m_spacing;
+        const QRect place(0, y, width, h);
+        if (row->geometry() != place)
+            row->setGeometry(place);
+        y += h;
+        any = true;
+    }
+    if (y != m_height) {
+        m_height = y;
+        updateGeometry();
+    }
+}
+
 PurchaseOrderReceivementTableBody::PurchaseOrderReceivementTableBody(std::shared_ptr<PurchaseOrderReceivementCubit> cubit,
                                                                      PurchaseOrderReceivementFocusManager* focus,
                                                                      QWidget* parent)
@@ -469,13 +519,9 @@ PurchaseOrderReceivementTableBody::PurchaseOrderReceivementTableBody(std::shared
     row->addWidget(titles, 1);
     column->addWidget(header);
     column->addSpacing(8);
-    auto* rows = new QWidget;
+    auto* rows = new PurchaseOrderReceivementRowsColumn(4);
     rows->setObjectName(QStringLiteral("receivementRows"));
     m_rowsView = rows;
-    m_rows = new QVBoxLayout(rows);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(4);
-    m_rows->addStretch(1);
     auto* scroll = new GlobalSingleChildScrollViewWidget(rows);
     column->addWidget(scroll, 1);
     column->addSpacing(12);
@@ -653,7 +699,6 @@ void PurchaseOrderReceivementTableBody::render()
             ++it;
             continue;
         }
-        m_rows->removeWidget(it.value());
         it.value()->hide();
         it.value()->deleteLater();
         m_lines.remove(it.key());
@@ -669,6 +714,7 @@ void PurchaseOrderReceivementTableBody::render()
     if (hideWhileMaking)
         m_rowsView->hide();
     QWidget* refocus = nullptr;
+    bool rowsChanged = false;
     for (const ReceivementRow& row : visible) {
         checkAutomaticChoice(row);
         const QString uid = row.itemUid();
@@ -681,14 +727,11 @@ void PurchaseOrderReceivementTableBody::render()
         }
         QWidget* made = makeRow(row);
         if (QWidget* old = m_rowWidgets.value(uid)) {
-            m_rows->insertWidget(m_rows->indexOf(old), made);
-            m_rows->removeWidget(old);
             old->hide();
             old->deleteLater();
-        } else {
-            m_rows->insertWidget(m_rows->count() - 1, made);
         }
         m_rowWidgets.insert(uid, made);
+        rowsChanged = true;
         m_lines.insert(uid, row);
         if (uid != focusedUid)
             continue;
@@ -702,19 +745,12 @@ void PurchaseOrderReceivementTableBody::render()
             if (auto* item = made->findChild<GlobalListItem*>())
                 refocus = item->rowButton();
     }
-    if (uids != m_uids) {
-        // Another order: the rows move, nothing is made again.
-        QHash<QWidget*, QLayoutItem*> items;
-        for (int i = m_rows->count() - 1; i >= 0; --i)
-            if (m_rows->itemAt(i)->widget())
-                if (QLayoutItem* taken = m_rows->takeAt(i))
-                    items.insert(taken->widget(), taken);
-        int at = 0;
+    if (rowsChanged || uids != m_uids) {
+        // Another order or set: the rows move, only those new are made.
+        QList<QWidget*> placed;
         for (const QString& uid : std::as_const(uids))
-            if (QLayoutItem* item = items.take(m_rowWidgets.value(uid)))
-                m_rows->insertItem(at++, item);
-        for (QLayoutItem* stray : std::as_const(items))
-            delete stray;
+            placed << m_rowWidgets.value(uid);
+        m_rowsView->setRows(placed);
         m_uids = uids;
     }
     if (hideWhileMaking)

@@ -67,6 +67,30 @@ private:
     CustomDebouncer m_debouncer{kDebounceMs};
 };
 
+// The rows stacked top to bottom, each as high as it asks at the column's width. Laid out by
+// hand: a change inside one row places the rows again with the heights they already know,
+// while a box layout would also ask every row for its height at its preferred width and so
+// measure all their texts again on every change.
+class PurchaseOrderReceivementRowsColumn : public QWidget {
+public:
+    explicit PurchaseOrderReceivementRowsColumn(int spacing, QWidget* parent = nullptr);
+    // The rows in this order; rows left out are no longer placed (the caller deletes them).
+    void setRows(const QList<QWidget*>& rows);
+    const QList<QWidget*>& rows() const { return m_rows; }
+    QSize sizeHint() const override { return {0, m_height}; }
+    QSize minimumSizeHint() const override { return {0, m_height}; }
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void placeRows();
+    int m_spacing;
+    int m_height = 0;
+    QList<QWidget*> m_rows;
+};
+
 // The header, the rows in a scrolling area and the shortcut hints of the focused row. A row whose
 // line is unchanged is updated in place: its mark and quantity, and only the cells that show
 // something else. A row is made again only when its line changed.
@@ -113,8 +137,7 @@ private:
     bool m_serialColumn = false;
     GlobalCheckboxWidget* m_markAll = nullptr;
     QHBoxLayout* m_titles = nullptr;
-    QWidget* m_rowsView = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    PurchaseOrderReceivementRowsColumn* m_rowsView = nullptr;
     QVBoxLayout* m_hintsSlot = nullptr;
     QPointer<QWidget> m_hints;
     QString m_headerKey;
