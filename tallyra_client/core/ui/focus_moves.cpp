@@ -1,6 +1,7 @@
 #include "core/ui/focus_moves.h"
 
 #include <QApplication>
+#include <QSet>
 #include <limits>
 
 #include "core/keyboard/key_router.h"
@@ -42,7 +43,8 @@ QList<QWidget*> focusableControls(QWidget* area)
         return result;
     QWidget* w = area;
     do {
-        if (w != area && area->isAncestorOf(w) && canTakeKeyboardFocus(w))
+        // The focus policy first: most widgets of a window take no focus, and the ancestry walk is the dear part.
+        if (w != area && (w->focusPolicy() & Qt::TabFocus) && area->isAncestorOf(w) && canTakeKeyboardFocus(w))
             result.append(w);
         w = w->nextInFocusChain();
     } while (w && w != area);
@@ -96,13 +98,21 @@ bool moveFocusInDirection(QWidget* from, FocusDirection direction)
         focusableControls(enclosingFocusArea(from->parentWidget() ? from->parentWidget() : from));
     const QRect origin = windowRect(from);
     const bool vertical = direction == FocusDirection::up || direction == FocusDirection::down;
+    // Controls around or inside the origin never count; known up front, each is a look-up.
+    QSet<const QWidget*> related;
+    for (const QWidget* w = from; w && !w->isWindow(); w = w->parentWidget())
+        if (w->parentWidget())
+            related.insert(w->parentWidget());
+    for (const QWidget* w : from->findChildren<QWidget*>())
+        if (from->isAncestorOf(w))
+            related.insert(w);
 
     QWidget* best = nullptr;
     bool bestInBand = false;
     qint64 bestMain = std::numeric_limits<qint64>::max();
     qint64 bestCross = std::numeric_limits<qint64>::max();
     for (QWidget* c : controls) {
-        if (c == from || c->isAncestorOf(from) || from->isAncestorOf(c))
+        if (c == from || related.contains(c))
             continue;
         const QRect r = windowRect(c);
         // The candidate must lie past the origin's centre in the direction of the move.

@@ -61,10 +61,10 @@ public:
                 return focusLineActions();
             return moveDown();
         }
-        const auto selectable = state.selectableItems();
+        const Line* lastSelectable = state.lastSelectableItem();
         const auto current = state.getItem(m_line->itemUid());
         const Line& line = current ? *current : *m_line;
-        if (!selectable.isEmpty() && selectable.last().itemUid() == line.itemUid() && anySelected
+        if (lastSelectable && lastSelectable->itemUid() == line.itemUid() && anySelected
             && !line.requiresAdditionalInformation())
             return focusLineActions();
         moveDown();

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 #include "core/state/async_data.h"
@@ -63,10 +64,21 @@ struct GlobalItemsActionDialogState {
     {
         return filtered([](const Line& l) { return l.isFinished(); });
     }
-    qsizetype finishedItemsCount() const { return finishedItems().size(); }
+    qsizetype finishedItemsCount() const
+    {
+        return std::count_if(allItems.begin(), allItems.end(), [](const Line& l) { return l.isFinished(); });
+    }
     QList<Line> selectableItems() const
     {
         return filtered([](const Line& l) { return !l.isFinished() && l.isSelectable(); });
+    }
+    // The last line of selectableItems(), without copying them; none when there is none.
+    const Line* lastSelectableItem() const
+    {
+        for (auto it = allItems.crbegin(); it != allItems.crend(); ++it)
+            if (!it->isFinished() && it->isSelectable())
+                return &*it;
+        return nullptr;
     }
     QList<Line> visibleItems() const { return hideFinishedItems ? unfinishedItems() : allItems; }
     QList<Line> selectedItems() const
