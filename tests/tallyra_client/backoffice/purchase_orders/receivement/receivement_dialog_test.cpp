@@ -385,6 +385,32 @@ TEST_F(ReceivementDialogTest, TicksAndSortsKeepTheRowsAndMoveThemIntoTheNewOrder
     sameRows({"poi-phone", "poi-helmet", "poi-bundle", "poi-lock", "poi-bell"});
 }
 
+// The rows fill the width of their column and stand 4 apart, at the first width and after the
+// window is made narrower.
+TEST_F(ReceivementDialogTest, TheRowsFillTheColumnAndStandApartAtEveryWidth)
+{
+    open(ReceivementModeENUM::receive);
+    for (const int width : {1280, 980}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 720);
+        pumpEvents(100);
+        QWidget* column = body()->rowWidget("poi-helmet")->parentWidget();
+        ASSERT_NE(column, nullptr);
+        int bottom = -1;
+        for (const QString& uid : rowsOnScreen()) {
+            QWidget* r = body()->rowWidget(uid);
+            EXPECT_EQ(r->width(), column->width()) << uid.toStdString();
+            EXPECT_GE(r->height(), 72) << uid.toStdString();
+            if (bottom >= 0)
+                EXPECT_EQ(r->y(), bottom + 4) << uid.toStdString();
+            bottom = r->geometry().bottom() + 1;
+        }
+        EXPECT_GE(column->height(), bottom) << "the column is as high as its rows";
+        if (width < 1280)
+            shoot("receivement_receive_narrow");
+    }
+}
+
 // The submit button's label, the delete button and the hide box, by mode and receivement.
 TEST_F(ReceivementDialogTest, TheSubmitLabelTheDeleteButtonAndTheHideBoxFollowModeAndReceivement)
 {
