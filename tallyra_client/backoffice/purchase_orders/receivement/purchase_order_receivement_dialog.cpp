@@ -623,15 +623,17 @@ QString receivementSerialCellKey(const ReceivementRow& row)
 }
 
 // Puts cell (an empty one for none) in the holder in place of the one there; tells whether the
-// focus was inside the old one.
-bool receivementReplaceCell(QWidget* holder, QWidget* cell, Qt::Alignment align)
+// focus was inside the old one, and the name of the widget that had it.
+bool receivementReplaceCell(QWidget* holder, QWidget* cell, Qt::Alignment align, QString* focusedName)
 {
     auto* layout = static_cast<QHBoxLayout*>(holder->layout());
     bool hadFocus = false;
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
-            if (QWidget* focused = QApplication::focusWidget())
-                hadFocus = hadFocus || w == focused || w->isAncestorOf(focused);
+            if (QWidget* focused = QApplication::focusWidget(); focused && (w == focused || w->isAncestorOf(focused))) {
+                hadFocus = true;
+                *focusedName = focused->objectName();
+            }
             w->hide();
             w->deleteLater();
         }
@@ -639,6 +641,20 @@ bool receivementReplaceCell(QWidget* holder, QWidget* cell, Qt::Alignment align)
     }
     layout->addWidget(cell ? cell : new QWidget, 1, align);
     return hadFocus;
+}
+
+// The widget of the same name in the new cell that can take the focus, else none.
+QWidget* receivementFocusIn(QWidget* cell, const QString& name)
+{
+    if (!cell)
+        return nullptr;
+    if (cell->objectName() == name && cell->focusPolicy() != Qt::NoFocus)
+        return cell;
+    if (!name.isEmpty())
+        for (QWidget* w : cell->findChildren<QWidget*>(name))
+            if (w->focusPolicy() != Qt::NoFocus)
+                return w;
+    return nullptr;
 }
 
 } // namespace
@@ -660,8 +676,12 @@ bool PurchaseOrderReceivementTableBody::updateRow(const PurchaseOrderReceivement
     parts->item->setSelected(row.isSelected());
     QWidget* refocus = nullptr;
     auto replace = [&](int column, QWidget* cell) {
-        if (receivementReplaceCell(parts->holders[column], cell, columns[column].align) && !refocus)
-            refocus = cell && cell->focusPolicy() != Qt::NoFocus ? cell : parts->item->listItem()->rowButton();
+        QString focusedName;
+        if (receivementReplaceCell(parts->holders[column], cell, columns[column].align, &focusedName) && !refocus) {
+            refocus = receivementFocusIn(cell, focusedName);
+            if (!refocus)
+                refocus = parts->item->listItem()->rowButton();
+        }
     };
     if (!row.isPackageParent() && was.input.note != row.input.note)
         replace(kReceivementNoteColumn, noteCell(row));

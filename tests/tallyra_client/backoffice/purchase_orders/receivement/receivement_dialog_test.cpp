@@ -34,6 +34,7 @@
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list_item_number_field.h"
+#include "widgets/notes.h"
 #include "widgets/text_field.h"
 #include "widgets/rich_text.h"
 #include "l10n/app_localizations.h"
@@ -383,6 +384,31 @@ TEST_F(ReceivementDialogTest, TicksAndSortsKeepTheRowsAndMoveThemIntoTheNewOrder
     EXPECT_EQ(body()->rowsMade(), made + 1) << "only the received line is made again";
     EXPECT_EQ(rowsOnScreen(), sorts[1].order);
     sameRows({"poi-phone", "poi-helmet", "poi-bundle", "poi-lock", "poi-bell"});
+}
+
+// A note written in its dialog goes into the line; the row stays and the focus comes back to
+// the row's note field.
+TEST_F(ReceivementDialogTest, ANoteWrittenInItsDialogKeepsTheRowAndItsFocus)
+{
+    open(ReceivementModeENUM::receive, std::nullopt, orderWithoutSerials());
+    QPointer<QWidget> helmet = row("poi-helmet");
+    const int made = body()->rowsMade();
+    auto noteField = [&] { return row("poi-helmet")->findChild<GlobalListItemTextDialogFieldWidget*>(); };
+    ASSERT_NE(noteField(), nullptr);
+    noteField()->field()->editor()->setFocus(Qt::OtherFocusReason);
+    pumpEvents(10);
+    tap(Qt::Key_Return);
+    pumpEvents(50);
+    typeText(QStringLiteral("Dented box"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return line("poi-helmet").input.note == "Dented box"; }));
+    pumpEvents(50);
+    EXPECT_EQ(row("poi-helmet"), helmet.data());
+    EXPECT_EQ(body()->rowsMade(), made);
+    ASSERT_NE(noteField(), nullptr);
+    EXPECT_EQ(noteField()->shownText(), "Dented box");
+    QWidget* now = QApplication::focusWidget();
+    EXPECT_TRUE(now && noteField()->isAncestorOf(now)) << "the focus is back in the note field";
 }
 
 // The rows fill the width of their column and stand 4 apart, at the first width and after the
