@@ -93,5 +93,75 @@ TEST(SaleCustomerAddresses, AnEditedCustomerBecomesTheSelectedOneWithoutACall)
     EXPECT_TRUE(rig.fake->writes.isEmpty());
 }
 
+// ---- Loyalty points
+
+TEST(SaleLoyaltyPoints, ReadOnlyForACustomerWithALoyaltyIdOnAnOrderWithThePointsProgram)
+{
+    struct PointsCase {
+        const char* name;
+        QString loyaltyId;
+        bool program;
+        bool refused;
+        AsyncStatus status;
+        bool read;
+    };
+    const PointsCase cases[] = {
+        {"no loyalty id", QString(), true, false, AsyncStatus::idle, false},
+        {"no points program", QStringLiteral("L-7"), false, false, AsyncStatus::idle, false},
+        {"member", QStringLiteral("L-7"), true, false, AsyncStatus::complete, true},
+        {"refused", QStringLiteral("L-7"), true, true, AsyncStatus::error, true},
+    };
+    for (const PointsCase& c : cases) {
+        auto fake = std::make_shared<FakeSaleBackend>();
+        auto cubit = SaleCubit::create(fake->backend());
+        Customer kari;
+        kari.customerUid = QStringLiteral("cust-k");
+        kari.loyaltyId = c.loyaltyId;
+        fake->customers.insert(kari.customerUid, kari);
+        Order o = saleOrder(QStringLiteral("p1"));
+        o.customerUid = kari.customerUid;
+        if (c.program)
+            o.allowedActions = {AllowedOrderActionENUM::loyaltyPoints};
+        fake->orders.insert(o.orderUid, o);
+        if (c.refused)
+            fake->failing << QStringLiteral("getCustomerLoyaltyPoints cust-k");
+        // Opening the order reads the points at its end.
+        runTask(cubit->onOpenOrder(o.orderUid, o.storeUid));
+        const AsyncData<CustomerLoyaltyPoints>& points = cubit->state().customerLoyaltyPoints;
+        EXPECT_EQ(points.status, c.status) << c.name;
+        EXPECT_EQ(fake->calls.contains(QStringLiteral("getCustomerLoyaltyPoints cust-k")), c.read) << c.name;
+        if (c.refused)
+            EXPECT_EQ(points.error.value_or(QString()), QString("refused: getCustomerLoyaltyPoints cust-k"));
+        cubit->close();
+    }
+}
+
+TEST(SaleLoyaltyPoints, ASecondReadWhileOneRunsIsNotSent)
+{
+    auto fake = std::make_shared<FakeSaleBackend>();
+    auto cubit = SaleCubit::create(fake->backend());
+    Customer kari;
+    kari.customerUid = QStringLiteral("cust-k");
+    kari.loyaltyId = QStringLiteral("L-7");
+    fake->customers.insert(kari.customerUid, kari);
+    Order o = saleOrder(QStringLiteral("p1"));
+    o.customerUid = kari.customerUid;
+    o.allowedActions = {AllowedOrderActionENUM::loyaltyPoints};
+    fake->orders.insert(o.orderUid, o);
+    runTask(cubit->onOpenOrder(o.orderUid, o.storeUid));
+    fake->calls.clear();
+
+    fake->hold(QStringLiteral("getCustomerLoyaltyPoints cust-k"));
+    auto first = cubit->onFetchCustomerLoyaltyPoints();
+    ASSERT_TRUE(cubit->state().customerLoyaltyPoints.isInProgress());
+    auto second = cubit->onFetchCustomerLoyaltyPoints();
+    fake->release(QStringLiteral("getCustomerLoyaltyPoints cust-k"));
+    runTask(std::move(first));
+    runTask(std::move(second));
+    EXPECT_EQ(fake->calls.count(QStringLiteral("getCustomerLoyaltyPoints cust-k")), 1);
+    EXPECT_TRUE(cubit->state().customerLoyaltyPoints.isComplete());
+    cubit->close();
+}
+
 } // namespace
 } // namespace tallyra::test

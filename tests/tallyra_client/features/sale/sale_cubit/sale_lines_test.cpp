@@ -521,6 +521,46 @@ OrderDelivery saleLinesDelivery(const QString& uid)
     return d;
 }
 
+TEST(SaleEditLines, OrderingTheRestLaterGoesPastARefusedLineAndEndsComplete)
+{
+    auto reserved = [](const QString& uid, ProductTypeENUM type = ProductTypeENUM::stock) {
+        OrderItem line = saleLine(uid);
+        line.quantityReserved = 100;
+        line.productType = type;
+        return line;
+    };
+    OrderItem requested = reserved(QStringLiteral("l3"));
+    requested.reservationType = SalesReservationTypeENUM::requestPurchaseorder;
+    OrderItem onDelivery = reserved(QStringLiteral("l6"));
+    onDelivery.deliveryUid = QStringLiteral("d1");
+    OrderDelivery delivery;
+    delivery.deliveryUid = QStringLiteral("d1");
+    SaleLinesRig rig({reserved(QStringLiteral("l1")), reserved(QStringLiteral("l2")), requested,
+                      reserved(QStringLiteral("l4"), ProductTypeENUM::noStock), reserved(QStringLiteral("l5")),
+                      onDelivery, saleLine(QStringLiteral("l7"))},
+                     {delivery});
+    rig.fake->failing << QStringLiteral("updateOrderItem l2");
+    SaleStateRecorder recorder(*rig.cubit);
+    runTask(rig.cubit->onBatchUpdateReservationTypeOnItemsToRequestPurchase());
+
+    // Only stock lines still to deliver, not yet requested and on no delivery; l2's refusal stops nothing.
+    EXPECT_EQ(rig.fake->calls, (QStringList{"updateOrderItem l1", "updateOrderItem l2", "updateOrderItem l5"}));
+    for (const OrderItemUpdate& u : rig.fake->itemUpdates)
+        EXPECT_EQ(u.reservationType, SalesReservationTypeENUM::requestPurchaseorder);
+    QStringList updated;
+    bool refusedShown = false;
+    for (const SaleState& s : recorder.states) {
+        if (s.orderItemUpdateState.isComplete())
+            updated << s.orderItemUpdateState.result->orderItem.orderItemUid
+                           + (s.orderItemUpdateState.result->changedToRequestPurchaseOrder ? "+" : "");
+        refusedShown |= s.orderItemUpdateState.isError();
+    }
+    EXPECT_EQ(updated, (QStringList{"l1+", "l5+"}));
+    EXPECT_TRUE(refusedShown);
+    ASSERT_FALSE(recorder.states.isEmpty());
+    EXPECT_TRUE(recorder.states.last().batchUpdateReservationTypeOnItemsToRequestPurchaseState.isComplete());
+}
+
 TEST(SaleEditLines, TheOnlyLineOfADeliveryGoesBeforeItsDelivery)
 {
     OrderItem line = saleLine(QStringLiteral("l1"));

@@ -184,6 +184,47 @@ TEST(SaleAddChain, ReturnOrSell)
     }
 }
 
+TEST(SaleAddChain, TheReferenceOfAConfigurableProductFollowsTheChosenVariant)
+{
+    struct VariantCase {
+        const char* name;
+        std::optional<QString> ownFormat;
+        std::optional<QString> variantFormat;
+        QStringList asked;
+        QString sentReference;
+    };
+    const QString returnOrSell = toString(GlobalConfirmDialogType::returnOrSell);
+    const VariantCase cases[] = {
+        {"the variant without a format drops the reference", QStringLiteral("F1"), std::nullopt,
+         {"reference F1", returnOrSell, "search "}, QString()},
+        {"the variant with a format keeps the one entered", QStringLiteral("F1"), QStringLiteral("F2"),
+         {"reference F1", returnOrSell, "search "}, QStringLiteral("REF-1")},
+        {"only the variant has a format: asked after the choice", std::nullopt, QStringLiteral("F2"),
+         {returnOrSell, "search ", "reference F2"}, QStringLiteral("REF-1")},
+    };
+    for (const VariantCase& c : cases) {
+        ChainRig rig;
+        rig.cubit->onReturnModeSet(true);
+        StoreProduct shirt = chainProduct(QStringLiteral("shirt"), ProductTypeENUM::configurable);
+        shirt.variantProductUids = {QStringLiteral("shirt-m")};
+        shirt.requirements.orderItemReference = c.ownFormat;
+        StoreProduct medium = chainProduct(QStringLiteral("shirt-m"));
+        medium.requirements.orderItemReference = c.variantFormat;
+        rig.script.searchChoice = StoreProductSearchChoice{medium, nullptr};
+        rig.add(shirt, 1, 1);
+
+        EXPECT_EQ(rig.script.asked, c.asked) << c.name;
+        ASSERT_EQ(rig.fake->itemCreates.size(), 1) << c.name;
+        const OrderItemCreate& sent = rig.fake->itemCreates.first();
+        EXPECT_EQ(sent.productUid, "shirt-m") << c.name;
+        QString reference;
+        for (const OrderProductLineProperty& p : sent.properties.value_or(QList<OrderProductLineProperty>{}))
+            if (p.key == "ORDERITEM_REFERENCE")
+                reference = p.value;
+        EXPECT_EQ(reference, c.sentReference) << c.name;
+    }
+}
+
 TEST(SaleAddChain, AGiftCardIsAddedOnceWithItsNumberAndAmount)
 {
     ChainRig rig;
