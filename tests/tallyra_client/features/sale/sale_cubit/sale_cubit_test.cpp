@@ -231,6 +231,34 @@ TEST(SaleCubitOpen, AParkedOrderIsReopenedAndRemembersItWasParked)
     EXPECT_TRUE(s.initState.isComplete());
 }
 
+TEST(SaleCubitOpen, EachEarlierOrderIsReadOnceAndAnUnreadableOneIsLeftOut)
+{
+    SaleRig rig;
+    using Link = OrderLinkTypeResponseENUM;
+    OrderItem insurance = saleLine(QStringLiteral("ins"));
+    insurance.orderLinks = {saleLink(Link::insurance, QStringLiteral("tv"), QStringLiteral("old1"))};
+    OrderItem service = saleLine(QStringLiteral("svc"));
+    service.orderLinks = {saleLink(Link::service, QStringLiteral("tv"), QStringLiteral("old1"))};
+    OrderItem lost = saleLine(QStringLiteral("svc-gone"));
+    lost.orderLinks = {saleLink(Link::service, QStringLiteral("pc"), QStringLiteral("gone"))};
+    OrderItem own = saleLine(QStringLiteral("svc-own"));
+    own.orderLinks = {saleLink(Link::service, QStringLiteral("ins"), QStringLiteral("o1"))};
+    rig.fake->orders.insert(QStringLiteral("o1"), saleOrder(QStringLiteral("o1"), {insurance, service, lost, own}));
+    rig.fake->orders.insert(QStringLiteral("old1"), saleOrder(QStringLiteral("old1")));
+    runTask(rig.sale().onOpenOrder(QStringLiteral("o1"), QStringLiteral("store-t")));
+
+    EXPECT_EQ(rig.fake->calls.count(QStringLiteral("getOrder old1")), 1);
+    EXPECT_EQ(rig.fake->calls.count(QStringLiteral("getOrder gone")), 1);
+    EXPECT_EQ(rig.fake->calls.count(QStringLiteral("getOrder o1")), 1) << "a link within the order reads nothing";
+    const SaleState& s = rig.sale().state();
+    EXPECT_TRUE(s.order.isComplete()) << "an earlier order that cannot be read does not fail the opening";
+    EXPECT_TRUE(s.initState.isComplete());
+    QStringList linked;
+    for (const Order& o : s.linkedOrders)
+        linked << o.orderUid;
+    EXPECT_EQ(linked, QStringList{QStringLiteral("old1")});
+}
+
 TEST(SaleCubitOpen, ASettledOrderEmptiesTheSaleAndEndsTheWait)
 {
     SaleRig rig;
