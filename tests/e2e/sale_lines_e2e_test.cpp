@@ -209,3 +209,28 @@ TEST_F(SaleLinesEndToEnd, TheLinesNoteSerialNumberWarehouseAndReservationAreKept
     EXPECT_TRUE(after.note.isEmpty());
     EXPECT_EQ(after.serialnumber, QStringLiteral("SN-H-4411"));
 }
+
+TEST_F(SaleLinesEndToEnd, OrderingTheRestLaterMarksEveryLineStillToDeliverOnTheBackend)
+{
+    const StoreProduct helmet =
+        runTask(repositories.productRepository().getProductForStore("product-demo-1", kLinesStore, kLinesTenant));
+    scan(helmet.gtins.first().gtin);
+    scan(helmet.gtins.first().gtin);
+    scan(helmet.gtins.first().gtin);
+    ASSERT_EQ(order().items.size(), 3);
+    for (const OrderItem& line : order().items)
+        ASSERT_NE(line.quantityReserved, 0) << "a line still to deliver";
+
+    // The first line is ordered later, then the rest as the follow-up question offers.
+    runTask(sale->onOrderItemReservationChanged(order().items.first()));
+    ASSERT_TRUE(sale->state().orderItemUpdateState.isComplete());
+    EXPECT_TRUE(sale->state().orderItemUpdateState.result->changedToRequestPurchaseOrder);
+    EXPECT_EQ(sale->state().deliverableItemsNotRequestedPurchaseOrder().size(), 2);
+    runTask(sale->onBatchUpdateReservationTypeOnItemsToRequestPurchase());
+    EXPECT_TRUE(sale->state().batchUpdateReservationTypeOnItemsToRequestPurchaseState.isComplete());
+
+    for (const OrderItem& stored : backendOrder().items)
+        EXPECT_EQ(stored.reservationType, SalesReservationTypeENUM::requestPurchaseorder) << stored.orderItemUid.toStdString();
+    EXPECT_TRUE(sale->state().deliverableItemsNotRequestedPurchaseOrder().isEmpty());
+    EXPECT_TRUE(sale->state().hasItemsWithRequestPurchaseOrder());
+}
