@@ -541,6 +541,48 @@ TEST(SaleCubitOrder, EmailBannerNamesOrderOrOffer)
               QStringLiteral("Offer N-o1 was sent to kari@example.test"));
 }
 
+TEST(SaleCubitOrder, AnOfferBecomesAnOrderWithItsBannerTextAndFreshPoints)
+{
+    struct TypeCase {
+        const char* name;
+        bool refused;
+    };
+    for (const TypeCase& c : {TypeCase{"changed", false}, TypeCase{"refused", true}}) {
+        SaleRig rig;
+        Customer kari;
+        kari.customerUid = QStringLiteral("cust-k");
+        kari.loyaltyId = QStringLiteral("L-7");
+        rig.fake->customers.insert(kari.customerUid, kari);
+        Order offer = saleOrder(QStringLiteral("o1"));
+        offer.orderType = OrderTypeENUM::offer;
+        offer.customerUid = kari.customerUid;
+        offer.allowedActions = {AllowedOrderActionENUM::loyaltyPoints};
+        rig.fake->orders.insert(QStringLiteral("o1"), offer);
+        rig.openHeld(QStringLiteral("o1"));
+        rig.fake->writes.clear();
+        if (c.refused)
+            rig.fake->failing << QStringLiteral("updateOrder o1");
+        SaleStateRecorder recorder(rig.sale());
+        runTask(rig.sale().onChangeTypeToOrder());
+
+        ASSERT_EQ(rig.fake->writes.size(), 1) << c.name;
+        EXPECT_EQ(rig.fake->writes.first().type, OrderTypeENUM::order) << c.name;
+        EXPECT_FALSE(rig.fake->writes.first().customerUid.has_value()) << c.name;
+        std::optional<AsyncState<QString>> ended;
+        for (const SaleState& s : recorder.states)
+            if (s.orderChangeTypeToOrderState.isComplete() || s.orderChangeTypeToOrderState.isError())
+                ended = s.orderChangeTypeToOrderState;
+        ASSERT_TRUE(ended.has_value()) << c.name;
+        if (c.refused) {
+            EXPECT_EQ(ended->error.value_or(QString()), QStringLiteral("refused: updateOrder o1"));
+            EXPECT_FALSE(rig.fake->calls.contains(QStringLiteral("getCustomerLoyaltyPoints cust-k")));
+        } else {
+            EXPECT_EQ(ended->result.value_or(QString()), QStringLiteral("Changed from offer to order"));
+            EXPECT_TRUE(rig.fake->calls.contains(QStringLiteral("getCustomerLoyaltyPoints cust-k")));
+        }
+    }
+}
+
 // ---- Replacing and the order of writes
 
 TEST(SaleCubitReplace, ParksTheCurrentOrderThenOpensTheOther)
