@@ -427,8 +427,9 @@ TEST_F(ReceivementDialogTest, TheRowsFillTheColumnAndStandApartAtEveryWidth)
             QWidget* r = body()->rowWidget(uid);
             EXPECT_EQ(r->width(), column->width()) << uid.toStdString();
             EXPECT_GE(r->height(), 72) << uid.toStdString();
-            if (bottom >= 0)
+            if (bottom >= 0) {
                 EXPECT_EQ(r->y(), bottom + 4) << uid.toStdString();
+            }
             bottom = r->geometry().bottom() + 1;
         }
         EXPECT_GE(column->height(), bottom) << "the column is as high as its rows";

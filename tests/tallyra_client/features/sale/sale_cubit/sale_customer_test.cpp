@@ -130,8 +130,9 @@ TEST(SaleLoyaltyPoints, ReadOnlyForACustomerWithALoyaltyIdOnAnOrderWithThePoints
         const AsyncData<CustomerLoyaltyPoints>& points = cubit->state().customerLoyaltyPoints;
         EXPECT_EQ(points.status, c.status) << c.name;
         EXPECT_EQ(fake->calls.contains(QStringLiteral("getCustomerLoyaltyPoints cust-k")), c.read) << c.name;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(points.error.value_or(QString()), QString("refused: getCustomerLoyaltyPoints cust-k"));
+        }
         cubit->close();
     }
 }
