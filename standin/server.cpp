@@ -8,6 +8,7 @@
 
 #include "standin/api_table.h"
 #include "standin/areas/areas.h"
+#include "standin/areas/service_terms.h"
 #include "standin/areas/tills.h"
 #include "standin/body_check.h"
 #include "standin/demo_catalogue.h"
@@ -63,6 +64,7 @@ StandinServer::StandinServer() : StandinServer(Options{}) {}
 
 StandinServer::StandinServer(Options options) : m_options(std::move(options)), m_table(ApiTable::description())
 {
+    m_signingSessionSeconds = m_options.signingSessionSeconds;
     registerAllAreas(m_operations);
     QFile file(m_options.dataFile);
     if (!m_options.dataFile.isEmpty() && !m_options.reset && file.exists()) {
@@ -105,6 +107,7 @@ void StandinServer::reset()
 {
     m_store = StandinStore::demo();
     m_fixedClock.reset();
+    m_signingSessionSeconds = m_options.signingSessionSeconds;
     m_parties.clearAll();
     m_writesBeforeFailure = 0;
     m_routeFaults.clearAll();
@@ -174,9 +177,13 @@ Answer StandinServer::answer(const Request& request)
 {
     QString operationId;
     Answer a;
+    // The customer's signing page: its token is the path's secret and goes to no log.
+    const bool signingPage = request.segments.size() == 2 && request.segments.first() == u"sign";
     try {
         if (!request.segments.isEmpty() && request.segments.first() == u"_standin")
             a = control(request);
+        else if (signingPage)
+            a = answerSigningPage(request);
         else
             a = dispatch(request, operationId);
     } catch (const Refusal& r) {
@@ -184,15 +191,33 @@ Answer StandinServer::answer(const Request& request)
     } catch (const std::exception& e) {
         a = errorAnswer(500, QStringLiteral("ErrInternal"), QString::fromUtf8(e.what()));
     }
-    m_received.append({request.method, request.path(), request.header("authorization"), request.body, a.status,
+    m_received.append({request.method, signingPage ? QStringLiteral("/sign/***") : request.path(),
+                       request.header("authorization"), signingPage ? QByteArray() : request.body, a.status,
                        operationId, request.query});
     if (m_options.log) {
         const bool control = !request.segments.isEmpty() && request.segments.first() == u"_standin";
-        const QString what =
-            control ? request.path() : (operationId.isEmpty() ? QStringLiteral("(no operation)") : operationId);
+        const QString what = control ? request.path()
+            : signingPage            ? QStringLiteral("(signing page)")
+            : operationId.isEmpty()  ? QStringLiteral("(no operation)")
+                                     : operationId;
         m_options.log(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), what).arg(a.status));
     }
     return a;
+}
+
+Answer StandinServer::answerSigningPage(const Request& request)
+{
+    if (request.method != "POST")
+        throw Refusal::notFound(QStringLiteral("No such signing page"));
+    StandinStore before = m_store;
+    try {
+        Answer a = signTermsOnSigningPage(m_store, request.segments.at(1), request.body, now());
+        save();
+        return a;
+    } catch (...) {
+        m_store = std::move(before);
+        throw;
+    }
 }
 
 Answer StandinServer::dispatch(const Request& request, QString& operationId)
@@ -303,6 +328,15 @@ Answer StandinServer::control(const Request& request)
     }
     if (what == u"clock" && at.size() == 2 && method == "GET")
         return clock();
+    // {"lifetimeSeconds": n}: the signing sessions made from now on live n seconds.
+    if (what == u"signing" && at.size() == 2 && method == "PUT") {
+        const Json body = checkedBody(request.body, {});
+        const auto it = body.find("lifetimeSeconds");
+        if (it == body.end() || !it->is_number_integer())
+            throw Refusal::badRequest(QStringLiteral("lifetimeSeconds: expected a whole number of seconds"));
+        setSigningSessionSeconds(it->get<qint64>());
+        return jsonAnswer(Json{{"lifetimeSeconds", m_signingSessionSeconds}});
+    }
     if (what == u"clock" && at.size() == 2 && method == "PUT") {
         const Json body = checkedBody(request.body, {});
         const auto it = body.find("now");

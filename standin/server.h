@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,6 +51,8 @@ public:
         qint64 maxBodyBytes = 16 * 1024 * 1024;
         // One line per request answered (method, operation, status; never a value of the request).
         std::function<void(const QString&)> log{};
+        // How long a terms signing session lives; 0 gives sessions that have ended on arrival.
+        qint64 signingSessionSeconds = 900;
         // Printed product labels are written here as PDF files; empty: only recorded.
         QString printDir;
     };
@@ -85,6 +88,9 @@ public:
     int count(const QByteArray& method, const QString& path) const;
 
     QDateTime now() const;
+    // The lifetime of the signing sessions made from now on (the control channel may change it).
+    qint64 signingSessionSeconds() const { return m_signingSessionSeconds; }
+    void setSigningSessionSeconds(qint64 seconds) { m_signingSessionSeconds = std::max<qint64>(0, seconds); }
     // Fixes the clock at a time (UTC); none returns it to the options' clock.
     void setClock(std::optional<QDateTime> fixed);
     // Back to the demo data, the clock and the parties unscripted.
@@ -107,6 +113,7 @@ public:
 private:
     Answer dispatch(const Request& request, QString& operationId);
     Answer control(const Request& request);
+    Answer answerSigningPage(const Request& request);
     // The token the operation asks for, the tenant and the store of its path.
     void authenticate(Call& call);
     void save() const;
@@ -118,6 +125,7 @@ private:
     TokenIssuer m_tokens;
     OutsideParties m_parties;
     std::optional<QDateTime> m_fixedClock;
+    qint64 m_signingSessionSeconds = 900;
     // Writes left before the one that fails; 0: none fails.
     int m_writesBeforeFailure = 0;
     RouteFaults m_routeFaults;

@@ -73,6 +73,7 @@ void registerAllAreas(Operations& operations)
     registerServiceCasesArea(operations);
     // ---- One open case beyond its status.
     registerServiceCaseRoutesArea(operations);
+    registerServiceTermsArea(operations);
     // ---- The workshop's intake reads of a service type.
     registerServiceIntakeArea(operations);
     // ---- The external order system's search.

@@ -86,6 +86,8 @@ void registerServiceCaseSearchArea(Operations& operations);
 void registerServiceCasesArea(Operations& operations);
 // ---- One open case: its messages and journeys, field changes, entry edits and the assignment
 void registerServiceCaseRoutesArea(Operations& operations);
+// ---- The service terms of a case: acceptances, their voiding and the signing sessions
+void registerServiceTermsArea(Operations& operations);
 // ---- The workshop's intake: a type's intake form and turnaround in a store, and the insurers
 void registerServiceIntakeArea(Operations& operations);
 // ---- Service shipments: boxes of cases between stores and workshops, the case by its number
