@@ -38,13 +38,13 @@ const QString kAcceptances = QStringLiteral("serviceTermsAcceptances");
 const QString kSigningSessions = QStringLiteral("serviceSigningSessions");
 constexpr qsizetype kMaxSignatureChars = 500000;
 
-std::string termsText(const Json& row, const char* key)
+std::string termsRowText(const Json& row, const char* key)
 {
     const auto it = row.find(key);
     return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-QString termsQText(const Json& row, const char* key) { return QString::fromStdString(termsText(row, key)); }
+QString termsRowQText(const Json& row, const char* key) { return QString::fromStdString(termsRowText(row, key)); }
 
 QString tokenDigest(const QString& token)
 {
@@ -76,17 +76,17 @@ Json recordAcceptance(StandinStore& store, Json& serviceOrder, const QString& ui
                       const QString& signature, const Json& event, const QDateTime& now)
 {
     Json acceptance{{"acceptanceUid", uid.toStdString()},
-                    {"serviceOrderUid", termsText(serviceOrder, "serviceOrderUid")},
+                    {"serviceOrderUid", termsRowText(serviceOrder, "serviceOrderUid")},
                     {"method", method},
                     {"signature", signature.toStdString()},
-                    {"termsText", termsText(serviceOrder, "termsText")},
-                    {"termsUrl", termsText(serviceOrder, "termsUrl")},
+                    {"termsText", termsRowText(serviceOrder, "termsText")},
+                    {"termsUrl", termsRowText(serviceOrder, "termsUrl")},
                     {"acceptedAt", api::DateTime::fromQDateTime(now).toIsoString()},
                     {"voidReason", ""},
                     {"createdSeq", nextSeq(store)}};
     store.table(kAcceptances).insertNew(uid, acceptance);
     serviceOrder["termsAccepted"] = true;
-    store.table(kCaseEvents).insertNew(QString::fromStdString(termsText(event, "serviceEventUid")), event);
+    store.table(kCaseEvents).insertNew(QString::fromStdString(termsRowText(event, "serviceEventUid")), event);
     acceptance.erase("createdSeq");
     return acceptance;
 }
@@ -95,7 +95,7 @@ QList<Json> acceptancesOf(StandinStore& store, const std::string& serviceOrderUi
 {
     QList<Json> rows;
     for (const auto& [uid, row] : store.table(kAcceptances).rows())
-        if (termsText(row, "serviceOrderUid") == serviceOrderUid)
+        if (termsRowText(row, "serviceOrderUid") == serviceOrderUid)
             rows.append(row);
     // Newest first.
     std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
@@ -110,7 +110,7 @@ void dropSessionsOf(StandinStore& store, const std::string& serviceOrderUid)
 {
     QStringList digests;
     for (const auto& [digest, row] : store.table(kSigningSessions).rows())
-        if (termsText(row, "serviceOrderUid") == serviceOrderUid)
+        if (termsRowText(row, "serviceOrderUid") == serviceOrderUid)
             digests.append(digest);
     for (const QString& digest : digests)
         store.table(kSigningSessions).remove(digest);
@@ -119,13 +119,13 @@ void dropSessionsOf(StandinStore& store, const std::string& serviceOrderUid)
 Answer listServiceOrderTermsAcceptances(Call& call)
 {
     const Json& serviceOrder = caseToRead(call);
-    return casePage(call, acceptancesOf(call.store, termsText(serviceOrder, "serviceOrderUid")));
+    return casePage(call, acceptancesOf(call.store, termsRowText(serviceOrder, "serviceOrderUid")));
 }
 
 Answer createServiceOrderTermsAcceptance(Call& call)
 {
     Json& serviceOrder = caseToWrite(call);
-    const QString uid = termsQText(call.body, "acceptanceUid");
+    const QString uid = termsRowQText(call.body, "acceptanceUid");
     if (uid.trimmed().isEmpty())
         throw Refusal::badRequest(QStringLiteral("acceptanceUid: empty"));
     if (call.store.table(kAcceptances).contains(uid))
@@ -133,9 +133,9 @@ Answer createServiceOrderTermsAcceptance(Call& call)
     if (serviceOrder.value("termsAccepted", false))
         throw Refusal::conflict(QStringLiteral("ErrTermsAlreadyAccepted"),
                                 QStringLiteral("The customer has already accepted the terms"));
-    const std::string method = termsText(call.body, "method");
+    const std::string method = termsRowText(call.body, "method");
     const bool hasSignature = call.body.contains("signature") && !call.body.at("signature").is_null();
-    const QString signature = termsQText(call.body, "signature");
+    const QString signature = termsRowQText(call.body, "signature");
     if (method == "COUNTER_DEVICE") {
         checkSignature(signature);
     } else if (method == "IN_STORE") {
@@ -148,7 +148,7 @@ Answer createServiceOrderTermsAcceptance(Call& call)
     const Json event = newCaseEvent(call, eventUid, serviceOrder, "TERMS_ACCEPTED");
     const Json acceptance =
         recordAcceptance(call.store, serviceOrder, uid, method.c_str(), signature, event, call.now());
-    dropSessionsOf(call.store, termsText(serviceOrder, "serviceOrderUid"));
+    dropSessionsOf(call.store, termsRowText(serviceOrder, "serviceOrderUid"));
     touchCase(call, serviceOrder);
     return jsonAnswer(acceptance);
 }
@@ -156,20 +156,20 @@ Answer createServiceOrderTermsAcceptance(Call& call)
 Answer voidServiceOrderTermsAcceptance(Call& call)
 {
     Json& serviceOrder = caseToWrite(call);
-    const QString reason = termsQText(call.body, "reason").trimmed();
+    const QString reason = termsRowQText(call.body, "reason").trimmed();
     if (reason.isEmpty())
         throw Refusal::badRequest(QStringLiteral("reason: empty"));
     Json* acceptance = call.store.table(kAcceptances).find(call.path(QStringLiteral("acceptanceUid")));
-    if (!acceptance || termsText(*acceptance, "serviceOrderUid") != termsText(serviceOrder, "serviceOrderUid"))
+    if (!acceptance || termsRowText(*acceptance, "serviceOrderUid") != termsRowText(serviceOrder, "serviceOrderUid"))
         throw Refusal::notFound(QStringLiteral("No such acceptance on the service order"));
-    if (!termsText(*acceptance, "voidReason").empty())
+    if (!termsRowText(*acceptance, "voidReason").empty())
         throw Refusal::conflict(QStringLiteral("ErrTermsAcceptanceVoided"),
                                 QStringLiteral("The acceptance is already voided"));
     (*acceptance)["voidReason"] = reason.toStdString();
-    const std::string caseUid = termsText(serviceOrder, "serviceOrderUid");
+    const std::string caseUid = termsRowText(serviceOrder, "serviceOrderUid");
     const QList<Json> rows = acceptancesOf(call.store, caseUid);
     serviceOrder["termsAccepted"] = std::any_of(rows.begin(), rows.end(), [](const Json& row) {
-        return termsText(row, "voidReason").empty();
+        return termsRowText(row, "voidReason").empty();
     });
     const QString eventUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     Json event = newCaseEvent(call, eventUid, serviceOrder, "TERMS_VOIDED");
@@ -192,7 +192,7 @@ Answer createServiceOrderSigningSession(Call& call)
     const QString token = QString::fromLatin1(
         QByteArray(reinterpret_cast<const char*>(words.data()), int(sizeof(words)))
             .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    const std::string caseUid = termsText(serviceOrder, "serviceOrderUid");
+    const std::string caseUid = termsRowText(serviceOrder, "serviceOrderUid");
     dropSessionsOf(call.store, caseUid);
     const QDateTime expiresAt = call.now().addSecs(call.server.signingSessionSeconds());
     call.store.table(kSigningSessions)
@@ -212,10 +212,10 @@ Answer signTermsOnSigningPage(StandinStore& store, const QString& token, const Q
     const Refusal unknown = Refusal::notFound(QStringLiteral("No such signing page"));
     const QString digest = tokenDigest(token);
     const Json* session = store.table(kSigningSessions).find(digest);
-    if (!session || termsQText(*session, "tenantUid") != store.tenantUid())
+    if (!session || termsRowQText(*session, "tenantUid") != store.tenantUid())
         throw unknown;
-    const auto expiresAt = api::DateTime::parse(termsText(*session, "expiresAt"));
-    Json* serviceOrder = store.table(kCases).find(termsQText(*session, "serviceOrderUid"));
+    const auto expiresAt = api::DateTime::parse(termsRowText(*session, "expiresAt"));
+    Json* serviceOrder = store.table(kCases).find(termsRowQText(*session, "serviceOrderUid"));
     if (!expiresAt || expiresAt->toQDateTime() <= now || !serviceOrder || serviceOrder->value("termsAccepted", false))
         throw unknown;
     Json sent;
@@ -224,12 +224,12 @@ Answer signTermsOnSigningPage(StandinStore& store, const QString& token, const Q
     } catch (const Json::exception&) {
         throw Refusal::badRequest(QStringLiteral("The body is no JSON object"));
     }
-    const QString signature = sent.is_object() ? termsQText(sent, "signature") : QString();
+    const QString signature = sent.is_object() ? termsRowQText(sent, "signature") : QString();
     checkSignature(signature);
     const std::string stamp = api::DateTime::fromQDateTime(now).toIsoString();
     const QString eventUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // The customer signs: no user and no store of the staff.
-    Json event{{"serviceEventUid", eventUid.toStdString()}, {"serviceOrderUid", termsText(*serviceOrder, "serviceOrderUid")},
+    Json event{{"serviceEventUid", eventUid.toStdString()}, {"serviceOrderUid", termsRowText(*serviceOrder, "serviceOrderUid")},
                {"storeUid", ""}, {"serviceStatusUid", ""}, {"tenantUserUid", ""}, {"tenantUserDisplayName", ""},
                {"screenAccountTenantUserUid", ""}, {"note", ""}, {"visibility", "INTERNAL"}, {"createdAt", stamp},
                {"createdBy", ""}, {"lastModifiedAt", stamp}, {"lastModifiedBy", ""}, {"edited", false},
@@ -240,7 +240,7 @@ Answer signTermsOnSigningPage(StandinStore& store, const QString& token, const Q
     const QString acceptanceUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     recordAcceptance(store, *serviceOrder, acceptanceUid, "PORTAL_LINK", signature, event, now);
     (*serviceOrder)["lastModifiedAt"] = stamp;
-    dropSessionsOf(store, termsText(*serviceOrder, "serviceOrderUid"));
+    dropSessionsOf(store, termsRowText(*serviceOrder, "serviceOrderUid"));
     return jsonAnswer(Json{{"status", "signed"}});
 }
 
