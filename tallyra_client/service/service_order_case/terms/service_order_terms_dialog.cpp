@@ -46,7 +46,7 @@ constexpr char32_t kTermsExpandLess = 0xE5CE;
 
 QString termsAcceptedAt(const api::DateTime& time)
 {
-    const QTimeZone zone = DeviceManager::instance().tenantTimeZone().value_or(QTimeZone::systemTimeZone());
+    const QTimeZone zone = serviceOrderTermsTenantZone();
     const AppLocalizations& l = AppLocalizations::current();
     return formatServiceOrderCaseEventAt(time.toQDateTime(), intlLocale(), l, appClock().now(), zone);
 }
@@ -71,6 +71,7 @@ QWidget* termsAcceptedChip(bool accepted)
     const QColor text = accepted ? colors.success : cautionAmber();
     const QColor fill = accepted ? (colors.isChain() ? colors.successBackground() : colors.successBackground())
                                  : colors.warningBackground;
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 12px; padding: 4px 12px; "
                                        "font-weight: 600; }")
                             .arg(text.name(), fill.name()));
@@ -138,20 +139,24 @@ QWidget* termsEarlierView(const ServiceTermsAcceptance& acceptance)
     return box;
 }
 
-QFrame* termsDivider()
+QWidget* termsDivider()
 {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
+    auto* line = new QWidget;
+    line->setObjectName(QStringLiteral("serviceOrderTermsDivider"));
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ThemeManager::instance().palette().divider.name()));
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("#serviceOrderTermsDivider { background: %1; }")
+                            .arg(ThemeManager::instance().palette().divider.name()));
     return line;
 }
 
 void termsClearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         if (QLayout* inner = item->layout())
             termsClearLayout(inner);
         delete item;
@@ -200,6 +205,11 @@ ServiceOrderTermsDialog::ServiceOrderTermsDialog(std::shared_ptr<ServiceOrderTer
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inner = new QWidget;
+    inner->setObjectName(QStringLiteral("serviceOrderTermsContent"));
+    inner->setStyleSheet(QStringLiteral("#serviceOrderTermsContent { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll = scroll;
     m_content = new QVBoxLayout(inner);
     m_content->setContentsMargins(4, 4, 4, 4);
     m_content->setSpacing(0);
@@ -277,10 +287,12 @@ void ServiceOrderTermsDialog::render()
     const AppLocalizations& l = AppLocalizations::current();
     const ServiceOrderTermsState& s = m_terms->state();
     const ServiceOrder& c = s.serviceOrder;
-    if (m_chip)
+    if (m_chip) {
+        m_chip->hide();
         m_chip->deleteLater();
+    }
     m_chip = termsAcceptedChip(c.termsAccepted);
-    m_chipSlot->addWidget(m_chip);
+    m_chipSlot->addWidget(m_chip, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_record->setVisible(canRecord());
 
     termsClearLayout(m_content);
@@ -324,9 +336,10 @@ void ServiceOrderTermsDialog::render()
             ButtonOptions options;
             options.symbol = kTermsBlockGlyph;
             options.working = s.voidWrite.isInProgress();
+            options.destructive = true;
             const ServiceTermsAcceptance acceptance = *standing;
-            m_void = GlobalButtonSecondary::desctructive(
-                l.serviceOrderTermsVoid(),
+            m_void = new GlobalButton(
+                GlobalButtonKind::secondary, l.serviceOrderTermsVoid(),
                 [self, acceptance] {
                     if (self)
                         spawn(onVoidServiceOrderTermsAcceptance(self, self->m_terms, acceptance),
@@ -352,7 +365,6 @@ void ServiceOrderTermsDialog::render()
         ButtonOptions options;
         options.symbol = m_showsHistory ? kTermsExpandLess : kTermsExpandMore;
         options.leftAligned = true;
-        options.compact = true;
         m_history = new GlobalButton(
             GlobalButtonKind::text, l.serviceOrderTermsHistory(),
             [self] {
@@ -373,6 +385,23 @@ void ServiceOrderTermsDialog::render()
             }
     }
     m_close->setButtonDisabled(s.voidWrite.isInProgress());
+    fitScroll();
+    // Again once the new rows have their sizes.
+    QPointer<ServiceOrderTermsDialog> fit(this);
+    QTimer::singleShot(0, this, [fit] {
+        if (fit)
+            fit->fitScroll();
+    });
+}
+
+void ServiceOrderTermsDialog::fitScroll()
+{
+    // As high as the content, up to 500, then it scrolls.
+    m_content->activate();
+    QWidget* inner = m_scroll->widget();
+    const int width = m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : 592;
+    const int needed = inner->hasHeightForWidth() ? inner->heightForWidth(width) : inner->sizeHint().height();
+    m_scroll->setMinimumHeight(qMin(500, qMax(needed, inner->sizeHint().height())));
 }
 
 QCoro::Task<bool> ServiceOrderTermsDialog::open(QWidget* context, ServiceOrderTermsDialogPage page)
@@ -394,6 +423,9 @@ QCoro::Task<bool> ServiceOrderTermsDialog::open(QWidget* context, ServiceOrderTe
     view->frame = dialog;
     DialogLayer* layer = dialog->makeLayer();
     layer->setObjectName(QStringLiteral("ServiceOrderTermsLayer"));
+    layer->setProperty("tallyraInitialFocus",
+                       QVariant::fromValue<QWidget*>(view->recordButton()->isVisibleTo(view) ? view->recordButton()
+                                                                                             : view->closeButton()));
     spawn(terms->onInit(), QStringLiteral("ServiceOrderTermsDialog.open"));
     auto showing = openLayer(context, layer);
     const std::optional<QVariant> result = co_await std::move(showing);

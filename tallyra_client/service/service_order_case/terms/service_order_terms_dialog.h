@@ -16,6 +16,7 @@
 #include "data/repository/service_repository.h"
 #include "service/service_order_case/rules/service_order_case_reach.h"
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tallyra {
@@ -62,6 +63,7 @@ private:
     void onChanged();
     bool canRecord() const;
     void focusAfterChange();
+    void fitScroll();
 
     std::shared_ptr<ServiceOrderTermsCubit> m_terms;
     bool m_isOwner;
@@ -75,6 +77,7 @@ private:
     QVBoxLayout* m_chipSlot;
     GlobalButton* m_record;
     QVBoxLayout* m_content;
+    QScrollArea* m_scroll = nullptr;
     GlobalButton* m_void = nullptr;
     GlobalButton* m_history = nullptr;
     GlobalButton* m_close;

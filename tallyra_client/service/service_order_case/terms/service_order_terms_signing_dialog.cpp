@@ -82,6 +82,13 @@ ServiceOrderIntakeCautionLineWidget* signingErrorLine(const char* name)
 
 } // namespace
 
+QTimeZone serviceOrderTermsTenantZone()
+{
+    const DeviceManager& device = DeviceManager::instance();
+    const std::optional<QTimeZone> zone = device.hasDeviceInfo() ? device.tenantTimeZone() : std::nullopt;
+    return zone.value_or(QTimeZone::systemTimeZone());
+}
+
 // ---- The QR view
 
 ServiceOrderTermsQrWidget::ServiceOrderTermsQrWidget(std::function<void()> onNewCode, QWidget* parent)
@@ -169,7 +176,7 @@ void ServiceOrderTermsQrWidget::render(const ServiceOrderTermsSigningState& s)
         if (s.isExpired) {
             m_status->setText(l.serviceOrderTermsExpired());
         } else {
-            const QTimeZone zone = DeviceManager::instance().tenantTimeZone().value_or(QTimeZone::systemTimeZone());
+            const QTimeZone zone = serviceOrderTermsTenantZone();
             m_status->setText(l.serviceOrderTermsExpiresAt(
                 TimeOfDayX::toTimeString(zonedTimeOfDay(s.session->expiresAt.toQDateTime(), zone))));
         }

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QTimeZone>
 #include <QWidget>
 #include <memory>
 
@@ -98,6 +99,9 @@ private:
     ServiceOrderTermsSigningOutcomeENUM m_outcome = ServiceOrderTermsSigningOutcomeENUM::none;
     bool m_popped = false;
 };
+
+// The tenant's time zone for the terms' times; the system's until the registration is read.
+QTimeZone serviceOrderTermsTenantZone();
 
 // Opens the signing dialog and shows the banner of a signature or a recording.
 QCoro::Task<ServiceOrderTermsSigningOutcomeENUM> onGetServiceOrderTermsSignature(QWidget* context,
