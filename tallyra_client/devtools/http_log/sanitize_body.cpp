@@ -32,14 +32,16 @@ bool isIn(const QString& word, const std::array<const char16_t*, N>& table)
 
 constexpr std::array<const char16_t*, 10> kSecretWords{u"password",   u"passwd", u"token", u"secret", u"pin",
                                                        u"identifier", u"cvc",    u"cvv",   u"pan",    u"iban"};
-constexpr std::array<const char16_t*, 21> kSecretJoined{
+constexpr std::array<const char16_t*, 23> kSecretJoined{
     u"cardnumber", u"legacycardnumber", u"giftcardnumber", u"usercode", u"devicecode", u"activationcode", u"userpin",
     u"newpin", u"oldpin", u"apikey", u"devicelinkcode", u"linkcode", u"authorizationcode", u"accountnumber",
     u"bankaccountnumber", u"cardexpirydate", u"cardexpiry",
     // Gift card line properties of an order line.
     u"tallyragiftcardnumber", u"payexgiftcardnumber", u"payexgiftcardcvc",
     // The activation code of a digital product on an order line.
-    u"digitalactivationcode"};
+    u"digitalactivationcode",
+    // A terms signing session's address signs for the customer; a signature is their handwriting.
+    u"signingurl", u"signature"};
 constexpr std::array<const char16_t*, 4> kSecretEndings{u"token", u"password", u"passwd", u"secret"};
 constexpr std::array<const char16_t*, 5> kCustomerNames{u"name", u"fullname", u"displayname", u"firstname",
                                                         u"lastname"};

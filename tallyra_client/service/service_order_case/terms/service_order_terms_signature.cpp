@@ -212,6 +212,8 @@ ServiceOrderTermsSignaturePadWidget::ServiceOrderTermsSignaturePadWidget(const Q
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         auto* terms = new ServiceOrderTermsTextWidget(text);
         scroll->setWidget(terms);
         scroll->setMaximumHeight(160);
@@ -237,7 +239,6 @@ ServiceOrderTermsSignaturePadWidget::ServiceOrderTermsSignaturePadWidget(const Q
     row->addWidget(label, 1);
     ButtonOptions clearOptions;
     clearOptions.symbol = kSignatureBackspaceGlyph;
-    clearOptions.compact = true;
     m_clear = new GlobalButton(GlobalButtonKind::text, l.serviceOrderTermsPadClear(), std::move(onCleared), clearOptions);
     m_clear->setObjectName(QStringLiteral("serviceOrderTermsPadClear"));
     row->addWidget(m_clear);

@@ -143,7 +143,6 @@ ServiceOrderTermsQrWidget::ServiceOrderTermsQrWidget(std::function<void()> onNew
     column->addSpacing(12);
     ButtonOptions options;
     options.symbol = kSigningRefreshGlyph;
-    options.compact = true;
     m_newCode = new GlobalButton(GlobalButtonKind::text, l.serviceOrderTermsNewCode(), std::move(onNewCode), options);
     m_newCode->setObjectName(QStringLiteral("serviceOrderTermsNewCode"));
     column->addWidget(m_newCode, 0, Qt::AlignHCenter);

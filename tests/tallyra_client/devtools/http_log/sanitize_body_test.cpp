@@ -29,6 +29,8 @@ TEST(SanitizeBody, SensitiveKeys)
         {"displayName", false, false},  {"shipping", false, false},
         {"uid", false, false},          {"", false, false},
         {"orderNumber", false, false},  {"spinner", false, false},
+        {"signingUrl", false, true},    {"signature", false, true},
+        {"signingSession", false, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isSensitiveKey(QString::fromUtf8(c.key), c.inCustomer), c.sensitive) << c.key << " " << c.inCustomer;

@@ -429,12 +429,14 @@ TEST_F(ServiceOrderTermsViewsTest, TheHeldNoticeRecordsAndResendsTheSameStatusWi
     int records = 0;
     auto* held = new ServiceOrderStatusTermsHeldWidget("The customer has not accepted the service terms", false,
                                                        [&] { ++records; }, [] {});
+    held->setFixedWidth(480);
     window.layout()->addWidget(held);
+    window.layout()->setAlignment(held, Qt::AlignTop | Qt::AlignHCenter);
     pumpEvents(30);
     held->recordButton()->setFocus();
     tap(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(records, 1);
-    screenshot(&window, "service_order_status_terms_held");
+    screenshot(held, "service_order_status_terms_held");
     delete held;
 
     // Closed without an acceptance: nothing is sent again.
