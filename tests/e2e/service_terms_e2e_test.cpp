@@ -277,6 +277,7 @@ TEST_F(ServiceTermsEndToEnd, TheCustomerSignsOnThePhoneTheStoreVoidsAndRecordsAn
     auto* held = new ServiceOrderStatusTermsHeldWidget(*change->state().termsRefusal, false, [] {}, [] {});
     held->setFixedWidth(480);
     window.layout()->addWidget(held);
+    window.layout()->setAlignment(held, Qt::AlignTop | Qt::AlignHCenter);
     pumpEvents(30);
     screenshot(held, "service_terms_e2e_hold");
     bool fixed = false;

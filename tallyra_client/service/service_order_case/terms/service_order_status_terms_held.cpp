@@ -60,6 +60,8 @@ ServiceOrderStatusTermsHeldWidget::ServiceOrderStatusTermsHeldWidget(const QStri
     m_cancel = GlobalButtonSecondary::closeOrDismiss(l.cancel(), std::move(onCancel), cancelOptions);
     m_cancel->setObjectName(QStringLiteral("serviceOrderStatusTermsCancel"));
     column->addWidget(m_cancel);
+    // A taller place leaves the room below the notice.
+    column->addStretch(1);
     GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = onRecord}));
 }
 
