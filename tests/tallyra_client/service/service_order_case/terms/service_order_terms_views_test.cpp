@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -371,6 +374,52 @@ TEST_F(ServiceOrderTermsViewsTest, TheTermsDialogRecordsAndVoidsAndMovesTheFocus
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return termsDone; }));
     EXPECT_TRUE(termsChanged);
+}
+
+TEST_F(ServiceOrderTermsViewsTest, EscapeWaitsWhileAVoidIsWritten)
+{
+    client->script("GET", kAcceptances, 200, page(api::Json::array({acceptance("acc-1", "IN_STORE", "", "")})));
+    auto* dialog = openTerms(caseOf(true), ServiceOrderCaseStoreENUM::workshop, std::nullopt);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->voidButton(), nullptr);
+    click(dialog->voidButton());
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<QPlainTextEdit*>() != nullptr; }));
+    pumpEvents(30);
+    typeText("Wrong customer");
+    client->hold("POST", kAcceptances + "/acc-1/void");
+    client->script("POST", kAcceptances + "/acc-1/void", 200, bodyOf(caseJson(false)));
+    client->script("GET", kAcceptances, 200,
+                   page(api::Json::array({acceptance("acc-1", "IN_STORE", "", "Wrong customer")})));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return dialog->terms()->state().voidWrite.isInProgress(); }));
+    pumpEvents(30);
+    tap(Qt::Key_Escape);
+    click(dialog->closeButton());
+    pumpEvents(30);
+    EXPECT_FALSE(termsDone);
+    client->release("POST", kAcceptances + "/acc-1/void");
+    ASSERT_TRUE(pumpUntil([&] { return dialog->terms()->state().voidWrite.isComplete(); }));
+    pumpEvents(30);
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return termsDone; }));
+    EXPECT_TRUE(termsChanged);
+}
+
+TEST_F(ServiceOrderTermsViewsTest, TheTermsTextIsADocumentOfStyledRunsAndAnEmptyTextTakesNoRoom)
+{
+    ServiceOrderTermsTextWidget text("Plain **bold** *italic* <b>not markup</b>\n\n- item");
+    const QTextDocument* doc = text.document();
+    EXPECT_EQ(doc->toPlainText(), QString("Plain bold italic <b>not markup</b>\n\u2022\titem"));
+    QTextCursor at(const_cast<QTextDocument*>(doc));
+    at.setPosition(8);
+    EXPECT_EQ(at.charFormat().fontWeight(), 600);
+    at.setPosition(13);
+    EXPECT_TRUE(at.charFormat().fontItalic());
+    EXPECT_EQ(doc->findBlockByNumber(1).blockFormat().topMargin(), 12);
+    EXPECT_GT(text.heightForWidth(400), 30);
+    ServiceOrderTermsTextWidget empty(" \t\n ");
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_EQ(empty.heightForWidth(400), 0);
 }
 
 TEST_F(ServiceOrderTermsViewsTest, AnotherStoreOnlyReadsAndABadSignatureShowsNoRow)
