@@ -215,6 +215,8 @@ ServiceOrderTermsDialog::ServiceOrderTermsDialog(std::shared_ptr<ServiceOrderTer
     m_content->setSpacing(0);
     m_content->setSizeConstraint(QLayout::SetMinAndMaxSize);
     scroll->setWidget(inner);
+    // The scroll area paints its child with the page colour; the content sits on the dialog.
+    inner->setAutoFillBackground(false);
     scroll->setMaximumHeight(500);
     column->addWidget(new GlobalScrollShadowWidget(scroll));
     column->addSpacing(20);

@@ -216,6 +216,8 @@ ServiceOrderTermsSignaturePadWidget::ServiceOrderTermsSignaturePadWidget(const Q
         scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         auto* terms = new ServiceOrderTermsTextWidget(text);
         scroll->setWidget(terms);
+        // The scroll area paints its child with the page colour; the terms sit on the dialog.
+        terms->setAutoFillBackground(false);
         scroll->setMaximumHeight(160);
         scroll->setMinimumHeight(qMin(160, terms->heightForWidth(680)));
         column->addWidget(new GlobalScrollShadowWidget(scroll));
