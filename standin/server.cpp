@@ -111,6 +111,7 @@ void StandinServer::reset()
     m_parties.clearAll();
     m_writesBeforeFailure = 0;
     m_routeFaults.clearAll();
+    m_secretValues.clear();
     save();
 }
 

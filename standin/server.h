@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <algorithm>
@@ -103,6 +104,8 @@ public:
     // reset forgets it.
     void faultRoute(const QString& operationId, RouteFault fault);
     RouteFaults& routeFaults() { return m_routeFaults; }
+    // The values of the cases' stored secrets by secret uid: held in memory only, never saved.
+    QHash<QString, QString>& secretValues() { return m_secretValues; }
 
     // The whole answer for one request (also used without a socket).
     Answer answer(const Request& request);
@@ -129,6 +132,7 @@ private:
     // Writes left before the one that fails; 0: none fails.
     int m_writesBeforeFailure = 0;
     RouteFaults m_routeFaults;
+    QHash<QString, QString> m_secretValues;
     std::unique_ptr<HttpListener> m_listener;
     quint16 m_port = 0;
     QList<Received> m_received;

@@ -74,6 +74,7 @@ void registerAllAreas(Operations& operations)
     // ---- One open case beyond its status.
     registerServiceCaseRoutesArea(operations);
     registerServiceTermsArea(operations);
+    registerServiceCaseSecretsArea(operations);
     // ---- The workshop's intake reads of a service type.
     registerServiceIntakeArea(operations);
     // ---- The external order system's search.
