@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <nlohmann/json.hpp>
+
+#include "core/keyboard/key_router.h"
+#include "core/time/clock.h"
+#include "data/models/auth/pin_hold.h"
+#include "l10n/localization_scope.h"
+#include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"
+#include "service/service_order_case/secrets/service_order_case_secrets_box.h"
+#include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
+#include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/recording_client.h"
+#include "support/repository_cases.h"
+#include "support/screenshot.h"
+#include "widgets/amount_fields.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/list_tiles.h"
+#include "widgets/popover.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using tallyra::test::RecordingClient;
+
+namespace secrets_box_view_tests {
+
+const QString kBoxSecrets = QStringLiteral("/tenants/tenant-1/stores/store-oslo/serviceorders/so-7001/secrets");
+const QString kBoxAccount = QStringLiteral("/tenants/tenant-1/account");
+
+api::Json boxFixture(const char* key)
+{
+    return test::loadWireFixture("service_order_case", "case_secrets.json").at(key);
+}
+QByteArray boxBody(const api::Json& json) { return QByteArray::fromStdString(json.dump()); }
+
+api::Json boxPage(const QStringList& keep)
+{
+    api::Json page = boxFixture("secrets");
+    api::Json items = api::Json::array();
+    for (const auto& item : page["items"])
+        if (keep.contains(QString::fromStdString(item["secretUid"].get<std::string>())))
+            items.push_back(item);
+    page["items"] = items;
+    page["paging"]["totalCount"] = items.size();
+    return page;
+}
+
+QByteArray boxAccount(std::optional<const char*> until, bool locked)
+{
+    api::Json user = test::loadWireFixture("tenant", "account_login.json").at("tenantUser");
+    user["pinLocked"] = locked;
+    user["pinLockedUntil"] = until ? api::Json(*until) : api::Json(nullptr);
+    return boxBody(user);
+}
+
+class SecretsBoxViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        QGuiApplication::clipboard()->clear();
+        KeyRouter::instance().install();
+        windowWidget.resize(1000, 700);
+        host = new QWidget(&windowWidget);
+        host->setGeometry(20, 20, 420, 600);
+        layout = new QVBoxLayout(host);
+        test::showActive(&windowWidget);
+    }
+    ServiceOrderCaseSecretsBoxWidget* makeBox(const api::Json& page, QList<ServiceOrderCaseAccountsField> fields = {},
+                                              bool pinRequired = false)
+    {
+        client->script("GET", kBoxSecrets, 200, boxBody(page));
+        TallyraUser user;
+        user.tenantUid = QStringLiteral("tenant-1");
+        user.storeUid = QStringLiteral("store-oslo");
+        auto api = test::coreApiOver(client);
+        ServiceOrderCaseSecretsBoxWidget::Args args;
+        args.serviceOrderUid = QStringLiteral("so-7001");
+        args.storeUid = QStringLiteral("store-oslo");
+        args.isPinRequired = pinRequired;
+        args.accountsFields = std::move(fields);
+        args.hasCustomer = true;
+        args.customerEmail = QStringLiteral("kunde@epost.example");
+        args.onHoldsSecret = [this](bool holds) { reported.append(holds); };
+        box = new ServiceOrderCaseSecretsBoxWidget(user, ServiceRepository(api), TenantRepository(api), args);
+        layout->addWidget(box);
+        layout->addStretch(1);
+        EXPECT_TRUE(test::pumpUntil([&] { return box->cubit()->state().secrets.isComplete(); }));
+        test::settle();
+        return box;
+    }
+    template <class W>
+    W* inLayer(const QString& name)
+    {
+        DialogLayer* layer = DialogHost::of(&windowWidget)->top();
+        return layer ? layer->findChild<W*>(name) : nullptr;
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    void click(QWidget* w)
+    {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton);
+        test::settle();
+    }
+    void shot(QWidget* w, const QString& name)
+    {
+        test::settleLayouts();
+        test::screenshot(w, name);
+    }
+    QWidget* window() { return &windowWidget; }
+
+    ScopedVirtualClock clock;
+    QWidget windowWidget;
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    QWidget* host = nullptr;
+    QVBoxLayout* layout = nullptr;
+    ServiceOrderCaseSecretsBoxWidget* box = nullptr;
+    QList<bool> reported;
+};
+
+} // namespace secrets_box_view_tests
+
+using namespace secrets_box_view_tests;
+
+TEST_F(SecretsBoxViewTest, WithoutAccountsFieldsASingleIconAddsAPlainSecret)
+{
+    makeBox(boxPage({}));
+    EXPECT_TRUE(box->emptyLabel()->isVisible());
+    EXPECT_EQ(reported, QList<bool>{false});
+    EXPECT_EQ(box->addControl()->objectName(), "ServiceOrderCaseSecretsAdd");
+    shot(box, "secrets_box_empty");
+
+    click(box->addControl());
+    auto* label = inLayer<GlobalTextFieldWidget>("ServiceOrderCaseSecretLabelField");
+    ASSERT_NE(label, nullptr) << "the add dialog opened at once";
+    EXPECT_EQ(inLayer<GlobalTextFieldWidget>("ServiceOrderCaseSecretUsernameField"), nullptr);
+    EXPECT_TRUE(label->isAncestorOf(focused()));
+    test::tap(Qt::Key_Escape);
+    test::settle();
+    EXPECT_EQ(DialogHost::of(&windowWidget)->top(), nullptr);
+}
+
+TEST_F(SecretsBoxViewTest, WithAccountsFieldsTheAddButtonOpensAMenuThatNamesFieldsOnlyWhenThereAreTwo)
+{
+    const QList<ServiceOrderCaseAccountsField> one{{"field-accounts", "App-kontoer"}};
+    const QList<ServiceOrderCaseAccountsField> two{{"field-accounts", "App-kontoer"}, {"field-cloud", "Sky-kontoer"}};
+    for (const auto& fields : {one, two}) {
+        SCOPED_TRACE(fields.size());
+        delete box;
+        makeBox(boxPage({"secret-apple"}), fields);
+        EXPECT_EQ(box->addControl()->objectName(), "ServiceOrderCaseSecretsAddMenu");
+        click(box->addControl());
+        auto* menu = window()->findChild<QWidget*>("ServiceOrderCaseSecretsAddMenuList");
+        ASSERT_NE(menu, nullptr);
+        auto* plain = menu->findChild<GlobalListTileWidget*>("ServiceOrderCaseSecretsAddSecret");
+        ASSERT_NE(plain, nullptr);
+        EXPECT_TRUE(plain == focused() || plain->isAncestorOf(focused()));
+        for (const auto& field : fields) {
+            auto* tile = menu->findChild<GlobalListTileWidget*>("ServiceOrderCaseSecretsAddAccount-" + field.serviceFormFieldUid);
+            ASSERT_NE(tile, nullptr);
+            EXPECT_EQ(tile->options().subtitle != nullptr, fields.size() == 2);
+        }
+        if (fields.size() == 2)
+            shot(menu->window() == menu ? menu : menu->parentWidget(), "secrets_box_add_menu");
+        // Down to the second field's tile, Enter: the account dialog names that field.
+        test::tap(Qt::Key_Down);
+        if (fields.size() == 2)
+            test::tap(Qt::Key_Down);
+        test::tap(Qt::Key_Return);
+        test::settle();
+        auto* fieldName = inLayer<QLabel>("ServiceOrderCaseSecretAccountsField");
+        EXPECT_EQ(fieldName != nullptr, fields.size() == 2);
+        if (fieldName)
+            EXPECT_EQ(fieldName->text(), "Sky-kontoer");
+        EXPECT_NE(inLayer<GlobalTextFieldWidget>("ServiceOrderCaseSecretUsernameField"), nullptr);
+        test::tap(Qt::Key_Escape);
+        test::settle();
+    }
+}
+
+TEST_F(SecretsBoxViewTest, TheAddDialogRefusesAMissingLabelOrValueAndFocusesTheFirstMissing)
+{
+    struct Case {
+        const char* name;
+        QString label;
+        QString value;
+        bool labelError;
+        bool valueError;
+    };
+    const Case cases[] = {
+        {"label of spaces", "   ", "Fjord-Hest-91", true, false},
+        {"empty password", "Google", "", false, true},
+        {"both", "", "", true, true},
+    };
+    makeBox(boxPage({"secret-apple"}), {{"field-accounts", "App-kontoer"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(box->addControl());
+        test::tap(Qt::Key_Down);
+        test::tap(Qt::Key_Return);
+        test::settle();
+        auto* label = inLayer<GlobalTextFieldWidget>("ServiceOrderCaseSecretLabelField");
+        auto* value = inLayer<GlobalSecretTextFieldWidget>("ServiceOrderCaseSecretValueField");
+        ASSERT_TRUE(label && value);
+        label->setText(c.label);
+        value->field()->setText(c.value);
+        value->field()->editor()->setFocus();
+        test::tap(Qt::Key_Return);
+        test::settle();
+        EXPECT_EQ(label->shownError(), c.labelError ? "The field is required." : "");
+        EXPECT_EQ(value->field()->shownError(), c.valueError ? "The field is required." : "");
+        auto* view = DialogHost::of(&windowWidget)->top()->findChild<ServiceOrderCaseSecretAddView*>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(view->isSaving());
+        EXPECT_EQ((c.labelError ? label->editor() : value->field()->editor()), focused());
+        if (std::string(c.name) == "both")
+            shot(DialogHost::of(&windowWidget)->top()->findChild<GlobalDialog*>(), "secrets_account_dialog_errors");
+        test::tap(Qt::Key_Escape);
+        test::settle();
+    }
+    int posts = 0;
+    for (const auto& s : client->sent)
+        posts += s.method == u"POST";
+    EXPECT_EQ(posts, 0);
+}
