@@ -318,7 +318,8 @@ ServiceOrderCaseSecretPinView::ServiceOrderCaseSecretPinView(std::shared_ptr<Ser
             notice->setAlignment(Qt::AlignCenter);
             // The dark amber of the sign-in's lock notice.
             ControlStyles::label(notice, ControlText::small, QColor::fromRgba(0xFFB26A00));
-            notice->setVisible(hold.isHeld());
+            if (!hold.isHeld())
+                notice->hide();
             if (self) {
                 self->m_notice = notice;
                 self->applyHold();
@@ -380,6 +381,9 @@ void ServiceOrderCaseSecretPinView::render()
 
 void ServiceOrderCaseSecretPinView::applyHold()
 {
+    // The hold builder draws its first notice before the buttons exist.
+    if (!m_reveal)
+        return;
     const bool held = isHeld();
     m_pin->field()->setEnabled(!held);
     m_pin->setEnabled(!held);

@@ -24,6 +24,7 @@
 #include "support/screenshot.h"
 #include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
+#include "widgets/copy_views.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list_tiles.h"
@@ -233,4 +234,158 @@ TEST_F(SecretsBoxViewTest, TheAddDialogRefusesAMissingLabelOrValueAndFocusesTheF
     for (const auto& s : client->sent)
         posts += s.method == u"POST";
     EXPECT_EQ(posts, 0);
+}
+
+TEST_F(SecretsBoxViewTest, ARevealedValueShowsWithCopyAndTheTimerHideMovesTheFocusFromCopyToReveal)
+{
+    makeBox(boxPage({"secret-apple", "secret-screen", "secret-wifi"}));
+    EXPECT_EQ(reported, QList<bool>{true});
+    ASSERT_EQ(box->rows().size(), 3);
+    auto* row = box->row("secret-apple");
+    EXPECT_EQ(row->valueLabel()->text(), "••••••••");
+    EXPECT_EQ(box->findChild<QLabel*>("ServiceOrderCaseSecretUsername-secret-apple")->text(), "kunde@epost.example");
+    EXPECT_FALSE(box->findChild<QLabel*>("ServiceOrderCaseSecretUsername-secret-screen")->isVisible());
+    shot(box, "secrets_box_listed");
+
+    client->script("POST", kBoxSecrets + "/secret-apple/reveal", 200, boxBody(boxFixture("revealApple")));
+    click(row->revealButton());
+    ASSERT_TRUE(test::pumpUntil([&] { return row->isRevealed(); }));
+    test::settle();
+    EXPECT_EQ(row->valueLabel()->text(), "Fjord-Hest-91");
+    EXPECT_EQ(row->revealButton()->toolTip(), "Hide");
+    ASSERT_NE(row->copyButton(), nullptr);
+    shot(box, "secrets_box_revealed");
+
+    QTest::mouseClick(row->copyButton(), Qt::LeftButton);
+    row->copyButton()->setFocus(Qt::TabFocusReason);
+    test::settle();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Fjord-Hest-91");
+    ASSERT_EQ(focused(), row->copyButton());
+    clock->advance(ServiceOrderCaseSecretsCubit::kRevealMs);
+    test::settle();
+    EXPECT_FALSE(row->isRevealed());
+    EXPECT_EQ(row->valueLabel()->text(), "••••••••");
+    EXPECT_EQ(focused(), row->revealButton());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "") << "the hidden value left the clipboard";
+}
+
+TEST_F(SecretsBoxViewTest, AfterADeleteTheFocusGoesToTheSecretInItsPlaceOrTheAddControl)
+{
+    struct Case {
+        const char* name;
+        QStringList listed;
+        QString deleted;
+        QString focusedReveal; // empty: the add control
+    };
+    const Case cases[] = {
+        {"only", {"secret-apple"}, "secret-apple", ""},
+        {"middle", {"secret-apple", "secret-screen", "secret-wifi"}, "secret-screen", "secret-wifi"},
+        {"last", {"secret-apple", "secret-screen", "secret-wifi"}, "secret-wifi", "secret-screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reported.clear();
+        delete box;
+        makeBox(boxPage(c.listed));
+        QStringList left = c.listed;
+        left.removeAll(c.deleted);
+        client->script("DELETE", kBoxSecrets + "/" + c.deleted, 200, "");
+        client->script("GET", kBoxSecrets, 200, boxBody(boxPage(left)));
+        click(box->row(c.deleted)->deleteButton());
+        auto* confirm = inLayer<QWidget>("confirmDialogConfirm");
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(focused(), confirm);
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return box->row(c.deleted) == nullptr; }));
+        test::settle();
+        QWidget* expected = c.focusedReveal.isEmpty() ? static_cast<QWidget*>(box->addControl())
+                                                      : box->row(c.focusedReveal)->revealButton();
+        EXPECT_EQ(focused(), expected);
+        EXPECT_EQ(box->findChild<QWidget*>("ServiceOrderCaseSecretRow-" + c.deleted), nullptr);
+        if (left.isEmpty())
+            EXPECT_EQ(reported, (QList<bool>{true, false}));
+    }
+}
+
+TEST_F(SecretsBoxViewTest, ThePinDialogAsksForAPinEmptiesAWrongOneAndWaitsOutAHold)
+{
+    makeBox(boxPage({"secret-apple"}), {}, true);
+    const QString reveal = kBoxSecrets + "/secret-apple/reveal";
+    click(box->row("secret-apple")->revealButton());
+    auto* view = DialogHost::of(&windowWidget)->top()
+                     ? DialogHost::of(&windowWidget)->top()->findChild<ServiceOrderCaseSecretPinView*>()
+                     : nullptr;
+    ASSERT_NE(view, nullptr) << "a PIN the tenant requires is asked for at once";
+    QLineEdit* pin = view->pinField()->field()->lineEdit();
+    EXPECT_EQ(focused(), view->pinField()->field()->editor());
+    EXPECT_EQ(pin->echoMode(), QLineEdit::Password);
+
+    // Empty: refused in the dialog, nothing sent.
+    test::tap(Qt::Key_Return);
+    test::settle();
+    EXPECT_EQ(view->errorText(), "The field is required.");
+    for (const auto& s : client->sent)
+        EXPECT_NE(s.url.path(), reveal);
+
+    // Wrong, no hold: the field empties and keeps the focus.
+    client->script("POST", reveal, 401, boxBody(boxFixture("wrongPin")));
+    client->script("GET", kBoxAccount, 200, boxAccount(std::nullopt, false));
+    test::typeText("1111");
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !view->isRevealing() && !view->errorText().isEmpty(); }));
+    test::settle();
+    EXPECT_EQ(view->errorText(), "Feil PIN-kode");
+    EXPECT_EQ(pin->text(), "");
+    EXPECT_EQ(focused(), view->pinField()->field()->editor());
+    EXPECT_TRUE(box->cubit()->state().isPinLearned);
+
+    // Wrong into a wait of 1:15: disabled, counting down, then open again with the focus back.
+    client->script("POST", reveal, 401, boxBody(boxFixture("wrongPin")));
+    client->script("GET", kBoxAccount, 200, boxAccount("2026-01-05T10:01:15.000Z", false));
+    test::typeText("2222");
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return box->cubit()->state().pinLock.isComplete() && !view->isRevealing(); }));
+    test::settle();
+    EXPECT_FALSE(view->pinField()->field()->isEnabled());
+    EXPECT_FALSE(view->revealButton()->isEnabled());
+    EXPECT_EQ(view->noticeText(), "Too many wrong attempts. Try again in 1:15.");
+    EXPECT_EQ(focused(), view->cancelButton());
+    shot(DialogHost::of(&windowWidget)->top()->findChild<GlobalDialog*>(), "secrets_pin_dialog_wait");
+    clock->advance(1000);
+    test::settle();
+    EXPECT_EQ(view->noticeText(), "Too many wrong attempts. Try again in 1:14.");
+    clock->advance(74'000);
+    test::settle();
+    EXPECT_TRUE(view->pinField()->field()->isEnabled());
+    EXPECT_TRUE(view->revealButton()->isEnabled());
+    EXPECT_EQ(view->noticeText(), "");
+    EXPECT_EQ(focused(), view->pinField()->field()->editor());
+
+    // A lock keeps it disabled.
+    client->script("POST", reveal, 401, boxBody(boxFixture("wrongPin")));
+    client->script("GET", kBoxAccount, 200, boxAccount(std::nullopt, true));
+    test::typeText("3333");
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return box->cubit()->state().pinLock.data && box->cubit()->state().pinLock.data->pinLocked; }));
+    test::settle();
+    clock->advance(120'000);
+    test::settle();
+    EXPECT_FALSE(view->pinField()->field()->isEnabled());
+    EXPECT_FALSE(view->revealButton()->isEnabled());
+    EXPECT_TRUE(view->noticeText().startsWith("Your PIN is locked."));
+
+    // The right PIN after the lock is gone: the dialog closes and the value shows.
+    box->cubit()->onPinLockCleared();
+    test::settle();
+    client->script("POST", reveal, 200, boxBody(boxFixture("revealApple")));
+    view->pinField()->field()->editor()->setFocus();
+    test::typeText("1234");
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return box->row("secret-apple")->isRevealed(); }));
+    test::settle();
+    EXPECT_EQ(DialogHost::of(&windowWidget)->top(), nullptr);
+    int pins = 0;
+    for (const auto& s : client->sent)
+        pins += s.url.path() == reveal;
+    EXPECT_EQ(pins, 4);
 }
