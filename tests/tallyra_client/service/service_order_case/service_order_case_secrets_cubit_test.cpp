@@ -303,13 +303,15 @@ TEST_F(ServiceOrderCaseSecretsCubitTest, ARefusalOf401LearnsThePinButATokenRefus
         EXPECT_EQ(s.isPinLearned, c.learns);
         EXPECT_EQ(pinLearnedCalls, c.learns ? 1 : 0);
         EXPECT_EQ(s.pinLock.isComplete(), c.learns);
-        if (c.learns)
+        if (c.learns) {
             EXPECT_EQ(PinHold::of(s.pinLock.data, clock->now()), (PinHold{PinHoldENUM::wait, 60}));
+        }
         EXPECT_EQ(s.secretWrite.isError(), c.boxShowsError);
         EXPECT_FALSE(s.revealed.has_value());
         EXPECT_EQ(caseRereads, 0);
-        if (c.pin)
+        if (c.pin) {
             EXPECT_EQ(sentBody(sentTo("POST", revealPath("secret-apple")).last()).value("pin").toString(), *c.pin);
+        }
         cubit->onPinLockCleared();
         EXPECT_TRUE(cubit->state().pinLock.isIdle());
         client->sent.clear();

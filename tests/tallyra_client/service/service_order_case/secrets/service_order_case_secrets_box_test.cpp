@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -182,8 +184,9 @@ TEST_F(SecretsBoxViewTest, WithAccountsFieldsTheAddButtonOpensAMenuThatNamesFiel
         test::settle();
         auto* fieldName = inLayer<QLabel>("ServiceOrderCaseSecretAccountsField");
         EXPECT_EQ(fieldName != nullptr, fields.size() == 2);
-        if (fieldName)
+        if (fieldName) {
             EXPECT_EQ(fieldName->text(), "Sky-kontoer");
+        }
         EXPECT_NE(inLayer<GlobalTextFieldWidget>("ServiceOrderCaseSecretUsernameField"), nullptr);
         test::tap(Qt::Key_Escape);
         test::settle();
@@ -302,8 +305,9 @@ TEST_F(SecretsBoxViewTest, AfterADeleteTheFocusGoesToTheSecretInItsPlaceOrTheAdd
                                                       : box->row(c.focusedReveal)->revealButton();
         EXPECT_EQ(focused(), expected);
         EXPECT_EQ(box->findChild<QWidget*>("ServiceOrderCaseSecretRow-" + c.deleted), nullptr);
-        if (left.isEmpty())
+        if (left.isEmpty()) {
             EXPECT_EQ(reported, (QList<bool>{true, false}));
+        }
     }
 }
 
@@ -388,4 +392,42 @@ TEST_F(SecretsBoxViewTest, ThePinDialogAsksForAPinEmptiesAWrongOneAndWaitsOutAHo
     for (const auto& s : client->sent)
         pins += s.url.path() == reveal;
     EXPECT_EQ(pins, 4);
+}
+
+TEST_F(SecretsBoxViewTest, AFailedSaveKeepsTheDialogAndItsTextsAndAFailedRereadKeepsTheRows)
+{
+    makeBox(boxPage({"secret-apple", "secret-screen"}));
+    click(box->addControl());
+    auto* view = DialogHost::of(&windowWidget)->top()->findChild<ServiceOrderCaseSecretAddView*>();
+    ASSERT_NE(view, nullptr);
+    test::typeText("Wi-Fi");
+    view->valueField()->field()->editor()->setFocus();
+    test::typeText("Fjord 91");
+    client->script("POST", kBoxSecrets, 500, boxBody(boxFixture("serverError")));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !view->isSaving() && view->saveButton()->isEnabled(); }));
+    test::settle();
+    auto* error = DialogHost::of(&windowWidget)->top()->findChild<ServiceOrderIntakeCautionLineWidget*>(
+        "ServiceOrderCaseSecretAddError");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->textLabel()->text(), "The secrets store is away");
+    EXPECT_EQ(view->labelField()->text(), "Wi-Fi");
+    EXPECT_EQ(view->valueField()->text(), "Fjord 91");
+
+    // Saved again: the same uid; the reread after it fails, so the rows stay with the error under them.
+    client->script("POST", kBoxSecrets, 200, boxBody(boxFixture("created")));
+    client->script("GET", kBoxSecrets, 500, boxBody(boxFixture("serverError")));
+    click(view->saveButton());
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&windowWidget)->top() == nullptr; }));
+    test::settle();
+    QStringList uids;
+    for (const auto& s : client->sent)
+        if (s.method == u"POST")
+            uids.append(QJsonDocument::fromJson(s.bodyText().value_or(QString()).toUtf8()).object().value("secretUid").toString());
+    ASSERT_EQ(uids.size(), 2);
+    EXPECT_EQ(uids[0], uids[1]);
+    EXPECT_EQ(box->rows().size(), 2);
+    EXPECT_TRUE(box->writeError()->isVisible());
+    EXPECT_EQ(box->writeError()->textLabel()->text(), "The secrets store is away");
 }
