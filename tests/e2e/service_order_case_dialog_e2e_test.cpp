@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "app/user/user_manager.h"
@@ -18,6 +19,8 @@
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/terms/service_order_terms_dialog.h"
+#include "service/service_order_case/widgets/service_order_case_state_chip.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
@@ -128,13 +131,21 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, ASeededCaseOpensOnTheRailAndEscapeClosesI
     EXPECT_TRUE(view->railColumn()->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(view->findChild<QWidget*>("ServiceOrderCasePaymentChip"), nullptr) << "no payment chip while the work goes on";
     test::screenshot(&window, QStringLiteral("service-case-e2e-opened"));
-    // The arrows stay inside the case: nothing lies left of the rail, and the header has no control
-    // of its own yet.
-    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) {
+    // The arrows stay inside the case: nothing lies left of the rail or right of it while the work
+    // column is empty; Up reaches the terms chip above and Down comes back to the shelf box.
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
         test::tap(key);
         test::pumpEvents(5);
         EXPECT_TRUE(dialog->shelfBox()->box()->hasFocus()) << key;
     }
+    auto* termsChip = view->findChild<ServiceOrderCaseStateChipWidget*>(QStringLiteral("ServiceOrderCaseTermsChip"));
+    ASSERT_NE(termsChip, nullptr) << "the tenant asks for accepted terms";
+    test::tap(Qt::Key_Up);
+    test::pumpEvents(5);
+    EXPECT_TRUE(termsChip->hasFocus() || termsChip->isAncestorOf(QApplication::focusWidget()));
+    test::tap(Qt::Key_Down);
+    test::pumpEvents(5);
+    EXPECT_TRUE(dialog->shelfBox()->box()->hasFocus());
 
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
@@ -188,6 +199,49 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, AnotherStoresCaseShowsWhyItIsReadOnlyAndS
     EXPECT_FALSE(out.result->hasChanged);
     EXPECT_TRUE(stack.openServiceOrderUids().isEmpty());
     EXPECT_EQ(caseRow(uid), before);
+}
+
+// The terms chip shows where the tenant asks for accepted terms and the case is open or accepted,
+// and a click on it opens the case's terms.
+TEST_F(ServiceOrderCaseDialogEndToEnd, TheTermsChipShowsForOpenOrAcceptedCasesAndOpensTheTerms)
+{
+    struct Row {
+        const char* uid;
+        bool shown;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"service-case-detail-1", true, true},    // accepted, in progress
+        {"service-case-detail-9", true, true},    // accepted, complete
+        {"service-case-detail-10", false, false}, // not accepted, cancelled
+        {"service-case-detail-2", true, false},   // not accepted, not started: opened below
+    };
+    for (const Row& row : rows) {
+        CaseDialogOpened out;
+        ServiceOrderCaseDialog* dialog = open(out, QString::fromLatin1(row.uid), false);
+        ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().serviceSettings.isComplete(); }));
+        test::settleLayouts();
+        auto* chip = dialog->findChild<ServiceOrderCaseStateChipWidget*>(QStringLiteral("ServiceOrderCaseTermsChip"));
+        EXPECT_EQ(chip != nullptr && chip->isVisible(), row.shown) << row.uid;
+        if (chip && row.shown) {
+            EXPECT_EQ(chip->label(), ServiceOrderCaseStateChipWidget::terms(row.accepted, {})->label()) << row.uid;
+        }
+        if (QString::fromLatin1(row.uid) == QStringLiteral("service-case-detail-2")) {
+            ASSERT_NE(chip, nullptr);
+            QTest::mouseClick(chip, Qt::LeftButton);
+            ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderTermsDialog*>() != nullptr; }, 10000));
+            test::pumpEvents(50);
+            test::screenshot(&window, QStringLiteral("service-case-e2e-terms-from-chip"));
+        }
+        DialogHost::of(&window)->closeAll();
+        ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
+        // The next opening must find its own dialog.
+        ASSERT_TRUE(test::pumpUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.findChild<ServiceOrderCaseDialog*>() == nullptr;
+        }));
+    }
+    EXPECT_TRUE(stack.openServiceOrderUids().isEmpty());
 }
 
 } // namespace service_order_case_dialog_e2e

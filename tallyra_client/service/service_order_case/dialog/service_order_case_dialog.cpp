@@ -11,7 +11,10 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/rules/service_order_case_details.h"
 #include "service/service_order_case/service_order_case_view.h"
+#include "service/service_order_case/rules/service_order_terms.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/terms/service_order_terms_dialog.h"
+#include "service/service_order_case/widgets/service_order_case_state_chip.h"
 #include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_intake_answers_widget.h"
 #include "service/service_order_case/widgets/service_order_case_reach_line.h"
@@ -246,6 +249,21 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
                 pieces.storeName = formatStoreName(store.name);
                 break;
             }
+    // The terms chip opens the case's terms.
+    if (serviceOrderTermsChipShows(c, s.serviceSettings.data)) {
+        if (!m_termsChip || m_termsChipAccepted != c.termsAccepted) {
+            QPointer<ServiceOrderCaseDialog> self(this);
+            m_termsChip = ServiceOrderCaseStateChipWidget::terms(c.termsAccepted, [self] {
+                if (!self)
+                    return;
+                spawn(onOpenServiceOrderCaseTerms(self, self->m_cubit, self->m_cubit->serviceRepository(),
+                                                  self->m_user, isTouchModeActive()),
+                      QStringLiteral("service order terms"));
+            });
+            m_termsChipAccepted = c.termsAccepted;
+        }
+        pieces.stateChips.append(m_termsChip);
+    }
     if (const auto payment = serviceOrderCasePaymentChipState(c)) {
         const bool prepaid = *payment == ServiceOrderPaymentStateENUM::unpaid && c.prepaidAmount > 0;
         const QString shape = QStringLiteral("%1/%2/%3/%4")

@@ -98,6 +98,8 @@ private:
     QPointer<ServiceOrderCaseHeaderWidget> m_header;
     QPointer<ServiceOrderCaseShelfBoxWidget> m_shelfBox;
     QString m_shelfFieldUid;
+    QPointer<QWidget> m_termsChip;
+    bool m_termsChipAccepted = false;
     QPointer<QWidget> m_paymentChip;
     QString m_paymentShape;
     QPointer<QWidget> m_answers;
