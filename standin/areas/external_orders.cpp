@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "standin/areas/orders.h"
 #include "standin/call.h"
 #include "standin/paging.h"
 #include "standin/server.h"
@@ -19,25 +20,6 @@ namespace {
 using api::ExternalOrderResponseSchema;
 
 const QString kExternalOrders = QStringLiteral("externalOrders");
-
-// A list of texts in the body; none when absent, null or empty.
-std::optional<QSet<QString>> externalOrderCriterion(const Json& body, const char* key)
-{
-    const auto it = body.find(key);
-    if (it == body.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_array())
-        throw Refusal::badRequest(QStringLiteral("%1: expected a list").arg(QLatin1String(key)));
-    QSet<QString> out;
-    for (const Json& v : *it) {
-        if (!v.is_string())
-            throw Refusal::badRequest(QStringLiteral("%1: expected a list of texts").arg(QLatin1String(key)));
-        out.insert(QString::fromStdString(v.get<std::string>()));
-    }
-    if (out.isEmpty())
-        return std::nullopt;
-    return out;
-}
 
 QString externalOrderQuery(const Json& body)
 {
@@ -72,8 +54,8 @@ Answer searchOrdersExternal(Call& call)
     if (!call.user)
         throw Refusal::forbidden(QStringLiteral("Sign in first"));
     const QString query = externalOrderQuery(call.body);
-    const auto stores = externalOrderCriterion(call.body, "storeUids");
-    const auto customers = externalOrderCriterion(call.body, "customerUids");
+    const auto stores = order_figures::textCriterion(call.body, "storeUids");
+    const auto customers = order_figures::textCriterion(call.body, "customerUids");
     QList<ExternalOrderResponseSchema> found;
     for (const auto& [uid, row] : call.store.table(kExternalOrders).rows()) {
         ExternalOrderResponseSchema o = ExternalOrderResponseSchema::fromJson(row);

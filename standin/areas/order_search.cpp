@@ -231,25 +231,6 @@ QList<OrderResponseSchema> everyTenantOrder(Call& call)
     return out;
 }
 
-// A list of texts in the body; none when absent, null or empty (no restriction).
-std::optional<QSet<QString>> orderCriterion(const Json& body, const char* key)
-{
-    const auto it = body.find(key);
-    if (it == body.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_array())
-        throw Refusal::badRequest(QStringLiteral("%1: expected a list").arg(QLatin1String(key)));
-    QSet<QString> out;
-    for (const Json& v : *it) {
-        if (!v.is_string())
-            throw Refusal::badRequest(QStringLiteral("%1: expected a list of texts").arg(QLatin1String(key)));
-        out.insert(QString::fromStdString(v.get<std::string>()));
-    }
-    if (out.isEmpty())
-        return std::nullopt;
-    return out;
-}
-
 std::optional<bool> orderFlag(const Json& body, const char* key)
 {
     const auto it = body.find(key);
@@ -380,22 +361,22 @@ struct OrderCriteria {
     static OrderCriteria read(const Json& body)
     {
         OrderCriteria c;
-        c.storeUids = orderCriterion(body, "storeUids");
-        c.organizationUids = orderCriterion(body, "organizationUids");
-        c.deliverFromStoreUids = orderCriterion(body, "deliverFromStoreUids");
-        c.tenantUserUids = orderCriterion(body, "tenantUserUids");
-        c.orderStates = orderCriterion(body, "orderStates");
-        c.settleStates = orderCriterion(body, "settleStates");
-        c.deliveryStates = orderCriterion(body, "deliveryStates");
-        c.orderStatuses = orderCriterion(body, "orderStatuses");
-        c.orderTypes = orderCriterion(body, "orderTypes");
-        c.handlingStates = orderCriterion(body, "orderHandlingStates");
-        c.handlingUids = orderCriterion(body, "orderHandlingUids");
-        c.reservationTypes = orderCriterion(body, "reservationTypes");
-        c.productUids = orderCriterion(body, "productUids");
-        c.productGroupUids = orderCriterion(body, "productGroupUids");
-        c.deviationTypes = orderCriterion(body, "deviationTypes");
-        c.stockStatuses = orderCriterion(body, "stockStatuses");
+        c.storeUids = order_figures::textCriterion(body, "storeUids");
+        c.organizationUids = order_figures::textCriterion(body, "organizationUids");
+        c.deliverFromStoreUids = order_figures::textCriterion(body, "deliverFromStoreUids");
+        c.tenantUserUids = order_figures::textCriterion(body, "tenantUserUids");
+        c.orderStates = order_figures::textCriterion(body, "orderStates");
+        c.settleStates = order_figures::textCriterion(body, "settleStates");
+        c.deliveryStates = order_figures::textCriterion(body, "deliveryStates");
+        c.orderStatuses = order_figures::textCriterion(body, "orderStatuses");
+        c.orderTypes = order_figures::textCriterion(body, "orderTypes");
+        c.handlingStates = order_figures::textCriterion(body, "orderHandlingStates");
+        c.handlingUids = order_figures::textCriterion(body, "orderHandlingUids");
+        c.reservationTypes = order_figures::textCriterion(body, "reservationTypes");
+        c.productUids = order_figures::textCriterion(body, "productUids");
+        c.productGroupUids = order_figures::textCriterion(body, "productGroupUids");
+        c.deviationTypes = order_figures::textCriterion(body, "deviationTypes");
+        c.stockStatuses = order_figures::textCriterion(body, "stockStatuses");
         c.customerUid = orderSearchText(body, "customerUid");
         c.orderNumber = orderSearchText(body, "orderNumber").trimmed();
         c.serviceNumber = orderSearchText(body, "serviceNumber").trimmed();
@@ -593,5 +574,27 @@ void registerOrderSearchArea(Operations& operations)
     operations.addReading(QStringLiteral("searchOrdersInAllStores"), searchOrdersInAllStores);
     operations.addReading(QStringLiteral("getCountOfOrders"), getCountOfOrders);
 }
+
+namespace order_figures {
+
+std::optional<QSet<QString>> textCriterion(const Json& body, const char* key)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_array())
+        throw Refusal::badRequest(QStringLiteral("%1: expected a list").arg(QLatin1String(key)));
+    QSet<QString> out;
+    for (const Json& v : *it) {
+        if (!v.is_string())
+            throw Refusal::badRequest(QStringLiteral("%1: expected a list of texts").arg(QLatin1String(key)));
+        out.insert(QString::fromStdString(v.get<std::string>()));
+    }
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+} // namespace order_figures
 
 } // namespace tallyra::standin

@@ -2,9 +2,12 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <utility>
+
+#include "tallyra_api/wire/json.h"
 
 namespace tallyra::api {
 enum class ReceiptStateENUM;
@@ -60,6 +63,10 @@ QList<api::ReceiptResponseSchema> soldDemoReceipts(StandinStore& store);
 // Forgets a deleted demo order, of the search or of the deliveries.
 void dropDemoOrder(StandinStore& store, const QString& orderUid);
 // ----
+// A list of texts in a request body: none when absent, null or empty (no restriction); 400 when not
+// a list of texts.
+std::optional<QSet<QString>> textCriterion(const api::Json& body, const char* key);
+
 } // namespace order_figures
 
 } // namespace tallyra::standin
