@@ -9,6 +9,7 @@
 #include "standin/api_table.h"
 #include "standin/areas/areas.h"
 #include "standin/areas/service_terms.h"
+#include "standin/areas/service_workspace_seed.h"
 #include "standin/areas/tills.h"
 #include "standin/body_check.h"
 #include "standin/demo_catalogue.h"
@@ -83,8 +84,11 @@ StandinServer::StandinServer(Options options) : m_options(std::move(options)), m
         }
         m_tokens =
             TokenIssuer(QByteArray::fromBase64(QByteArray::fromStdString(data.at("signingKey").get<std::string>())));
+        if (anchorServiceWorkspaceCases(m_store, now()))
+            save();
     } else {
         m_store = StandinStore::demo();
+        anchorServiceWorkspaceCases(m_store, now());
         save();
     }
 }
@@ -101,12 +105,15 @@ QDateTime StandinServer::now() const
 void StandinServer::setClock(std::optional<QDateTime> fixed)
 {
     m_fixedClock = fixed ? std::optional<QDateTime>(fixed->toUTC()) : std::nullopt;
+    if (anchorServiceWorkspaceCases(m_store, now()))
+        save();
 }
 
 void StandinServer::reset()
 {
     m_store = StandinStore::demo();
     m_fixedClock.reset();
+    anchorServiceWorkspaceCases(m_store, now());
     m_signingSessionSeconds = m_options.signingSessionSeconds;
     m_parties.clearAll();
     m_writesBeforeFailure = 0;

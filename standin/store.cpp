@@ -375,7 +375,9 @@ StandinStore StandinStore::demo()
              // ---- Open cases with every detail: each state, links, a claim, an intake form, a full log
              "service_case_details.json",
              // ---- Sold sales with serial numbers and receipts, external orders and the customers they name
-             "service_sales.json"
+             "service_sales.json",
+             // ---- The workspace's cases of all service stores, dated around today
+             "service_workspace_cases.json"
              // ----
          }) {
         const Json rows = demoFile(name);

@@ -1,100 +1,45 @@
 #include "standin/areas/areas.h"
 
-#include <QDateTime>
-#include <algorithm>
-#include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "standin/areas/service_case_criteria.h"
 #include "standin/call.h"
 #include "standin/server.h"
 #include "tallyra_api/gen/ServiceOrderCountResponseListSchema.h"
 
 // How many of the tenant's service orders (table serviceOrders) match each search of a count
-// request.
+// request, with the search's own criteria (standin/areas/service_case_criteria.h). At most 20
+// queries a request; one naming a status, type or store the tenant does not have refuses the
+// whole request with 400, so the client counts each query alone to find it.
 namespace tallyra::standin {
 
 namespace {
 
-// The list keys of a search and the key of the service order each one matches.
-const std::pair<const char*, const char*> kServiceCountListKeys[] = {
-    {"storeUids", "storeUid"},
-    {"workshopStoreUids", "workshopStoreUid"},
-    {"locationStoreUids", "locationStoreUid"},
-    {"createdFromStoreUids", "createdFromStoreUid"},
-    {"serviceTypeUids", "serviceTypeUid"},
-    {"serviceStates", "serviceState"},
-    {"serviceStatusUids", "serviceStatusUid"},
-    {"priorities", "priority"},
-    {"coverages", "coverage"},
-    {"paymentStates", "paymentState"},
-    {"assignedUserUids", "assignedUserUid"},
-    {"customerUids", "customerUid"},
-    {"productUids", "productUid"},
-};
-
-bool serviceCountIsEmpty(const Json& value)
-{
-    return value.is_null() || (value.is_string() && value.get<std::string>().empty())
-           || (value.is_array() && value.empty());
-}
-
-std::optional<QDateTime> serviceCountInstant(const Json& value)
-{
-    if (!value.is_string())
-        return std::nullopt;
-    const QDateTime at = QDateTime::fromString(QString::fromStdString(value.get<std::string>()), Qt::ISODateWithMs);
-    return at.isValid() ? std::optional<QDateTime>(at) : std::nullopt;
-}
-
-// Refuses a filter the stand-in does not search by rather than counting as if it were not sent.
-void refuseUnsearchedKeys(const Json& query)
-{
-    for (auto it = query.begin(); it != query.end(); ++it) {
-        if (serviceCountIsEmpty(it.value()) || it.key() == "fromReadyAtEstimate" || it.key() == "toReadyAtEstimate")
-            continue;
-        const bool listed = std::any_of(std::begin(kServiceCountListKeys), std::end(kServiceCountListKeys),
-                                        [&](const auto& k) { return it.key() == k.first; });
-        if (!listed)
-            throw Refusal::badRequest(
-                QStringLiteral("query.%1: the stand-in does not count by this key").arg(QString::fromStdString(it.key())));
-    }
-}
-
-bool serviceCountMatches(const Json& query, const Json& serviceOrder)
-{
-    for (const auto& [listKey, orderKey] : kServiceCountListKeys) {
-        const Json wanted = query.value(listKey, Json::array());
-        if (wanted.empty())
-            continue;
-        const Json value = serviceOrder.value(orderKey, Json());
-        if (std::find(wanted.begin(), wanted.end(), value) == wanted.end())
-            return false;
-    }
-    const auto from = serviceCountInstant(query.value("fromReadyAtEstimate", Json()));
-    const auto to = serviceCountInstant(query.value("toReadyAtEstimate", Json()));
-    if (from || to) {
-        const auto estimate = serviceCountInstant(serviceOrder.value("readyAtEstimate", Json()));
-        if (!estimate || (from && *estimate < *from) || (to && *estimate > *to))
-            return false;
-    }
-    return true;
-}
+constexpr std::size_t kServiceCountMaxQueries = 20;
 
 Answer getCountOfServiceOrders(Call& call)
 {
+    refuseWithoutServiceSearchPermission(call);
     const Json queries = call.body.value("queries", Json::array());
-    for (const Json& q : queries)
-        refuseUnsearchedKeys(q.value("query", Json::object()));
+    if (queries.size() > kServiceCountMaxQueries)
+        throw Refusal::badRequest(
+            QStringLiteral("queries: at most %1 queries are counted in one request").arg(kServiceCountMaxQueries));
+    std::vector<ServiceCaseCriteria> criteria;
+    for (std::size_t i = 0; i < queries.size(); ++i)
+        criteria.push_back(ServiceCaseCriteria(call, queries[i].value("query", Json::object()),
+                                            QStringLiteral("queries[%1].query.").arg(i)));
     api::ServiceOrderCountResponseListSchema answer;
-    for (const Json& q : queries) {
-        const Json query = q.value("query", Json::object());
+    const auto table = call.store.tables.constFind(QStringLiteral("serviceOrders"));
+    for (std::size_t i = 0; i < queries.size(); ++i) {
         qint64 count = 0;
-        for (const auto& [uid, row] : call.store.table(QStringLiteral("serviceOrders")).rows())
-            if (serviceCountMatches(query, row))
-                ++count;
+        if (table != call.store.tables.constEnd()) {
+            for (const auto& [uid, row] : table->rows())
+                count += criteria[i].matches(row) ? 1 : 0;
+        }
         api::ServiceOrderCountResponseSchema result;
-        result.queryKey = QString::fromStdString(q.value("queryKey", ""));
+        result.queryKey = QString::fromStdString(queries[i].value("queryKey", ""));
         result.count = count;
         answer.results.append(result);
     }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "standin/areas/service_workspace_seed.h"
 #include "standin/server.h"
 #include "tallyra_api/api_config.h"
 
@@ -50,7 +51,10 @@ TEST_F(StandinControl, ResetReturnsToTheDemoData)
     // Only the demo tables and their rows are left.
     EXPECT_FALSE(server.store().table("receivements").contains("r-1"));
     EXPECT_TRUE(server.store().table("receivements").contains("receivement-demo-receiving"));
-    EXPECT_EQ(server.store().tables, StandinStore::demo().tables);
+    // The workspace's demo cases are dated around the stand-in's day.
+    StandinStore demo = StandinStore::demo();
+    anchorServiceWorkspaceCases(demo, clock);
+    EXPECT_EQ(server.store().tables, demo.tables);
     EXPECT_EQ(server.store().users.size(), 4);
     EXPECT_EQ(server.now(), clock);
     EXPECT_EQ(server.parties().behaviour(OutsideParties::kReceiptPrinter, "outcome"), "print");

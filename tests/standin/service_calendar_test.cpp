@@ -85,6 +85,8 @@ namespace {
 void seedServiceCountCases(StandinServer& server)
 {
     const Json base = tallyra::test::loadWireFixture("service", "service_order.json");
+    // Only these cases: the demo's workshop cases are counted elsewhere.
+    server.store().table(QStringLiteral("serviceOrders")) = {};
     struct Row {
         const char* uid;
         const char* workshop;
@@ -92,14 +94,14 @@ void seedServiceCountCases(StandinServer& server)
         const char* state;
         Json readyAt;
     } const rows[] = {
-        {"so-morning", "store-demo-1", "type-phone", "IN_PROGRESS", "2026-03-12T09:00:00.000Z"},
-        {"so-last-ms", "store-demo-1", "type-phone", "NOT_STARTED", "2026-03-12T22:59:59.999Z"},
-        {"so-bike", "store-demo-1", "type-bike", "AWAITING_PRODUCT", "2026-03-12T12:00:00.000Z"},
-        {"so-ready", "store-demo-1", "type-phone", "READY_FOR_PICKUP", "2026-03-12T12:00:00.000Z"},
-        {"so-next-day", "store-demo-1", "type-phone", "IN_PROGRESS", "2026-03-12T23:00:00.000Z"},
-        {"so-bryggen", "store-demo-2", "type-phone", "IN_PROGRESS", "2026-03-12T12:00:00.000Z"},
-        {"so-cancelled", "store-demo-1", "type-phone", "CANCELLED", nullptr},
-        {"so-no-estimate", "store-demo-1", "type-phone", "WAITING_CUSTOMER", nullptr},
+        {"so-morning", "store-demo-1", "service-type-phone", "IN_PROGRESS", "2026-03-12T09:00:00.000Z"},
+        {"so-last-ms", "store-demo-1", "service-type-phone", "NOT_STARTED", "2026-03-12T22:59:59.999Z"},
+        {"so-bike", "store-demo-1", "service-type-bike", "AWAITING_PRODUCT", "2026-03-12T12:00:00.000Z"},
+        {"so-ready", "store-demo-1", "service-type-phone", "READY_FOR_PICKUP", "2026-03-12T12:00:00.000Z"},
+        {"so-next-day", "store-demo-1", "service-type-phone", "IN_PROGRESS", "2026-03-12T23:00:00.000Z"},
+        {"so-bryggen", "store-demo-2", "service-type-phone", "IN_PROGRESS", "2026-03-12T12:00:00.000Z"},
+        {"so-cancelled", "store-demo-1", "service-type-phone", "CANCELLED", nullptr},
+        {"so-no-estimate", "store-demo-1", "service-type-phone", "WAITING_CUSTOMER", nullptr},
     };
     for (const Row& r : rows) {
         Json row = base;
@@ -142,11 +144,11 @@ TEST_F(StandinServiceCalendar, CountsTheOpenCasesOfEachQueryOfARequest)
         return server.answer("POST", "/tenants/tenant-demo/serviceorders/search/counts", access,
                              QByteArray::fromStdString(Json{{"queries", queries}}.dump()));
     };
-    const Answer a = count(Json{serviceCountQuery("estimate-day-of-type", "type-phone", true),
+    const Answer a = count(Json{serviceCountQuery("estimate-day-of-type", "service-type-phone", true),
                                 serviceCountQuery("estimate-day-at-store", nullptr, true),
-                                serviceCountQuery("intake-queue-of-type", "type-phone", false),
+                                serviceCountQuery("intake-queue-of-type", "service-type-phone", false),
                                 serviceCountQuery("intake-queue-at-store", nullptr, false),
-                                serviceCountQuery("estimate-day-of-type", "type-watch", true)});
+                                serviceCountQuery("estimate-day-of-type", "service-type-watch", true)});
     ASSERT_EQ(a.status, 200) << a.body.constData();
     // The day: the morning and the last millisecond, with the bike at the store; not the ready,
     // next-day, Bryggen or estimate-less cases. The queue adds the next day and the one without
@@ -159,15 +161,22 @@ TEST_F(StandinServiceCalendar, CountsTheOpenCasesOfEachQueryOfARequest)
                                        {{"queryKey", "estimate-day-of-type"}, {"count", 0}}}}}));
     EXPECT_EQ(calendarJson(count(Json::array())), (Json{{"results", Json::array()}}));
 
-    // A filter the stand-in does not count by is refused, not left out of the count.
-    for (const char* extra : {R"({"open":true})", R"({"serial":"TM5-1001"})", R"({"overdue":false})"}) {
-        SCOPED_TRACE(extra);
+    // The search's other filters count too; a type the tenant does not have refuses the request.
+    const struct {
+        const char* extra;
+        int count;
+    } filtered[] = {{R"({"open":true})", 5}, {R"({"serial":"TM5-1001"})", 0}, {R"({"overdue":false})", 5}};
+    for (const auto& f : filtered) {
+        SCOPED_TRACE(f.extra);
         Json query = serviceCountQuery("x", nullptr, false);
-        query["query"].update(Json::parse(extra));
-        const Answer refused = count(Json{query});
-        EXPECT_EQ(refused.status, 400) << refused.body.constData();
-        EXPECT_NE(calendarJson(refused).value("message", "").find("query."), std::string::npos);
+        query["query"].update(Json::parse(f.extra));
+        const Answer counted = count(Json{query});
+        ASSERT_EQ(counted.status, 200) << counted.body.constData();
+        EXPECT_EQ(calendarJson(counted)["results"][0]["count"], f.count);
     }
+    const Answer refused = count(Json{serviceCountQuery("x", "type-gone", false)});
+    EXPECT_EQ(refused.status, 400) << refused.body.constData();
+    EXPECT_NE(calendarJson(refused).value("message", "").find("queries[0].query.serviceTypeUids"), std::string::npos);
     const Answer unknownState = count(Json{Json{{"queryKey", "y"}, {"query", {{"serviceStates", {"ON_THE_MOON"}}}}}});
     EXPECT_EQ(calendarJson(unknownState)["results"][0]["count"], 0) << "a state no case is in";
 }
