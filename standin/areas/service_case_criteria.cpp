@@ -226,17 +226,22 @@ int compareServiceNumbers(const QString& a, const QString& b)
                 ++ei;
             while (ej < b.size() && b[ej].isDigit())
                 ++ej;
-            const QString da = a.mid(i, ei - i).remove(QRegularExpression(QStringLiteral("^0+(?=.)")));
-            const QString db = b.mid(j, ej - j).remove(QRegularExpression(QStringLiteral("^0+(?=.)")));
+            // Leading zeros do not count.
+            while (i + 1 < ei && a[i] == u'0')
+                ++i;
+            while (j + 1 < ej && b[j] == u'0')
+                ++j;
+            const QStringView da = QStringView(a).mid(i, ei - i);
+            const QStringView db = QStringView(b).mid(j, ej - j);
             if (da.size() != db.size())
                 return da.size() < db.size() ? -1 : 1;
-            if (const int c = QString::compare(da, db))
+            if (const int c = da.compare(db))
                 return c < 0 ? -1 : 1;
             i = ei;
             j = ej;
             continue;
         }
-        const int c = QString::compare(a.mid(i, 1), b.mid(j, 1), Qt::CaseInsensitive);
+        const int c = QStringView(a).mid(i, 1).compare(QStringView(b).mid(j, 1), Qt::CaseInsensitive);
         if (c)
             return c < 0 ? -1 : 1;
         ++i;

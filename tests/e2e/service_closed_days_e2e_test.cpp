@@ -95,6 +95,8 @@ TEST_F(ServiceClosedDaysEndToEnd, NoClosedDaysWhenTheStoreReadFails)
 TEST_F(ServiceClosedDaysEndToEnd, BusyDayAndQueueCountsComeFromTheOpenCasesOfTheWorkshop)
 {
     const api::Json base = test::loadWireFixture("service", "service_order.json");
+    // Only these cases: the demo's workshop cases are counted elsewhere.
+    h.standin().store().table(QStringLiteral("serviceOrders")) = {};
     struct Row {
         const char* uid;
         const char* workshop;
@@ -102,11 +104,11 @@ TEST_F(ServiceClosedDaysEndToEnd, BusyDayAndQueueCountsComeFromTheOpenCasesOfThe
         const char* state;
         api::Json readyAt;
     } const rows[] = {
-        {"so-day-phone", "store-demo-1", "type-phone", "IN_PROGRESS", "2026-03-12T22:30:00.000Z"},
-        {"so-day-bike", "store-demo-1", "type-bike", "WAITING_SUPPLIER", "2026-03-11T23:00:00.000Z"},
-        {"so-day-ready", "store-demo-1", "type-phone", "READY_FOR_PICKUP", "2026-03-12T10:00:00.000Z"},
-        {"so-later-phone", "store-demo-1", "type-phone", "NOT_STARTED", "2026-03-20T10:00:00.000Z"},
-        {"so-bryggen", "store-demo-2", "type-phone", "IN_PROGRESS", "2026-03-12T10:00:00.000Z"},
+        {"so-day-phone", "store-demo-1", "service-type-phone", "IN_PROGRESS", "2026-03-12T22:30:00.000Z"},
+        {"so-day-bike", "store-demo-1", "service-type-bike", "WAITING_SUPPLIER", "2026-03-11T23:00:00.000Z"},
+        {"so-day-ready", "store-demo-1", "service-type-phone", "READY_FOR_PICKUP", "2026-03-12T10:00:00.000Z"},
+        {"so-later-phone", "store-demo-1", "service-type-phone", "NOT_STARTED", "2026-03-20T10:00:00.000Z"},
+        {"so-bryggen", "store-demo-2", "service-type-phone", "IN_PROGRESS", "2026-03-12T10:00:00.000Z"},
     };
     for (const Row& r : rows) {
         api::Json row = base;
@@ -121,12 +123,12 @@ TEST_F(ServiceClosedDaysEndToEnd, BusyDayAndQueueCountsComeFromTheOpenCasesOfThe
     const qsizetype casesBefore = h.standin().store().table(QStringLiteral("serviceOrders")).size();
     const ServiceRepository service = repositories.serviceRepository();
     const ServiceIntakeCounts day = serviceIntakeBusyDayCounts(runTask(service.getCountOfServiceOrders(
-        serviceIntakeBusyDayCountsRequest(QDate(2026, 3, 12), "type-phone", "store-demo-1", QTimeZone("Europe/Oslo")),
+        serviceIntakeBusyDayCountsRequest(QDate(2026, 3, 12), "service-type-phone", "store-demo-1", QTimeZone("Europe/Oslo")),
         "tenant-demo")));
     // 23:30 and midnight in Oslo, the ready case not counted.
     EXPECT_EQ(day, (ServiceIntakeCounts{1, 2}));
     const ServiceIntakeCounts queue = serviceIntakeQueueCounts(
-        runTask(service.getCountOfServiceOrders(serviceIntakeQueueCountsRequest("type-phone", "store-demo-1"), "tenant-demo")));
+        runTask(service.getCountOfServiceOrders(serviceIntakeQueueCountsRequest("service-type-phone", "store-demo-1"), "tenant-demo")));
     EXPECT_EQ(queue, (ServiceIntakeCounts{2, 3}));
     EXPECT_EQ(h.standin().count("POST", "/tenants/tenant-demo/serviceorders/search/counts"), 2);
     // The store is read again: each request works on a copy of it.

@@ -217,6 +217,17 @@ TEST_F(StandinServiceWorkspaceSearch, SortsByFourKeysWithTheNumberBreakingTies)
         ASSERT_EQ(a.status, 200) << a.body.constData();
         EXPECT_EQ(numbersOf(a), c.numbers);
     }
+    // Digit runs compare as numbers: a short number comes first.
+    Table& rows = server.store().table(QStringLiteral("serviceOrders"));
+    Json shortNumber = *rows.find(QStringLiteral("service-workspace-4049"));
+    shortNumber["serviceOrderUid"] = "service-workspace-999";
+    shortNumber["serviceNumber"] = "S-999";
+    rows.put(QStringLiteral("service-workspace-999"), shortNumber);
+    const Answer byNumber = search(hamar, QStringLiteral("?pageSize=3&sortBy=serviceNumber&sortDirection=ASC"));
+    ASSERT_EQ(byNumber.status, 200);
+    EXPECT_EQ(workspaceJson(byNumber)["items"][0]["serviceNumber"], "S-999");
+    EXPECT_EQ(numbersOf(byNumber), (WorkspaceNumbers{999, 4049, 4050}));
+
     for (const char* refused : {"sortBy=lastModifiedAt", "sortBy=TITLE", "sortBy=serviceNumber%20", "sortBy=priority"}) {
         SCOPED_TRACE(refused);
         const Answer a = search(hamar, QStringLiteral("?") + QLatin1String(refused));
