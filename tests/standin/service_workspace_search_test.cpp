@@ -250,13 +250,22 @@ TEST_F(StandinServiceWorkspaceSearch, PagesCompleteRecordsWithTheTotal)
     EXPECT_TRUE(workspaceJson(beyond)["items"].empty());
     EXPECT_EQ(workspaceJson(beyond)["paging"]["totalCount"], 60);
 
-    // Every item is the whole case as the table holds it.
-    const Json firstPage = workspaceJson(first);
-    for (const Json& item : firstPage["items"]) {
+    // Every item is the whole case as the table holds it, and as the case itself reads.
+    const Json all = workspaceJson(search(Json::object(), QStringLiteral("?pageSize=100")));
+    ASSERT_EQ(all["items"].size(), 60u);
+    for (const Json& item : all["items"]) {
         const QString uid = QString::fromStdString(item["serviceOrderUid"].get<std::string>());
         const Json* row = server.store().table(QStringLiteral("serviceOrders")).find(uid);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(item, tallyra::api::ServiceOrderResponseSchema::fromJson(*row).toJson()) << uid.toStdString();
+    }
+    for (const char* uid : {"service-workspace-4003", "service-workspace-4037", "service-workspace-4041"}) {
+        SCOPED_TRACE(uid);
+        const QString path = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/") + QLatin1String(uid);
+        const Answer read = server.answer("GET", path, access, {});
+        ASSERT_EQ(read.status, 200) << read.body.constData();
+        EXPECT_EQ(workspaceJson(read), workspaceJson(search({{"serviceNumber", "S-" + std::string(uid).substr(18)}}))["items"][0]);
+        EXPECT_EQ(server.answer("GET", path + "/events?pageNumber=1&pageSize=100", access, {}).status, 200);
     }
     const Json s4010 = workspaceJson(search({{"serviceNumber", "S-4010"}}))["items"][0];
     EXPECT_EQ(s4010["claimNumber"], "GJ-2026-55120");
