@@ -176,6 +176,7 @@ GlobalAmountTextFieldWidget::GlobalAmountTextFieldWidget(GlobalAmountTextFieldOp
     o.fillColor = m_options.fillColor;
     o.errorLineHidden = m_options.errorLineHidden;
     o.contentPadding = m_options.contentPadding;
+    o.textStyle = m_options.textStyle;
     if (m_options.forceNegative)
         o.inputFormatters.push_back(std::make_shared<NumberNegativeInputFormatter>(number));
     else

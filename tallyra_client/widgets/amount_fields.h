@@ -92,6 +92,8 @@ struct GlobalAmountTextFieldOptions {
     // Replaces the caption ("Amount" with its required mark), prefix and helper above.
     std::optional<GlobalTextFieldDecoration> decoration{};
     TextInputAction textInputAction = TextInputAction::none;
+    // The typed amount's style (a bold or large amount); none for the field's own.
+    std::optional<TextStyle> textStyle{};
 };
 
 // A money amount input: typing goes through the number formatters (grouped digits, "," decimals,

@@ -89,7 +89,7 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
         m_plain->setPlainText(m_options.initialText);
         m_plain->setPlaceholderText(m_options.hint);
         m_plain->setTabChangesFocus(true);
-        ControlStyles::fieldEditor(m_plain);
+        ControlStyles::fieldEditor(m_plain, m_options.textStyle ? &*m_options.textStyle : nullptr);
         const int lineHeight = m_plain->fontMetrics().lineSpacing();
         m_plain->setFixedHeight(lineHeight * std::max(m_options.maxLines, m_options.minLines) + 12);
         m_boxRow->addWidget(m_plain, 1);
@@ -103,7 +103,8 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
         m_line->setPlaceholderText(m_options.hint);
         m_line->setAlignment(m_options.textAlign | Qt::AlignVCenter);
         m_line->setEchoMode(m_options.obscureText ? QLineEdit::Password : QLineEdit::Normal);
-        ControlStyles::fieldEditor(m_line, m_options.collapsed || m_options.contentPadding.has_value());
+        ControlStyles::fieldEditor(m_line, m_options.collapsed || m_options.contentPadding.has_value(),
+                                   m_options.textStyle ? &*m_options.textStyle : nullptr);
         if (!m_options.collapsed)
             m_line->setMinimumHeight(40);
         m_boxRow->addWidget(m_line, 1);

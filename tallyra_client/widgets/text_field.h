@@ -10,6 +10,7 @@
 #include "core/input_formatters/text_edit_value.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/key_router.h"
+#include "core/theme/text_theme.h"
 #include "widgets/form_scope.h"
 
 class QLabel;
@@ -100,6 +101,8 @@ struct GlobalTextFieldOptions {
     // The caller's handle, bound to the editor; the field lets go of it when it goes.
     FocusNode* focusNode = nullptr;
     TextInputAction textInputAction = TextInputAction::none;
+    // The typed text's style; none for the field's own (its text size, high-emphasis colour).
+    std::optional<TextStyle> textStyle{};
 };
 
 // The one single-value text input: label, hint, helper and error texts, an optional busy

@@ -57,10 +57,17 @@ TextRule ruleOf(ControlText role)
     return {s.body, 0};
 }
 
-QString fieldEditorRules(const QString& type)
+// The caller's text style replaces the field's text size; without a colour of its own the text
+// keeps the field's colour.
+QString fieldEditorRules(const QString& type, const TextStyle* style)
 {
-    return QStringLiteral("%1 { background: transparent; border: none; font-size: %2; color: %3; }")
-        .arg(type, pt(controlTextSizes().fieldText), opaque(palette().textHigh));
+    if (!style)
+        return QStringLiteral("%1 { background: transparent; border: none; font-size: %2; color: %3; }")
+            .arg(type, pt(controlTextSizes().fieldText), opaque(palette().textHigh));
+    QString text = style->toStyleSheet();
+    if (!style->color.isValid())
+        text += QStringLiteral(" color: %1;").arg(opaque(palette().textHigh));
+    return QStringLiteral("%1 { background: transparent; border: none; %2 }").arg(type, text);
 }
 
 } // namespace
@@ -339,9 +346,9 @@ void bareFieldBox(QWidget* box)
     setOwnStyleSheet(box, QStringLiteral("#tallyraFieldBox { background: transparent; border: none; }"));
 }
 
-void fieldEditor(QLineEdit* editor, bool collapsed)
+void fieldEditor(QLineEdit* editor, bool collapsed, const TextStyle* style)
 {
-    QString rules = fieldEditorRules(QStringLiteral("QLineEdit"));
+    QString rules = fieldEditorRules(QStringLiteral("QLineEdit"), style);
     if (collapsed) {
         rules.replace(QStringLiteral("border: none;"), QStringLiteral("border: none; padding: 0;"));
         editor->setTextMargins(0, 0, 0, 0);
@@ -349,9 +356,9 @@ void fieldEditor(QLineEdit* editor, bool collapsed)
     setOwnStyleSheet(editor, rules);
 }
 
-void fieldEditor(QPlainTextEdit* editor)
+void fieldEditor(QPlainTextEdit* editor, const TextStyle* style)
 {
-    setOwnStyleSheet(editor, fieldEditorRules(QStringLiteral("QPlainTextEdit")));
+    setOwnStyleSheet(editor, fieldEditorRules(QStringLiteral("QPlainTextEdit"), style));
 }
 
 void searchBox(QWidget* box)

@@ -102,9 +102,10 @@ void workingMessage(QLabel* message);
 void fieldBox(QWidget* box, const std::optional<QColor>& fill, bool error, bool restingBorderHidden = false);
 // The box of a field that is its editor alone: no border, no fill.
 void bareFieldBox(QWidget* box);
-// A collapsed editor has no padding of its own.
-void fieldEditor(QLineEdit* editor, bool collapsed = false);
-void fieldEditor(QPlainTextEdit* editor);
+// A collapsed editor has no padding of its own. A given text style replaces the field's text size
+// (and its colour, when the style has one).
+void fieldEditor(QLineEdit* editor, bool collapsed = false, const TextStyle* style = nullptr);
+void fieldEditor(QPlainTextEdit* editor, const TextStyle* style = nullptr);
 void searchBox(QWidget* box);
 // The search box with square corners and a black outline (typeahead fields in tables).
 void searchBoxSquare(QWidget* box);

@@ -16,6 +16,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "core/theme/app_theme.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "support/keys.h"
@@ -367,6 +368,43 @@ TEST_F(FieldsTest, SecretAmountAndPercentageFieldsTakeTheCallersHandleActionAndD
     // A field that goes lets go of the caller's handle.
     delete amount;
     EXPECT_FALSE(amountNode.isAttached());
+}
+
+// The amount field takes the caller's text style for its typed text (a bold total, a red amount);
+// without one it keeps the field's own size and colour. Its text is the caller's to write: a text
+// written by code shows as written, calls no on changed and is what the amount check reads.
+TEST_F(FieldsTest, AmountFieldTakesTheCallersTextStyleAndTextWrittenByCode)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const TextTheme& texts = ThemeManager::instance().theme().textTheme;
+    const TextStyle bold = texts.titleLarge.withWeight(700).withColor(QColor());
+    const TextStyle red = texts.titleMedium.withColor(QColor(0xD5, 0x11, 0x0F));
+    QStringList changes;
+    auto* plain = new GlobalAmountTextFieldWidget({.onChanged = [&](const QString& t) { changes << t; }});
+    auto* boldField = new GlobalAmountTextFieldWidget({.textStyle = bold});
+    auto* redField = new GlobalAmountTextFieldWidget({.textStyle = red});
+    column->addWidget(plain);
+    column->addWidget(boldField);
+    column->addWidget(redField);
+    show();
+
+    const QFont plainFont = plain->field()->lineEdit()->font();
+    const QFont boldFont = boldField->field()->lineEdit()->font();
+    EXPECT_EQ(boldFont.weight(), QFont::Bold);
+    EXPECT_EQ(boldFont.pixelSize(), qRound(bold.fontSize));
+    EXPECT_NE(plainFont.weight(), QFont::Bold);
+    const QColor high = ThemeManager::instance().palette().textHigh;
+    EXPECT_EQ(boldField->field()->lineEdit()->palette().color(QPalette::Text).rgb(), high.rgb())
+        << "a style without a colour keeps the field's";
+    EXPECT_EQ(redField->field()->lineEdit()->palette().color(QPalette::Text), red.color);
+    EXPECT_EQ(redField->field()->lineEdit()->font().pixelSize(), qRound(red.fontSize));
+
+    plain->field()->setText(QStringLiteral("1 234,50"));
+    EXPECT_EQ(plain->text(), QStringLiteral("1 234,50"));
+    EXPECT_TRUE(changes.isEmpty()) << "a text written by code is no edit";
+    EXPECT_EQ(plain->validate(), std::nullopt);
+    plain->field()->setText(QStringLiteral("12x"));
+    EXPECT_EQ(plain->validate(), std::optional<QString>(QStringLiteral("Invalid amount")));
 }
 
 TEST_F(FieldsTest, SecretFieldRevealsHidesAndSuggests)
