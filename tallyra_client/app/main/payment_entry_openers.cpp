@@ -112,6 +112,11 @@ void registerPaymentEntry(TallyraSalesApp& root)
         return made()->paymentDialog(c, std::move(o), std::move(orderUid), std::move(storeUid));
     };
     d.deliverOrder = [made](QWidget* c, Order order) { return made()->deliverOrder(c, std::move(order)); };
+    d.setCustomerAddressAsDeliveryAddress = [made](QWidget* c, std::shared_ptr<SaleCubit> sale, OrderAddress address,
+                                                   QList<OrderDeliveryWithDetails> deliveries) {
+        return made()->setCustomerAddressAsDeliveryAddress(c, std::move(sale), std::move(address),
+                                                           std::move(deliveries));
+    };
     // "Pay invoice" in the receipt details.
     setInvoicePaymentOpener(
         [](QWidget* c, Order order, Settlement invoice) { return onOpenInvoicePayment(c, std::move(order), std::move(invoice)); });

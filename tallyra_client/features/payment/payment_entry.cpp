@@ -613,7 +613,23 @@ QCoro::Task<bool> onValidatePaymentMethodRequirements(QWidget* context, PaymentR
             }
         }
     }
-    // Copying a new customer's address to the deliveries comes with the delivery change.
+    // A customer added here may give its address to the deliveries of the sale's order. Only the
+    // sale that shows this order: another order's deliveries are not this payment's.
+    if (customerAdded) {
+        auto sale = entrySale();
+        if (sale && sale->state().getIsThisOrderOpen(order.orderUid) && sale->state().hasDeliveries()) {
+            if (!entryDialogs().setCustomerAddressAsDeliveryAddress) {
+                reportMissingEntryDialog("the delivery address offer");
+            } else {
+                auto offering = entryDialogs().setCustomerAddressAsDeliveryAddress(
+                    context, sale, order.customerAddress, sale->state().deliveriesWithDeliveryAddress());
+                co_await std::move(offering);
+                if (!view)
+                    co_return false;
+                readAgain();
+            }
+        }
+    }
 
     // Loyalty points need the loyalty program.
     if (code == PaymentMethodCodeENUM::loyaltyPoints && !order.hasLoyaltyPointsProgram()) {

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "data/models/order_delivery/order_delivery_with_details.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/payment/payment_dialog_options.h"
 #include "widgets/confirm_dialog.h"
@@ -69,6 +70,11 @@ struct PaymentEntryDialogs {
     // The hand-out of the order's paid lines, when the seller went on to "Delivery" from the
     // completed payment; completes when it closes.
     std::function<QCoro::Task<void>(QWidget* context, Order order)> deliverOrder;
+    // Offers the customer's address as the delivery address of the sale's deliveries; completes
+    // when it closes.
+    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderAddress address,
+                                    QList<OrderDeliveryWithDetails> deliveries)>
+        setCustomerAddressAsDeliveryAddress;
 };
 
 // The app-wide sale and till the entry reads, and its dialogs.

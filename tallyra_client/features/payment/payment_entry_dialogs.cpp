@@ -10,6 +10,7 @@
 #include "features/sale/consent/customer_consent_dialog.h"
 #include "features/sale/customer_requirements/customer_requirements_missing_dialog.h"
 #include "features/sale/offer/offer_dialogs.h"
+#include "features/sale/widgets/set_customer_address_dialog.h"
 #include "features/till/open_till/open_till_dialog.h"
 
 namespace tallyra {
@@ -126,6 +127,12 @@ PaymentEntryDialogs paymentEntryDialogsOf(PaymentEntryServices services)
     d.deliverOrder = [s](QWidget* context, Order order) -> QCoro::Task<void> {
         auto task = OrderDeliverDialog::open(context, {s->deliver, order.orderUid, order.storeUid, std::nullopt});
         [[maybe_unused]] const std::optional<Order> delivered = co_await std::move(task);
+    };
+    d.setCustomerAddressAsDeliveryAddress = [](QWidget* context, std::shared_ptr<SaleCubit> sale, OrderAddress address,
+                                               QList<OrderDeliveryWithDetails> deliveries) -> QCoro::Task<void> {
+        auto task = SetCustomerAddressAsDeliveryAddressDialog::open(context, std::move(sale), std::move(address),
+                                                                    std::move(deliveries));
+        co_await std::move(task);
     };
     return d;
 }

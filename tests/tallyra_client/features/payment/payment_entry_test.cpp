@@ -128,6 +128,11 @@ struct EntryDialogFakes {
             paymentOptions << o;
             co_return paymentResult;
         };
+        d.setCustomerAddressAsDeliveryAddress = [this](QWidget*, std::shared_ptr<SaleCubit>, OrderAddress address,
+                                                       QList<OrderDeliveryWithDetails> deliveries) -> QCoro::Task<void> {
+            log << QStringLiteral("deliveryAddress %1 %2").arg(address.city).arg(deliveries.size());
+            co_return;
+        };
         return d;
     }
 };
@@ -334,6 +339,62 @@ INSTANTIATE_TEST_SUITE_P(
                         {"confirm add: Customer is missing TWO service. Do you want to add?",
                          "customerInfo company-1"}}),
     [](const ::testing::TestParamInfo<MethodCheckCase>& info) { return std::string(info.param.name); });
+
+// A customer added by the checks is offered as the delivery address of the sale's deliveries that
+// have one, with the address the order now holds; a customer already on the order, or a sale that
+// shows another order, is offered nothing.
+TEST_F(PaymentEntryTest, ACustomerAddedByTheChecksIsOfferedAsTheDeliveryAddress)
+{
+    struct Case {
+        const char* name;
+        bool customerOnOrder;
+        const char* paidOrderUid;
+        QStringList log;
+    };
+    const Case cases[] = {
+        {"added", false, "o1",
+         {"confirm add: Customer is required", "selectCustomer", "customerAdded person-1", "deliveryAddress Bergen 1"}},
+        {"already on the order", true, "o1", {}},
+        {"another order than the sale's", false, "o2",
+         {"confirm add: Customer is required", "selectCustomer", "customerAdded person-1"}},
+    };
+    OrderDelivery shipped;
+    shipped.deliveryUid = QStringLiteral("d1");
+    shipped.shipping.deliveryAddress.city = QStringLiteral("Oslo");
+    OrderDelivery pickup;
+    pickup.deliveryUid = QStringLiteral("d2");
+    fake->deliveries = {shipped, pickup};
+    openSale(twoLineOrder());
+    ASSERT_EQ(sale->state().deliveriesWithDeliveryAddress().size(), 1);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.log.clear();
+        Order order = paytest::payOrder(paytest::payTotals(100000));
+        order.orderUid = QString::fromLatin1(c.paidOrderUid);
+        OrderPaymentMethod method = paytest::payMethod(PaymentMethodCodeENUM::invoice);
+        method.requirements.requireCustomer = true;
+        Customer person = entryCustomer("person-1", CustomerTypeENUM::person);
+        std::optional<Customer> customer;
+        if (c.customerOnOrder) {
+            order.customerUid = person.customerUid;
+            customer = person;
+        }
+        fakes.selectedCustomer = person;
+        PaymentRequirementSources sources;
+        sources.getOrder = [&] { return order; };
+        sources.getCustomer = [&] { return customer; };
+        sources.onCustomerAdded = [&](Customer added) -> QCoro::Task<void> {
+            fakes.log << QStringLiteral("customerAdded ") + added.customerUid;
+            customer = added;
+            order.customerUid = added.customerUid;
+            order.customerAddress.city = QStringLiteral("Bergen");
+            co_return;
+        };
+        EXPECT_TRUE(runTask(onValidatePaymentMethodRequirements(&view, sources, method)));
+        EXPECT_EQ(fakes.log, c.log);
+    }
+}
 
 TEST_F(PaymentEntryTest, ACompanyMethodLimitsTheCustomerSearchToCompanies)
 {
