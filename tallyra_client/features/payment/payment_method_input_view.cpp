@@ -40,6 +40,7 @@
 #include "widgets/loading_overlay.h"
 #include "widgets/phone/phone_number_input.h"
 #include "widgets/small_views.h"
+#include "widgets/notes.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
@@ -114,9 +115,8 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
 
     // The customer's internal note on an invoice.
     if (m.paymentMethodCode == PaymentMethodCodeENUM::invoice && !first.customerInternalNote.isEmpty()) {
-        auto* note = inputLabel(first.customerInternalNote);
+        auto* note = new GlobalEditableNoteWidget({.note = first.customerInternalNote, .internal = true}, content);
         note->setObjectName(QStringLiteral("paymentInputInternalNote"));
-        note->setWordWrap(true);
         body->addWidget(note);
     }
 
@@ -168,6 +168,14 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
         });
     }
 
+    // A parameter's description in a visible-note card under its field.
+    auto addDescription = [body, content](const PaymentMethodParameter& p) {
+        if (p.description.isEmpty())
+            return;
+        auto* description = new GlobalEditableNoteWidget({.note = p.description}, content);
+        description->setObjectName(QStringLiteral("paymentInputParameterDescription"));
+        body->addWidget(description);
+    };
     // One field per parameter.
     if (first.showPaymentMethodParametersInput()) {
         for (qsizetype i = 0; i < first.paramKeyInputs.size(); ++i) {
@@ -194,11 +202,7 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
                 phone->setProperty("parameterKey", p.key);
                 m_phoneFields << phone;
                 body->addWidget(phone);
-                if (!p.description.isEmpty()) {
-                    auto* description = inputLabel(p.description);
-                    description->setWordWrap(true);
-                    body->addWidget(description);
-                }
+                addDescription(p);
                 continue;
             }
             if (p.keyType == TenantPaymentMethodParameterTypeENUM::date) {
@@ -232,11 +236,7 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
                     m_requiredDateFields << date;
                 m_paramFields << date->textField();
                 body->addWidget(date);
-                if (!p.description.isEmpty()) {
-                    auto* description = inputLabel(p.description);
-                    description->setWordWrap(true);
-                    body->addWidget(description);
-                }
+                addDescription(p);
                 continue;
             }
             GlobalTextFieldOptions o;
@@ -273,11 +273,7 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
             field->setObjectName(QStringLiteral("paymentParameter_") + p.key);
             m_paramFields << field;
             body->addWidget(field);
-            if (!p.description.isEmpty()) {
-                auto* description = inputLabel(p.description);
-                description->setWordWrap(true);
-                body->addWidget(description);
-            }
+            addDescription(p);
             if (p.isGiftcardNumberParameter()) {
                 ButtonOptions bo;
                 auto* check = new GlobalButton(
@@ -304,10 +300,18 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
         const qint64 remaining = first.remainingAmountToSettle();
         const bool refund = remaining < 0;
         const bool editable = m.canEditAmount() && !first.presetAmountToSettle;
+        // The loyalty balance the points are taken from (or were used of, on a refund).
+        if (first.isLoyaltyPointsPayment()) {
+            m_loyaltyBalance = new QLabel(content);
+            m_loyaltyBalance->setObjectName(QStringLiteral("paymentInputLoyaltyBalance"));
+            m_loyaltyBalance->setTextFormat(Qt::RichText);
+            followTextStyle(m_loyaltyBalance, [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; });
+            body->addWidget(m_loyaltyBalance);
+        }
         GlobalAmountTextFieldOptions o;
         o.initialText = startingAmountText();
-        o.label = l.amount();
-        o.prefix = DeviceManager::instance().deviceInfo().currencyCode();
+        o.decoration = GlobalTextFieldDecoration{.hint = l.amount(),
+                                                 .prefix = DeviceManager::instance().deviceInfo().currencyCode()};
         o.textAlign = Qt::AlignCenter;
         o.autofocus = !first.showPaymentMethodParametersInput() && !first.showAgreementInput() && editable;
         o.enabled = editable;
@@ -327,6 +331,10 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
         o.onChanged = [self](const QString& text) {
             if (self)
                 self->m_cubit->onAmountInputChanged(text);
+        };
+        o.onFocusChanged = [self](bool focused) {
+            if (self && self->m_amountHelp)
+                self->m_amountHelp->setVisible(focused);
         };
         o.onSubmitted = [self](const QString& text) {
             if (!self)
@@ -349,11 +357,17 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
             m_amount->setFocusPolicy(Qt::NoFocus);
         body->addWidget(m_amount);
         if (editable) {
-            QLabel* help = inputLabel(l.paymentMethodAmountInputHelperTextPart1() + QStringLiteral(" ENTER ")
-                                      + l.paymentMethodAmountInputHelperTextPart3());
-            help->setObjectName(QStringLiteral("paymentInputAmountHelp"));
-            help->setWordWrap(true);
-            body->addWidget(help);
+            m_amountHelp = new QLabel(content);
+            m_amountHelp->setObjectName(QStringLiteral("paymentInputAmountHelp"));
+            followTextStyle(m_amountHelp, [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; });
+            m_amountHelp->setTextFormat(Qt::RichText);
+            m_amountHelp->setWordWrap(true);
+            m_amountHelp->setText(l.paymentMethodAmountInputHelperTextPart1().toHtmlEscaped()
+                                  + QStringLiteral(" <span style=\"font-weight:600\">")
+                                  + l.paymentMethodAmountInputHelperTextPart2().toHtmlEscaped()
+                                  + QStringLiteral("</span> ") + l.paymentMethodAmountInputHelperTextPart3().toHtmlEscaped());
+            m_amountHelp->setVisible(m_amount->field()->hasFocusInside());
+            body->addWidget(m_amountHelp);
         }
 
         // The notes and coins of the device's currency.
@@ -421,6 +435,14 @@ void PaymentMethodInputView::render()
     const std::optional<PaymentInputState> before = m_previous;
     m_previous = s;
     renderHeader();
+    if (m_loyaltyBalance) {
+        const AppLocalizations& l = AppLocalizations::current();
+        const QString label = s.remainingAmountToSettle() < 0 ? l.loyaltyPointsAmountUsedOnThisOrder()
+                                                              : l.loyaltyPointsBalance();
+        m_loyaltyBalance->setText(label.toHtmlEscaped() + QStringLiteral(": <span style=\"font-weight:600\">")
+                                  + inputAmountText(s.paymentData.loyaltyPointsBalanceOnOrder).toHtmlEscaped()
+                                  + QStringLiteral("</span>"));
+    }
     if (s.paymentMethod.isForeignCash())
         renderForeignCash();
     renderFooter();

@@ -37,6 +37,10 @@ public:
 
     const std::shared_ptr<PaymentInputCubit>& cubit() const { return m_cubit; }
     GlobalAmountTextFieldWidget* amountField() const { return m_amount; }
+    // The percentage help under the amount, shown while the amount has the focus.
+    QLabel* amountHelp() const { return m_amountHelp; }
+    // The loyalty balance above the amount of a loyalty points payment.
+    QLabel* loyaltyBalance() const { return m_loyaltyBalance; }
     GlobalDialogFooterWidget* footer() const { return m_footer; }
     // The text fields of the parameters, a date field's text among them.
     QList<GlobalTextFieldWidget*> parameterFields() const { return m_paramFields; }
@@ -67,6 +71,8 @@ private:
     QVBoxLayout* m_foreignSlot = nullptr;
     QWidget* m_foreign = nullptr;
     GlobalAmountTextFieldWidget* m_amount = nullptr;
+    QLabel* m_amountHelp = nullptr;
+    QLabel* m_loyaltyBalance = nullptr;
     QList<GlobalTextFieldWidget*> m_paramFields;
     QList<GlobalPhoneNumberInputWidget*> m_phoneFields;
     QList<GlobalDateFormFieldWidget*> m_dateFields;
@@ -77,7 +83,8 @@ private:
     std::unique_ptr<LoadingOverlayHold> m_lookupHold;
     // The order's mobile the phone fields started from.
     QString m_orderMobile;
-    bool m_agreementChosen = false;    QPointer<GlobalButton> m_checkBalance;
+    bool m_agreementChosen = false;
+    QPointer<GlobalButton> m_checkBalance;
     QVBoxLayout* m_footerSlot = nullptr;
     GlobalDialogFooterWidget* m_footer = nullptr;
     std::optional<PaymentInputState> m_previous;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTextDocumentFragment>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -283,6 +285,18 @@ TEST_F(PaymentViewsTest, EscapeOnTheMethodListLeavesWithThreeFalseFlags)
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->has_value());
     EXPECT_EQ(**result, (OrderPaymentModalResult{false, false, false}));
+    EXPECT_EQ(layers(), 0);
+}
+
+// Closed from outside (the sign-out closes every dialog), the payment ends with no result at all,
+// not with three false flags.
+TEST_F(PaymentViewsTest, ADialogClosedFromOutsideEndsWithNoResult)
+{
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    DialogHost::of(&window)->closeAll();
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->has_value());
     EXPECT_EQ(layers(), 0);
 }
 
@@ -1562,10 +1576,17 @@ TEST_F(PaymentInputViewTest, AnInvoiceOfACompanyShowsTheEhfChipTheNoteAndTheDueD
     OrderPaymentMethod invoice = payMethod(PaymentMethodCodeENUM::invoice);
     invoice.name = QStringLiteral("Faktura");
     invoice.parameters = {inputParam("DUE_DATE", "Forfallsdato", TenantPaymentMethodParameterTypeENUM::date)};
+    invoice.parameters[0].description = QStringLiteral("Fakturaen sendes på e-post");
     PaymentMethodInputView* input = openInput(invoice);
     ASSERT_TRUE(input);
     ASSERT_TRUE(find(QStringLiteral("paymentInputEhfChip")));
-    ASSERT_TRUE(find<QLabel>(QStringLiteral("paymentInputInternalNote")));
+    // The parameter's description in a visible-note card under its field.
+    auto* description = find<GlobalEditableNoteWidget>(QStringLiteral("paymentInputParameterDescription"));
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->noteText()->toPlainText(), QStringLiteral("Fakturaen sendes på e-post"));
+    auto* note = find<GlobalEditableNoteWidget>(QStringLiteral("paymentInputInternalNote"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->noteText()->toPlainText(), QStringLiteral("Faktura sendes til regnskap@nordmarka.no"));
     ASSERT_EQ(input->parameterFields().size(), 1);
     ASSERT_EQ(input->dateFields().size(), 1) << "the due date is the shared date field";
     const QDate due = QDate::currentDate().addDays(30);
@@ -1602,6 +1623,61 @@ TEST_F(PaymentInputViewTest, AnInvoiceOfACompanyShowsTheEhfChipTheNoteAndTheDueD
     EXPECT_TRUE(std::holds_alternative<PaymentFlowPaymentMethodInputState>(view()->flow()->stack().last()));
     EXPECT_EQ(text->shownError(), QStringLiteral("The field is required."));
 }
+
+// The amount field carries the hint "Amount" and the currency, no caption; its percentage help
+// shows only while it has the focus. A loyalty points payment shows the balance above it, or what
+// was used of it on a refund.
+struct LoyaltyInputCase {
+    const char* name;
+    qint64 remaining;
+    QString balanceLine;
+    // Empty: not checked (a refund starts from the balance, as the points rule says).
+    QString start;
+};
+
+class PaymentLoyaltyInputTest : public PaymentInputViewTest, public ::testing::WithParamInterface<LoyaltyInputCase> {};
+
+TEST_P(PaymentLoyaltyInputTest, TheAmountHasAHintItsHelpWhileFocusedAndTheBalanceAbove)
+{
+    const LoyaltyInputCase& c = GetParam();
+    fakes.order.allowedActions = {AllowedOrderActionENUM::loyaltyPoints};
+    fakes.order.orderTotals.grandTotal = c.remaining;
+    fakes.order.settlementTotals = payTotals(c.remaining);
+    fakes.loyalty = 40000;
+    OrderPaymentMethod points = payMethod(PaymentMethodCodeENUM::loyaltyPoints);
+    points.name = QStringLiteral("Bonuspoeng");
+    PaymentMethodInputView* input = openInput(points);
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(input->amountField());
+    ASSERT_TRUE(input->loyaltyBalance());
+    ASSERT_TRUE(input->amountHelp()) << "the points amount can be typed";
+    ASSERT_TRUE(test::pumpUntil([&] { return input->amountField()->isAncestorOf(QApplication::focusWidget()); }));
+    if (!c.start.isEmpty()) {
+        EXPECT_EQ(input->amountField()->text(), c.start);
+    }
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(input->loyaltyBalance()->text()).toPlainText(), c.balanceLine);
+    EXPECT_TRUE(input->loyaltyBalance()->text().contains(QStringLiteral("font-weight:600\">400<")))
+        << "the balance in semi-bold";
+    EXPECT_EQ(input->amountField()->field()->lineEdit()->placeholderText(), QStringLiteral("Amount"));
+    EXPECT_EQ(input->amountField()->field()->options().prefix, QStringLiteral("NOK"));
+    EXPECT_FALSE(input->amountField()->findChild<QLabel*>(QStringLiteral("fieldLabel"))->isVisible())
+        << "no caption";
+    EXPECT_TRUE(input->amountHelp()->isVisible());
+    EXPECT_TRUE(input->amountHelp()->text().contains(QStringLiteral("font-weight:600\">ENTER<")));
+    shoot(QStringLiteral("payment_input_loyalty_") + QLatin1String(c.name));
+
+    test::tap(Qt::Key_Tab);
+    EXPECT_FALSE(input->amountField()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_FALSE(input->amountHelp()->isVisible()) << "the help goes with the focus";
+    QTest::mouseClick(input->amountField()->field()->editor(), Qt::LeftButton);
+    EXPECT_TRUE(input->amountHelp()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaymentLoyaltyInputTest,
+    ::testing::Values(LoyaltyInputCase{"payment", 100000, QStringLiteral("Available balance: 400"), QStringLiteral("400")},
+                      LoyaltyInputCase{"refund", -5000, QStringLiteral("Loyalty amount used on this order: 400"), {}}),
+    [](const ::testing::TestParamInfo<LoyaltyInputCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PaymentInputViewTest, AMethodWithAgreementsNeedsOneChosenBeforeItPays)
 {
