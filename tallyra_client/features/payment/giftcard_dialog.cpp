@@ -1,6 +1,9 @@
 #include "features/payment/giftcard_dialog.h"
 
+#include <algorithm>
+
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -32,6 +35,28 @@
 namespace tallyra {
 
 namespace {
+
+// As high as the cards it holds, up to its maximum; past that they scroll.
+class GiftcardResultsScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        QSize hint = QScrollArea::sizeHint();
+        if (widget())
+            hint.setHeight(std::min(maximumHeight(), widget()->sizeHint().height() + 2 * frameWidth()));
+        return hint;
+    }
+
+protected:
+    // The cards settle their height once polished: ask the dialog for room again then.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
 
 using GiftcardColourOf = QColor (*)(const ColorTheme&);
 
@@ -276,11 +301,12 @@ GiftcardDialogView::GiftcardDialogView(std::shared_ptr<GiftcardDetailsCubit> cub
         m_column->addWidget(m_query);
         m_column->addSpacing(36);
     }
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new GiftcardResultsScrollArea(this);
     scroll->setObjectName(QStringLiteral("giftcardResultsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMaximumHeight(500);
+    m_resultsScroll = scroll;
     m_results = new QWidget;
     m_results->setObjectName(QStringLiteral("giftcardResults"));
     new QVBoxLayout(m_results);
@@ -376,6 +402,8 @@ void GiftcardDialogView::renderResults()
         }
     }
     column->addStretch(1);
+    // The dialog grows with the cards found, up to the area's 500; past that they scroll.
+    m_resultsScroll->updateGeometry();
 }
 
 QCoro::Task<void> GiftcardDialog::open(QWidget* context, GiftcardDialogArgs args)

@@ -13,6 +13,8 @@
 
 class QVBoxLayout;
 
+class QScrollArea;
+
 namespace tallyra {
 
 class GlobalButton;
@@ -76,6 +78,7 @@ private:
     GlobalTextFieldWidget* m_number = nullptr;
     GlobalTextFieldWidget* m_cvc = nullptr;
     QWidget* m_results = nullptr;
+    QScrollArea* m_resultsScroll = nullptr;
     QList<GiftcardDetailsCardWidget*> m_cards;
     std::optional<GiftcardDetailsState> m_previous;
     std::optional<GiftcardTypeSelectedENUM> m_shownType;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+
 #include <QApplication>
 #include <QLabel>
 #include <QStringList>
@@ -237,9 +239,9 @@ protected:
         b.userTenantUid = [] { return QStringLiteral("tenant-1"); };
         b.deviceStoreUid = [] { return QStringLiteral("device-store"); };
         b.deviceTenantUid = [] { return QStringLiteral("tenant-1"); };
-        b.getGiftcardDetails = [this](std::optional<QString>, std::optional<ExtendedGiftcardExtensionCodeENUM>,
+        b.getGiftcardDetails = [this](std::optional<QString> cvc, std::optional<ExtendedGiftcardExtensionCodeENUM>,
                                       QString number, QString, QString) -> QCoro::Task<GiftcardDetails> {
-            rig.calls << QStringLiteral("get ") + number;
+            rig.calls << QStringLiteral("get ") + number + (cvc && !cvc->isEmpty() ? " cvc " + *cvc : QString());
             if (!rig.cards.contains(number))
                 throw std::runtime_error("No such gift card");
             GiftcardDetails copy = rig.cards.value(number);
@@ -322,6 +324,37 @@ TEST_F(GiftcardDialogTest, ATypedNumberIsLookedUpAndAnUnknownOneShowsNoCards)
     EXPECT_EQ(view()->numberField()->text(), QString()) << "a found card empties the field";
     EXPECT_FALSE(view()->cvcField()->isVisible());
     shoot(QStringLiteral("giftcard_dialog_query"));
+}
+
+// A tenant with PayEx cards only: no type selector, the CVC field under the number, Enter in the
+// number goes on to the CVC and Enter there looks the card up with its CVC. An inactive card with a
+// real valid-until date is blocked.
+TEST_F(GiftcardDialogTest, PayExAloneAsksTheCvcAfterTheNumberAndAnInactiveDatedCardIsBlocked)
+{
+    GiftcardDetails blocked = giftcardOf("9578000000000001", 10000);
+    blocked.brandName = QStringLiteral("PayEx gavekort");
+    blocked.status = GiftcardStatusENUM::inactive;
+    blocked.validTo = api::DateTime::utc(2027, 3, 31, 21, 59, 59);
+    rig.cards.insert(blocked.cardNumber, blocked);
+    open({}, {GiftcardTypeSelectedENUM::payex});
+    ASSERT_TRUE(view() && view()->numberField() && view()->cvcField());
+    EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("giftcardTypeSelector")))
+        << "one system: nothing to choose";
+    EXPECT_TRUE(view()->cvcField()->isVisible());
+    ASSERT_TRUE(test::pumpUntil([&] { return view()->numberField()->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9578000000000001"));
+    test::tap(Qt::Key_Return);
+    EXPECT_TRUE(view()->cvcField()->isAncestorOf(QApplication::focusWidget())) << "Enter goes on to the CVC";
+    EXPECT_TRUE(rig.calls.isEmpty()) << "nothing is looked up before the CVC";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return view()->cards().size() == 1; }));
+    EXPECT_EQ(rig.calls, QStringList{"get 9578000000000001 cvc 123"});
+    EXPECT_EQ(view()->cards().first()->statusText(), QStringLiteral("BLOCKED"));
+    shoot(QStringLiteral("giftcard_dialog_payex_blocked"));
+    auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("giftcardResultsScroll"));
+    ASSERT_TRUE(scroll);
+    EXPECT_GE(scroll->viewport()->height(), view()->cards().first()->height()) << "the card found shows whole";
 }
 
 // The store's days against a PC on UTC, 23:30 on 17 December there: the store's today is the 18th
