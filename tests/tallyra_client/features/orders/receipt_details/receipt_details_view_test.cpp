@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "features/orders/sections/order_customer_section.h"
+#include "features/orders/sections/order_section_parts.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -151,5 +154,48 @@ TEST_F(ReceiptDetailsViewTest, ReadOnlyShowsTheSameWithoutChanges)
     ASSERT_TRUE(pumpUntil([&] { return closed.done; }));
     EXPECT_FALSE(closed.result->wasUpdated);
 }
+
+// The customer section shows the receipt's own customer only for a complete receipt with an
+// address; a receipt still being paid, or one without an address, shows the order's customer.
+struct ReceiptCustomerCase {
+    const char* name;
+    const char* settleState;
+    bool receiptAddress;
+    QString shown;
+};
+
+class ReceiptDetailsCustomerTest : public ReceiptDetailsViewTest,
+                                   public ::testing::WithParamInterface<ReceiptCustomerCase> {};
+
+TEST_P(ReceiptDetailsCustomerTest, IsTheReceiptsOnlyWhenItIsCompleteWithAnAddress)
+{
+    const ReceiptCustomerCase& c = GetParam();
+    ReceiptResponse receipt = receiptContextReceipt([&](api::Json& r) {
+        r["settleState"] = c.settleState;
+        if (c.receiptAddress) {
+            r["address"]["firstname"] = "Per";
+            r["address"]["lastname"] = "Hansen";
+            r["address"]["displayName"] = "Per Hansen";
+        } else {
+            for (auto& [key, value] : r["address"].items()) {
+                if (value.is_string())
+                    value = "";
+            }
+        }
+    });
+    ReceiptDetailsView* view = openDetails(receipt, true, closed);
+    ASSERT_TRUE(view);
+    auto* section = view->findChild<GlobalOrderCustomerSectionWidget*>(QStringLiteral("receiptDetailsCustomer"));
+    ASSERT_TRUE(section && section->nameText());
+    EXPECT_TRUE(section->nameText()->text().startsWith(c.shown)) << section->nameText()->text().toStdString();
+    screenshot(&window, QStringLiteral("receipt_details_customer_") + QLatin1String(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReceiptDetailsCustomerTest,
+    ::testing::Values(ReceiptCustomerCase{"completeWithAddress", "COMPLETE", true, QStringLiteral("Per Hansen")},
+                      ReceiptCustomerCase{"inProgress", "IN_PROGRESS", true, QStringLiteral("Kari Nordmann")},
+                      ReceiptCustomerCase{"completeWithoutAddress", "COMPLETE", false, QStringLiteral("Kari Nordmann")}),
+    [](const ::testing::TestParamInfo<ReceiptCustomerCase>& i) { return std::string(i.param.name); });
 
 } // namespace
