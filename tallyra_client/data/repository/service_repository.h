@@ -102,6 +102,8 @@ struct ServiceUserNotificationListResponse;
 class ServiceRepository {
 public:
     explicit ServiceRepository(std::shared_ptr<const api::CoreApi> api);
+    // The user client the calls go through.
+    const std::shared_ptr<const api::CoreApi>& api() const { return m_api; }
 
     // Cases, their lines, the search and the case's documents.
     QCoro::Task<ServiceOrder> getServiceOrder(QString serviceOrderUid, QString storeUid, QString tenantUid) const;

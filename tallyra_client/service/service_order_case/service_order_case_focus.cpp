@@ -160,6 +160,8 @@ void ServiceOrderCaseFocus::registerRowOnlyStop(QWidget* node)
         m_rowOnly.append(node);
 }
 
+void ServiceOrderCaseFocus::unregisterRowOnlyStop(QWidget* node) { m_rowOnly.removeAll(node); }
+
 void ServiceOrderCaseFocus::registerStateChip(QWidget* node)
 {
     if (node && !m_stateChips.contains(node))

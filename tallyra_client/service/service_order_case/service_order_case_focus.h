@@ -72,6 +72,7 @@ public:
     void unregisterRailStop(QWidget* node);
     // Reached only by Left and Right; kept as long as the manager.
     void registerRowOnlyStop(QWidget* node);
+    void unregisterRowOnlyStop(QWidget* node);
     void registerStateChip(QWidget* node);
     void unregisterStateChip(QWidget* node);
     void registerEntry(const QString& key, QWidget* node);

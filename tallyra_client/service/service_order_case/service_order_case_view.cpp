@@ -164,13 +164,31 @@ ServiceOrderCaseView::ServiceOrderCaseView(QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
     m_content->installEventFilter(this);
+    m_openingWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (m_placing || !m_openingStop || now == m_openingStop)
+            return;
+        // Within the same piece (a control that replaces itself) the opening stop goes along.
+        QWidget* piece = pieceOf(m_openingStop);
+        m_openingStop = piece && now && piece == pieceOf(now) ? now : nullptr;
+    });
 
     arrange(true);
+}
+
+QWidget* ServiceOrderCaseView::pieceOf(const QWidget* w) const
+{
+    if (!w)
+        return nullptr;
+    for (QWidget* piece : caseViewPieceWidgets(m_pieces))
+        if (piece == w || piece->isAncestorOf(w))
+            return piece;
+    return nullptr;
 }
 
 ServiceOrderCaseView::~ServiceOrderCaseView()
 {
     // The focus manager's regions go first, with the sections inside them.
+    disconnect(m_openingWatch);
     m_content->removeEventFilter(this);
     m_focus->dispose();
     m_focus.reset();
@@ -238,6 +256,8 @@ void ServiceOrderCaseView::retire(QWidget* widget)
 
 void ServiceOrderCaseView::setPieces(ServiceOrderCaseViewPieces pieces)
 {
+    const bool openingUntouched = m_openingStop && QApplication::focusWidget() == m_openingStop;
+    m_placing = true;
     const QList<QWidget*> kept = caseViewPieceWidgets(pieces);
     for (QWidget* old : caseViewPieceWidgets(m_pieces))
         if (!kept.contains(old))
@@ -290,6 +310,30 @@ void ServiceOrderCaseView::setPieces(ServiceOrderCaseViewPieces pieces)
     QWidget* now = QApplication::focusWidget();
     if (m_openingFocusAsked && (!now || now == this || now->isAncestorOf(this)))
         focusOpeningStopAfterFrame(false);
+    m_placing = false;
+    if (openingUntouched)
+        refocusOpeningStopAfterFrame();
+}
+
+void ServiceOrderCaseView::refocusOpeningStopAfterFrame()
+{
+    QPointer<ServiceOrderCaseView> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self || !self->m_focus || !self->m_openingStop
+                || QApplication::focusWidget() != self->m_openingStop)
+                return;
+            self->m_placing = true;
+            if (!self->m_focus->focusWork()) {
+                const QList<QWidget*> rail = self->m_focus->stopsWithin(self->m_focus->railNode());
+                if (!rail.isEmpty())
+                    ServiceOrderCaseFocus::revealFocus(rail.first());
+            }
+            self->m_placing = false;
+            self->m_openingStop = QApplication::focusWidget();
+        },
+        Qt::QueuedConnection);
 }
 
 void ServiceOrderCaseView::focusOpeningStopAfterFrame(bool always)
@@ -305,6 +349,7 @@ void ServiceOrderCaseView::focusOpeningStopAfterFrame(bool always)
                 return;
             if (!self->m_focus->focusWork())
                 self->m_focus->focusRail();
+            self->m_openingStop = QApplication::focusWidget();
         },
         Qt::QueuedConnection);
 }

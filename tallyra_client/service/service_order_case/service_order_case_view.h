@@ -122,6 +122,14 @@ private:
     QWidget* m_stackedPartsGap = nullptr;
     QList<QPointer<ServiceOrderCaseTileWidget>> m_tiles;
     QList<QWidget*> m_tileRows;
+    // The control the opening gave the focus to, while nobody has moved it out of its piece:
+    // controls that come or move with later reads (the secrets box moving under the parts) then
+    // choose the opening stop again instead of taking the focus along.
+    QPointer<QWidget> m_openingStop;
+    QMetaObject::Connection m_openingWatch;
+    bool m_placing = false;
+    void refocusOpeningStopAfterFrame();
+    QWidget* pieceOf(const QWidget* w) const;
 };
 
 } // namespace tallyra

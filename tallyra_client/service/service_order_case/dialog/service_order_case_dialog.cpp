@@ -309,6 +309,9 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
         }
     }
 
+    // The secrets box of an editable case.
+    m_secrets.place(m_cubit, s, editable, pieces);
+
     // The intake answers in the parts column.
     const QList<ServiceOrderFormValue> answers = serviceOrderCaseIntakeAnswers(c);
     if (!answers.isEmpty()) {

@@ -21,6 +21,7 @@
 #include "data/repository/service_repository.h"
 #include "service/service_order_case/dialog/service_order_case_shortcuts.h"
 #include "service/service_order_case/rules/service_order_case_records.h"
+#include "service/service_order_case/secrets/service_order_case_secrets_placement.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/state/service_order_case_state.h"
@@ -107,6 +108,11 @@ private:
     ServiceOrderCaseShortcutActions m_actions;
     ShortcutBindings m_bindings;
     KeyChainAttachment* m_keys = nullptr;
+    // The secrets box, in the rail or the parts column.
+    ServiceOrderCaseSecretsPlacement m_secrets{[self = QPointer<ServiceOrderCaseDialog>(this)] {
+        if (self)
+            self->render();
+    }};
 };
 
 } // namespace tallyra

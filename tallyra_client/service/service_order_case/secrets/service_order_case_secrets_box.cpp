@@ -14,13 +14,16 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
+#include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/buttons.h"
 #include "widgets/copy_views.h"
+#include "widgets/fitted_text_label.h"
 #include "widgets/list_tiles.h"
 #include "widgets/popover.h"
 #include "widgets/symbol_icon_view.h"
+#include "widgets/text_lines.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -36,7 +39,13 @@ constexpr char32_t kSecretRefreshGlyph = 0xE5D5;
 constexpr char32_t kSecretRowEyeGlyph = 0xE8F4;
 constexpr char32_t kSecretRowEyeOffGlyph = 0xE8F5;
 
-QString secretGlyph(char32_t glyph) { return QString::fromUcs4(&glyph, 1); }
+// An icon action drawn with a glyph of the symbols font.
+GlobalButtonIcon* secretIconButton(char32_t glyph, std::function<void()> onPressed)
+{
+    auto* button = new GlobalButtonIcon(QString(), std::move(onPressed));
+    setButtonGlyph(button, glyph, 20);
+    return button;
+}
 
 QLabel* secretPlainLabel(const QString& text)
 {
@@ -44,6 +53,28 @@ QLabel* secretPlainLabel(const QString& text)
     label->setTextFormat(Qt::PlainText);
     return label;
 }
+
+// A row's label or username: wrapped to the width, at most two lines, the second cut with an
+// ellipsis.
+class SecretRowTwoLineLabel : public FittedTextLabel {
+public:
+    SecretRowTwoLineLabel()
+    {
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setShown(const QString& text)
+    {
+        if (text != fullText())
+            setFullText(text);
+    }
+
+protected:
+    QString fitted(const QString& full, int width) const override
+    {
+        return wrappedTextLines(full, font(), width, 2).join(u'\n');
+    }
+};
 
 } // namespace
 
@@ -65,8 +96,10 @@ ServiceOrderCaseSecretRowWidget::ServiceOrderCaseSecretRowWidget(ServiceOrderSec
 
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    m_label = secretPlainLabel(m_secret.label);
-    m_label->setWordWrap(true);
+    auto* label = new SecretRowTwoLineLabel;
+    label->setObjectName(QStringLiteral("ServiceOrderCaseSecretLabel-") + uid);
+    label->setShown(m_secret.label);
+    m_label = label;
     ControlStyles::label(m_label, ControlText::body, palette.onSurface);
     QFont medium = m_label->font();
     medium.setWeight(QFont::Medium);
@@ -77,11 +110,11 @@ ServiceOrderCaseSecretRowWidget::ServiceOrderCaseSecretRowWidget(ServiceOrderSec
     top->addWidget(m_working);
     m_actions = new QHBoxLayout;
     m_actions->setSpacing(4);
-    m_delete = new GlobalButtonIcon(secretGlyph(ViewGlyph::deleteOutline), std::move(onDelete));
+    m_delete = secretIconButton(ViewGlyph::deleteOutline, std::move(onDelete));
     m_delete->setObjectName(QStringLiteral("ServiceOrderCaseSecretDelete-") + uid);
     m_delete->setToolTip(l.delete_());
     m_delete->setAccessibleName(l.delete_());
-    m_reveal = new GlobalButtonIcon(secretGlyph(kSecretRowEyeGlyph), [this] {
+    m_reveal = secretIconButton(kSecretRowEyeGlyph, [this] {
         if (m_revealed) {
             if (m_onHide)
                 m_onHide();
@@ -95,9 +128,8 @@ ServiceOrderCaseSecretRowWidget::ServiceOrderCaseSecretRowWidget(ServiceOrderSec
     top->addLayout(m_actions);
     column->addLayout(top);
 
-    m_username = secretPlainLabel(QString());
+    m_username = new SecretRowTwoLineLabel;
     m_username->setObjectName(QStringLiteral("ServiceOrderCaseSecretUsername-") + uid);
-    m_username->setWordWrap(true);
     ControlStyles::label(m_username, ControlText::small, palette.textHint);
     column->addWidget(m_username);
 
@@ -114,8 +146,8 @@ void ServiceOrderCaseSecretRowWidget::update(const ServiceOrderSecret& secret, s
     const AppLocalizations& l = AppLocalizations::current();
     const auto& palette = ThemeManager::instance().palette();
     m_secret = secret;
-    m_label->setText(secret.label);
-    m_username->setText(secret.username);
+    static_cast<SecretRowTwoLineLabel*>(m_label)->setShown(secret.label);
+    static_cast<SecretRowTwoLineLabel*>(m_username)->setShown(secret.username);
     m_username->setVisible(!secret.username.isEmpty());
     m_working->setVisible(working);
     const bool changed = revealedValue != m_revealed;
@@ -156,8 +188,7 @@ void ServiceOrderCaseSecretRowWidget::update(const ServiceOrderSecret& secret, s
         old->hide();
         old->deleteLater();
     }
-    auto* reveal = static_cast<GlobalButtonIcon*>(m_reveal);
-    reveal->setText(secretGlyph(m_revealed ? kSecretRowEyeOffGlyph : kSecretRowEyeGlyph));
+    setButtonGlyph(m_reveal, m_revealed ? kSecretRowEyeOffGlyph : kSecretRowEyeGlyph, 20);
     const QString tip = m_revealed ? l.hide() : l.serviceOrderCaseSecretReveal();
     m_reveal->setToolTip(tip);
     m_reveal->setAccessibleName(tip);
@@ -185,6 +216,7 @@ ServiceOrderCaseSecretsBoxWidget::ServiceOrderCaseSecretsBoxWidget(TallyraUser u
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
     auto* heading = new QHBoxLayout;
+    m_heading = heading;
     heading->setSpacing(8);
     auto* key = new SymbolIconView(kSecretKeyGlyph, 20, palette.onSurface);
     key->setObjectName(QStringLiteral("ServiceOrderCaseSecretsIcon"));
@@ -195,17 +227,7 @@ ServiceOrderCaseSecretsBoxWidget::ServiceOrderCaseSecretsBoxWidget(TallyraUser u
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     heading->addWidget(title, 1);
-    if (m_args.accountsFields.isEmpty()) {
-        m_add = new GlobalButtonIcon(secretGlyph(kSecretAddGlyph), [this] { add(std::nullopt); });
-        m_add->setObjectName(QStringLiteral("ServiceOrderCaseSecretsAdd"));
-        m_add->setToolTip(l.serviceOrderCaseSecretAdd());
-        m_add->setAccessibleName(l.serviceOrderCaseSecretAdd());
-    } else {
-        m_add = new GlobalButton(GlobalButtonKind::text, l.add(), [this] { openAddMenu(); },
-                                 ButtonOptions{.symbol = kSecretAddGlyph});
-        m_add->setObjectName(QStringLiteral("ServiceOrderCaseSecretsAddMenu"));
-    }
-    heading->addWidget(m_add);
+    buildAddControl();
     column->addLayout(heading);
 
     m_loading = new GlobalWorkingIndicatorWidget(20);
@@ -268,7 +290,121 @@ ServiceOrderCaseSecretsBoxWidget::ServiceOrderCaseSecretsBoxWidget(std::shared_p
 {
 }
 
-ServiceOrderCaseSecretsBoxWidget::~ServiceOrderCaseSecretsBoxWidget() { m_cubit->close(); }
+ServiceOrderCaseSecretsBoxWidget::~ServiceOrderCaseSecretsBoxWidget()
+{
+    serviceOrderCaseControlLeaving(this, m_caseFocus);
+    unregisterStops(m_add);
+    unregisterStops(m_retry);
+    for (ServiceOrderCaseSecretRowWidget* row : std::as_const(m_rows))
+        unregisterRow(row);
+    m_cubit->close();
+}
+
+void ServiceOrderCaseSecretsBoxWidget::buildAddControl()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    GlobalButton* old = m_add;
+    const bool hadFocus = old && old->hasFocus();
+    if (m_args.accountsFields.isEmpty()) {
+        m_add = secretIconButton(kSecretAddGlyph, [this] { add(std::nullopt); });
+        m_add->setObjectName(QStringLiteral("ServiceOrderCaseSecretsAdd"));
+        m_add->setToolTip(l.serviceOrderCaseSecretAdd());
+        m_add->setAccessibleName(l.serviceOrderCaseSecretAdd());
+    } else {
+        m_add = new GlobalButton(GlobalButtonKind::text, l.add(), [this] { openAddMenu(); },
+                                 ButtonOptions{.symbol = kSecretAddGlyph});
+        m_add->setObjectName(QStringLiteral("ServiceOrderCaseSecretsAddMenu"));
+    }
+    m_heading->addWidget(m_add);
+    if (hadFocus) {
+        // Straight from the old control to the new one; a control added to a shown box shows only
+        // later, and the focus needs it shown.
+        m_add->show();
+        m_add->setFocus(Qt::OtherFocusReason);
+    }
+    if (old) {
+        unregisterStops(old);
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    if (m_caseFocus)
+        m_caseFocus->registerRailStop(m_add);
+}
+
+void ServiceOrderCaseSecretsBoxWidget::setCaseInputs(bool isPinRequired,
+                                                     QList<ServiceOrderCaseAccountsField> accountsFields,
+                                                     bool hasCustomer, std::optional<QString> customerEmail)
+{
+    setPinRequired(isPinRequired);
+    m_args.hasCustomer = hasCustomer;
+    m_args.customerEmail = std::move(customerEmail);
+    if (accountsFields == m_args.accountsFields)
+        return;
+    // The icon and the menu button are two controls; a change of fields alone keeps the menu button.
+    const bool kindChanges = accountsFields.isEmpty() != m_args.accountsFields.isEmpty();
+    m_args.accountsFields = std::move(accountsFields);
+    if (kindChanges)
+        buildAddControl();
+}
+
+bool ServiceOrderCaseSecretsBoxWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        syncCaseFocus();
+    return QFrame::event(event);
+}
+
+void ServiceOrderCaseSecretsBoxWidget::syncCaseFocus()
+{
+    ServiceOrderCaseFocus* now = ServiceOrderCaseFocus::of(this);
+    if (now == m_caseFocus)
+        return;
+    unregisterStops(m_add);
+    unregisterStops(m_retry);
+    for (ServiceOrderCaseSecretRowWidget* row : std::as_const(m_rows))
+        unregisterRow(row);
+    m_caseFocus = now;
+    registerStops();
+}
+
+void ServiceOrderCaseSecretsBoxWidget::registerStops()
+{
+    if (!m_caseFocus)
+        return;
+    m_caseFocus->registerRailStop(m_add);
+    m_caseFocus->registerRailStop(m_retry);
+    for (ServiceOrderCaseSecretRowWidget* row : std::as_const(m_rows)) {
+        m_caseFocus->registerRailStop(row->revealButton());
+        QList<QWidget*> rowOnly{row->deleteButton()};
+        if (row->copyButton())
+            rowOnly.append(row->copyButton());
+        for (QWidget* node : rowOnly) {
+            m_caseFocus->registerRailStop(node);
+            m_caseFocus->registerRowOnlyStop(node);
+        }
+        if (row->copyButton())
+            m_copyStops.insert(row->secret().secretUid, row->copyButton());
+    }
+}
+
+void ServiceOrderCaseSecretsBoxWidget::unregisterStops(QWidget* node)
+{
+    if (!m_caseFocus || !node)
+        return;
+    m_caseFocus->unregisterRailStop(node);
+    m_caseFocus->unregisterRowOnlyStop(node);
+}
+
+void ServiceOrderCaseSecretsBoxWidget::unregisterRow(ServiceOrderCaseSecretRowWidget* row)
+{
+    if (!row)
+        return;
+    unregisterStops(row->revealButton());
+    unregisterStops(row->deleteButton());
+    unregisterStops(row->copyButton());
+    unregisterStops(m_copyStops.take(row->secret().secretUid));
+}
 
 QList<ServiceOrderCaseSecretRowWidget*> ServiceOrderCaseSecretsBoxWidget::rows() const
 {
@@ -325,6 +461,7 @@ void ServiceOrderCaseSecretsBoxWidget::render()
         // Rows of vanished secrets go after this frame.
         for (auto it = m_rows.begin(); it != m_rows.end();) {
             if (!order.contains(it.key())) {
+                unregisterRow(it.value());
                 it.value()->hide();
                 it.value()->deleteLater();
                 it = m_rows.erase(it);
@@ -348,6 +485,17 @@ void ServiceOrderCaseSecretsBoxWidget::render()
             ->update(secret, shown ? std::optional(s.revealed->value) : std::nullopt,
                      s.secretWrite.isInProgressWithSubject(secret.secretUid));
     }
+    // A copy button that went with its value is no stop any more.
+    for (auto it = m_copyStops.begin(); it != m_copyStops.end();) {
+        ServiceOrderCaseSecretRowWidget* row = m_rows.value(it.key());
+        if (!row || row->copyButton() != it.value().data()) {
+            unregisterStops(it.value());
+            it = m_copyStops.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    registerStops();
     m_writeError->setVisible(s.secretWrite.isError());
     if (s.secretWrite.isError())
         m_writeError->textLabel()->setText(s.secretWrite.error.value_or(QString()).isEmpty() ? l.somethingWentWrong()

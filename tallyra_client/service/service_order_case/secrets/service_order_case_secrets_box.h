@@ -29,6 +29,7 @@ class GlobalButton;
 class GlobalCopyToClipboardButton;
 class GlobalWorkingIndicatorWidget;
 class ServiceOrderCaseCubit;
+class ServiceOrderCaseFocus;
 class ServiceOrderCaseSecretsCubit;
 class ServiceOrderIntakeCautionLineWidget;
 
@@ -48,6 +49,8 @@ public:
     // Present only while the value is revealed.
     GlobalCopyToClipboardButton* copyButton() const { return m_copy; }
     QLabel* valueLabel() const { return m_value; }
+    // The label as shown: at most two lines, the second cut with an ellipsis.
+    QLabel* labelLabel() const { return m_label; }
     bool isRevealed() const { return m_revealed.has_value(); }
 
 private:
@@ -96,6 +99,13 @@ public:
 
     // The flag followed when the case view's settings change.
     void setPinRequired(bool isPinRequired);
+    // The case's inputs as they are now: the add control follows the accounts fields, the add
+    // dialog the customer and its e-mail address.
+    void setCaseInputs(bool isPinRequired, QList<ServiceOrderCaseAccountsField> accountsFields, bool hasCustomer,
+                       std::optional<QString> customerEmail);
+    const Args& args() const { return m_args; }
+    // The case's focus manager the box's controls are stops of, or null.
+    ServiceOrderCaseFocus* caseFocus() const { return m_caseFocus; }
 
     const std::shared_ptr<ServiceOrderCaseSecretsCubit>& cubit() const { return m_cubit; }
     GlobalButton* addControl() const { return m_add; }
@@ -105,8 +115,17 @@ public:
     QLabel* emptyLabel() const { return m_empty; }
     ServiceOrderIntakeCautionLineWidget* writeError() const { return m_writeError; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void render();
+    void buildAddControl();
+    void syncCaseFocus();
+    // Makes every control of the box a stop of the case's focus manager.
+    void registerStops();
+    void unregisterStops(QWidget* node);
+    void unregisterRow(ServiceOrderCaseSecretRowWidget* row);
     void openAddMenu();
     void add(std::optional<ServiceOrderCaseAccountsField> field);
     void reveal(const ServiceOrderSecret& secret);
@@ -117,7 +136,11 @@ private:
 
     Args m_args;
     std::shared_ptr<ServiceOrderCaseSecretsCubit> m_cubit;
+    QHBoxLayout* m_heading = nullptr;
     GlobalButton* m_add = nullptr;
+    QPointer<ServiceOrderCaseFocus> m_caseFocus;
+    // The copy buttons registered, by secret uid: a hidden value takes its button away.
+    QHash<QString, QPointer<QWidget>> m_copyStops;
     QVBoxLayout* m_list = nullptr;
     GlobalWorkingIndicatorWidget* m_loading = nullptr;
     QLabel* m_empty = nullptr;

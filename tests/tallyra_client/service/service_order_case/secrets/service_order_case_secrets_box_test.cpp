@@ -18,6 +18,7 @@
 #include "service/service_order_case/secrets/service_order_case_secrets_box.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
+#include "service/service_order_intake/widgets/service_order_customer_email_tick.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -430,4 +431,43 @@ TEST_F(SecretsBoxViewTest, AFailedSaveKeepsTheDialogAndItsTextsAndAFailedRereadK
     EXPECT_EQ(box->rows().size(), 2);
     EXPECT_TRUE(box->writeError()->isVisible());
     EXPECT_EQ(box->writeError()->textLabel()->text(), "The secrets store is away");
+}
+
+TEST_F(SecretsBoxViewTest, TheBoxFollowsTheCasesAccountsFieldsAndCustomerAddress)
+{
+    makeBox(boxPage({"secret-apple"}));
+    box->setCaseInputs(false, {}, false, std::nullopt);
+    EXPECT_EQ(box->addControl()->objectName(), "ServiceOrderCaseSecretsAdd");
+    box->addControl()->setFocus(Qt::TabFocusReason);
+
+    // The intake form arrives with an accounts field, the customer with an address.
+    box->setCaseInputs(false, {{"field-accounts", "App-kontoer"}}, true, QStringLiteral("ny@epost.example"));
+    test::settle();
+    EXPECT_EQ(box->addControl()->objectName(), "ServiceOrderCaseSecretsAddMenu");
+    EXPECT_EQ(focused(), box->addControl()) << "the new add control keeps the focus";
+    EXPECT_EQ(box->findChildren<GlobalButton*>("ServiceOrderCaseSecretsAdd").size(), 0);
+    test::tap(Qt::Key_Return);
+    test::settle();
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    test::settle();
+    auto* view = DialogHost::of(&windowWidget)->top()->findChild<ServiceOrderCaseSecretAddView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->emailTick(), nullptr);
+    click(view->emailTick()->tick());
+    EXPECT_EQ(view->usernameField()->text(), "ny@epost.example");
+    test::tap(Qt::Key_Escape);
+    test::settle();
+
+    // Without a customer the account dialog offers no tick.
+    box->setCaseInputs(false, {{"field-accounts", "App-kontoer"}}, false, std::nullopt);
+    click(box->addControl());
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    test::settle();
+    view = DialogHost::of(&windowWidget)->top()->findChild<ServiceOrderCaseSecretAddView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->emailTick(), nullptr);
+    test::tap(Qt::Key_Escape);
+    test::settle();
 }
