@@ -41,7 +41,7 @@ protected:
                                     {"password", "demo1001"},
                                     {"systemInformation", "Test PC"}}));
         ASSERT_EQ(linked.status, 200) << linked.body.constData();
-        const QByteArray device = "Bearer " + secretsObject(linked).value("token").toString().toLatin1();
+        device = "Bearer " + secretsObject(linked).value("token").toString().toLatin1();
         const auto login = server->answer("POST", "/account", device,
                                           secretsBody(QJsonObject{{"userCode", "1001"}, {"password", "1234"}}));
         ASSERT_EQ(login.status, 200) << login.body.constData();
@@ -74,6 +74,7 @@ protected:
     QTemporaryDir dir;
     QDateTime clock = QDateTime(QDate(2026, 12, 28), QTime(10, 0), Qt::UTC);
     std::unique_ptr<StandinServer> server;
+    QByteArray device;
     QByteArray kari;
 };
 
@@ -214,4 +215,46 @@ TEST_F(StandinCaseSecrets, SecretsOfAnotherStoresCaseAreRefused)
     const QString bryggens =
         QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-4/secrets");
     EXPECT_EQ(call("GET", bryggens + "?pageNumber=1&pageSize=100").status, 403);
+}
+
+TEST_F(StandinCaseSecrets, WrongPinsOfRevealsAndSignInsCountTogetherAndOnlyARightPinSetsTheCountBack)
+{
+    requirePin(true);
+    const auto signIn = [&](const char* pin) {
+        return server->answer("POST", "/account", device, secretsBody(QJsonObject{{"userCode", "1001"}, {"password", pin}}));
+    };
+    const auto code = [](const StandinServer::Answer& a) { return secretsObject(a).value("code").toString(); };
+    // Looked up afresh: a write may move the store's users.
+    const auto wrongPins = [&] {
+        const tallyra::standin::StandinUser* user = server->store().userByCode(QStringLiteral("1001"));
+        return user ? user->wrongPins : -1;
+    };
+
+    // Two wrong at a reveal and one at the sign-in make three in a row.
+    EXPECT_EQ(code(reveal(kSeeded, QStringLiteral("8642"))), "ErrWrongCredentials");
+    EXPECT_EQ(code(reveal(kSeeded, QStringLiteral("8642"))), "ErrWrongCredentials");
+    EXPECT_TRUE(account().value("pinLockedUntil").isNull());
+    EXPECT_EQ(code(signIn("8642")), "ErrWrongCredentials");
+    EXPECT_EQ(account().value("pinLockedUntil").toString(), "2026-12-28T10:01:00.000Z");
+
+    // While the wait lasts, neither a sign-in (a token renewal) nor a reveal with the right PIN gets
+    // through, and neither sets the count back.
+    EXPECT_EQ(code(signIn("1234")), "ErrPinWait");
+    EXPECT_EQ(code(reveal(kSeeded, QStringLiteral("1234"))), "ErrPinWait");
+    EXPECT_EQ(wrongPins(), 3);
+
+    // After it the row goes on: the next wrong one waits again at once.
+    clock = clock.addSecs(61);
+    EXPECT_EQ(code(reveal(kSeeded, QStringLiteral("8642"))), "ErrWrongCredentials");
+    EXPECT_EQ(wrongPins(), 4);
+    EXPECT_EQ(account().value("pinLockedUntil").toString(), "2026-12-28T10:02:01.000Z");
+
+    // A right PIN, at the sign-in as at a reveal, ends the row.
+    clock = clock.addSecs(61);
+    EXPECT_EQ(signIn("1234").status, 200);
+    EXPECT_EQ(wrongPins(), 0);
+    EXPECT_TRUE(account().value("pinLockedUntil").isNull());
+    EXPECT_EQ(code(reveal(kSeeded, QStringLiteral("8642"))), "ErrWrongCredentials");
+    EXPECT_EQ(reveal(kSeeded, QStringLiteral("1234")).status, 200);
+    EXPECT_EQ(wrongPins(), 0);
 }
