@@ -20,6 +20,11 @@
 #include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_box.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/service_order_case_stack.h"
+#include "service/service_order_case/service_order_case_view.h"
+#include "core/state/spawn.h"
+#include "widgets/banner.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/widgets/service_order_customer_email_tick.h"
 #include "standin/store.h"
@@ -246,4 +251,109 @@ TEST_F(ServiceCaseSecretsEndToEnd, AnAccountIsAddedRevealedWithThePinLockedByWro
     EXPECT_TRUE(saved.contains(uid));
     EXPECT_FALSE(saved.contains(kSecretsE2eValue));
     EXPECT_FALSE(saved.contains(kSecretsE2eWrongPin));
+}
+
+namespace service_case_secrets_e2e {
+
+struct SecretsE2eCaseOpened {
+    bool done = false;
+    QCoro::Task<void> run(QCoro::Task<std::optional<ServiceOrderCaseClosed>> task)
+    {
+        co_await std::move(task);
+        done = true;
+    }
+};
+
+// The stand-in's log entries of one kind on S-3001.
+int secretsE2eEvents(ClientHarness& h, const char* type)
+{
+    int n = 0;
+    for (const auto& [uid, event] : h.standin().store().table(QStringLiteral("serviceEvents")).rows())
+        n += event.value("serviceOrderUid", std::string()) == "service-case-detail-1"
+             && event.value("eventType", std::string()) == type;
+    return n;
+}
+
+} // namespace service_case_secrets_e2e
+
+TEST_F(ServiceCaseSecretsEndToEnd, InTheCaseTheBoxStandsUnderThePartsWhileTheCaseHoldsSecretsAndInTheRailWhenItHoldsNone)
+{
+    ServiceOrderCaseStack stack;
+    ServiceOrderCaseStack::setInstance(&stack);
+    GlobalBanner::init(&window);
+    window.resize(1280, 800);
+    test::settleLayouts();
+    ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
+                                   repositories.orderRepository(), repositories.productRepository()};
+    SecretsE2eCaseOpened opened;
+    spawn(opened.run(ServiceOrderCaseDialog::open(&window, r, false, QStringLiteral("service-case-detail-1"))),
+          QStringLiteral("e2e case"));
+    ServiceOrderCaseDialog* dialog = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (dialog = window.findChild<ServiceOrderCaseDialog*>()) && dialog->caseView(); }, 15000));
+    ServiceOrderCaseView* view = dialog->caseView();
+    const auto secretsBox = [&] { return view->findChild<ServiceOrderCaseSecretsBoxWidget*>(); };
+    ASSERT_TRUE(test::pumpUntil([&] { return secretsBox() && secretsBox()->rows().size() == 2
+                                             && view->partsColumn()->isAncestorOf(secretsBox()); }, 15000));
+    test::settleLayouts();
+    test::pumpEvents(50);
+    QPointer<ServiceOrderCaseSecretsBoxWidget> caseBox = secretsBox();
+    const QString first = QStringLiteral("service-case-detail-1-secret-1");
+    const QString second = QStringLiteral("service-case-detail-1-secret-2");
+    const auto over = [&]() -> DialogLayer* { return top() && top()->dialog() != dialog ? top() : nullptr; };
+    const int viewedBefore = secretsE2eEvents(h, "SECRET_VIEWED");
+    const int deletedBefore = secretsE2eEvents(h, "SECRET_DELETED");
+
+    // Revealed with Ola's PIN, which the tenant asks for; the stand-in logs the view.
+    QTest::mouseClick(caseBox->row(first)->revealButton(), Qt::LeftButton);
+    test::settle();
+    auto* pin = over() ? over()->findChild<ServiceOrderCaseSecretPinView*>() : nullptr;
+    ASSERT_NE(pin, nullptr);
+    typePin(pin, QStringLiteral("2345"));
+    ASSERT_TRUE(test::pumpUntil([&] { return caseBox->row(first)->isRevealed(); }, 10000));
+    test::settleLayouts();
+    EXPECT_EQ(caseBox->row(first)->valueLabel()->text(), "Sykkel-2026!");
+    EXPECT_EQ(secretsE2eEvents(h, "SECRET_VIEWED"), viewedBefore + 1);
+    test::screenshot(&window, "secrets_e2e_case_parts");
+
+    // Both deleted: the box goes back to the rail with the focus on its add control.
+    for (const QString& uid : {first, second}) {
+        QTest::mouseClick(caseBox->row(uid)->deleteButton(), Qt::LeftButton);
+        test::settle();
+        ASSERT_NE(over(), nullptr);
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return caseBox && caseBox->row(uid) == nullptr; }, 10000));
+        test::settle();
+    }
+    ASSERT_TRUE(test::pumpUntil([&] { return caseBox && view->railColumn()->isAncestorOf(caseBox); }, 10000));
+    test::settleLayouts();
+    test::pumpEvents(50);
+    EXPECT_EQ(secretsBox(), caseBox.data());
+    EXPECT_EQ(focused(), caseBox->addControl());
+    EXPECT_TRUE(caseRow().at("secrets").empty());
+    EXPECT_EQ(secretsE2eEvents(h, "SECRET_DELETED"), deletedBefore + 2);
+    test::screenshot(&window, "secrets_e2e_case_rail");
+
+    // A new plain secret brings it under the parts again, where the stand-in's case holds it.
+    ASSERT_EQ(caseBox->addControl()->objectName(), "ServiceOrderCaseSecretsAddMenu") << "the case has accounts fields";
+    test::tap(Qt::Key_Return);
+    test::settle();
+    test::tap(Qt::Key_Return);
+    test::settle();
+    auto* add = over() ? over()->findChild<ServiceOrderCaseSecretAddView*>() : nullptr;
+    ASSERT_NE(add, nullptr);
+    test::typeText("Alarmkode");
+    add->valueField()->field()->editor()->setFocus();
+    test::typeText("Alarm-7Q93");
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return caseBox && caseBox->rows().size() == 1
+                                             && view->partsColumn()->isAncestorOf(caseBox); }, 10000));
+    ASSERT_EQ(caseRow().at("secrets").size(), 1u);
+    EXPECT_EQ(caseRow().at("secrets").at(0).at("label"), "Alarmkode");
+    EXPECT_EQ(caseRow().at("secrets").at(0).at("serviceFormFieldUid"), "");
+    EXPECT_FALSE(QString::fromStdString(h.standin().store().toJson().dump()).contains("Alarm-7Q93"));
+
+    DialogHost::of(&window)->closeAll();
+    test::pumpEvents(20);
+    GlobalBanner::reset();
+    ServiceOrderCaseStack::setInstance(nullptr);
 }
