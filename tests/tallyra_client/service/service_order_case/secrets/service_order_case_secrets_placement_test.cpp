@@ -105,20 +105,23 @@ protected:
             client->script("GET", kPlacementTenant + "/customers/cust-1", 200, placementBody(customer));
         }
     }
-    ServiceOrderCaseDialog* openCase()
+    ServiceOrderCaseDialog* openCase(bool readOnly = false, const char* key = "ownReady")
     {
         auto api = coreApiOver(client);
         ServiceOrderCaseRepositories r{ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
                                        ProductRepository(api)};
-        spawn(opened.run(ServiceOrderCaseDialog::open(&window, r, false, QStringLiteral("case-dialog-1"))),
-              QStringLiteral("test"));
+        const QString uid =
+            QString::fromStdString(loadWireFixture("service_order_case", "case_dialog.json").at(key).at("serviceOrderUid").get<std::string>());
+        spawn(opened.run(ServiceOrderCaseDialog::open(&window, r, readOnly, uid)), QStringLiteral("test"));
         EXPECT_TRUE(pumpUntil([&] { return window.findChild<ServiceOrderCaseDialog*>() != nullptr; }));
         auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
         EXPECT_TRUE(pumpUntil([&] { return dialog->caseView() != nullptr; }));
-        EXPECT_TRUE(pumpUntil([&] {
-            auto* b = secretsBox(dialog);
-            return b && b->cubit()->state().secrets.isComplete();
-        }));
+        if (!readOnly && std::string(key) == "ownReady") {
+            EXPECT_TRUE(pumpUntil([&] {
+                auto* b = secretsBox(dialog);
+                return b && b->cubit()->state().secrets.isComplete();
+            }));
+        }
         settleLayouts();
         pumpEvents(30);
         return dialog;
@@ -241,6 +244,9 @@ TEST_F(SecretsPlacementTest, TheBoxStandsInTheRailUntilTheCaseHoldsASecretThenMo
     EXPECT_TRUE(view->railColumn()->isAncestorOf(box));
     EXPECT_FALSE(view->partsColumn()->isAncestorOf(box));
     EXPECT_TRUE(box->emptyLabel()->isVisible());
+    EXPECT_TRUE(pumpUntil([&] { return dialog->cubit()->state().serviceSettings.isComplete(); }));
+    settle();
+    EXPECT_FALSE(box->cubit()->state().isPinRequired) << "the tenant's setting, once read";
     // The opening focus: nothing in the work column takes it, the rail's add control does.
     EXPECT_EQ(focused(), box->addControl());
     EXPECT_GE(view->caseFocus()->railStopCount(), 2) << "the add and retry controls are rail stops";
@@ -468,4 +474,33 @@ TEST_F(SecretsPlacementViewTest, ArrowsReachTheBoxFromTheRailAndBackAndFollowItI
     box = nullptr;
     pumpEvents(30);
     EXPECT_EQ(focused(), work);
+}
+
+TEST_F(SecretsPlacementTest, ACaseTheUserMayNotEditHasNoSecretsBox)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"read-only dialog of the own store's case", "ownReady", true},
+        {"another store's case", "otherStore", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const api::Json row = loadWireFixture("service_order_case", "case_dialog.json").at(c.key);
+        const QString uid = QString::fromStdString(row.at("serviceOrderUid").get<std::string>());
+        client->script("GET", kPlacementTenant + "/stores/store-1/serviceorders/" + uid, 200, placementBody(row));
+        const int before = int(client->sent.size());
+        ServiceOrderCaseDialog* dialog = openCase(c.readOnly, c.key);
+        pumpEvents(50);
+        EXPECT_EQ(secretsBox(dialog), nullptr);
+        bool readSecrets = false;
+        for (qsizetype i = before; i < client->sent.size(); ++i)
+            readSecrets = readSecrets || client->sent.at(i).url.path().endsWith(QLatin1String("/secrets"));
+        EXPECT_FALSE(readSecrets);
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
 }
