@@ -169,10 +169,20 @@ ServiceOrderCaseView::ServiceOrderCaseView(QWidget* parent)
             return;
         // Within the same piece (a control that replaces itself) the opening stop goes along.
         QWidget* piece = pieceOf(m_openingStop);
-        m_openingStop = piece && now && piece == pieceOf(now) ? now : nullptr;
+        setOpeningStop(piece && now && piece == pieceOf(now) ? now : nullptr);
     });
 
     arrange(true);
+}
+
+void ServiceOrderCaseView::setOpeningStop(QWidget* stop)
+{
+    // The user's keys and presses end it; the application hears them all while it lasts.
+    if (stop && !m_openingStop)
+        qApp->installEventFilter(this);
+    else if (!stop && m_openingStop)
+        qApp->removeEventFilter(this);
+    m_openingStop = stop;
 }
 
 QWidget* ServiceOrderCaseView::pieceOf(const QWidget* w) const
@@ -189,6 +199,7 @@ ServiceOrderCaseView::~ServiceOrderCaseView()
 {
     // The focus manager's regions go first, with the sections inside them.
     disconnect(m_openingWatch);
+    qApp->removeEventFilter(this);
     m_content->removeEventFilter(this);
     m_focus->dispose();
     m_focus.reset();
@@ -241,6 +252,10 @@ bool ServiceOrderCaseView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_content && event->type() == QEvent::Resize)
         arrange(false);
+    if (m_openingStop
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::TouchBegin))
+        setOpeningStop(nullptr);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -331,7 +346,7 @@ void ServiceOrderCaseView::refocusOpeningStopAfterFrame()
                     ServiceOrderCaseFocus::revealFocus(rail.first());
             }
             self->m_placing = false;
-            self->m_openingStop = QApplication::focusWidget();
+            self->setOpeningStop(QApplication::focusWidget());
         },
         Qt::QueuedConnection);
 }
@@ -349,7 +364,7 @@ void ServiceOrderCaseView::focusOpeningStopAfterFrame(bool always)
                 return;
             if (!self->m_focus->focusWork())
                 self->m_focus->focusRail();
-            self->m_openingStop = QApplication::focusWidget();
+            self->setOpeningStop(QApplication::focusWidget());
         },
         Qt::QueuedConnection);
 }

@@ -122,12 +122,13 @@ private:
     QWidget* m_stackedPartsGap = nullptr;
     QList<QPointer<ServiceOrderCaseTileWidget>> m_tiles;
     QList<QWidget*> m_tileRows;
-    // The control the opening gave the focus to, while nobody has moved it out of its piece:
-    // controls that come or move with later reads (the secrets box moving under the parts) then
-    // choose the opening stop again instead of taking the focus along.
+    // The control the opening gave the focus to, until a key or press of the user or a focus
+    // moved out of its piece: controls that come or move with later reads (the secrets box moving
+    // under the parts) then choose the opening stop again instead of taking the focus along.
     QPointer<QWidget> m_openingStop;
     QMetaObject::Connection m_openingWatch;
     bool m_placing = false;
+    void setOpeningStop(QWidget* stop);
     void refocusOpeningStopAfterFrame();
     QWidget* pieceOf(const QWidget* w) const;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -318,9 +319,16 @@ TEST_F(SecretsPlacementTest, ARevealedValueItsTimerAndTheFocusSurviveTheBoxMovin
 
     client->script("POST", kPlacementSecrets + "/secret-router/reveal", 200,
                    placementBody(placementFixture("revealRouter")));
+    const int caseReads = int(std::count_if(client->sent.begin(), client->sent.end(),
+                                            [](const auto& r) { return r.url.path() == kPlacementCase; }));
     QTest::mouseClick(router->revealButton(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return router->isRevealed(); }));
-    settle();
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::count_if(client->sent.begin(), client->sent.end(),
+                             [](const auto& r) { return r.url.path() == kPlacementCase; }) > caseReads;
+    })) << "a reveal reads the case again";
+    pumpEvents(30);
+    EXPECT_EQ(focused(), router->revealButton()) << "the case built again leaves the focus where the user put it";
     ASSERT_NE(router->copyButton(), nullptr);
     router->copyButton()->setFocus(Qt::TabFocusReason);
     settle();
