@@ -1,0 +1,139 @@
+#include "service/service_order_case/checklist/service_order_checklist_mark.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "app/device/device_context_helpers.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/color_theme.h"
+#include "core/theme/painted_box.h"
+#include "core/theme/symbol_icon.h"
+#include "core/ui/focus_node.h"
+#include "l10n/app_localizations.h"
+
+namespace tallyra {
+
+namespace {
+
+namespace ChecklistMarkGlyph {
+constexpr char32_t check = 0xE5CA;
+constexpr char32_t cross = 0xE5CD;
+} // namespace ChecklistMarkGlyph
+
+void checklistMarkPaintGlyph(QPainter& painter, const QRectF& rect, bool answer, int size, const QColor& ink)
+{
+    const std::optional<QFont> font = symbolIconFont(size);
+    if (!font)
+        return;
+    painter.setFont(*font);
+    painter.setPen(ink);
+    const char32_t glyph = answer ? ChecklistMarkGlyph::check : ChecklistMarkGlyph::cross;
+    painter.drawText(rect, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+}
+
+} // namespace
+
+ServiceOrderChecklistTone serviceOrderChecklistTone(bool answer)
+{
+    if (!answer)
+        return {QColor::fromRgb(0xD5110F), QColor::fromRgb(0xC20A0A), QColor::fromRgb(0xF8DDD7)};
+    const bool chain = ThemeManager::instance().palette().isChain();
+    return {QColor::fromRgb(0x089F3F), QColor::fromRgb(0x066F2C),
+            chain ? QColor::fromRgb(0x089F3F) : QColor::fromRgb(0xDAF1E2)};
+}
+
+QString serviceOrderChecklistLabel(bool answer)
+{
+    const AppLocalizations& messages = AppLocalizations::current();
+    return answer ? messages.serviceOrderChecklistPass() : messages.serviceOrderChecklistFail();
+}
+
+int serviceOrderChecklistSquareSize()
+{
+    return touchModeAdaptiveValue(36, 48);
+}
+
+int serviceOrderChecklistSlotWidth()
+{
+    return serviceOrderChecklistSquareSize() + 8;
+}
+
+ServiceOrderChecklistMarkWidget::ServiceOrderChecklistMarkWidget(bool answer, QWidget* parent)
+    : QWidget(parent), m_answer(answer)
+{
+    setObjectName(QStringLiteral("ServiceOrderChecklistMark"));
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(20, 20);
+    setAccessibleName(serviceOrderChecklistLabel(answer));
+}
+
+void ServiceOrderChecklistMarkWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ServiceOrderChecklistTone tone = serviceOrderChecklistTone(m_answer);
+    paintBoxLook(painter, QRectF(rect()), BoxLook{tone.fill, tone.border, 1, 4});
+    checklistMarkPaintGlyph(painter, QRectF(rect()), m_answer, 14, tone.ink);
+}
+
+ServiceOrderChecklistAnswerButton::ServiceOrderChecklistAnswerButton(bool value, bool selected,
+                                                                     std::function<void()> onPressed,
+                                                                     FocusNode* focusNode, QWidget* parent)
+    : QAbstractButton(parent), m_value(value), m_onPressed(std::move(onPressed)), m_focusNode(focusNode)
+{
+    setObjectName(value ? QStringLiteral("ServiceOrderChecklistAnswerPass")
+                        : QStringLiteral("ServiceOrderChecklistAnswerFail"));
+    setCheckable(true);
+    setChecked(selected);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    const QString label = serviceOrderChecklistLabel(value);
+    setToolTip(label);
+    setAccessibleName(label);
+    if (!m_focusNode)
+        m_focusNode = new FocusNode(this);
+    m_focusNode->attach(this);
+    // The focus first, then the report: a report that rebuilds the row finds the focus here.
+    connect(this, &QAbstractButton::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_onPressed)
+            m_onPressed();
+    });
+}
+
+QSize ServiceOrderChecklistAnswerButton::sizeHint() const
+{
+    const int side = serviceOrderChecklistSquareSize();
+    return {side, side};
+}
+
+void ServiceOrderChecklistAnswerButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ServiceOrderChecklistAnswerButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorTheme& palette = ThemeManager::instance().palette();
+    const ServiceOrderChecklistTone tone = serviceOrderChecklistTone(m_value);
+    const int side = std::min(width(), height());
+    const QRectF square((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+    const bool selected = isChecked();
+    const QColor fill = selected ? tone.fill : palette.white;
+    const QColor border = selected ? tone.border : palette.outlineLight;
+    const QColor ink = selected ? tone.ink : palette.textMedium;
+    paintBoxLook(painter, square, BoxLook{fill, border, 1, 6});
+    checklistMarkPaintGlyph(painter, square, m_value, touchModeAdaptiveValue(16, 20), ink);
+    if (hasFocus())
+        paintBoxLook(painter, square, BoxLook{QColor(), palette.focusedBorder(), 2, 6});
+}
+
+} // namespace tallyra
