@@ -37,6 +37,7 @@ class GlobalDialog;
 class KeyChainAttachment;
 class ServiceOrderCaseCubit;
 class ServiceOrderCaseHeaderWidget;
+class ServiceOrderCaseLogSectionWidget;
 class ServiceOrderCaseShelfBoxWidget;
 class ServiceOrderCaseView;
 
@@ -104,6 +105,7 @@ private:
     QPointer<QWidget> m_paymentChip;
     QString m_paymentShape;
     QPointer<QWidget> m_answers;
+    QPointer<ServiceOrderCaseLogSectionWidget> m_log;
     QList<ServiceOrderFormValue> m_answersShown;
     ServiceOrderCaseShortcutActions m_actions;
     ShortcutBindings m_bindings;

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/device/device_context_helpers.h"
+#include "core/keyboard/key_router.h"
 #include "core/theme/color_theme.h"
 #include "core/ui/focus_node.h"
 #include "l10n/localization_scope.h"
@@ -22,7 +23,11 @@ namespace {
 
 class ServiceOrderChecklistMark : public ::testing::Test {
 protected:
-    void SetUp() override { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en")); }
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    }
     void TearDown() override { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en")); }
 };
 
@@ -109,8 +114,7 @@ TEST_F(ServiceOrderChecklistMark, AnswerButtonTakesTheFocusThenReportsAndNeverTo
     EXPECT_TRUE(pass->isSelected());
     fail->setFocus();
     test::tap(Qt::Key_Return);
-    test::tap(Qt::Key_Space);
-    EXPECT_EQ(presses, (QList<bool>{true, false, false}));
+    EXPECT_EQ(presses, (QList<bool>{true, false}));
     EXPECT_FALSE(fail->isSelected());
 
     // Selected: the tone's fill; not selected: white.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDebug>
+#include <QUuid>
 
 #include "core/diagnostics/named_log.h"
+#include "core/state/spawn.h"
+#include "service/service_order_intake/rules/service_intake_batch.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
