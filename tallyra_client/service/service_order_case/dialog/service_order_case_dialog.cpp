@@ -21,6 +21,7 @@
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
 #include "service/service_orders/service_order_cells.h"
 #include "service/service_orders/service_order_rules.h"
+#include "service/service_order_case/timeline/service_order_case_entry_dialog.h"
 #include "service/service_order_case/timeline/service_order_case_log_section.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
@@ -314,7 +315,9 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
     m_secrets.place(m_cubit, s, editable, pieces);
 
     // The log in the work column.
-    pieces.workSections.append(serviceOrderCaseLogSection(m_log, m_cubit, s, {}));
+    pieces.workSections.append(serviceOrderCaseLogSection(
+        m_log, m_cubit, s,
+        serviceOrderCaseLogOpener(this, m_cubit, m_user.tenantUser ? m_user.tenantUser->tenantUserUid : QString())));
 
     // The intake answers in the parts column.
     const QList<ServiceOrderFormValue> answers = serviceOrderCaseIntakeAnswers(c);
