@@ -374,6 +374,8 @@ StandinStore StandinStore::demo()
              "service_shipments.json",
              // ---- Open cases with every detail: each state, links, a claim, an intake form, a full log
              "service_case_details.json",
+             // ---- A case with a long log: 120 entries over nine days, checklists, moves, quotes, deliveries
+             "service_case_log.json",
              // ---- Sold sales with serial numbers and receipts, external orders and the customers they name
              "service_sales.json",
              // ---- The workspace's cases of all service stores, dated around today

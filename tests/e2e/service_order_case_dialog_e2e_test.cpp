@@ -126,14 +126,15 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, ASeededCaseOpensOnTheRailAndEscapeClosesI
     ASSERT_NE(dialog->shelfBox(), nullptr);
     EXPECT_EQ(dialog->shelfBox()->shownValue(), QStringLiteral("B-12"));
     EXPECT_TRUE(dialog->shelfBox()->isEditable()) << "the case's own store, its form asks for the shelf";
-    // The work column has no control yet: the case opens on the rail, on the shelf box.
-    ASSERT_TRUE(test::pumpUntil([&] { return dialog->shelfBox()->box()->hasFocus(); }));
-    EXPECT_TRUE(view->railColumn()->isAncestorOf(QApplication::focusWidget()));
+    // The log's rows are the work column's controls: the case opens there, on the newest entry.
+    ASSERT_TRUE(test::pumpUntil([&] { return view->workColumn()->isAncestorOf(QApplication::focusWidget()); }));
+    dialog->shelfBox()->box()->setFocus(Qt::TabFocusReason);
+    test::pumpEvents(5);
     EXPECT_EQ(view->findChild<QWidget*>("ServiceOrderCasePaymentChip"), nullptr) << "no payment chip while the work goes on";
     test::screenshot(&window, QStringLiteral("service-case-e2e-opened"));
-    // The arrows stay inside the case: nothing lies left of the rail or right of it while the work
-    // column is empty; Up reaches the terms chip above and Down comes back to the shelf box.
-    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+    // The arrows stay inside the case: nothing lies left of the rail; Up reaches the terms chip
+    // above and Down comes back to the shelf box.
+    for (Qt::Key key : {Qt::Key_Left}) {
         test::tap(key);
         test::pumpEvents(5);
         EXPECT_TRUE(dialog->shelfBox()->box()->hasFocus()) << key;
@@ -161,6 +162,7 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, TheShelfBoxWritesTheShelfToTheCase)
     const QString uid = QStringLiteral("service-case-detail-1");
     CaseDialogOpened out;
     ServiceOrderCaseDialog* dialog = open(out, uid);
+    dialog->shelfBox()->box()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(test::pumpUntil([&] { return dialog->shelfBox()->box()->hasFocus(); }));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return textDialogEditor() != nullptr; }));

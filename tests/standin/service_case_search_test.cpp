@@ -127,15 +127,15 @@ TEST_F(StandinServiceCaseSearch, FindsOpenCasesBySerialInFormAnswersAndLines)
 TEST_F(StandinServiceCaseSearch, PagesTheOpenCasesWithTheDemoCasesAndRefusesOtherFilters)
 {
     // Ten open demo cases (one demo case is complete), six open seeded ones, nine open cases
-    // with every detail (of eleven: one complete, one cancelled) and 49 open workspace cases (of
-    // sixty: eight complete, three cancelled).
+    // with every detail (of eleven: one complete, one cancelled), 49 open workspace cases (of
+    // sixty: eight complete, three cancelled) and the open case with a long log.
     const Answer first = search({{"open", true}}, "?pageNumber=1&pageSize=5&sortBy=createdAt&sortDirection=DESC");
     ASSERT_EQ(first.status, 200) << first.body.constData();
-    EXPECT_EQ(caseSearchJson(first)["paging"]["totalCount"], 74);
+    EXPECT_EQ(caseSearchJson(first)["paging"]["totalCount"], 75);
     EXPECT_EQ(caseSearchJson(first)["items"].size(), 5u);
     const Answer last = search({{"open", true}}, "?pageNumber=11&pageSize=7");
-    EXPECT_EQ(caseSearchJson(last)["items"].size(), 4u);
-    EXPECT_EQ(uidsOf(search(Json::object(), "?pageSize=100")).size(), 90u) << "no filter: every case";
+    EXPECT_EQ(caseSearchJson(last)["items"].size(), 5u);
+    EXPECT_EQ(uidsOf(search(Json::object(), "?pageSize=100")).size(), 91u) << "no filter: every case";
 
     EXPECT_EQ(search({{"storeUids", {"store-gone"}}}).status, 400) << "a store the tenant does not have";
     EXPECT_EQ(search({{"open", true}}, "?sortBy=lastModifiedAt").status, 400);
