@@ -164,7 +164,7 @@ TEST_F(ServiceOrderCaseLogEndToEnd, StaffOnlyThenTheAuthorEditsHerNoteToADocumen
         row = timeline->rowWidget(noteUid);
     }
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->editedLabel(), nullptr);
+    EXPECT_FALSE(row->showsEdited());
     row->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] {
@@ -207,9 +207,8 @@ TEST_F(ServiceOrderCaseLogEndToEnd, StaffOnlyThenTheAuthorEditsHerNoteToADocumen
     }
     ASSERT_TRUE(test::pumpUntil([&] {
         ServiceOrderCaseTimelineRowWidget* now = timeline->rowWidget(noteUid);
-        return now && now->editedLabel() != nullptr;
+        return now && now->showsEdited();
     }, 15000));
-    EXPECT_EQ(timeline->rowWidget(noteUid)->editedLabel()->text(), QStringLiteral("Edited"));
     test::screenshot(&window, QStringLiteral("service-case-log-e2e-edited"));
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));

@@ -8,6 +8,8 @@
 
 #include "app/device/device_context_helpers.h"
 #include "core/theme/app_sizes.h"
+#include "core/theme/color_from_string.h"
+#include "core/theme/symbol_icon.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
@@ -42,57 +44,6 @@ QLabel* caseRowText(const QString& text, const QColor& color)
     ControlStyles::textStyle(label, ThemeManager::instance().theme().textTheme.bodyMedium.withColor(color));
     return label;
 }
-
-// The summary on one line: the kind's label (semi-bold for a person's entry) and the rest, cut
-// with an ellipsis at the end.
-class CaseRowSummaryView : public QWidget {
-public:
-    CaseRowSummaryView(ServiceOrderCaseRowSummary summary, QColor color)
-        : m_summary(std::move(summary)), m_color(std::move(color))
-    {
-        setObjectName(QStringLiteral("ServiceOrderCaseTimelineRowSummary"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFont(ThemeManager::instance().theme().textTheme.bodyMedium.toFont());
-        setToolTip(m_summary.text());
-    }
-    QString text() const { return m_summary.text(); }
-    QSize sizeHint() const override
-    {
-        return {QFontMetrics(boldFont()).horizontalAdvance(text()), fontMetrics().height()};
-    }
-    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setPen(m_color);
-        const QFont bold = boldFont();
-        const QString head = m_summary.labelIsBold && !m_summary.rest.isEmpty() ? m_summary.label + u' '
-                                                                                : m_summary.label;
-        p.setFont(m_summary.labelIsBold ? bold : font());
-        const QFontMetrics headMetrics(p.font());
-        const QString shownHead = headMetrics.elidedText(head, Qt::ElideRight, width());
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownHead);
-        const int used = headMetrics.horizontalAdvance(shownHead);
-        if (used >= width() || shownHead != head || m_summary.rest.isEmpty())
-            return;
-        p.setFont(font());
-        const QString rest = fontMetrics().elidedText(m_summary.rest, Qt::ElideRight, width() - used);
-        p.drawText(rect().adjusted(used, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, rest);
-    }
-
-private:
-    QFont boldFont() const
-    {
-        QFont f = font();
-        f.setWeight(QFont::DemiBold);
-        return f;
-    }
-    ServiceOrderCaseRowSummary m_summary;
-    QColor m_color;
-};
 
 } // namespace
 
@@ -168,6 +119,34 @@ ServiceOrderCaseDeliveryChipWidget::ServiceOrderCaseDeliveryChipWidget(const QLi
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
+namespace {
+
+QFont caseRowFont(int weight = 400)
+{
+    QFont f = ThemeManager::instance().theme().textTheme.bodyMedium.toFont();
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QFont caseRowGlyphFont(int size, bool rounded)
+{
+    return symbolIconFont(size, rounded).value_or(QFont());
+}
+
+void caseRowDrawGlyph(QPainter& p, const QRectF& box, char32_t glyph, bool rounded, int size, const QColor& color)
+{
+    if (!glyph || !symbolIconFont(size, rounded))
+        return;
+    p.setFont(caseRowGlyphFont(size, rounded));
+    p.setPen(color);
+    p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+}
+
+constexpr int kCaseRowBadge = 26;
+constexpr int kCaseRowChipHeight = 20;
+
+} // namespace
+
 ServiceOrderCaseTimelineRowWidget::ServiceOrderCaseTimelineRowWidget(Inputs inputs, std::function<void()> onOpened,
                                                                      QWidget* parent)
     : QWidget(parent), m_inputs(std::move(inputs)), m_onOpened(std::move(onOpened))
@@ -175,8 +154,7 @@ ServiceOrderCaseTimelineRowWidget::ServiceOrderCaseTimelineRowWidget(Inputs inpu
     setObjectName(QStringLiteral("ServiceOrderCaseTimelineRow"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     build();
 }
 
@@ -197,6 +175,14 @@ void ServiceOrderCaseTimelineRowWidget::registerWith(ServiceOrderCaseFocus* focu
         focus->registerEntry(key(), this);
 }
 
+void ServiceOrderCaseTimelineRowWidget::setDividerAbove(bool divider)
+{
+    if (divider == m_dividerAbove)
+        return;
+    m_dividerAbove = divider;
+    update();
+}
+
 void ServiceOrderCaseTimelineRowWidget::setInputs(Inputs inputs)
 {
     if (inputs == m_inputs)
@@ -212,102 +198,60 @@ void ServiceOrderCaseTimelineRowWidget::setInputs(Inputs inputs)
 
 QString ServiceOrderCaseTimelineRowWidget::summaryText() const
 {
-    return static_cast<CaseRowSummaryView*>(m_summary)->text();
+    return serviceOrderCaseRowSummary(m_inputs.row, m_inputs.statusName, m_inputs.facts).text();
 }
 
 void ServiceOrderCaseTimelineRowWidget::build()
 {
-    delete m_content;
-    m_time = nullptr;
-    m_initials = nullptr;
-    m_edited = nullptr;
-    m_delivery = nullptr;
-    m_visibility = nullptr;
-    m_kindIcon = nullptr;
-    m_personBadge = nullptr;
-
-    const ColorTheme& palette = ThemeManager::instance().palette();
     const ServiceOrderCaseTimelineRow& row = m_inputs.row;
     const std::optional<ServiceEvent>& event = row.event;
-    const bool person = serviceOrderCaseRowIsWrittenByPerson(row);
-    const QColor muted = palette.textMedium;
-
-    m_content = new QWidget;
-    auto* line = new QHBoxLayout(m_content);
-    line->setContentsMargins(8, 4, 8, 4);
-    line->setSpacing(0);
-
-    // The time in the tenant's zone, 24-hour.
+    m_person = serviceOrderCaseRowIsWrittenByPerson(row);
     const QDateTime at = row.time().toQDateTime().toTimeZone(m_inputs.zone.isValid() ? m_inputs.zone
-                                                                               : QTimeZone::systemTimeZone());
-    m_time = caseRowText(at.toString(QStringLiteral("HH:mm")), muted);
-    m_time->setObjectName(QStringLiteral("ServiceOrderCaseTimelineRowTime"));
-    m_time->setFixedWidth(44);
-    line->addWidget(m_time, 0, Qt::AlignVCenter);
-
-    if (event && event->eventType != ServiceEventTypeENUM::storeMessage) {
-        m_visibility = new ServiceOrderCaseVisibilityIconWidget(event->visibility);
-        line->addWidget(m_visibility, 0, Qt::AlignVCenter);
-    } else {
-        line->addSpacing(16);
-    }
-    line->addSpacing(8);
-
-    // Who: a person's initials, else the kind's icon on a box.
+                                                                                      : QTimeZone::systemTimeZone());
+    m_time = at.toString(QStringLiteral("HH:mm"));
+    m_showsVisibility = event && event->eventType != ServiceEventTypeENUM::storeMessage;
     const QString name = event ? event->tenantUserDisplayName.trimmed() : QString();
-    if (person && !name.isEmpty()) {
-        auto* badge = new GlobalTouchUserInitialsWidget(nullptr, name);
-        badge->setFixedSize(26, 26);
-        m_personBadge = badge;
-        line->addWidget(badge, 0, Qt::AlignVCenter);
+    m_badgeInitials.reset();
+    m_badgeGlyph = 0;
+    if (m_person && !name.isEmpty()) {
+        m_badgeInitials = GlobalTouchUserInitialsWidget::initialsFor(nullptr, name);
     } else {
-        const bool customer = event && event->eventType == ServiceEventTypeENUM::customerMessage;
         const ServiceOrderCaseGlyph glyph = event ? serviceOrderCaseEventTypeGlyph(event->eventType)
                                                   : serviceOrderCaseChannelGlyph(row.message ? row.message->messageType
                                                                                             : MessageTypeENUM::unknown);
-        QColor boxFill = customer ? kCaseRowPurple : palette.tableRowBackground;
-        if (customer)
-            boxFill.setAlphaF(0.2);
-        auto* box = new PaintedBox([boxFill](const ColorTheme&) { return BoxLook{boxFill, QColor(), 0, 6}; });
-        box->setFixedSize(26, 26);
-        auto* boxRow = new QHBoxLayout(box);
-        boxRow->setContentsMargins(5, 5, 5, 5);
-        m_kindIcon = caseRowGlyph(glyph, 16, customer ? kCaseRowPurple : muted);
-        m_kindIcon->setObjectName(QStringLiteral("ServiceOrderCaseTimelineRowKindIcon"));
-        boxRow->addWidget(m_kindIcon);
-        line->addWidget(box, 0, Qt::AlignVCenter);
+        m_badgeGlyph = glyph.codePoint;
+        m_badgeRounded = glyph.rounded;
     }
-    line->addSpacing(8);
-
-    const ServiceOrderCaseRowSummary summary = serviceOrderCaseRowSummary(row, m_inputs.statusName, m_inputs.facts);
-    m_summary = new CaseRowSummaryView(summary, person ? palette.textHigh : muted);
-    line->addWidget(m_summary, 1, Qt::AlignVCenter);
-
-    if (const std::optional<QString> initials = serviceOrderCaseSystemAuthorInitials(row)) {
-        line->addSpacing(8);
-        m_initials = caseRowText(*initials, muted);
-        m_initials->setObjectName(QStringLiteral("ServiceOrderCaseTimelineRowInitials"));
-        m_initials->setToolTip(name);
-        line->addWidget(m_initials, 0, Qt::AlignVCenter);
-    }
-    if (!m_inputs.facts.storeName.isEmpty()) {
-        line->addSpacing(8);
-        line->addWidget(serviceOrderCaseWrittenAtStore(m_inputs.facts, muted), 0, Qt::AlignVCenter);
-    }
-    if (event && event->edited) {
-        line->addSpacing(8);
-        m_edited = caseRowText(AppLocalizations::current().serviceOrderCaseEdited(), muted);
-        m_edited->setObjectName(QStringLiteral("ServiceOrderCaseTimelineRowEdited"));
-        line->addWidget(m_edited, 0, Qt::AlignVCenter);
-    }
+    m_initials = serviceOrderCaseSystemAuthorInitials(row);
+    m_edited = event && event->edited;
+    m_delivery = {};
     if (!row.messages.isEmpty()) {
-        line->addSpacing(12);
-        m_delivery = new ServiceOrderCaseDeliveryChipWidget(row.messages);
-        line->addWidget(m_delivery, 0, Qt::AlignVCenter);
+        for (const Notification& message : row.messages) {
+            const char32_t glyph = serviceOrderCaseChannelGlyph(message.messageType).codePoint;
+            if (!m_delivery.channelGlyphs.contains(glyph))
+                m_delivery.channelGlyphs.append(glyph);
+        }
+        const ServiceOrderCaseDeliveryReading reading = serviceOrderCaseDeliveryReading(row.messages);
+        const GlobalNotificationStateChipWidget::Look look = GlobalNotificationStateChipWidget::lookOf(
+            reading.state, reading.text.isEmpty() ? std::nullopt : std::optional<QString>(reading.text));
+        m_delivery.text = look.text;
+        m_delivery.fill = look.fill;
+        m_delivery.ink = look.textColor;
     }
-    layout()->addWidget(m_content);
+    const QString summary = summaryText();
+    setToolTip(summary);
+    setAccessibleName(m_time + u' ' + summary);
+    updateGeometry();
     update();
 }
+
+QSize ServiceOrderCaseTimelineRowWidget::sizeHint() const
+{
+    const int text = QFontMetrics(caseRowFont()).height();
+    return {600, std::max(kCaseRowBadge, text) + 8};
+}
+
+QSize ServiceOrderCaseTimelineRowWidget::minimumSizeHint() const { return {200, sizeHint().height()}; }
 
 KeyResult ServiceOrderCaseTimelineRowWidget::onChainKey(const QKeyEvent& event)
 {
@@ -350,8 +294,112 @@ void ServiceOrderCaseTimelineRowWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ColorTheme& palette = ThemeManager::instance().palette();
-    if (m_inputs.row.event && m_inputs.row.event->eventType == ServiceEventTypeENUM::customerMessage)
+    const std::optional<ServiceEvent>& event = m_inputs.row.event;
+    const bool customer = event && event->eventType == ServiceEventTypeENUM::customerMessage;
+    if (customer)
         p.fillRect(rect(), QColor::fromRgb(0xF5F3FF));
+    if (m_dividerAbove)
+        p.fillRect(QRect(0, 0, width(), 1), palette.divider);
+    const QColor muted = palette.textMedium;
+    const QFont font = caseRowFont();
+    const QFontMetrics metrics(font);
+    const int midY = height() / 2;
+    auto lineRect = [&](int x, int w) { return QRect(x, 0, w, height()); };
+
+    int x = 8;
+    p.setFont(font);
+    p.setPen(muted);
+    p.drawText(lineRect(x, 44), Qt::AlignLeft | Qt::AlignVCenter, m_time);
+    x += 44;
+    if (m_showsVisibility) {
+        const ServiceOrderCaseGlyph glyph = serviceOrderCaseVisibilityGlyph(event->visibility);
+        caseRowDrawGlyph(p, QRectF(x, midY - 8, 16, 16), glyph.codePoint, glyph.rounded, 16,
+                         serviceOrderCaseVisibilityIconColor(palette, event->visibility));
+    }
+    x += 16 + 8;
+    const QRectF badge(x, midY - kCaseRowBadge / 2.0, kCaseRowBadge, kCaseRowBadge);
+    if (m_badgeInitials) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(calculateColorFromString(*m_badgeInitials));
+        p.drawEllipse(badge);
+        QFont small = ThemeManager::instance().theme().textTheme.titleMedium.toFont();
+        small.setPixelSize(11);
+        p.setFont(small);
+        p.setPen(palette.white);
+        p.drawText(badge, Qt::AlignCenter, *m_badgeInitials);
+    } else {
+        QColor fill = customer ? kCaseRowPurple : palette.tableRowBackground;
+        if (customer)
+            fill.setAlphaF(0.2);
+        paintBoxLook(p, badge, BoxLook{fill, QColor(), 0, 6});
+        caseRowDrawGlyph(p, badge, m_badgeGlyph, m_badgeRounded, 16, customer ? kCaseRowPurple : muted);
+    }
+    x += kCaseRowBadge + 8;
+
+    // The parts at the end, right to left; the summary takes what is left.
+    int right = width() - 8;
+    if (!m_delivery.text.isEmpty()) {
+        QFont chipFont = font;
+        chipFont.setPointSizeF(std::max(7.0, font.pointSizeF() - 1));
+        const QFontMetrics chipMetrics(chipFont);
+        const int chipWidth = chipMetrics.horizontalAdvance(m_delivery.text) + 16;
+        const QRectF chip(right - chipWidth, midY - kCaseRowChipHeight / 2.0, chipWidth, kCaseRowChipHeight);
+        paintBoxLook(p, chip, BoxLook{m_delivery.fill, QColor(), 0, kCaseRowChipHeight / 2.0});
+        p.setFont(chipFont);
+        p.setPen(m_delivery.ink);
+        p.drawText(chip, Qt::AlignCenter, m_delivery.text);
+        right -= chipWidth;
+        for (int i = int(m_delivery.channelGlyphs.size()) - 1; i >= 0; --i) {
+            right -= 4 + 16;
+            caseRowDrawGlyph(p, QRectF(right, midY - 8, 16, 16), m_delivery.channelGlyphs[i], false, 16, muted);
+        }
+        right -= 12;
+    }
+    p.setFont(font);
+    auto endText = [&](const QString& text, int maxWidth = 1 << 20) {
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, maxWidth);
+        const int w = metrics.horizontalAdvance(shown);
+        p.setFont(font);
+        p.setPen(muted);
+        p.drawText(lineRect(right - w, w), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        right -= w;
+        return w;
+    };
+    if (m_edited) {
+        endText(AppLocalizations::current().serviceOrderCaseEdited());
+        right -= 8;
+    }
+    if (!m_inputs.facts.storeName.isEmpty()) {
+        const int most = int(180 * AppSizesScaler::instance().factor()) - 18;
+        endText(m_inputs.facts.storeName, most);
+        right -= 2 + 16;
+        caseRowDrawGlyph(p, QRectF(right, midY - 8, 16, 16),
+                         m_inputs.facts.writtenAtWorkshop ? kCaseRowWorkshop : kCaseRowStorefront, false, 16, muted);
+        right -= 8;
+    }
+    if (m_initials) {
+        endText(*m_initials);
+        right -= 8;
+    }
+
+    // The summary: the kind's label (semi-bold for a person's entry), then the rest, cut at the end.
+    const ServiceOrderCaseRowSummary summary = serviceOrderCaseRowSummary(m_inputs.row, m_inputs.statusName,
+                                                                          m_inputs.facts);
+    const int room = std::max(0, right - x);
+    const QColor ink = m_person ? palette.textHigh : muted;
+    p.setPen(ink);
+    const QFont headFont = m_person ? caseRowFont(600) : font;
+    const QFontMetrics headMetrics(headFont);
+    const QString head = summary.labelIsBold && !summary.rest.isEmpty() ? summary.label + u' ' : summary.label;
+    const QString shownHead = headMetrics.elidedText(head, Qt::ElideRight, room);
+    p.setFont(headFont);
+    p.drawText(lineRect(x, room), Qt::AlignLeft | Qt::AlignVCenter, shownHead);
+    const int used = headMetrics.horizontalAdvance(shownHead);
+    if (shownHead == head && used < room && !summary.rest.isEmpty()) {
+        p.setFont(font);
+        p.drawText(lineRect(x + used, room - used), Qt::AlignLeft | Qt::AlignVCenter,
+                   metrics.elidedText(summary.rest, Qt::ElideRight, room - used));
+    }
     if (hasFocus())
         paintBoxLook(p, QRectF(rect()), BoxLook{QColor(), palette.primary, 2, 4});
 }

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "core/keyboard/key_router.h"
 #include "service/service_order_case/rules/service_order_case_timeline.h"
@@ -48,8 +49,9 @@ private:
     GlobalNotificationStateChipWidget* m_chip = nullptr;
 };
 
-// One line of the log. The row is its own focus: Enter or a click opens the entry. It registers
-// with the case focus under its entry key while it exists.
+// One line of the log, painted as one view (a log draws hundreds of them). The row is its own
+// focus: Enter or a click opens the entry. It registers with the case focus under its entry key
+// while it exists.
 class ServiceOrderCaseTimelineRowWidget : public QWidget, public KeyChainNode {
     Q_OBJECT
 public:
@@ -64,26 +66,32 @@ public:
     ServiceOrderCaseTimelineRowWidget(Inputs inputs, std::function<void()> onOpened, QWidget* parent = nullptr);
     ~ServiceOrderCaseTimelineRowWidget() override;
 
-    // Rebuilt in place only when the inputs differ; a new key moves the registration.
+    // Drawn anew only when the inputs differ; a new key moves the registration.
     void setInputs(Inputs inputs);
     void setOnOpened(std::function<void()> onOpened) { m_onOpened = std::move(onOpened); }
     void registerWith(ServiceOrderCaseFocus* focus);
+    // A one-point line along the top, between this row and the one above it.
+    void setDividerAbove(bool divider);
     const Inputs& inputs() const { return m_inputs; }
     QString key() const { return m_inputs.row.key(); }
+
+    // What the row shows.
+    QString timeText() const { return m_time; }
     QString summaryText() const;
-    QWidget* summaryView() const { return m_summary; }
-    QLabel* timeLabel() const { return m_time; }
-    QLabel* initialsLabel() const { return m_initials; }
-    QLabel* editedLabel() const { return m_edited; }
-    ServiceOrderCaseDeliveryChipWidget* deliveryChip() const { return m_delivery; }
-    // The visibility icon, null for a message to the customer or a lone message.
-    ServiceOrderCaseVisibilityIconWidget* visibilityIcon() const { return m_visibility; }
-    // The kind's icon in the badge, null when the badge shows a person's initials.
-    SymbolIconView* kindIcon() const { return m_kindIcon; }
-    QWidget* personBadge() const { return m_personBadge; }
+    std::optional<QString> authorInitials() const { return m_initials; }
+    // The person's initials in the badge, none when the badge shows the kind's icon.
+    std::optional<QString> badgeInitials() const { return m_badgeInitials; }
+    char32_t badgeGlyph() const { return m_badgeGlyph; }
+    bool showsVisibilityIcon() const { return m_showsVisibility; }
+    bool showsEdited() const { return m_edited; }
+    QString storeName() const { return m_inputs.facts.storeName; }
+    // The delivery chip's text, empty without messages.
+    QString deliveryText() const { return m_delivery.text; }
 
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,19 +100,26 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    struct Delivery {
+        QList<char32_t> channelGlyphs;
+        QString text;
+        QColor fill;
+        QColor ink;
+    };
     void build();
     Inputs m_inputs;
     std::function<void()> m_onOpened;
     QPointer<ServiceOrderCaseFocus> m_caseFocus;
-    QWidget* m_content = nullptr;
-    QLabel* m_time = nullptr;
-    QWidget* m_summary = nullptr;
-    QLabel* m_initials = nullptr;
-    QLabel* m_edited = nullptr;
-    ServiceOrderCaseDeliveryChipWidget* m_delivery = nullptr;
-    ServiceOrderCaseVisibilityIconWidget* m_visibility = nullptr;
-    SymbolIconView* m_kindIcon = nullptr;
-    QWidget* m_personBadge = nullptr;
+    QString m_time;
+    bool m_person = false;
+    bool m_showsVisibility = false;
+    std::optional<QString> m_initials;
+    std::optional<QString> m_badgeInitials;
+    char32_t m_badgeGlyph = 0;
+    bool m_badgeRounded = false;
+    bool m_edited = false;
+    bool m_dividerAbove = false;
+    Delivery m_delivery;
 };
 
 } // namespace tallyra

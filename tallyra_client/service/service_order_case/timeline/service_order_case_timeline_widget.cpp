@@ -89,20 +89,8 @@ public:
             return;
         while (QLayoutItem* item = m_rows->takeAt(0))
             delete item;
-        qDeleteAll(m_dividers);
-        m_dividers.clear();
-        const QColor divider = ThemeManager::instance().palette().divider;
         for (int i = 0; i < rows.size(); ++i) {
-            if (i > 0) {
-                auto* line = new QWidget;
-                line->setFixedHeight(1);
-                line->setAutoFillBackground(true);
-                QPalette pal = line->palette();
-                pal.setColor(QPalette::Window, divider);
-                line->setPalette(pal);
-                m_dividers.append(line);
-                m_rows->addWidget(line);
-            }
+            rows[i]->setDividerAbove(i > 0);
             m_rows->addWidget(rows[i]);
             rows[i]->show();
         }
@@ -112,7 +100,6 @@ public:
 private:
     QString m_title;
     QVBoxLayout* m_rows = nullptr;
-    QList<QWidget*> m_dividers;
     QList<ServiceOrderCaseTimelineRowWidget*> m_shown;
 };
 

@@ -194,8 +194,7 @@ TEST_F(ServiceOrderCaseTimelineView, RowViewsAreKeptByKeyAndNewEntriesKeepTheDra
     timeline->setInputs(inputsOf(events));
     pumpEvents(20);
     EXPECT_EQ(timeline->rowWidget(QStringLiteral("ev-010")), kept);
-    ASSERT_NE(kept->editedLabel(), nullptr);
-    EXPECT_EQ(kept->editedLabel()->text(), QStringLiteral("Edited"));
+    EXPECT_TRUE(kept->showsEdited());
     EXPECT_EQ(view->caseFocus()->entryFocusNode(QStringLiteral("ev-010")), kept);
 
     // A change of the stores alone keeps the focus.
@@ -328,8 +327,8 @@ TEST_F(ServiceOrderCaseTimelineView, MidnightInTheTenantsZoneSplitsDaysWhateverT
     };
     showLog(inputsOf(events));
     EXPECT_EQ(timeline->dayHeadings(), (QStringList{"December 28, 2026", "December 27, 2026"}));
-    EXPECT_EQ(timeline->rowWidgets()[0]->timeLabel()->text(), QStringLiteral("00:30"));
-    EXPECT_EQ(timeline->rowWidgets()[1]->timeLabel()->text(), QStringLiteral("23:30"));
+    EXPECT_EQ(timeline->rowWidgets()[0]->timeText(), QStringLiteral("00:30"));
+    EXPECT_EQ(timeline->rowWidgets()[1]->timeText(), QStringLiteral("23:30"));
 }
 
 TEST_F(ServiceOrderCaseTimelineView, AnEmptyLogShowsOnlyItsHeadingAndTheEmptyText)
