@@ -258,7 +258,11 @@ TEST_F(ServiceOrderCaseEntryDialogs, AMessageEditOffersNoAudienceAndSaysNothingI
         saysNotResent |= label->text() == QStringLiteral("The message that was sent is not sent again.");
     EXPECT_TRUE(saysNotResent);
     EXPECT_FALSE(view->canSave());
-    view->textField()->setText(QStringLiteral("Your phone is ready for pick-up"));
+    EXPECT_FALSE(view->saveButton()->isEnabled());
+    // Typed, as the author does: Save comes alive.
+    typeText(QStringLiteral(" now"));
+    pumpEvents(10);
     EXPECT_TRUE(view->canSave());
+    EXPECT_TRUE(view->saveButton()->isEnabled());
     screenshot(onTop<GlobalDialog>(), QStringLiteral("service_order_case_edit_message"));
 }

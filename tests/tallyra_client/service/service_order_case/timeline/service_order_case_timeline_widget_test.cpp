@@ -341,3 +341,61 @@ TEST_F(ServiceOrderCaseTimelineView, AnEmptyLogShowsOnlyItsHeadingAndTheEmptyTex
     EXPECT_FALSE(timeline->showMoreButton()->isVisible());
     screenshot(&window, QStringLiteral("service_order_case_log_empty"));
 }
+
+TEST_F(ServiceOrderCaseTimelineView, RowsShowTheirKindAuthorPlaceAndDelivery)
+{
+    ServiceEvent note = timelineEvent(0, TimelineKind::note, TimelineVis::internal);
+    note.note = QStringLiteral("Two\nlines  here");
+    ServiceEvent status = timelineEvent(1, TimelineKind::statusChanged, TimelineVis::internal);
+    status.serviceStatusUid = QStringLiteral("st-gone");
+    status.note.clear();
+    ServiceEvent message = timelineEvent(2, TimelineKind::storeMessage, TimelineVis::public_);
+    message.note = QStringLiteral("Ready");
+    Notification failed;
+    failed.notificationUid = QStringLiteral("n-1");
+    failed.serviceEventUid = message.serviceEventUid;
+    failed.messageType = MessageTypeENUM::sms;
+    failed.state = NotificationStateENUM::failed;
+    failed.createdAt = message.createdAt;
+    Notification uncertain = failed;
+    uncertain.notificationUid = QStringLiteral("n-2");
+    uncertain.messageType = MessageTypeENUM::email;
+    uncertain.state = NotificationStateENUM::inProgress;
+    uncertain.errorText = QStringLiteral("No report yet");
+    Notification lone;
+    lone.notificationUid = QStringLiteral("n-lone");
+    lone.messageType = MessageTypeENUM::sms;
+    lone.recipient = QStringLiteral("+4791234567");
+    lone.state = NotificationStateENUM::inProgress;
+    lone.errorText = QStringLiteral("No report yet");
+    lone.createdAt = api::DateTime::fromQDateTime(kTimelineBase.addSecs(-7200));
+    showLog(inputsOf({note, status, message}, {failed, uncertain, lone}));
+
+    struct Case {
+        const char* key;
+        QString summary;
+        std::optional<QString> badgeInitials;
+        std::optional<QString> endInitials;
+        bool visibilityIcon;
+        QString delivery;
+    };
+    const Case cases[] = {
+        {"ev-000", "Note Two lines here", "KN", std::nullopt, true, ""},
+        {"ev-001", "Status changed · Set to st-gone", std::nullopt, "KN", true, ""},
+        {"ev-002", "Message to customer Ready", "KN", std::nullopt, false, "Failed"},
+        {"n-lone", "Message · +4791234567", std::nullopt, std::nullopt, false, "Delivery uncertain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ServiceOrderCaseTimelineRowWidget* row = timeline->rowWidget(QString::fromLatin1(c.key));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->summaryText(), c.summary);
+        EXPECT_EQ(row->badgeInitials(), c.badgeInitials);
+        EXPECT_EQ(row->authorInitials(), c.endInitials);
+        EXPECT_EQ(row->showsVisibilityIcon(), c.visibilityIcon);
+        EXPECT_EQ(row->deliveryText(), c.delivery);
+    }
+    EXPECT_EQ(timeline->rowWidget(QStringLiteral("n-lone"))->badgeGlyph(),
+              serviceOrderCaseChannelGlyph(MessageTypeENUM::sms).codePoint);
+    screenshot(&window, QStringLiteral("service_order_case_log_rows"));
+}
