@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -400,6 +401,9 @@ ServiceOrderCaseEventEditView::ServiceOrderCaseEventEditView(std::shared_ptr<Ser
     m_text = new GlobalTextFieldWidget(text);
     m_text->setObjectName(QStringLiteral("ServiceOrderCaseEventEditText"));
     m_text->setText(m_event.note);
+    // The correction starts where the text ends.
+    if (auto* editor = qobject_cast<QPlainTextEdit*>(m_text->editor()))
+        editor->moveCursor(QTextCursor::End);
     column->addWidget(m_text);
 
     if (!m_choices.isEmpty()) {

@@ -264,5 +264,6 @@ TEST_F(ServiceOrderCaseEntryDialogs, AMessageEditOffersNoAudienceAndSaysNothingI
     pumpEvents(10);
     EXPECT_TRUE(view->canSave());
     EXPECT_TRUE(view->saveButton()->isEnabled());
+    EXPECT_EQ(view->textField()->text(), QStringLiteral("Your phone is ready now"));
     screenshot(onTop<GlobalDialog>(), QStringLiteral("service_order_case_edit_message"));
 }
