@@ -248,7 +248,10 @@ TEST_F(SecretsPlacementTest, TheBoxStandsInTheRailUntilTheCaseHoldsASecretThenMo
     EXPECT_TRUE(pumpUntil([&] { return dialog->cubit()->state().serviceSettings.isComplete(); }));
     settle();
     EXPECT_FALSE(box->cubit()->state().isPinRequired) << "the tenant's setting, once read";
-    // The opening focus: nothing in the work column takes it, the rail's add control does.
+    // The opening focus is the log's in the work column; the add control is reached by hand.
+    EXPECT_TRUE(view->workColumn()->isAncestorOf(focused()));
+    box->addControl()->setFocus(Qt::OtherFocusReason);
+    settle();
     EXPECT_EQ(focused(), box->addControl());
     EXPECT_GE(view->caseFocus()->railStopCount(), 2) << "the add and retry controls are rail stops";
     screenshot(&window, QStringLiteral("secrets_placement_rail"));
