@@ -1,0 +1,462 @@
+#include "service/service_orders/service_orders_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "app/device/device_context_helpers.h"
+#include "app/device/device_manager.h"
+#include "core/lists/sort_direction.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_sizes.h"
+#include "core/theme/symbol_icon.h"
+#include "core/time/date_utils.h"
+#include "core/ui/focus_node.h"
+#include "features/navigation/app_page_widget.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
+#include "service/service_orders/service_built_in_lists.h"
+#include "service/service_orders/service_order_cells.h"
+#include "service/service_orders/service_order_rules.h"
+#include "service/service_orders/service_staff_notice.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "widgets/list_tiles.h"
+#include "widgets/scrolling.h"
+#include "widgets/table/table.h"
+#include "widgets/text_field.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+
+const QString kServiceOrdersPageLog = QStringLiteral("ServiceOrdersPage");
+constexpr char32_t kServiceOrdersInboxGlyph = 0xE156;
+constexpr char32_t kServiceOrdersFilterOffGlyph = 0xEB32;
+constexpr int kServiceOrdersFocusDelayMs = 20;
+
+using ServiceOrdersTable =
+    ListSearchPageLayoutWidget<ServiceOrder, ServiceOrderListResponse, ServiceOrdersFilter, ServiceOrdersCubit>;
+
+QTimeZone serviceOrdersPageZone()
+{
+    const DeviceManager& device = DeviceManager::instance();
+    return serviceCalendarZone(device.hasDeviceInfo() ? device.tenantTimeZone() : std::nullopt);
+}
+
+QString serviceOrdersTenantName()
+{
+    const DeviceManager& device = DeviceManager::instance();
+    return device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.name : QString();
+}
+
+QString serviceOrdersDeviceStoreName()
+{
+    const DeviceManager& device = DeviceManager::instance();
+    return device.hasDeviceInfo() ? formatStoreName(device.deviceInfo().storeName()) : QString();
+}
+
+QLabel* serviceOrdersHeaderTitle(const QString& text)
+{
+    auto* title = new QLabel(text);
+    title->setTextFormat(Qt::PlainText);
+    return title;
+}
+
+// A header whose arrow follows the list's sort; a click sorts by its key.
+class ServiceOrdersSortableHeaderCell : public QWidget {
+public:
+    ServiceOrdersSortableHeaderCell(std::shared_ptr<ServiceOrdersCubit> list, ServiceOrderSortByENUM key,
+                                    QString title)
+        : m_list(std::move(list)), m_key(key), m_title(std::move(title))
+    {
+        setObjectName(QStringLiteral("serviceOrdersSort_") + memberName(key));
+        m_row = new QHBoxLayout(this);
+        m_row->setContentsMargins(0, 0, 0, 0);
+        render();
+        connect(m_list.get(), &CubitBase::changed, this, [this] { render(); });
+    }
+
+    HeaderSortStateENUM shownState() const { return m_shown; }
+
+private:
+    HeaderSortStateENUM stateNow() const
+    {
+        const ServiceOrdersFilter& f = m_list->state().filter;
+        if (f.sortBy != m_key)
+            return HeaderSortStateENUM::none;
+        return f.sortDirection == SortDirectionENUM::asc ? HeaderSortStateENUM::ascending
+                                                         : HeaderSortStateENUM::descending;
+    }
+
+    void render()
+    {
+        const HeaderSortStateENUM now = stateNow();
+        if (m_sort && now == m_shown)
+            return;
+        m_shown = now;
+        delete m_sort;
+        std::weak_ptr<ServiceOrdersCubit> weak = m_list;
+        const ServiceOrderSortByENUM key = m_key;
+        m_sort = new GlobalHeaderSortWidget(
+            m_title,
+            [weak, key] {
+                if (auto list = weak.lock())
+                    list->onSortChanged(key);
+            },
+            now);
+        m_row->addWidget(m_sort);
+    }
+
+    std::shared_ptr<ServiceOrdersCubit> m_list;
+    ServiceOrderSortByENUM m_key;
+    QString m_title;
+    QHBoxLayout* m_row = nullptr;
+    QPointer<GlobalHeaderSortWidget> m_sort;
+    HeaderSortStateENUM m_shown = HeaderSortStateENUM::none;
+};
+
+GlobalTableCell serviceOrdersSized(std::optional<int> width, int flex, QWidget* child)
+{
+    return width ? GlobalTableCell::ofWidth(*width, child) : GlobalTableCell::ofFlex(flex, child);
+}
+
+GlobalTableHeaderWidget* serviceOrdersTableHeader(const std::shared_ptr<ServiceOrdersCubit>& list)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const auto plain = [](const QString& text) {
+        return new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false,
+                                               serviceOrdersHeaderTitle(text));
+    };
+    const auto sortable = [&list](ServiceOrderSortByENUM key, const QString& text) {
+        return new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false,
+                                               new ServiceOrdersSortableHeaderCell(list, key, text));
+    };
+    auto* header = new GlobalTableHeaderWidget({
+        serviceOrdersSized(90, 0, sortable(ServiceOrderSortByENUM::serviceNumber, l.serviceOrdersTableNumber())),
+        serviceOrdersSized(std::nullopt, 3, sortable(ServiceOrderSortByENUM::title, l.title())),
+        serviceOrdersSized(std::nullopt, 2, plain(l.customer())),
+        serviceOrdersSized(std::nullopt, 2, plain(l.serviceOrdersTableServiceType())),
+        serviceOrdersSized(std::nullopt, 2, plain(l.status())),
+        serviceOrdersSized(std::nullopt, 3, plain(l.serviceOrdersTableStoreWorkshop())),
+        serviceOrdersSized(std::nullopt, 2, plain(l.serviceOrdersTableAssignee())),
+        serviceOrdersSized(std::nullopt, 2,
+                           sortable(ServiceOrderSortByENUM::createdAt, l.serviceOrdersTableRegistered())),
+        serviceOrdersSized(std::nullopt, 3,
+                           sortable(ServiceOrderSortByENUM::readyAtEstimate, l.serviceOrdersTableEstimated())),
+    });
+    header->setObjectName(QStringLiteral("serviceOrdersTableHeader"));
+    return header;
+}
+
+QWidget* serviceOrdersCell(QWidget* content)
+{
+    return new GlobalTableCellWidget({.alignment = Qt::AlignLeft | Qt::AlignVCenter, .padding = QMargins(8, 4, 8, 4)},
+                                     content);
+}
+
+QList<GlobalTableCell> serviceOrdersRowCells(const ServiceOrder& c, const ServiceOrdersOptionsState& options)
+{
+    const QTimeZone zone = serviceOrdersPageZone();
+    std::optional<QString> iconName;
+    if (const auto type = options.serviceTypeFor(c.serviceTypeUid))
+        iconName = type->iconKey;
+    std::optional<QColor> statusColor;
+    if (const auto status = options.serviceStatusFor(c.serviceStatusUid))
+        statusColor = status->displayColor();
+    const std::optional<ServiceOrderPaymentStateENUM> payment = serviceOrderRowPaymentChipState(c);
+    const bool prepaid = payment == ServiceOrderPaymentStateENUM::unpaid && c.prepaidAmount > 0;
+    const ServiceStoreLookup storeFor = [options](const QString& uid) { return options.storeFor(uid); };
+    auto* registered = new GlobalCellTextWidget(formatDate(zonedDay(c.createdAt.toQDateTime(), zone)), 1);
+    return {
+        serviceOrdersSized(90, 0, serviceOrdersCell(new ServiceOrderNumberCellWidget(c.serviceNumber, c.priority))),
+        serviceOrdersSized(std::nullopt, 3, serviceOrdersCell(new ServiceOrderTextCellWidget(c.title))),
+        serviceOrdersSized(std::nullopt, 2, serviceOrdersCell(new ServiceOrderTextCellWidget(c.customerName))),
+        serviceOrdersSized(std::nullopt, 2,
+                           serviceOrdersCell(new ServiceOrderServiceTypeCellWidget(iconName, c.serviceTypeName))),
+        serviceOrdersSized(std::nullopt, 2,
+                           serviceOrdersCell(new ServiceOrderStatusCellWidget(c.serviceStatusName, statusColor, false,
+                                                                              1, payment, prepaid))),
+        serviceOrdersSized(std::nullopt, 3,
+                           serviceOrdersCell(new ServiceOrderStoresCellWidget(c, storeFor, serviceOrdersTenantName()))),
+        serviceOrdersSized(std::nullopt, 2,
+                           serviceOrdersCell(new ServiceOrderTextCellWidget(c.assignedUserDisplayName))),
+        serviceOrdersSized(std::nullopt, 2, serviceOrdersCell(registered)),
+        serviceOrdersSized(std::nullopt, 3,
+                           serviceOrdersCell(new ServiceOrderReadyDateCellWidget(c, appClock().now(), zone))),
+    };
+}
+
+QWidget* serviceOrdersCentred(QWidget* child, int width)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    child->setFixedWidth(width);
+    row->addWidget(child);
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+    return box;
+}
+
+} // namespace
+
+double serviceOrdersRowHeight() { return AppSizes::tableItemHeight() + 12; }
+
+// ---- View
+
+ServiceOrdersView::ServiceOrdersView(std::shared_ptr<ServiceOrdersOptionsCubit> options,
+                                     std::shared_ptr<ServiceOrdersCubit> list, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)), m_list(std::move(list)), m_optionsShown(m_options->state()),
+      m_listShown(m_list->state())
+{
+    setObjectName(QStringLiteral("ServiceOrdersView"));
+    m_searchNode = new FocusNode(this);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    connect(m_options.get(), &CubitBase::changed, this, &ServiceOrdersView::renderOptions);
+    connect(m_list.get(), &CubitBase::changed, this, &ServiceOrdersView::onListChanged);
+    renderOptions();
+}
+
+ServiceOrdersView::~ServiceOrdersView() = default;
+
+GlobalTextFieldWidget* ServiceOrdersView::searchField() const { return m_table ? m_table->searchField() : nullptr; }
+
+void ServiceOrdersView::clearContent()
+{
+    if (m_toolbar) {
+        m_toolbar->hide();
+        m_toolbar->setParent(this);
+    }
+    delete m_stateView;
+    delete m_shownBox;
+    m_toolbarSlot = nullptr;
+}
+
+void ServiceOrdersView::renderOptions()
+{
+    const ServiceOrdersOptionsState previous = std::exchange(m_optionsShown, m_options->state());
+    const ServiceOrdersOptionsState& s = m_optionsShown;
+    const Shape shape = s.isLoading() ? Shape::loading : s.forbiddenMessage ? Shape::noAccess : Shape::shown;
+    const bool noticeChanged = s.tenantStaffNotice() != previous.tenantStaffNotice()
+                               || s.storeStaffNotice() != previous.storeStaffNotice();
+    if (shape == m_shape && !(shape == Shape::shown && noticeChanged))
+        return;
+    const bool wasLoading = m_shape == Shape::loading || m_shape == Shape::none;
+    if (shape == Shape::shown && m_shape == Shape::shown) {
+        // Only the notice changed: the table stays.
+        delete m_notice;
+        if (s.hasStaffNotice()) {
+            m_notice = new ServiceStaffNoticeWidget(s.tenantStaffNotice(), s.storeStaffNotice(),
+                                                    serviceOrdersDeviceStoreName(), false);
+            m_notice->setObjectName(QStringLiteral("serviceOrdersStaffNotice"));
+            static_cast<QVBoxLayout*>(m_shownBox->layout())->insertWidget(0, m_notice);
+        }
+        return;
+    }
+    m_shape = shape;
+    clearContent();
+    if (shape == Shape::loading) {
+        auto* indicator = new GlobalWorkingIndicatorWidget(50);
+        indicator->setObjectName(QStringLiteral("serviceOrdersLoading"));
+        auto* box = new QWidget;
+        auto* column = new QVBoxLayout(box);
+        column->addStretch(1);
+        column->addWidget(indicator, 0, Qt::AlignCenter);
+        column->addStretch(1);
+        m_stateView = box;
+        m_column->addWidget(box);
+        return;
+    }
+    if (shape == Shape::noAccess) {
+        // The refusal's text is the backend's: GlobalDataEmptyWidget shows its texts plainly.
+        auto* empty = new GlobalDataEmptyWidget(AppLocalizations::current().noAccess(), ViewGlyph::lock,
+                                                *s.forbiddenMessage);
+        empty->setObjectName(QStringLiteral("serviceOrdersNoAccess"));
+        m_stateView = serviceOrdersCentred(empty, 500);
+        m_column->addWidget(m_stateView);
+        return;
+    }
+    buildShown();
+    if (wasLoading)
+        focusSearchLater();
+}
+
+void ServiceOrdersView::buildShown()
+{
+    const ServiceOrdersOptionsState& s = m_optionsShown;
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("serviceOrdersShown"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (s.hasStaffNotice()) {
+        m_notice = new ServiceStaffNoticeWidget(s.tenantStaffNotice(), s.storeStaffNotice(),
+                                                serviceOrdersDeviceStoreName(), false);
+        m_notice->setObjectName(QStringLiteral("serviceOrdersStaffNotice"));
+        column->addWidget(m_notice);
+    }
+    m_toolbarSlot = new QVBoxLayout;
+    m_toolbarSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_toolbarSlot);
+    if (m_toolbar) {
+        m_toolbarSlot->addWidget(m_toolbar);
+        m_toolbar->show();
+    }
+    column->addWidget(buildTable(), 1);
+    m_shownBox = box;
+    m_column->addWidget(box, 1);
+}
+
+QWidget* ServiceOrdersView::buildTable()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    ServiceOrdersTable::Options o;
+    o.frame.tableHeader = serviceOrdersTableHeader(m_list);
+    o.frame.searchOptions.showSearch = true;
+    o.frame.searchOptions.hintText = l.serviceOrdersSearchHintText();
+    o.frame.searchOptions.focusNode = m_searchNode;
+    QPointer<ServiceOrdersView> self = this;
+    o.frame.searchOptions.onSubmitted = [self](const QString& text) {
+        if (!self)
+            return;
+        if (self->onSearchSubmitted) {
+            auto submitted = self->onSearchSubmitted;
+            submitted(self->m_table, text);
+            return;
+        }
+        spawn(self->m_list->onQuerySubmitted(text), kServiceOrdersPageLog);
+    };
+    o.frame.padding = QMargins(20, 16, 20, 16);
+    o.frame.showErrorBanner = true;
+    o.actions.onOpen = [](QWidget* context, const ServiceOrder& serviceOrder) {
+        return onOpenServiceOrderFromList(context, serviceOrder);
+    };
+    std::weak_ptr<ServiceOrdersOptionsCubit> options = m_options;
+    o.rowOptions.cellsBuilder = [options](const ServiceOrder& serviceOrder, bool) {
+        auto held = options.lock();
+        return serviceOrdersRowCells(serviceOrder, held ? held->state() : ServiceOrdersOptionsState{});
+    };
+    o.rowOptions.rowHeight = serviceOrdersRowHeight();
+    o.rowOptions.rowHeightFor = [](const ServiceOrder&) { return std::optional<double>(serviceOrdersRowHeight()); };
+    o.emptyStateBuilder = [self](const ServiceOrdersState& state) -> std::optional<ListSearchPageLayoutEmptyState> {
+        // Nothing set: the layout's own empty view.
+        if (!state.filter.hasFilters() && state.query.isEmpty())
+            return std::nullopt;
+        const AppLocalizations& l = AppLocalizations::current();
+        ListSearchPageLayoutEmptyState e;
+        e.title = l.serviceOrdersEmptyFiltered();
+        e.text = l.serviceOrdersEmptyFilteredBody();
+        e.icon = kServiceOrdersFilterOffGlyph;
+        if (state.filter.hasFilters()) {
+            e.actionLabel = l.serviceOrdersClearFilters();
+            e.onAction = [self] {
+                if (self)
+                    self->onClearFilters();
+            };
+        }
+        return e;
+    };
+    auto* table = new ServiceOrdersTable(m_list, std::move(o));
+    table->setObjectName(QStringLiteral("serviceOrdersTable"));
+    m_table = table;
+    return table;
+}
+
+void ServiceOrdersView::onClearFilters()
+{
+    m_searchNode->requestFocus();
+    m_list->onFilterReset();
+}
+
+void ServiceOrdersView::focusSearchLater()
+{
+    QPointer<ServiceOrdersView> self = this;
+    m_focusTimer = appClock().singleShot(kServiceOrdersFocusDelayMs, [self] {
+        if (self && self->isVisible())
+            self->m_searchNode->requestFocus();
+    });
+}
+
+void ServiceOrdersView::onListChanged()
+{
+    const ServiceOrdersState previous = std::exchange(m_listShown, m_list->state());
+    const ServiceOrdersState& now = m_listShown;
+    // A query set by choosing a list is copied into the field; typed text is left alone.
+    if (now.query != previous.query && m_table && m_table->searchField()
+        && m_table->searchField()->text() != now.query
+        && (!(now.filter.savedList == previous.filter.savedList)
+            || !(now.filter.builtInList == previous.filter.builtInList)))
+        m_table->searchField()->setText(now.query);
+    if (previous.itemList.isInProgress() && !now.itemList.isInProgress() && now.page()
+        && now.page()->paging.pageNumber == 1) {
+        spawn(m_options->onStaffNoticeRefreshed(), kServiceOrdersPageLog);
+        spawn(m_options->onProductNamesNeeded(now.filter.productUids), kServiceOrdersPageLog);
+        Q_EMIT firstPageRead();
+    } else if (now.filter.productUids != previous.filter.productUids) {
+        spawn(m_options->onProductNamesNeeded(now.filter.productUids), kServiceOrdersPageLog);
+    }
+}
+
+void ServiceOrdersView::setToolbarWidget(QWidget* toolbar)
+{
+    if (m_toolbar == toolbar)
+        return;
+    delete m_toolbar;
+    m_toolbar = toolbar;
+    if (!toolbar)
+        return;
+    if (m_toolbarSlot) {
+        m_toolbarSlot->addWidget(toolbar);
+        toolbar->show();
+    } else {
+        toolbar->setParent(this);
+        toolbar->hide();
+    }
+}
+
+void ServiceOrdersView::onSavedListsChanged(const QList<ServiceSavedList>& savedLists)
+{
+    m_list->onSavedListsChanged(savedLists);
+}
+
+// ---- Page
+
+ServiceOrdersPage::ServiceOrdersPage(ServiceOrderCaseRepositories repositories, TallyraUser user, QWidget* parent)
+    : QWidget(parent), m_repositories(std::move(repositories))
+{
+    setObjectName(QStringLiteral("ServiceOrdersPage"));
+    m_options = ServiceOrdersOptionsCubit::create(m_repositories.products, m_repositories.service, user);
+    std::weak_ptr<ServiceOrdersOptionsCubit> options = m_options;
+    m_list = ServiceOrdersCubit::create(
+        [options](const QString& message) {
+            if (auto held = options.lock())
+                held->onSearchForbidden(message);
+        },
+        m_repositories.service, std::move(user));
+    m_view = new ServiceOrdersView(m_options, m_list);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new AppPageWidget(m_view));
+}
+
+ServiceOrdersPage::~ServiceOrdersPage()
+{
+    m_list->close();
+    m_options->close();
+}
+
+void ServiceOrdersPage::setToolbarWidget(QWidget* toolbar) { m_view->setToolbarWidget(toolbar); }
+
+void ServiceOrdersPage::onSavedListsChanged(const QList<ServiceSavedList>& savedLists)
+{
+    m_view->onSavedListsChanged(savedLists);
+}
+
+} // namespace tallyra

@@ -1,0 +1,111 @@
+#pragma once
+
+// The workshop's page of the main menu: the cases of all stores in a paged table with search,
+// sortable headers and the staff notice; a row opens its case.
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/time/clock.h"
+#include "data/models/service/service_saved_list.h"
+#include "features/list_search_page/list_search_page_layout.h"
+#include "data/models/tallyra_user.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_orders/service_orders_cubit.h"
+#include "service/service_orders/service_orders_options_cubit.h"
+
+class QVBoxLayout;
+
+namespace tallyra {
+
+class FocusNode;
+class GlobalTextFieldWidget;
+
+// The row height of the case table, which the page size is computed with.
+double serviceOrdersRowHeight();
+
+// The list view of the page: loading, no access, or the notice, the toolbar slot and the table.
+class ServiceOrdersView : public QWidget {
+    Q_OBJECT
+public:
+    ServiceOrdersView(std::shared_ptr<ServiceOrdersOptionsCubit> options, std::shared_ptr<ServiceOrdersCubit> list,
+                      QWidget* parent = nullptr);
+    ~ServiceOrdersView() override;
+
+    const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const { return m_options; }
+    const std::shared_ptr<ServiceOrdersCubit>& listCubit() const { return m_list; }
+
+    // The workspace toolbar, placed above the table; the view takes it over (null removes it).
+    void setToolbarWidget(QWidget* toolbar);
+    QWidget* toolbarWidget() const { return m_toolbar; }
+    // The saved lists were read again.
+    void onSavedListsChanged(const QList<ServiceSavedList>& savedLists);
+    // Enter in the search field; without it the text is submitted as the list's query.
+    std::function<void(QWidget* context, const QString& text)> onSearchSubmitted;
+
+    // Null unless the table shows.
+    ListSearchPageLayoutFrame* table() const { return m_table; }
+    GlobalTextFieldWidget* searchField() const;
+    QWidget* staffNotice() const { return m_notice; }
+    // The no-access or loading view while one shows.
+    QWidget* stateView() const { return m_stateView; }
+
+Q_SIGNALS:
+    // A read that ran completed on page 1.
+    void firstPageRead();
+
+private:
+    void renderOptions();
+    void onListChanged();
+    void buildShown();
+    QWidget* buildTable();
+    void clearContent();
+    void onClearFilters();
+    void focusSearchLater();
+
+    std::shared_ptr<ServiceOrdersOptionsCubit> m_options;
+    std::shared_ptr<ServiceOrdersCubit> m_list;
+    ServiceOrdersOptionsState m_optionsShown;
+    ServiceOrdersState m_listShown;
+    enum class Shape { none, loading, noAccess, shown };
+    Shape m_shape = Shape::none;
+    QVBoxLayout* m_column = nullptr;
+    QPointer<QWidget> m_stateView;
+    QPointer<QWidget> m_shownBox;
+    QPointer<QWidget> m_notice;
+    QPointer<QWidget> m_toolbar;
+    QVBoxLayout* m_toolbarSlot = nullptr;
+    QPointer<ListSearchPageLayoutFrame> m_table;
+    FocusNode* m_searchNode = nullptr;
+    TimerHandle m_focusTimer;
+};
+
+// The page the menu's "Service orders" row opens; its controllers live and close with it.
+class ServiceOrdersPage : public QWidget {
+    Q_OBJECT
+public:
+    ServiceOrdersPage(ServiceOrderCaseRepositories repositories, TallyraUser user, QWidget* parent = nullptr);
+    ~ServiceOrdersPage() override;
+
+    ServiceOrdersView* view() const { return m_view; }
+    const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const { return m_options; }
+    const std::shared_ptr<ServiceOrdersCubit>& listCubit() const { return m_list; }
+    const ServiceOrderCaseRepositories& repositories() const { return m_repositories; }
+
+    // The workspace toolbar (see ServiceOrdersView::setToolbarWidget).
+    void setToolbarWidget(QWidget* toolbar);
+    // The saved lists were read again; the list follows the shown one.
+    void onSavedListsChanged(const QList<ServiceSavedList>& savedLists);
+
+private:
+    ServiceOrderCaseRepositories m_repositories;
+    std::shared_ptr<ServiceOrdersOptionsCubit> m_options;
+    std::shared_ptr<ServiceOrdersCubit> m_list;
+    ServiceOrdersView* m_view = nullptr;
+};
+
+} // namespace tallyra

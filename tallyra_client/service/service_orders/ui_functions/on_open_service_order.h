@@ -1,0 +1,39 @@
+#pragma once
+
+// The one way into a service case: every list, dialog and page that shows a case opens it here.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/list_search_page/list_search_page_layout.h"
+#include "service/service_order_case/rules/service_order_case_records.h"
+
+class QWidget;
+
+namespace tallyra {
+
+struct ServiceOrder;
+
+// Opens the case dialog; the app registers it with the repositories the case reads through.
+// Not registered, a case cannot be opened and the entry answers unchanged.
+struct ServiceOrderCaseOpeners {
+    static ServiceOrderCaseOpeners& instance();
+
+    std::function<QCoro::Task<std::optional<ServiceOrderCaseClosed>>(QWidget* context, bool readOnly,
+                                                                       QString serviceOrderUid)>
+        openCaseDialog;
+};
+
+// Opens the case, again at once after it was moved to another store, while the opener is shown.
+// The page below keeps out of the focus across every opening; the focus goes back after the
+// frame. Answers whether the case changed in any opening.
+QCoro::Task<bool> onOpenServiceOrder(QWidget* context, QString serviceOrderUid, bool readOnly = false);
+
+// For list pages: a result that refreshes the page when the case changed, none otherwise.
+QCoro::Task<std::optional<ListSearchPageLayoutModalResult>>
+onOpenServiceOrderFromList(QWidget* context, ServiceOrder serviceOrder, bool readOnly = false);
+
+} // namespace tallyra
