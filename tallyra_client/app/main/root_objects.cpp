@@ -30,6 +30,7 @@
 #include "app/main/product_menu_targets.h"
 #include "app/main/report_menu_targets.h"
 #include "app/main/sale_menu_targets.h"
+#include "app/main/service_menu_targets.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/select_onboarding/registration_check.h"
@@ -225,6 +226,8 @@ void registerRootObjects(TallyraSalesApp& root)
         registerOrderSearchMenuTargets(*targets, r);
         // Deliveries and pickups.
         registerDeliveryMenuTargets(*targets, r);
+        // The service workspace and the case dialog.
+        registerServiceMenuTargets(*targets, r);
         // ---- Keyboard-mode sale
         registerSaleMenuTargets(*targets, r);
         // ----

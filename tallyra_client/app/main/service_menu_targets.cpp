@@ -1,0 +1,44 @@
+#include "app/main/service_menu_targets.h"
+
+#include <QPointer>
+
+#include "app/main/tallyra_sales_app.h"
+#include "app/user/user_manager.h"
+#include "data/repository/repository_holder.h"
+#include "features/navigation/app_menu_items.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_orders/service_orders_page.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
+
+namespace tallyra {
+
+namespace {
+
+ServiceOrderCaseRepositories serviceCaseRepositoriesOf(TallyraSalesApp& root)
+{
+    RepositoryHolder& r = root.repositories();
+    return {r.serviceRepository(), r.customerRepository(), r.orderRepository(), r.productRepository()};
+}
+
+QCoro::Task<std::optional<ServiceOrderCaseClosed>> serviceCaseNotOpened() { co_return std::nullopt; }
+
+} // namespace
+
+void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    ServiceOrderCaseOpeners::instance().openCaseDialog = [guard](QWidget* context, bool readOnly,
+                                                                 QString serviceOrderUid) {
+        if (!guard)
+            return serviceCaseNotOpened();
+        return ServiceOrderCaseDialog::open(context, serviceCaseRepositoriesOf(*guard), readOnly,
+                                            std::move(serviceOrderUid));
+    };
+    targets.pages.insert(AppPageENUM::service, [guard](QWidget*) -> QWidget* {
+        if (!guard)
+            return nullptr;
+        return new ServiceOrdersPage(serviceCaseRepositoriesOf(*guard), UserManager::instance().user());
+    });
+}
+
+} // namespace tallyra
