@@ -90,30 +90,36 @@ private:
                                                          : HeaderSortStateENUM::descending;
     }
 
+    // One widget per arrow, made together so that all take the header's look; the one of the
+    // list's sort shows.
     void render()
     {
-        const HeaderSortStateENUM now = stateNow();
-        if (m_sort && now == m_shown)
-            return;
-        m_shown = now;
-        delete m_sort;
-        std::weak_ptr<ServiceOrdersCubit> weak = m_list;
-        const ServiceOrderSortByENUM key = m_key;
-        m_sort = new GlobalHeaderSortWidget(
-            m_title,
-            [weak, key] {
-                if (auto list = weak.lock())
-                    list->onSortChanged(key);
-            },
-            now);
-        m_row->addWidget(m_sort);
+        if (m_sorts.isEmpty()) {
+            std::weak_ptr<ServiceOrdersCubit> weak = m_list;
+            const ServiceOrderSortByENUM key = m_key;
+            for (const HeaderSortStateENUM state :
+                 {HeaderSortStateENUM::none, HeaderSortStateENUM::ascending, HeaderSortStateENUM::descending}) {
+                auto* sort = new GlobalHeaderSortWidget(
+                    m_title,
+                    [weak, key] {
+                        if (auto list = weak.lock())
+                            list->onSortChanged(key);
+                    },
+                    state);
+                m_row->addWidget(sort);
+                m_sorts.append(sort);
+            }
+        }
+        m_shown = stateNow();
+        for (int i = 0; i < m_sorts.size(); ++i)
+            m_sorts[i]->setVisible(i == int(m_shown));
     }
 
     std::shared_ptr<ServiceOrdersCubit> m_list;
     ServiceOrderSortByENUM m_key;
     QString m_title;
     QHBoxLayout* m_row = nullptr;
-    QPointer<GlobalHeaderSortWidget> m_sort;
+    QList<GlobalHeaderSortWidget*> m_sorts;
     HeaderSortStateENUM m_shown = HeaderSortStateENUM::none;
 };
 
@@ -237,6 +243,7 @@ void ServiceOrdersView::clearContent()
     delete m_stateView;
     delete m_shownBox;
     m_toolbarSlot = nullptr;
+    m_noticeSlot = nullptr;
 }
 
 void ServiceOrdersView::renderOptions()
@@ -256,7 +263,7 @@ void ServiceOrdersView::renderOptions()
             m_notice = new ServiceStaffNoticeWidget(s.tenantStaffNotice(), s.storeStaffNotice(),
                                                     serviceOrdersDeviceStoreName(), false);
             m_notice->setObjectName(QStringLiteral("serviceOrdersStaffNotice"));
-            static_cast<QVBoxLayout*>(m_shownBox->layout())->insertWidget(0, m_notice);
+            m_noticeSlot->addWidget(m_notice);
         }
         return;
     }
@@ -296,11 +303,14 @@ void ServiceOrdersView::buildShown()
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    m_noticeSlot = new QVBoxLayout;
+    m_noticeSlot->setContentsMargins(20, 12, 20, 0);
+    column->addLayout(m_noticeSlot);
     if (s.hasStaffNotice()) {
         m_notice = new ServiceStaffNoticeWidget(s.tenantStaffNotice(), s.storeStaffNotice(),
                                                 serviceOrdersDeviceStoreName(), false);
         m_notice->setObjectName(QStringLiteral("serviceOrdersStaffNotice"));
-        column->addWidget(m_notice);
+        m_noticeSlot->addWidget(m_notice);
     }
     m_toolbarSlot = new QVBoxLayout;
     m_toolbarSlot->setContentsMargins(0, 0, 0, 0);

@@ -79,6 +79,7 @@ private:
     QPointer<QWidget> m_notice;
     QPointer<QWidget> m_toolbar;
     QVBoxLayout* m_toolbarSlot = nullptr;
+    QVBoxLayout* m_noticeSlot = nullptr;
     QPointer<ListSearchPageLayoutFrame> m_table;
     FocusNode* m_searchNode = nullptr;
     TimerHandle m_focusTimer;
