@@ -286,6 +286,11 @@ QCoro::Task<std::optional<QString>> OrderItemReferenceDialog::open(QWidget* cont
         auto* field = new GlobalTextFieldWidget(fieldOptions);
         QPointer<GlobalTextFieldWidget> guard = field;
         field->setObjectName(QStringLiteral("orderItemReferenceField"));
+        // The on-screen keyboard: e-mail or digits where the format asks for them.
+        if (format.type == RefType::email)
+            field->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+        else if (format.type == RefType::numbersOnly)
+            field->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
         column->addWidget(field);
         focusFirst = field->editor();
         *submit = [guard, dialog, format] {

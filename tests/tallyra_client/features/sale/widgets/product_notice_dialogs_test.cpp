@@ -117,6 +117,7 @@ TEST_F(SaleNoticeDialogs, TheReferenceDialogTakesOnlyDigitsAndRefusesShortNumber
     auto* field = find<GlobalTextFieldWidget>("orderItemReferenceField");
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->hasFocusInside()) << "the field is focused first";
+    EXPECT_EQ(field->lineEdit()->inputMethodHints(), Qt::ImhDigitsOnly) << "a digits keyboard";
     typeText(QStringLiteral("12ab34 5"));
     EXPECT_EQ(field->text(), QStringLiteral("12345"));
     tap(Qt::Key_Return);
@@ -129,6 +130,21 @@ TEST_F(SaleNoticeDialogs, TheReferenceDialogTakesOnlyDigitsAndRefusesShortNumber
     typeText(QStringLiteral("678"));
     tap(Qt::Key_Return);
     EXPECT_EQ(runTask(std::move(task)), std::optional<QString>(QStringLiteral("12345678")));
+}
+
+TEST_F(SaleNoticeDialogs, AnEmailReferenceAsksWithAnEmailKeyboardAndReturnsTheAddressTrimmed)
+{
+    auto task = OrderItemReferenceDialog::open(&window, QStringLiteral("email"), wine().name);
+    auto* field = find<GlobalTextFieldWidget>("orderItemReferenceField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->lineEdit()->inputMethodHints(), Qt::ImhEmailCharactersOnly);
+    typeText(QStringLiteral("kari@"));
+    tap(Qt::Key_Return);
+    ASSERT_NE(top(), nullptr) << "not an address";
+    EXPECT_EQ(field->shownError(), AppLocalizations::current().invalidEmailAddress());
+    typeText(QStringLiteral("example.no  "));
+    tap(Qt::Key_Return);
+    EXPECT_EQ(runTask(std::move(task)), std::optional<QString>(QStringLiteral("kari@example.no")));
 }
 
 TEST(SaleReferenceRules, ErrorsByFormat)
