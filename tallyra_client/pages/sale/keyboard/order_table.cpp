@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -125,9 +126,37 @@ GlobalFocusableTableCellWidget* focusableOrderCell(QWidget* child, std::function
     return new GlobalFocusableTableCellWidget(o, child);
 }
 
+// A tag row that a click runs on its own, so the cell around it does not take the click.
+class TappableTagRow final : public QWidget {
+public:
+    explicit TappableTagRow(std::function<void()> onTap) : m_onTap(std::move(onTap)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (m_onTap && event->button() == Qt::LeftButton)
+            event->accept();
+        else
+            QWidget::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!m_onTap || event->button() != Qt::LeftButton) {
+            QWidget::mouseReleaseEvent(event);
+            return;
+        }
+        event->accept();
+        if (rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
 QWidget* textIconRow(const QString& tag, const QString& text, std::function<void()> onTap)
 {
-    auto* row = new QWidget;
+    auto* row = new TappableTagRow(onTap);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
@@ -601,8 +630,20 @@ void OrderTableRowWidget::build()
                 col->addWidget(textIconRow(QStringLiteral("sn"), item.serialnumber, {}));
             if (!item.reference().isEmpty())
                 col->addWidget(textIconRow(QStringLiteral("ref"), item.reference(), {}));
-            if (item.hasDigitalActivationCode())
-                col->addWidget(textIconRow(QStringLiteral("ac"), item.digitalActivationCode().value_or(QString()), {}));
+            if (item.hasDigitalActivationCode()) {
+                // A click on the code asks for one, unless the line is another order's.
+                std::function<void()> askCode;
+                if (!linked)
+                    askCode = [self, shared] {
+                        if (self)
+                            spawnAction(self->m_context.actions.activationCode, self, shared->orderItem,
+                                        QStringLiteral("OrderTable.activationCode"));
+                    };
+                QWidget* codeRow =
+                    textIconRow(QStringLiteral("ac"), item.digitalActivationCode().value_or(QString()), askCode);
+                codeRow->setObjectName(QStringLiteral("orderLineActivationCode"));
+                col->addWidget(codeRow);
+            }
             row->addWidget(texts, 1);
             if (item.productType == ProductTypeENUM::packageFixed || item.productType == ProductTypeENUM::packageDynamic)
                 row->addWidget(new GlobalChipWidget(GlobalChipOptions{.dense = true, .backgroundColor = colors.tileBackground},

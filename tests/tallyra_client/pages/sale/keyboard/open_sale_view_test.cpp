@@ -5,6 +5,9 @@
 #include <QScrollBar>
 
 #include "core/ui/focus_node.h"
+#include "widgets/confirm_dialog.h"
+#include "features/sale/ui_functions/add_product_to_order.h"
+#include "core/text/form_validator.h"
 #include "features/typeahead/typeahead_search_fields.h"
 #include "l10n/localization_scope.h"
 #include "pages/sale/keyboard/customer_section.h"
@@ -208,6 +211,48 @@ TEST_F(OpenSale, ALinkedOrdersLineIsFadedAndOpensThatOrder)
     keyDown(Qt::Key_Return);
     pumpEvents(10);
     EXPECT_EQ(calls, QStringList{"linked old"});
+}
+
+TEST_F(OpenSale, AClickOnTheActivationCodeAsksForOneAndTheRestOfTheCellShowsTheProduct)
+{
+    context.actions.activationCode = [this](QWidget*, OrderItem i) {
+        return recordKeyboardSaleCall(&calls, "code " + i.orderItemUid);
+    };
+    OrderItem digital = keyboardSaleLine(QStringLiteral("d"), 100);
+    OrderProductLinePropertyResponse code;
+    code.key = QStringLiteral("DIGITAL_ACTIVATION_CODE");
+    code.value = QStringLiteral("X7K2-99QA");
+    digital.properties = {code};
+    struct Case {
+        bool linked;
+        QStringList expected;
+    };
+    for (const Case& c : {Case{false, {"code d"}}, Case{true, {"linked old"}}}) {
+        calls.clear();
+        OrderTableRowInputs in;
+        in.line.orderItem = digital;
+        if (c.linked) {
+            in.line.linkedOrder = saleOrder(QStringLiteral("old"), {digital});
+        }
+        OrderTableRowWidget row(context, nullptr, &window);
+        row.setInputs(in);
+        row.resize(1200, 64);
+        row.show();
+        pumpEvents(5);
+        auto* codeRow = row.findChild<QWidget*>(QStringLiteral("orderLineActivationCode"));
+        ASSERT_TRUE(codeRow);
+        QTest::mouseClick(codeRow, Qt::LeftButton);
+        pumpEvents(10);
+        EXPECT_EQ(calls, c.expected) << "linked " << c.linked << ": the cell opens the other order";
+        if (!c.linked) {
+            auto* name = row.findChild<QWidget*>(QStringLiteral("orderLineName"));
+            ASSERT_TRUE(name);
+            QTest::mouseClick(name, Qt::LeftButton);
+            pumpEvents(10);
+            EXPECT_EQ(calls, (QStringList{"code d", "info d"}));
+            screenshot(&row, QStringLiteral("sale_line_activation_code"));
+        }
+    }
 }
 
 TEST_F(OpenSale, AQuantityLimitedToOneTakesOnlyMinusOneAndOne)
@@ -555,6 +600,102 @@ TEST_F(OpenSale, AMouseDropBesideAnInsuranceChangesNothing)
 }
 
 // ---- Customer
+
+TEST_F(OpenSale, TheInputRowsQuantityIsTakenOnlyWithEnterAndGoesBackToOneAfterAnAddition)
+{
+    QStringList asked;
+    context.makeAddProduct = [this, &asked] {
+        AddProductChainSteps steps;
+        steps.confirm = [&asked](QWidget*, GlobalConfirmDialogType, GlobalConfirmDialogOptions o)
+            -> QCoro::Task<std::optional<bool>> {
+            asked << o.bodyText.value_or(QString());
+            co_return false;
+        };
+        return std::make_shared<AddProductToOrder>(sale, steps);
+    };
+    openOrder(saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)}));
+    OpenSaleView* view = openSale();
+    OrderTableInputRowWidget* row = view->inputRow();
+    GlobalEditableTableCellWidget* cell = row->quantityCell();
+    const auto type = [&](const QString& text, Qt::Key leaveWith) {
+        cell->displayCell()->setFocus();
+        keyDown(Qt::Key_Return);
+        ASSERT_TRUE(cell->isEditing());
+        cell->editor()->lineEdit()->selectAll();
+        QTest::keyClicks(cell->editor()->lineEdit(), text);
+        keyDown(leaveWith);
+        pumpEvents(10);
+    };
+    struct Case {
+        QString typed;
+        Qt::Key leaveWith;
+        int quantity;
+        bool refused;
+        bool toSearch;
+    };
+    const QList<Case> cases{
+        {"5", Qt::Key_Return, 5, false, true},
+        {"-1", Qt::Key_Return, -1, false, true},
+        {"0", Qt::Key_Return, -1, true, false},
+        {"7", Qt::Key_Tab, -1, false, false},
+    };
+    for (const Case& c : cases) {
+        type(c.typed, c.leaveWith);
+        EXPECT_EQ(row->quantity(), c.quantity) << c.typed.toStdString();
+        EXPECT_EQ(cell->currentError().has_value(), c.refused) << c.typed.toStdString();
+        if (c.refused) {
+            EXPECT_EQ(cell->currentError().value_or(QString()), FormValidator::ensureQuantity(c.typed, false).value_or(QString()));
+        }
+        EXPECT_EQ(focus()->productSearch()->hasFocus(), c.toSearch) << c.typed.toStdString();
+        if (cell->isEditing()) {
+            keyDown(Qt::Key_Escape);
+            pumpEvents(5);
+        }
+    }
+    EXPECT_TRUE(asked.isEmpty());
+    // Thirteen digits look like a product code: asked, and declining keeps the quantity cell.
+    type(QStringLiteral("7038010069307"), Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return !asked.isEmpty(); }));
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("7038010069307")));
+    pumpEvents(10);
+    EXPECT_TRUE(inside(cell, focused())) << "declined: back in the quantity cell";
+    EXPECT_FALSE(focus()->productSearch()->hasFocus());
+    EXPECT_EQ(row->quantity(), -1);
+    keyDown(Qt::Key_Escape);
+    pumpEvents(5);
+    // A product added from anywhere brings the next one back to one piece.
+    StoreProduct product;
+    product.productUid = QStringLiteral("p-1");
+    runTask(sale->onProductAdded(product, {}, 1));
+    pumpEvents(10);
+    ASSERT_TRUE(sale->state().productAddState.isComplete());
+    EXPECT_EQ(row->quantity(), 1);
+    EXPECT_EQ(cell->value(), QStringLiteral("1"));
+}
+
+TEST_F(OpenSale, ShiftEnterInTheEmptyProductSearchLeavesAndUpGoesToTheCustomer)
+{
+    openOrder(saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)}));
+    OpenSaleView* view = openSale();
+    focus()->productSearch()->requestFocus();
+    pumpEvents(5);
+    EXPECT_TRUE(view->inputRow()->searchField()->isCompletionHintShown());
+    QTest::keyClicks(focused(), QStringLiteral("ab"));
+    EXPECT_FALSE(view->inputRow()->searchField()->isCompletionHintShown());
+    keyDown(Qt::Key_Return, Qt::ShiftModifier);
+    pumpEvents(5);
+    EXPECT_TRUE(calls.isEmpty()) << "with text Shift+Enter does nothing";
+    view->inputRow()->searchField()->clear();
+    keyDown(Qt::Key_Return, Qt::ShiftModifier);
+    pumpEvents(5);
+    EXPECT_EQ(calls, QStringList{"exit"});
+    // No customer: Up goes to the customer search.
+    focus()->productSearch()->requestFocus();
+    pumpEvents(5);
+    keyDown(Qt::Key_Up);
+    pumpEvents(5);
+    EXPECT_TRUE(focus()->customerSearch()->hasFocus());
+}
 
 TEST_F(OpenSale, ABlankCustomerAddressKeepsTheSearchAndCtrlNThereAddsAGuest)
 {
