@@ -351,3 +351,94 @@ TEST_F(ChangeDeliveryDialogViewTest, CtrlEnterTwiceSavesOnceAndTheOverlayKeepsEs
     EXPECT_EQ(GlobalLoadingOverlayWidget::of(&window)->holdCount(), 0);
 }
 
+
+namespace {
+
+// The visible texts of the labels inside a widget.
+QStringList visibleTexts(QWidget* in)
+{
+    QStringList out;
+    for (QLabel* label : in->findChildren<QLabel*>())
+        if (label->isVisibleTo(in) && !label->text().isEmpty())
+            out << label->text();
+    return out;
+}
+
+} // namespace
+
+// The way-out row follows the lines: a paid line disables "At payment" and says why (with its name
+// when the dialog has more lines), a return line reads "Receivement" and offers no address, and the
+// ship-from dropdown is labelled "Warehouse for all" only for more than one line (one line keeps the
+// dropdown's own label).
+TEST_F(ChangeDeliveryDialogViewTest, TheWayOutRowAndTheShipFromDropdownFollowTheLines)
+{
+    struct Case {
+        const char* name;
+        QStringList uids;
+        bool helmetPaid;
+        bool helmetReturned;
+        QString rowLabel;
+        int segments;
+        bool payDisabled;
+        QString info;
+    };
+    const QString paid = QStringLiteral("The item is paid, so At payment can't be chosen.");
+    const QList<Case> cases{
+        {"one paid line", {"cd-helmet"}, true, false, "Delivery", 3, true, paid},
+        {"a paid line among two", {"cd-helmet", "cd-lamp"}, true, false, "Delivery", 3, true,
+         "Sykkelhjelm Pro: " + paid},
+        {"a return line", {"cd-helmet"}, false, true, "Receivement", 2, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        api::Json order = orderJson;
+        for (api::Json& line : order["items"]) {
+            if (line["orderItemUid"] != "cd-helmet") {
+                continue;
+            }
+            if (c.helmetPaid) {
+                line["orderReceiptUid"] = "receipt-1";
+                line["reservationType"] = "WAREHOUSE";
+            }
+            if (c.helmetReturned) {
+                line["quantityOrdered"] = -100;
+            }
+        }
+        wireOrder = Order::fromTallyraCore(api::OrderResponseSchema::fromJson(order));
+        backend->routes.insert(QStringLiteral("GET ") + kViewsOrderPath, QByteArray::fromStdString(order.dump()));
+        closed = false;
+        auto* dialog = open(c.uids);
+        ASSERT_TRUE(dialog);
+        auto* outs = qobject_cast<DeliverOutOptionsSectionWidget*>(dialog->section("deliverOutOptionsSection"));
+        ASSERT_TRUE(outs);
+        EXPECT_TRUE(visibleTexts(outs).contains(c.rowLabel)) << visibleTexts(outs).join(" | ").toStdString();
+        auto* group = outGroup(dialog);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->segments().size(), c.segments);
+        EXPECT_EQ(!group->segments()[0]->isEnabled(), c.payDisabled);
+        if (c.info.isEmpty()) {
+            EXPECT_FALSE(outs->infoTexts().contains(paid));
+        } else {
+            EXPECT_TRUE(outs->infoTexts().contains(c.info)) << outs->infoTexts().join(" | ").toStdString();
+        }
+        screenshot(frame(), QStringLiteral("change_delivery_way_out_%1").arg(int(&c - cases.data())));
+        if (c.segments == 3) {
+            // To an address: the ship-from dropdown, labelled only for more than one line.
+            click(group->segments()[2]);
+            QWidget* dropdown = dialog->section("fraWarehouseSection");
+            ASSERT_TRUE(dropdown);
+            const QStringList shown = visibleTexts(dropdown);
+            const bool forAll = std::any_of(shown.cbegin(), shown.cend(), [](const QString& t) {
+                return t.startsWith(QStringLiteral("Warehouse for all"));
+            });
+            EXPECT_EQ(forAll, c.uids.size() > 1)
+                << visibleTexts(dropdown).join(" | ").toStdString();
+        }
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        // The closed dialog goes before the next one is looked up.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pumpEvents(5);
+        cubit.reset();
+    }
+}
