@@ -442,3 +442,53 @@ TEST_F(ChangeDeliveryDialogViewTest, TheWayOutRowAndTheShipFromDropdownFollowThe
         cubit.reset();
     }
 }
+
+// A delivery without lines offers its deletion, which the tile marks and Cancel takes back; a
+// pickup whose only line is handed out now is listed as taken off and says it will be deleted.
+TEST_F(ChangeDeliveryDialogViewTest, AnEmptyDeliveryCanBeMarkedForDeletionAndAPickupLosingItsLastLineSaysSo)
+{
+    auto* dialog = open({"cd-helmet"});
+    ASSERT_TRUE(dialog);
+    click(outGroup(dialog)->segments()[2]);
+    ASSERT_TRUE(dialog->section("deliverToAddressSection"));
+    const auto shipTile = [&]() -> DeliveryTileWidget* {
+        for (auto* t : shown<DeliveryTileWidget>(dialog))
+            if (t->tileKey() == "ship-1")
+                return t;
+        return nullptr;
+    };
+    ASSERT_TRUE(shipTile());
+    EXPECT_TRUE(shipTile()->noteTexts().contains("The delivery has no items."));
+    auto* remove = shipTile()->findChild<GlobalButton*>("deliveryTileDelete");
+    ASSERT_TRUE(remove && remove->isVisible());
+    click(remove);
+    ASSERT_TRUE(shipTile());
+    EXPECT_TRUE(shipTile()->noteTexts().contains("Will be deleted"));
+    screenshot(frame(), "change_delivery_empty_delivery_marked");
+    auto* cancel = shipTile()->findChild<GlobalButton*>("deliveryTileCancelDeletion");
+    ASSERT_TRUE(cancel && cancel->isVisible());
+    click(cancel);
+    EXPECT_FALSE(shipTile()->noteTexts().contains("Will be deleted"));
+    EXPECT_TRUE(shipTile()->findChild<GlobalButton*>("deliveryTileDelete"));
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pumpEvents(5);
+    cubit.reset();
+
+    // The lamp is the pickup's only line: handed out now, the pickup goes.
+    dialog = open({"cd-lamp"});
+    ASSERT_TRUE(dialog);
+    click(outGroup(dialog)->segments()[0]);
+    EXPECT_EQ(cubit->state().leavingTileKeys(), QStringList{"pick-1"});
+    QWidget* leaving = dialog->section("leavingDeliveriesSection");
+    ASSERT_TRUE(leaving);
+    StorePickupTileWidget* pickup = nullptr;
+    for (auto* t : shown<StorePickupTileWidget>(leaving))
+        if (t->tileKey() == "pick-1")
+            pickup = t;
+    ASSERT_TRUE(pickup);
+    EXPECT_TRUE(pickup->noteTexts().contains("Last item, so the pickup will be deleted."));
+    EXPECT_FALSE(pickup->tapTarget()) << "a taken-off tile is not chosen";
+    screenshot(frame(), "change_delivery_pickup_taken_off");
+}
