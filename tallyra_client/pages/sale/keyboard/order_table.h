@@ -34,7 +34,7 @@ struct OrderTableDimensions {
 
 // "1,5" for 150 hundredths, "2" for 200.
 QString orderLineQuantityText(qint64 hundredths);
-// "- 10%", "- 12,5%", "- 50,00" or "-".
+// "- 10%", "- 12,50%", "- 50,00" or "-".
 QString orderLineDiscountText(const OrderLine& line);
 // The shortcut hints of the focused line, as (key label, description) in their order.
 QList<QPair<QString, QString>> orderLineShortcutHints(const SaleState& state, const OrderLine& line, bool moving);

@@ -197,6 +197,42 @@ TEST_F(SalePriceDialog, EnterInAFieldThatDoesNotSubmitGoesOnToTheNextField)
     }
 }
 
+// The cost price is sent only when it was changed: an emptied field never clears it.
+TEST_F(SalePriceDialog, TheCostIsSentOnlyWhenChangedAndAnEmptiedFieldSendsNone)
+{
+    const struct {
+        const char* what;
+        const char* cost;
+        std::optional<qint64> sent;
+    } cases[] = {
+        {"changed", "45", 4500},
+        {"typed as it was", "40", std::nullopt},
+        {"emptied", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrderItem line = saleLine(QStringLiteral("a"));
+        line.itemPrice = 10000;
+        line.itemCost = 4000;
+        line.allowedActions = {AllowedActionENUM::costPrice};
+        openOrder(line);
+        auto opening = OrderItemChangePriceDialog::open(&window, cubit, line);
+        auto* cost = find<GlobalAmountTextFieldWidget>("changePriceCost");
+        ASSERT_NE(cost, nullptr);
+        cost->field()->editor()->setFocus();
+        auto* edit = qobject_cast<QLineEdit*>(cost->field()->editor());
+        edit->selectAll();
+        tap(Qt::Key_Backspace);
+        typeText(QString::fromLatin1(c.cost));
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        runTask(std::move(opening));
+        ASSERT_EQ(fake->itemUpdates.size(), 1);
+        EXPECT_EQ(fake->itemUpdates.first().itemCostPrice, c.sent);
+        EXPECT_EQ(fake->itemUpdates.first().itemPrice, 10000);
+        fake->itemUpdates.clear();
+    }
+}
+
 TEST_F(SalePriceDialog, ALowerPriceAsksTheReasonAndEachReasonKeepsItsReference)
 {
     OrderItem line = saleLine(QStringLiteral("a"));

@@ -255,6 +255,42 @@ TEST_F(OpenSale, AClickOnTheActivationCodeAsksForOneAndTheRestOfTheCellShowsTheP
     }
 }
 
+TEST(OrderTableTexts, QuantityInPiecesAndTheDiscountAsTheLineShowsThem)
+{
+    struct QuantityCase {
+        qint64 hundredths;
+        QString shown;
+    };
+    for (const QuantityCase& c : {QuantityCase{150, "1,5"}, QuantityCase{200, "2"}, QuantityCase{-100, "-1"},
+                                  QuantityCase{125, "1,25"}, QuantityCase{-250, "-2,5"}}) {
+        EXPECT_EQ(orderLineQuantityText(c.hundredths), c.shown) << c.hundredths;
+    }
+    struct DiscountCase {
+        const char* name;
+        qint64 totalDiscountAmount;
+        qint64 itemDiscountPercentage;
+        bool hasDiscount;
+        QString shown;
+    };
+    const DiscountCase cases[] = {
+        {"no discount amount", 0, 1000, true, "-"},
+        {"an amount without a discount record", -5000, 0, false, "-"},
+        {"a whole percentage", -1000, 1000, true, "- 10%"},
+        {"a percentage with decimals", -1250, 1250, true, "- 12,50%"},
+        {"an amount", -123450, 0, true, "- 1 234,50"},
+    };
+    for (const DiscountCase& c : cases) {
+        OrderLine line;
+        line.orderItem = keyboardSaleLine(QStringLiteral("a"), 100);
+        line.orderItem.totalDiscountAmount = c.totalDiscountAmount;
+        line.orderItem.itemDiscountPercentage = c.itemDiscountPercentage;
+        if (c.hasDiscount) {
+            line.discount = OrderDiscount{};
+        }
+        EXPECT_EQ(orderLineDiscountText(line), c.shown) << c.name;
+    }
+}
+
 TEST_F(OpenSale, AQuantityLimitedToOneTakesOnlyMinusOneAndOne)
 {
     openOrder(saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)}));
