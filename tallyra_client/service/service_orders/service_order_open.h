@@ -1,0 +1,27 @@
+#pragma once
+
+// The one way into a service order case: opens the case dialog over the view, again at once when
+// the dialog asks for it (a case moved to another store), and answers whether the case changed.
+
+#include <QString>
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
+
+class QWidget;
+
+namespace tallyra {
+
+// The dialog itself; tests put their own in.
+using ServiceOrderCaseOpener = std::function<QCoro::Task<std::optional<ServiceOrderCaseClosed>>(
+    QWidget* context, ServiceOrderCaseRepositories repositories, bool readOnly, QString serviceOrderUid)>;
+
+// True when the case changed in any of its openings. A page below keeps out of focus while the
+// case is open, and the focus goes back to where it was.
+QCoro::Task<bool> onOpenServiceOrder(QWidget* context, ServiceOrderCaseRepositories repositories,
+                                     QString serviceOrderUid, bool readOnly = false,
+                                     ServiceOrderCaseOpener opener = {});
+
+} // namespace tallyra
