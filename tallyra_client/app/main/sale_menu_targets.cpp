@@ -63,6 +63,7 @@
 #include "features/sale/order_handling/add_order_handling_dialog.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "features/sale/widgets/order_item_change_quantity_touch_dialog.h"
+#include "service/service_order_case/sales/service_order_sale_cases_widget.h"
 #include "widgets/global_dialog.h"
 #include "widgets/shortcut_hint.h"
 #include "l10n/app_localizations.h"
@@ -526,6 +527,35 @@ SaleOpening saleOpening(TallyraSalesApp& root)
     return o;
 }
 
+namespace {
+
+// The service cases a sale bills, from the workshop: read-only, billed links only.
+KeyboardSaleBilledCases saleBilledCases(RepositoryHolder& held)
+{
+    const ServiceOrderCaseRepositories repositories{held.serviceRepository(), held.customerRepository(),
+                                                    held.orderRepository(), held.productRepository()};
+    KeyboardSaleBilledCases b;
+    b.makeHolder = [service = held.serviceRepository()](QString orderUid) -> std::shared_ptr<CubitBase> {
+        return ServiceOrderSaleCasesCubit::create(true, std::move(orderUid), service, UserManager::instance().user(),
+                                                  {}, ServiceOrderLinkRelationENUM::billed);
+    };
+    b.makeList = [repositories](std::shared_ptr<CubitBase> holder, QWidget* hint) -> QWidget* {
+        ServiceOrderSaleCasesWidgetOptions o;
+        o.axis = Qt::Vertical;
+        o.hint = hint;
+        return new ServiceOrderSaleCasesWidget(std::static_pointer_cast<ServiceOrderSaleCasesCubit>(holder),
+                                               repositories, o);
+    };
+    b.openBilledCase = [repositories](QWidget* context, std::shared_ptr<CubitBase> holder) -> QCoro::Task<void> {
+        auto opening = onOpenServiceOrderSaleBilledCase(
+            context, std::static_pointer_cast<ServiceOrderSaleCasesCubit>(holder), repositories);
+        co_await std::move(opening);
+    };
+    return b;
+}
+
+} // namespace
+
 KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
@@ -542,6 +572,7 @@ KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
         return std::make_shared<AddProductToOrder>(sale, AddProductChainSteps::standard(pickers));
     };
     c.actions = keyboardSaleActions(root);
+    c.billedCases = saleBilledCases(held);
     c.wrapWithSaleListener = [sale](QWidget* view, std::function<void()> onOrderClosed) -> QWidget* {
         SaleCubitListenerOptions options;
         options.onOrderClosed = std::move(onOrderClosed);

@@ -10,6 +10,7 @@
 #include <malloc.h>
 #endif
 
+#include "app/device/device_manager.h"
 #include "core/extensions/view_context_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/hold_shortcut.h"
@@ -37,6 +38,7 @@ const ShortcutConfig kBrowseShortcut{Qt::Key_B, true};
 const ShortcutConfig kSelectAllShortcut{Qt::Key_A, true};
 const ShortcutConfig kDetailsShortcut{Qt::Key_D, true};
 const ShortcutConfig kVatFreeShortcut{Qt::Key_T, true};
+const ShortcutConfig kBilledCasesShortcut{Qt::Key_J, true};
 
 QPointer<GlobalDialog> g_openSaleDialog;
 QPointer<OpenSaleView> g_openSaleView;
@@ -138,6 +140,15 @@ ShortcutBindings newSaleShortcutBindings(QWidget* view, const KeyboardSaleContex
         auto pay = [at, actions] { runSaleAction(actions.openPaymentDialog, at, QStringLiteral("NewSale.pay")); };
         b << ShortcutConfig(Qt::Key_Return, true).bind(pay) << ShortcutConfig(Qt::Key_Enter, true).bind(pay);
     }
+    if (context.billedCases) {
+        const KeyboardSaleBilledCases billed = context.billedCases;
+        b << kBilledCasesShortcut.bind([at, billed] {
+            auto* view = qobject_cast<OpenSaleView*>(at.data());
+            if (!view || !view->billedCasesHolder())
+                return;
+            spawn(billed.openBilledCase(view, view->billedCasesHolder()), QStringLiteral("NewSale.billedCase"));
+        });
+    }
     b << kVatFreeShortcut.bind([at, sale, actions] {
         if (sale->state().hasOpenOrder())
             return;
@@ -187,7 +198,13 @@ OpenSaleView::OpenSaleView(KeyboardSaleContext context, OrderViewFocus* focus, s
     m_orderChip->setObjectName(QStringLiteral("openSaleOrderChip"));
     m_orderChip->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_orderChip->setTextFormat(Qt::RichText);
-    top->addWidget(m_orderChip, 0, Qt::AlignTop | Qt::AlignRight);
+    // The order chip, and under it the service cases the order bills.
+    m_orderColumn = new QVBoxLayout;
+    m_orderColumn->setContentsMargins(0, 0, 0, 0);
+    m_orderColumn->setSpacing(8);
+    m_orderColumn->addWidget(m_orderChip, 0, Qt::AlignTop | Qt::AlignRight);
+    m_orderColumn->addStretch(1);
+    top->addLayout(m_orderColumn);
     column->addLayout(top);
 
     // Middle.
@@ -217,7 +234,53 @@ OpenSaleView::OpenSaleView(KeyboardSaleContext context, OrderViewFocus* focus, s
     render(m_context.sale->state());
 }
 
-OpenSaleView::~OpenSaleView() = default;
+OpenSaleView::~OpenSaleView()
+{
+    if (m_billedHolder)
+        m_billedHolder->close();
+}
+
+namespace {
+
+// The order whose billed service cases the sale shows, if any.
+std::optional<QString> billedCasesOrderUid(const SaleState& state)
+{
+    const Order* order = state.openOrder();
+    if (!order || !DeviceManager::instance().deviceInfo().tenantHasServiceExtension() ||
+        !order->billsServiceOrderItems())
+        return std::nullopt;
+    return order->orderUid;
+}
+
+} // namespace
+
+void OpenSaleView::renderBilledCases(const SaleState& state)
+{
+    if (!m_context.billedCases)
+        return;
+    const std::optional<QString> uid = billedCasesOrderUid(state);
+    if (m_rendered && uid == m_billedUid)
+        return;
+    // Another order: a fresh holder and a fresh list, or none.
+    m_billedUid = uid;
+    if (m_billedHolder)
+        m_billedHolder->close();
+    m_billedHolder.reset();
+    if (m_billedList) {
+        m_billedList->hide();
+        m_billedList->deleteLater();
+        m_billedList = nullptr;
+    }
+    if (!uid)
+        return;
+    m_billedHolder = m_context.billedCases.makeHolder(*uid);
+    if (!m_billedHolder)
+        return;
+    auto* hint = GlobalShortcutHintTextWidget::custom(kBilledCasesShortcut, QString());
+    m_billedList = m_context.billedCases.makeList(m_billedHolder, hint);
+    m_billedList->setObjectName(QStringLiteral("openSaleBilledCases"));
+    m_orderColumn->insertWidget(1, m_billedList, 0, Qt::AlignTop | Qt::AlignRight);
+}
 
 void OpenSaleView::render(const SaleState& state)
 {
@@ -235,6 +298,7 @@ void OpenSaleView::render(const SaleState& state)
     }
     renderChips(state);
     renderHints(state);
+    renderBilledCases(state);
 
     // The lines, only while there are some.
     const bool hasLines = !state.getOrderLines().isEmpty();

@@ -50,12 +50,16 @@ public:
     SettlementSectionWidget* settlement() const { return m_settlement; }
     SelectedOrderItemsActions* selectedActions() const { return m_selectedActions; }
     QLabel* orderChip() const { return m_orderChip; }
+    // The holder of the billed service cases, and their list under the order chip; null without.
+    const std::shared_ptr<CubitBase>& billedCasesHolder() const { return m_billedHolder; }
+    QWidget* billedCasesList() const { return m_billedList; }
     QWidget* chipsRow() const { return m_chips; }
 
 private:
     void render(const SaleState& state);
     void renderChips(const SaleState& state);
     void renderHints(const SaleState& state);
+    void renderBilledCases(const SaleState& state);
 
     KeyboardSaleContext m_context;
     OrderViewFocus* m_focus;
@@ -66,6 +70,10 @@ private:
     QWidget* m_chips = nullptr;
     QHBoxLayout* m_chipsLayout = nullptr;
     QLabel* m_orderChip = nullptr;
+    QVBoxLayout* m_orderColumn = nullptr;
+    std::shared_ptr<CubitBase> m_billedHolder;
+    std::optional<QString> m_billedUid;
+    QWidget* m_billedList = nullptr;
     QWidget* m_hints = nullptr;
     QHBoxLayout* m_hintsLayout = nullptr;
     OrderTableHeaderWidget* m_header = nullptr;

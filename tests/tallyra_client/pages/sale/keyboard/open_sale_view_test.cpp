@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "core/state/cubit.h"
 #include "core/ui/focus_node.h"
 #include "widgets/confirm_dialog.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
@@ -91,6 +93,76 @@ TEST_F(OpenSale, AnOpenOrderIgnoresCtrlTAndShowsItsChipsWithoutRemove)
     ASSERT_TRUE(chip);
     EXPECT_FALSE(chip->removeButton());
     EXPECT_TRUE(view->orderChip()->text().contains(QStringLiteral("N-o1")));
+}
+
+// A holder that only says whose cases it holds and whether it was closed.
+class BilledCasesHolder : public Cubit<int> {
+public:
+    explicit BilledCasesHolder(QString uid) : Cubit(0), orderUid(std::move(uid)) {}
+    QString orderUid;
+};
+
+// An order that bills service work on a tenant with the workshop shows its billed cases under the
+// order chip and opens them with Ctrl+J; another order gets a fresh holder, one that bills none
+// shows none and Ctrl+J does nothing.
+TEST_F(OpenSale, TheBilledServiceCasesFollowTheOrderAndCtrlJOpensThem)
+{
+    DeviceInfo info = saleDeviceInfo();
+    TenantExtension workshop;
+    workshop.active = true;
+    workshop.extensionCode = ExtensionCodeENUM::serviceWorkshop;
+    info.tenantInfo.extensions = {workshop};
+    runTask(device.device().setDeviceInfo(info));
+    QList<std::shared_ptr<BilledCasesHolder>> made;
+    QStringList opened;
+    context.billedCases.makeHolder = [&made](QString uid) -> std::shared_ptr<CubitBase> {
+        made << std::make_shared<BilledCasesHolder>(uid);
+        return made.last();
+    };
+    context.billedCases.makeList = [](std::shared_ptr<CubitBase> holder, QWidget* hint) -> QWidget* {
+        auto* list = new QWidget;
+        auto* row = new QHBoxLayout(list);
+        row->addWidget(new QLabel(QStringLiteral("Service order for ") +
+                                  std::static_pointer_cast<BilledCasesHolder>(holder)->orderUid));
+        row->addWidget(hint);
+        return list;
+    };
+    context.billedCases.openBilledCase = [&opened](QWidget*, std::shared_ptr<CubitBase> holder) -> QCoro::Task<void> {
+        opened << std::static_pointer_cast<BilledCasesHolder>(holder)->orderUid;
+        co_return;
+    };
+    const auto billing = [](const QString& uid) {
+        OrderItem work = keyboardSaleLine(QStringLiteral("w-") + uid, 100);
+        work.reservationType = SalesReservationTypeENUM::paymentOnly;
+        return saleOrder(uid, {work});
+    };
+    openOrder(billing(QStringLiteral("o1")));
+    OpenSaleView* view = openSale();
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made.first()->orderUid, QStringLiteral("o1"));
+    ASSERT_TRUE(view->billedCasesList());
+    EXPECT_TRUE(view->billedCasesList()->isVisible());
+    EXPECT_GT(view->billedCasesList()->mapTo(view, QPoint()).y(), view->orderChip()->mapTo(view, QPoint()).y())
+        << "under the order chip";
+    screenshot(&window, QStringLiteral("sale_open_billed_cases"));
+    keyDown(Qt::Key_J, Qt::ControlModifier);
+    pumpEvents(10);
+    EXPECT_EQ(opened, QStringList{"o1"});
+
+    // Another billing order: the old holder is closed and a new one made.
+    openOrder(billing(QStringLiteral("o2")));
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_TRUE(made.first()->isClosed());
+    EXPECT_EQ(made.last()->orderUid, QStringLiteral("o2"));
+    // An order that bills nothing: no list, and Ctrl+J opens nothing.
+    openOrder(saleOrder(QStringLiteral("o3"), {keyboardSaleLine(QStringLiteral("a"), 100)}));
+    EXPECT_TRUE(made.last()->isClosed());
+    EXPECT_FALSE(view->billedCasesHolder());
+    EXPECT_FALSE(view->billedCasesList());
+    keyDown(Qt::Key_J, Qt::ControlModifier);
+    pumpEvents(10);
+    EXPECT_EQ(opened, QStringList{"o1"});
+    EXPECT_EQ(made.size(), 2);
 }
 
 TEST_F(OpenSale, CtrlPParksOnlyWithLinesAndEscapeFirstClearsTheSelection)
