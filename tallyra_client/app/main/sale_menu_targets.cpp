@@ -317,6 +317,35 @@ void touchCloseDialogOf(QWidget* widget)
         }
 }
 
+namespace {
+
+// The service cases a sale bills, from the workshop: read-only, billed links only.
+SaleBilledCases saleBilledCases(RepositoryHolder& held)
+{
+    const ServiceOrderCaseRepositories repositories{held.serviceRepository(), held.customerRepository(),
+                                                    held.orderRepository(), held.productRepository()};
+    SaleBilledCases b;
+    b.makeHolder = [service = held.serviceRepository()](QString orderUid) -> std::shared_ptr<CubitBase> {
+        return ServiceOrderSaleCasesCubit::create(true, std::move(orderUid), service, UserManager::instance().user(),
+                                                  {}, ServiceOrderLinkRelationENUM::billed);
+    };
+    b.makeList = [repositories](std::shared_ptr<CubitBase> holder, Qt::Orientation axis, QWidget* hint) -> QWidget* {
+        ServiceOrderSaleCasesWidgetOptions o;
+        o.axis = axis;
+        o.hint = hint;
+        return new ServiceOrderSaleCasesWidget(std::static_pointer_cast<ServiceOrderSaleCasesCubit>(holder),
+                                               repositories, o);
+    };
+    b.openBilledCase = [repositories](QWidget* context, std::shared_ptr<CubitBase> holder) -> QCoro::Task<void> {
+        auto opening = onOpenServiceOrderSaleBilledCase(
+            context, std::static_pointer_cast<ServiceOrderSaleCasesCubit>(holder), repositories);
+        co_await std::move(opening);
+    };
+    return b;
+}
+
+} // namespace
+
 } // namespace
 
 TouchSaleContext touchSaleContext(TallyraSalesApp& root)
@@ -443,6 +472,7 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
 
     // The order panel.
     TouchOrderPanelContext& p = c.panel;
+    p.billedCases = saleBilledCases(root.repositories());
     p.lines.sale = sale;
     p.lines.actions = keyboardSaleActions(root);
     p.lines.actions.openPaymentDialog = [sale](QWidget* context) {
@@ -526,35 +556,6 @@ SaleOpening saleOpening(TallyraSalesApp& root)
     };
     return o;
 }
-
-namespace {
-
-// The service cases a sale bills, from the workshop: read-only, billed links only.
-KeyboardSaleBilledCases saleBilledCases(RepositoryHolder& held)
-{
-    const ServiceOrderCaseRepositories repositories{held.serviceRepository(), held.customerRepository(),
-                                                    held.orderRepository(), held.productRepository()};
-    KeyboardSaleBilledCases b;
-    b.makeHolder = [service = held.serviceRepository()](QString orderUid) -> std::shared_ptr<CubitBase> {
-        return ServiceOrderSaleCasesCubit::create(true, std::move(orderUid), service, UserManager::instance().user(),
-                                                  {}, ServiceOrderLinkRelationENUM::billed);
-    };
-    b.makeList = [repositories](std::shared_ptr<CubitBase> holder, QWidget* hint) -> QWidget* {
-        ServiceOrderSaleCasesWidgetOptions o;
-        o.axis = Qt::Vertical;
-        o.hint = hint;
-        return new ServiceOrderSaleCasesWidget(std::static_pointer_cast<ServiceOrderSaleCasesCubit>(holder),
-                                               repositories, o);
-    };
-    b.openBilledCase = [repositories](QWidget* context, std::shared_ptr<CubitBase> holder) -> QCoro::Task<void> {
-        auto opening = onOpenServiceOrderSaleBilledCase(
-            context, std::static_pointer_cast<ServiceOrderSaleCasesCubit>(holder), repositories);
-        co_await std::move(opening);
-    };
-    return b;
-}
-
-} // namespace
 
 KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
 {

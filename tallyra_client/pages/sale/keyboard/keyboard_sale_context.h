@@ -10,6 +10,7 @@
 #include "data/repository/customer_repository.h"
 #include "data/repository/product_repository.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
+#include "pages/sale/sale_billed_cases.h"
 
 class QWidget;
 
@@ -59,19 +60,6 @@ struct KeyboardSaleActions {
     std::function<QCoro::Task<void>(QWidget* context, QString orderUid)> openLinkedOrder;
 };
 
-// The service cases the open order bills: the list under the order chip and Ctrl+J. The workshop
-// sets them; unset, the sale shows none.
-struct KeyboardSaleBilledCases {
-    // A holder of the order's billed cases; the view closes it when the order changes and when it goes.
-    std::function<std::shared_ptr<CubitBase>(QString orderUid)> makeHolder;
-    // The vertical list of the holder's cases, with the hint beside the first.
-    std::function<QWidget*(std::shared_ptr<CubitBase> holder, QWidget* hint)> makeList;
-    // Opens the billed case (the one, or the one picked), read-only.
-    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<CubitBase> holder)> openBilledCase;
-
-    explicit operator bool() const { return makeHolder && makeList && openBilledCase; }
-};
-
 // What the keyboard-mode sale page and its open sale dialog reach.
 struct KeyboardSaleContext {
     std::shared_ptr<SaleCubit> sale;
@@ -81,7 +69,7 @@ struct KeyboardSaleContext {
     // The chain every product goes through; one per addition.
     std::function<std::shared_ptr<AddProductToOrder>()> makeAddProduct;
     KeyboardSaleActions actions;
-    KeyboardSaleBilledCases billedCases;
+    SaleBilledCases billedCases;
     // Wraps the open sale view in the sale's event listeners (overlay, banners, follow-up
     // dialogs); onOrderClosed closes the view. Unset: the view stands alone.
     std::function<QWidget*(QWidget* view, std::function<void()> onOrderClosed)> wrapWithSaleListener;

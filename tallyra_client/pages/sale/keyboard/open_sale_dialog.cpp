@@ -140,8 +140,8 @@ ShortcutBindings newSaleShortcutBindings(QWidget* view, const KeyboardSaleContex
         auto pay = [at, actions] { runSaleAction(actions.openPaymentDialog, at, QStringLiteral("NewSale.pay")); };
         b << ShortcutConfig(Qt::Key_Return, true).bind(pay) << ShortcutConfig(Qt::Key_Enter, true).bind(pay);
     }
-    if (context.billedCases) {
-        const KeyboardSaleBilledCases billed = context.billedCases;
+    if (context.billedCases && context.billedCases.openBilledCase) {
+        const SaleBilledCases billed = context.billedCases;
         b << kBilledCasesShortcut.bind([at, billed] {
             auto* view = qobject_cast<OpenSaleView*>(at.data());
             if (!view || !view->billedCasesHolder())
@@ -277,7 +277,7 @@ void OpenSaleView::renderBilledCases(const SaleState& state)
     if (!m_billedHolder)
         return;
     auto* hint = GlobalShortcutHintTextWidget::custom(kBilledCasesShortcut, QString());
-    m_billedList = m_context.billedCases.makeList(m_billedHolder, hint);
+    m_billedList = m_context.billedCases.makeList(m_billedHolder, Qt::Vertical, hint);
     m_billedList->setObjectName(QStringLiteral("openSaleBilledCases"));
     m_orderColumn->insertWidget(1, m_billedList, 0, Qt::AlignTop | Qt::AlignRight);
 }

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "app/device/device_manager.h"
 #include "core/enums/customer_enums.h"
 #include "core/enums/payment_enums_x.h"
 #include "core/money/price.h"
@@ -658,6 +659,12 @@ OrderOpenWidget::OrderOpenWidget(TouchOrderPanelContext context, QWidget* parent
     m_top = new QVBoxLayout;
     m_top->setSpacing(8);
     column->addLayout(m_top);
+    // Between the header and the customer area: the service cases the order bills.
+    m_billedSlot = new QWidget(this);
+    m_billedSlot->setObjectName(QStringLiteral("orderBilledCasesSlot"));
+    (new QVBoxLayout(m_billedSlot))->setContentsMargins(0, 0, 0, 0);
+    m_billedSlot->hide();
+    m_top->addWidget(m_billedSlot);
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("orderLinesScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -675,7 +682,11 @@ OrderOpenWidget::OrderOpenWidget(TouchOrderPanelContext context, QWidget* parent
     }
 }
 
-OrderOpenWidget::~OrderOpenWidget() = default;
+OrderOpenWidget::~OrderOpenWidget()
+{
+    if (m_billedHolder)
+        m_billedHolder->close();
+}
 
 void OrderOpenWidget::render(const SaleState& state)
 {
@@ -688,6 +699,29 @@ void OrderOpenWidget::render(const SaleState& state)
         retire(m_header);
         m_header = new OrderOpenHeaderWidget(state);
         m_top->insertWidget(0, m_header);
+    }
+    if (orderChanged && m_context.billedCases) {
+        // One strip per order: another order gets a fresh holder, one billing nothing none.
+        const Order& order = *state.order.data;
+        std::optional<QString> uid;
+        if (DeviceManager::instance().deviceInfo().tenantHasServiceExtension() && order.billsServiceOrderItems())
+            uid = order.orderUid;
+        if (uid != m_billedUid) {
+            m_billedUid = uid;
+            if (m_billedHolder)
+                m_billedHolder->close();
+            m_billedHolder.reset();
+            retire(m_billedStrip);
+            m_billedSlot->setVisible(uid.has_value());
+            if (uid) {
+                m_billedHolder = m_context.billedCases.makeHolder(*uid);
+                if (m_billedHolder) {
+                    m_billedStrip = m_context.billedCases.makeList(m_billedHolder, Qt::Horizontal, nullptr);
+                    m_billedStrip->setObjectName(QStringLiteral("orderBilledCases"));
+                    m_billedSlot->layout()->addWidget(m_billedStrip);
+                }
+            }
+        }
     }
     if (orderChanged || selectionChanged || was->selectedCustomer != state.selectedCustomer
         || was->selectedCustomerContact != state.selectedCustomerContact

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/models/payment/order_payment_method.h"
+#include "pages/sale/sale_billed_cases.h"
 #include "pages/sale/touch/order_lines.h"
 
 class QLabel;
@@ -57,6 +58,8 @@ struct TouchOrderPanelContext {
     std::function<void()> onOrderClosed;
     // Each time an order is loaded.
     std::function<void()> onOrderLoaded;
+    // The strip of the service cases the order bills, under the header.
+    SaleBilledCases billedCases;
     // Off in tests that look at the panel alone.
     bool withSaleListener = true;
 };
@@ -138,6 +141,9 @@ public:
     OrderOpenFooterWidget* footer() const { return m_footer; }
     SelectedOrderItemsActions* selectedActions() const { return m_selected; }
     QWidget* customerArea() const { return m_customerArea; }
+    // The billed service cases' holder and strip; null without.
+    const std::shared_ptr<CubitBase>& billedCasesHolder() const { return m_billedHolder; }
+    QWidget* billedCasesStrip() const { return m_billedStrip; }
     void render(const SaleState& state);
 
 private:
@@ -151,6 +157,10 @@ private:
     SelectedOrderItemsActions* m_selected = nullptr;
     QPointer<OrderOpenFooterWidget> m_footer;
     std::unique_ptr<SaleState> m_shown;
+    QWidget* m_billedSlot = nullptr;
+    std::shared_ptr<CubitBase> m_billedHolder;
+    std::optional<QString> m_billedUid;
+    QPointer<QWidget> m_billedStrip;
 };
 
 // The right-hand column of the touch sale: the dashboard without an order, a working indicator

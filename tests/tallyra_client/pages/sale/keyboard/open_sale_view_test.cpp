@@ -119,7 +119,7 @@ TEST_F(OpenSale, TheBilledServiceCasesFollowTheOrderAndCtrlJOpensThem)
         made << std::make_shared<BilledCasesHolder>(uid);
         return made.last();
     };
-    context.billedCases.makeList = [](std::shared_ptr<CubitBase> holder, QWidget* hint) -> QWidget* {
+    context.billedCases.makeList = [](std::shared_ptr<CubitBase> holder, Qt::Orientation, QWidget* hint) -> QWidget* {
         auto* list = new QWidget;
         auto* row = new QHBoxLayout(list);
         row->addWidget(new QLabel(QStringLiteral("Service order for ") +

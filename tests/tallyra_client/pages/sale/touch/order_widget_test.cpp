@@ -28,6 +28,8 @@
 #include "widgets/error_view.h"
 #include "widgets/rich_text.h"
 
+#include "core/state/cubit.h"
+
 namespace tallyra::test {
 namespace {
 
@@ -370,6 +372,69 @@ TEST_F(TouchOrderPanelTest, PrePaidAndRemainingAndTheTwoPrePaymentButtons)
     ASSERT_NE(find(QStringLiteral("orderAddPrePayment")), nullptr);
     ASSERT_NE(find(QStringLiteral("orderRefundPrePayment")), nullptr);
     EXPECT_EQ(find(QStringLiteral("orderPayment"))->text(), QStringLiteral("Payment"));
+}
+
+// The billed service cases of a touch order: a strip under the header for an order that bills
+// service work on a tenant with the workshop, a fresh holder per order, none for an order billing nothing.
+TEST_F(TouchOrderPanelTest, TheBilledServiceCasesStripFollowsTheOrder)
+{
+    DeviceInfo info = saleDeviceInfo();
+    TenantExtension workshop;
+    workshop.active = true;
+    workshop.extensionCode = ExtensionCodeENUM::serviceWorkshop;
+    info.tenantInfo.extensions = {workshop};
+    runTask(device.device().setDeviceInfo(info));
+    struct Holder : Cubit<int> {
+        explicit Holder(QString uid) : Cubit(0), orderUid(std::move(uid)) {}
+        QString orderUid;
+    };
+    QList<std::shared_ptr<Holder>> made;
+    QList<Qt::Orientation> axes;
+    context.billedCases.makeHolder = [&made](QString uid) -> std::shared_ptr<CubitBase> {
+        made << std::make_shared<Holder>(uid);
+        return made.last();
+    };
+    context.billedCases.makeList = [&axes](std::shared_ptr<CubitBase> holder, Qt::Orientation axis,
+                                           QWidget*) -> QWidget* {
+        axes << axis;
+        return new QLabel(QStringLiteral("Service order for ") + std::static_pointer_cast<Holder>(holder)->orderUid);
+    };
+    const auto billing = [](const QString& uid) {
+        Order o = orderWithTotal(1000, 1000);
+        o.orderUid = uid;
+        o.items.first().reservationType = SalesReservationTypeENUM::paymentOnly;
+        return o;
+    };
+    openOrder(billing(QStringLiteral("o1")));
+    showPanel();
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(axes, QList<Qt::Orientation>{Qt::Horizontal});
+    QWidget* strip = panel->openOrder()->billedCasesStrip();
+    ASSERT_TRUE(strip);
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_GT(strip->mapTo(panel, QPoint()).y(), find<QLabel>(QStringLiteral("orderSeller"))->mapTo(panel, QPoint()).y())
+        << "under the header";
+    screenshot(&window, QStringLiteral("touch_order_billed_cases"));
+
+    Order second = billing(QStringLiteral("o2"));
+    fake->orders.insert(second.orderUid, second);
+    runTask(sale->onOpenOrder(second.orderUid, QStringLiteral("store-t")));
+    pumpEvents(20);
+    ASSERT_GE(made.size(), 2);
+    EXPECT_TRUE(made.first()->isClosed()) << "o1's holder goes with its order";
+    EXPECT_EQ(made.last()->orderUid, QStringLiteral("o2"));
+    EXPECT_FALSE(made.last()->isClosed());
+    const qsizetype madeForO2 = made.size();
+
+    Order plain = orderWithTotal(1000, 1000);
+    plain.orderUid = QStringLiteral("o3");
+    fake->orders.insert(plain.orderUid, plain);
+    runTask(sale->onOpenOrder(plain.orderUid, QStringLiteral("store-t")));
+    pumpEvents(20);
+    EXPECT_TRUE(made.last()->isClosed());
+    EXPECT_FALSE(panel->openOrder()->billedCasesHolder());
+    EXPECT_FALSE(panel->openOrder()->billedCasesStrip());
+    EXPECT_EQ(made.size(), madeForO2) << "no holder for an order that bills nothing";
 }
 
 TEST_F(TouchOrderPanelTest, TheHeaderShowsTheStateChipWithoutANumberAndAnOfferChip)
