@@ -293,6 +293,33 @@ Answer listSalesOrdersForServiceOrder(Call& call)
     return casePage(call, rows);
 }
 
+// The cases a sales order bills: those with a line on it. Read with the service permission in the
+// order's store.
+Answer listServiceOrdersForOrder(Call& call)
+{
+    const QString orderUid = call.path(QStringLiteral("orderUid"));
+    const auto order = call.store.table(order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
+    if (!order)
+        throw Refusal::notFound(QStringLiteral("No such order"));
+    if (!call.user || !call.user->holdsPermission(kCaseServicePermission, order->storeUid))
+        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+    QList<Json> links;
+    for (const auto& [uid, serviceOrder] : call.store.table(kCases).rows()) {
+        bool billed = false;
+        for (const Json& item : serviceOrder.value("items", Json::array()))
+            billed = billed || caseQText(item, "salesOrderUid") == orderUid;
+        if (!billed)
+            continue;
+        Json link = Json::object();
+        for (const char* key : {"serviceOrderUid", "storeUid", "createdFromStoreUid", "serviceNumber", "title",
+                                "serviceState", "serviceStatusUid", "serviceStatusName", "serviceStatusColor"})
+            link[key] = caseText(serviceOrder, key);
+        link["relation"] = "BILLED";
+        links.append(link);
+    }
+    return casePage(call, links);
+}
+
 Answer createSalesOrderForServiceOrder(Call& call)
 {
     Json& serviceOrder = caseToWrite(call);
@@ -331,6 +358,8 @@ Answer createSalesOrderForServiceOrder(Call& call)
         item.quantityOrdered = line->value("quantity", qint64(100));
         item.serialnumber = caseQText(*line, "serialNumber");
         item.allowDelivery = api::AllowDeliveryENUM::yes;
+        // The parts left stock in the workshop: the sale only takes the payment.
+        item.reservationType = api::SalesReservationTypeENUM::paymentOnly;
         item.sortOrder = ++sortOrder;
         order.items.append(item);
         (*line)["salesOrderUid"] = order.orderUid.toStdString();
@@ -438,6 +467,7 @@ void registerServiceCasesArea(Operations& operations)
     operations.add(QStringLiteral("listServiceOrderEvents"), listServiceOrderEvents);
     operations.add(QStringLiteral("listSalesOrdersForServiceOrder"), listSalesOrdersForServiceOrder);
     operations.add(QStringLiteral("createSalesOrderForServiceOrder"), createSalesOrderForServiceOrder);
+    operations.add(QStringLiteral("listServiceOrdersForOrder"), listServiceOrdersForOrder);
     operations.add(QStringLiteral("createServiceOrderEvent"), createServiceOrderEvent);
     operations.add(QStringLiteral("submitServiceOrderChecklist"), submitServiceOrderChecklist);
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +34,8 @@
 #include "pages/sale/keyboard/order_table_input_row.h"
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/state/service_order_case_cubit.h"
 #include "payment_completed_focus.h"
 #include "sale_pin_gate.h"
 #include "shown_in.h"
@@ -256,6 +259,50 @@ TEST_F(KeyboardSaleEndToEnd, ASellerScansTwoProductsAndChangesAQuantityByKeysOnl
     ASSERT_TRUE(OpenSaleDialog::currentView()->rows());
     test::pumpEvents(50);
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_parked_reopened"));
+}
+
+// A sale that bills a service case lists that case under the order chip, read from the stand-in's
+// cases, and Ctrl+J opens the case read-only.
+TEST_F(KeyboardSaleEndToEnd, AnOrderThatBillsAServiceCaseListsItAndCtrlJOpensItReadOnly)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    OpenSaleView* view = openSale(run);
+    ASSERT_TRUE(view);
+    // The workshop invoices the case: one sales order of its priced lines.
+    const Order billing = test::runTask(run.root().repositories().serviceRepository().createSalesOrderForServiceOrder(
+        QStringLiteral("service-case-demo-1"), QStringLiteral("store-demo-1"), QStringLiteral("tenant-demo")));
+    const auto stored = storedOrder(billing.orderUid);
+    ASSERT_TRUE(stored);
+    for (const auto& line : stored->items) {
+        EXPECT_EQ(line.reservationType, api::SalesReservationTypeENUM::paymentOnly);
+    }
+    const api::Json* caseRow = standin.store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-demo-1"));
+    ASSERT_TRUE(caseRow);
+    EXPECT_EQ(caseRow->at("items")[0].at("salesOrderUid"), billing.orderUid.toStdString());
+
+    test::runTask(sale.onOpenOrder(billing.orderUid, QStringLiteral("store-demo-1")));
+    const QString linkName = QStringLiteral("serviceOrderSaleCase_service-case-demo-1");
+    const auto link = [&]() -> QWidget* {
+        QWidget* list = view->billedCasesList();
+        QWidget* l = list ? list->findChild<QWidget*>(linkName) : nullptr;
+        return l && l->isVisible() ? l : nullptr;
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return link() != nullptr; }, 10000)) << "the billed case is listed";
+    const QString number = QString::fromStdString(caseRow->at("serviceNumber").get<std::string>());
+    EXPECT_TRUE(qobject_cast<QPushButton*>(link())->text().contains(number));
+    test::pumpEvents(50);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_billed_case"));
+
+    test::tap(Qt::Key_J, Qt::ControlModifier);
+    ServiceOrderCaseDialog* opened = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (opened = run.window().findChild<ServiceOrderCaseDialog*>()) != nullptr; },
+                                10000))
+        << "Ctrl+J opens the case";
+    EXPECT_TRUE(opened->cubit()->state().readOnly);
+    ASSERT_TRUE(test::pumpUntil([&] { return opened->caseView() != nullptr; }, 10000));
+    test::pumpEvents(1000);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_billed_case_opened"));
 }
 
 TEST_F(KeyboardSaleEndToEnd, TheExitChoicesParkTheOrderUntilAChosenDate)
