@@ -14,6 +14,7 @@
 #include "features/navigation/main_menu.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
 #include "service/service_orders/service_orders_page.h"
@@ -211,9 +212,17 @@ TEST_F(ServiceWorkspacePageEndToEnd, KariSortsNarrowsAndOpensACaseWhoseChangeRef
     ASSERT_TRUE(test::pumpUntil(
         [&] {
             dialog = window.findChild<ServiceOrderCaseDialog*>();
-            return dialog && dialog->shelfBox() && dialog->shelfBox()->box()->hasFocus();
+            return dialog && dialog->shelfBox() && dialog->caseView()
+                   && dialog->caseView()->workColumn()->isAncestorOf(QApplication::focusWidget());
         },
         15000));
+    // The case opens on its log; the shelf box is reached by hand.
+    test::pumpEvents(50);
+    dialog->shelfBox()->box()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->shelfBox()->box()->hasFocus(); }));
+    test::pumpEvents(20);
+    ASSERT_TRUE(dialog->shelfBox()->box()->hasFocus())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     EXPECT_TRUE(stack.openServiceOrderUids().contains(QStringLiteral("service-case-detail-1")));
     test::tap(Qt::Key_Return);
     QLineEdit* shelf = nullptr;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "service/service_order_case/widgets/service_order_case_state_chip.h"
 #include "service/service_orders/service_staff_notice.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// The one way into a service order case: opens the case dialog over the view, again at once when
-// the dialog asks for it (a case moved to another store), and answers whether the case changed.
+// The case entry for a caller holding its own repositories: the one entry (on_open_service_order.h)
+// through a dialog opened with them.
 
 #include <QString>
 #include <functional>

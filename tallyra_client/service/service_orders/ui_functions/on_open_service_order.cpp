@@ -42,9 +42,16 @@ ServiceOrderCaseOpeners& ServiceOrderCaseOpeners::instance()
 
 QCoro::Task<bool> onOpenServiceOrder(QWidget* context, QString serviceOrderUid, bool readOnly)
 {
+    auto opening = onOpenServiceOrderThrough(context, std::move(serviceOrderUid), readOnly,
+                                             ServiceOrderCaseOpeners::instance().openCaseDialog);
+    co_return co_await std::move(opening);
+}
+
+QCoro::Task<bool> onOpenServiceOrderThrough(QWidget* context, QString serviceOrderUid, bool readOnly,
+                                            ServiceOrderCaseDialogOpen open)
+{
     QPointer<QWidget> opener(context);
     QPointer<QWidget> focused(QApplication::focusWidget());
-    const auto open = ServiceOrderCaseOpeners::instance().openCaseDialog;
     if (!open) {
         namedLog(kServiceOrderEntryLog, QStringLiteral("no case dialog is registered"));
         co_return false;

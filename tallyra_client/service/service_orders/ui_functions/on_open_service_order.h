@@ -32,6 +32,12 @@ struct ServiceOrderCaseOpeners {
 // frame. Answers whether the case changed in any opening.
 QCoro::Task<bool> onOpenServiceOrder(QWidget* context, QString serviceOrderUid, bool readOnly = false);
 
+// The same entry through a dialog of the caller's (one holding its own repositories, or a test's).
+using ServiceOrderCaseDialogOpen =
+    std::function<QCoro::Task<std::optional<ServiceOrderCaseClosed>>(QWidget* context, bool readOnly, QString serviceOrderUid)>;
+QCoro::Task<bool> onOpenServiceOrderThrough(QWidget* context, QString serviceOrderUid, bool readOnly,
+                                            ServiceOrderCaseDialogOpen open);
+
 // For list pages: a result that refreshes the page when the case changed, none otherwise.
 QCoro::Task<std::optional<ListSearchPageLayoutModalResult>>
 onOpenServiceOrderFromList(QWidget* context, ServiceOrder serviceOrder, bool readOnly = false);
