@@ -72,6 +72,10 @@ int main(int argc, char** argv)
                                       QStringLiteral("Write printed product labels as PDF files into this folder."),
                                       QStringLiteral("folder"));
     parser.addOption(printDirOption);
+    QCommandLineOption exportLimitOption(QStringLiteral("export-limit"),
+                                         QStringLiteral("The most service orders one spreadsheet export holds."),
+                                         QStringLiteral("count"), QStringLiteral("100000"));
+    parser.addOption(exportLimitOption);
     parser.process(*app);
 
     bool ttlOk = false;
@@ -98,6 +102,12 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    bool exportLimitOk = false;
+    const qint64 exportLimit = parser.value(exportLimitOption).toLongLong(&exportLimitOk);
+    if (!exportLimitOk || exportLimit < 0) {
+        std::fprintf(stderr, "tallyra-standin: bad export limit %s\n", qPrintable(parser.value(exportLimitOption)));
+        return 2;
+    }
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
     if (!ok || port > 65535) {
@@ -111,6 +121,7 @@ int main(int argc, char** argv)
     options.dataFile = parser.value(dataOption);
     options.reset = parser.isSet(resetOption);
     options.printDir = parser.value(printDirOption);
+    options.serviceExportLimit = exportLimit;
     options.pinWaitAfter = pinWaitAfter;
     options.pinLockAfter = pinLockAfter;
     options.autoLogoutSeconds = autoLogout;

@@ -56,6 +56,8 @@ public:
         qint64 signingSessionSeconds = 900;
         // Printed product labels are written here as PDF files; empty: only recorded.
         QString printDir;
+        // The most service orders one spreadsheet export holds.
+        qint64 serviceExportLimit = 100000;
     };
 
     // What a test can read back of the requests answered.

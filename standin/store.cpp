@@ -379,7 +379,9 @@ StandinStore StandinStore::demo()
              // ---- Sold sales with serial numbers and receipts, external orders and the customers they name
              "service_sales.json",
              // ---- The workspace's cases of all service stores, dated around today
-             "service_workspace_cases.json"
+             "service_workspace_cases.json",
+             // ---- Saved lists of user 1001 (two cards, one naming a status gone) and two cases sharing a number
+             "service_saved_lists.json"
              // ----
          }) {
         const Json rows = demoFile(name);

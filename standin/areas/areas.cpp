@@ -69,6 +69,7 @@ void registerAllAreas(Operations& operations)
     registerServiceCountsArea(operations);
     // ---- The workshop's case search.
     registerServiceCaseSearchArea(operations);
+    registerServiceSavedListsArea(operations);
     // ---- The workshop's cases.
     registerServiceCasesArea(operations);
     // ---- One open case beyond its status.

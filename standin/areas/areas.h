@@ -82,6 +82,8 @@ void registerServiceCalendarArea(Operations& operations);
 void registerServiceCountsArea(Operations& operations);
 // ---- The workshop's case search: service orders by open state and serial
 void registerServiceCaseSearchArea(Operations& operations);
+// ---- The workshop's saved lists of a user and the spreadsheet of a search
+void registerServiceSavedListsArea(Operations& operations);
 // ---- The workshop's cases: reading one, its log and sales orders, status events and checklists
 void registerServiceCasesArea(Operations& operations);
 // ---- One open case: its messages and journeys, field changes, entry edits and the assignment

@@ -337,10 +337,19 @@ Answer getServiceOrderByNumber(Call& call)
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     refuseWithoutService(call, storeUid);
     const QString number = call.path(QStringLiteral("serviceOrderNumber"));
-    for (const auto& [uid, row] : call.store.table(kCases).rows())
-        if (qTextOf(row, "serviceNumber").compare(number, Qt::CaseInsensitive) == 0)
-            return jsonAnswer(row);
-    throw Refusal::notFound(QStringLiteral("No case numbered %1").arg(number));
+    const Json* found = nullptr;
+    for (const auto& [uid, row] : call.store.table(kCases).rows()) {
+        if (qTextOf(row, "serviceNumber").compare(number, Qt::CaseInsensitive) != 0)
+            continue;
+        // A number two cases share names neither.
+        if (found)
+            throw Refusal::conflict(QStringLiteral("ErrConflict"),
+                                    QStringLiteral("More than one service order has the number %1").arg(number));
+        found = &row;
+    }
+    if (found)
+        return jsonAnswer(*found);
+    throw Refusal(404, QStringLiteral("ErrEntityNotFound"), QStringLiteral("No case numbered %1").arg(number));
 }
 
 } // namespace service_shipments_area

@@ -135,7 +135,8 @@ TEST_F(StandinServiceCaseSearch, PagesTheOpenCasesWithTheDemoCasesAndRefusesOthe
     EXPECT_EQ(caseSearchJson(first)["items"].size(), 5u);
     const Answer last = search({{"open", true}}, "?pageNumber=11&pageSize=7");
     EXPECT_EQ(caseSearchJson(last)["items"].size(), 5u);
-    EXPECT_EQ(uidsOf(search(Json::object(), "?pageSize=100")).size(), 91u) << "no filter: every case";
+    // And the two complete cases of the saved lists' demo that share one number.
+    EXPECT_EQ(uidsOf(search(Json::object(), "?pageSize=100")).size(), 93u) << "no filter: every case";
 
     EXPECT_EQ(search({{"storeUids", {"store-gone"}}}).status, 400) << "a store the tenant does not have";
     EXPECT_EQ(search({{"open", true}}, "?sortBy=lastModifiedAt").status, 400);
