@@ -1,0 +1,59 @@
+#pragma once
+
+// The toolbar above the service workspace's table: the saved lists' switch, "Manage lists", the
+// spreadsheet download and, under them, the line that says counting the lists failed.
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "data/models/tallyra_user.h"
+#include "data/repository/service_repository.h"
+#include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace tallyra {
+
+class GlobalButton;
+class GlobalElidedLabel;
+class ServiceOrdersDownloadExcelButtonWidget;
+
+struct ServiceOrdersToolbarOptions {
+    ServiceRepository service;
+    TallyraUser user;
+    // The download is offered while the table is shown.
+    bool showsTable = true;
+};
+
+class ServiceOrdersToolbarWidget : public QWidget {
+    Q_OBJECT
+public:
+    ServiceOrdersToolbarWidget(std::shared_ptr<ServiceOrdersSavedListsCubit> cubit, ServiceOrdersSavedListsHost host,
+                               ServiceOrdersToolbarOptions options, QWidget* parent = nullptr);
+
+    ServiceOrdersSavedListsSwitch* savedListsSwitch() const { return m_switch; }
+    GlobalButton* manageButton() const { return m_manage; }
+    ServiceOrdersDownloadExcelButtonWidget* downloadButton() const { return m_download; }
+    // The counting failure, null while none is shown.
+    GlobalElidedLabel* countsFailureLine() const { return m_failure; }
+    void setShowsTable(bool showsTable);
+    // The list the table shows changed.
+    void onSelectedSavedListChanged();
+
+private:
+    void render();
+
+    std::shared_ptr<ServiceOrdersSavedListsCubit> m_cubit;
+    ServiceOrdersSavedListsHost m_host;
+    ServiceOrdersToolbarOptions m_options;
+    QVBoxLayout* m_column = nullptr;
+    QHBoxLayout* m_slot = nullptr;
+    ServiceOrdersSavedListsSwitch* m_switch = nullptr;
+    GlobalButton* m_manage = nullptr;
+    ServiceOrdersDownloadExcelButtonWidget* m_download = nullptr;
+    GlobalElidedLabel* m_failure = nullptr;
+};
+
+} // namespace tallyra
