@@ -21,6 +21,7 @@
 #include "service/service_orders/service_order_rules.h"
 #include "service/service_orders/service_staff_notice.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "service/service_orders/widgets/service_orders_page_toolbar.h"
 #include "widgets/list_tiles.h"
 #include "widgets/scrolling.h"
 #include "widgets/table/table.h"
@@ -454,6 +455,8 @@ ServiceOrdersPage::ServiceOrdersPage(ServiceOrderCaseRepositories repositories, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new AppPageWidget(m_view));
+    // The toolbar with the saved lists, the download and the number lookup.
+    installServiceOrdersToolbar(this);
 }
 
 ServiceOrdersPage::~ServiceOrdersPage()

@@ -1,0 +1,105 @@
+#include "service/service_orders/widgets/service_orders_page_toolbar.h"
+
+#include <QPointer>
+
+#include "core/state/spawn.h"
+#include "service/service_orders/saved_lists/service_orders_saved_lists_cubit.h"
+#include "service/service_orders/service_orders_page.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "service/service_orders/ui_functions/service_orders_search_actions.h"
+#include "service/service_orders/widgets/service_orders_toolbar.h"
+
+namespace tallyra {
+
+namespace {
+
+// Closes the saved lists' controller when the page goes.
+class ServiceOrdersSavedListsKeeper : public QObject {
+public:
+    ServiceOrdersSavedListsKeeper(std::shared_ptr<ServiceOrdersSavedListsCubit> cubit, QObject* parent)
+        : QObject(parent), m_cubit(std::move(cubit))
+    {}
+    ~ServiceOrdersSavedListsKeeper() override { m_cubit->close(); }
+
+private:
+    std::shared_ptr<ServiceOrdersSavedListsCubit> m_cubit;
+};
+
+} // namespace
+
+std::shared_ptr<ServiceOrdersSavedListsCubit> installServiceOrdersToolbar(ServiceOrdersPage* page)
+{
+    const std::shared_ptr<ServiceOrdersCubit> list = page->listCubit();
+    const ServiceRepository service = page->repositories().service;
+    const TallyraUser user = list->user();
+    auto cubit = ServiceOrdersSavedListsCubit::create(service, user);
+    new ServiceOrdersSavedListsKeeper(cubit, page);
+
+    std::weak_ptr<ServiceOrdersCubit> weakList = list;
+    ServiceOrdersSavedListsHost host;
+    host.currentSearch = [weakList] {
+        ServiceOrdersCurrentSearch current;
+        if (auto held = weakList.lock()) {
+            current.search = held->currentSearch();
+            current.sortBy = held->filter().sortBy;
+            current.sortDirection = held->filter().sortDirection;
+        }
+        return current;
+    };
+    host.onSavedListSelected = [weakList](std::optional<ServiceSavedList> savedList) {
+        if (auto held = weakList.lock())
+            held->onSavedListSelected(savedList);
+    };
+    host.selectedSavedListUid = [weakList] {
+        auto held = weakList.lock();
+        return held && held->filter().savedList ? held->filter().savedList->savedListUid : QString();
+    };
+    auto* toolbar = new ServiceOrdersToolbarWidget(cubit, host, ServiceOrdersToolbarOptions{service, user, true});
+    page->setToolbarWidget(toolbar);
+
+    QPointer<ServiceOrdersPage> guard(page);
+    QPointer<ServiceOrdersToolbarWidget> toolbarGuard(toolbar);
+    // The list follows the lists as read; the switch follows the list's choice.
+    auto shownLists = std::make_shared<std::optional<QList<ServiceSavedList>>>();
+    QObject::connect(cubit.get(), &CubitBase::changed, page, [guard, cubit, shownLists] {
+        const auto& lists = cubit->state().savedLists.data;
+        if (!guard || !lists || *shownLists == lists)
+            return;
+        *shownLists = lists;
+        guard->onSavedListsChanged(*lists);
+    });
+    QObject::connect(list.get(), &CubitBase::changed, toolbar, [toolbarGuard] {
+        if (toolbarGuard)
+            toolbarGuard->onSelectedSavedListChanged();
+    });
+    std::weak_ptr<ServiceOrdersSavedListsCubit> weakCubit = cubit;
+    QObject::connect(page->view(), &ServiceOrdersView::firstPageRead, page, [weakCubit] {
+        if (auto held = weakCubit.lock())
+            spawn(held->onCountsRefreshed(), QStringLiteral("ServiceOrdersPage.counts"));
+    });
+
+    page->view()->onSearchSubmitted = [weakList, service, user](QWidget* context, const QString& text) {
+        ServiceOrderNumberJump jump;
+        jump.submitQuery = [weakList](const QString& query) {
+            if (auto held = weakList.lock())
+                spawn(held->onQuerySubmitted(query), QStringLiteral("ServiceOrdersPage.query"));
+        };
+        QPointer<QWidget> from(context);
+        jump.openCase = [from](ServiceOrder serviceOrder) -> QCoro::Task<bool> {
+            if (!from)
+                co_return false;
+            auto opening = onOpenServiceOrderFromList(from, std::move(serviceOrder));
+            const auto result = co_await std::move(opening);
+            co_return result && result->changed;
+        };
+        jump.refreshCurrentPage = [weakList] {
+            if (auto held = weakList.lock())
+                spawn(held->onRefreshCurrentPage(), QStringLiteral("ServiceOrdersPage.refresh"));
+        };
+        spawn(onSearchServiceOrderExactMatch(context, service, user, text, std::move(jump)),
+              QStringLiteral("ServiceOrdersPage.numberJump"));
+    };
+    return cubit;
+}
+
+} // namespace tallyra
