@@ -2,7 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUuid>
