@@ -381,7 +381,9 @@ StandinStore StandinStore::demo()
              // ---- The workspace's cases of all service stores, dated around today
              "service_workspace_cases.json",
              // ---- Saved lists of user 1001 (two cards, one naming a status gone) and two cases sharing a number
-             "service_saved_lists.json"
+             "service_saved_lists.json",
+             // ---- An insurance case to edit, its job types and a busy ready day of its type
+             "service_case_edit.json"
              // ----
          }) {
         const Json rows = demoFile(name);

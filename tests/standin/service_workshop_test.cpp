@@ -65,7 +65,7 @@ const WorkshopRoute kRoutes[] = {
     {"/serviceorders/stores", "ServiceStoreListResponse", 4},
     {"/serviceorders/statuses", "ServiceStatusListResponse", 12},
     {"/serviceorders/types", "ServiceTypeListResponse", 5},
-    {"/serviceorders/jobtypes", "ServiceJobTypeListResponse", 4},
+    {"/serviceorders/jobtypes", "ServiceJobTypeListResponse", 6},
     {"/serviceorders/settings", "ServiceSettingsResponseSchema", -1},
     {"/stores/store-demo-1/serviceorders/settings", "ServiceStoreSettingsResponseSchema", -1},
     {"/serviceorders/formfields", "ServiceFormFieldListResponse", 16},
@@ -115,7 +115,7 @@ TEST_F(StandinServiceWorkshop, ListsPageAndFilterAsAsked)
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/forms?storeUid=store-demo-1"), "serviceFormUid"),
               QStringList({"service-form-bike-storgata"}));
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/jobtypes?serviceTypeUid=service-type-ebike"), "name"),
-              QStringList({"Batteritest"}));
+              QStringList({"Batteritest", "Motordiagnose", "Laderbytte"}));
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/formfields?includeArchived=false"), "fieldKey").size(), 15);
     EXPECT_EQ(workshopTexts(call(ola, "/serviceorders/externalworkshops?active=false"), "companyName"),
               QStringList({"Gamle Sykkelverkstedet AS"}));
