@@ -163,10 +163,14 @@ TEST_F(ServiceWorkspacePageEndToEnd, KariSortsNarrowsAndOpensACaseWhoseChangeRef
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->paging.totalCount, expectedTotal);
     const int fit = ListSearchPageLayoutFrame::pageSizeFor(serviceOrdersRowHeight(), table->resultsArea()->height());
-    EXPECT_GT(fit, 3);
-    EXPECT_EQ(page->listCubit()->state().pageSize, fit);
-    EXPECT_EQ(first->paging.pageSize, fit);
-    EXPECT_EQ(listed().size(), std::min<qsizetype>(fit, expectedTotal));
+    // The page size is the room at the first report; the toolbar's lists may settle after it, and a
+    // later report counts only after a layout swap, so the room can have grown by a row since.
+    const int pageSize = page->listCubit()->state().pageSize;
+    EXPECT_GT(pageSize, 3);
+    EXPECT_GE(pageSize, fit - 1);
+    EXPECT_LE(pageSize, fit);
+    EXPECT_EQ(first->paging.pageSize, pageSize);
+    EXPECT_EQ(listed().size(), std::min<qsizetype>(pageSize, expectedTotal));
     EXPECT_EQ(table->rows().size(), listed().size());
     for (const ServiceOrder& c : listed()) {
         EXPECT_TRUE(c.storeUid == kWorkspaceStore || c.workshopStoreUid == kWorkspaceStore) << qPrintable(c.serviceNumber);

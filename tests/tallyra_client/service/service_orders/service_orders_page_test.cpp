@@ -299,6 +299,9 @@ TEST_F(ServiceOrdersPageTest, AnEmptyListWithoutFiltersShowsTheLayoutsOwnEmptyVi
     page->listCubit()->onServiceStatusToggled(true, QStringLiteral("st-bench"));
     advance(250);
     waitForRead();
+    // No case has that number: it is searched as text.
+    client->script("GET", QStringLiteral("/tenants/tenant-1/stores/store-1/serviceorders/numbers/haugen"), 404,
+                   R"({"code":"ErrEntityNotFound","message":"No service order haugen"})");
     QTest::keyClicks(page->view()->searchField()->editor(), "haugen");
     QTest::keyClick(page->view()->searchField()->editor(), Qt::Key_Return);
     waitForRead();
