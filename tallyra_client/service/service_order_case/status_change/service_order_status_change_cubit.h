@@ -115,6 +115,8 @@ public:
     void onTermsAccepted();
 
     const std::shared_ptr<ServiceOrderStatusChangeKeys>& keys() const { return m_keys; }
+    const ServiceRepository& repository() const { return m_repository; }
+    const TallyraUser& user() const { return m_user; }
 
 private:
     QCoro::Task<bool> ensureServiceOrder();
