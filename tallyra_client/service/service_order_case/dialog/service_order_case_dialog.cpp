@@ -14,6 +14,7 @@
 #include "service/service_order_case/rules/service_order_terms.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/terms/service_order_terms_dialog.h"
+#include "service/service_order_case/ui_functions/on_change_service_order_case.h"
 #include "service/service_order_case/widgets/service_order_case_state_chip.h"
 #include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_intake_answers_widget.h"
@@ -236,6 +237,9 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
     header.isStatusWorking = s.isStatusWriting || s.isStatusRereading;
     if (s.serviceStatuses.isError())
         header.statusesError = caseDialogFailureText(s.serviceStatuses.error);
+    // The status control opens the status menu.
+    if (takesPart && !s.readOnly)
+        header.onStatusPressed = [cubit = m_cubit](QWidget* control) { return onPickServiceOrderCaseStatus(control, cubit); };
     if (!m_header)
         m_header = new ServiceOrderCaseHeaderWidget(header, m_view->caseFocus());
     else
@@ -335,8 +339,15 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
 
     // The keys whose condition holds and whose action exists.
     const QString tenantUserUid = m_user.tenantUser ? m_user.tenantUser->tenantUserUid : QString();
+    ServiceOrderCaseShortcutActions actions = m_actions;
+    // Ctrl+U opens the status change dialog.
+    if (!actions.status)
+        actions.status = [self = QPointer<ServiceOrderCaseDialog>(this)] {
+            if (self)
+                spawn(onChangeServiceOrderCaseStatus(self, self->m_cubit), QStringLiteral("service order status"));
+        };
     m_bindings = serviceOrderCaseShortcutBindings(
-        serviceOrderCaseShortcutTable(r, serviceOrderCaseCanAssignToMe(c, r, tenantUserUid)), m_actions);
+        serviceOrderCaseShortcutTable(r, serviceOrderCaseCanAssignToMe(c, r, tenantUserUid)), actions);
     // On the dialog itself, so the keys work wherever the focus is inside it; Escape and F1 close
     // like the frame's.
     ShortcutBindings all = m_bindings;
