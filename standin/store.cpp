@@ -376,6 +376,8 @@ StandinStore StandinStore::demo()
              "service_case_details.json",
              // ---- A case with a long log: 120 entries over nine days, checklists, moves, quotes, deliveries
              "service_case_log.json",
+             // ---- Cases for the status change and the checklists: one in work owing checklists, one not started
+             "service_status_checklists.json",
              // ---- Sold sales with serial numbers and receipts, external orders and the customers they name
              "service_sales.json",
              // ---- The workspace's cases of all service stores, dated around today

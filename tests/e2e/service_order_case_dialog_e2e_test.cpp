@@ -20,6 +20,7 @@
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/terms/service_order_terms_dialog.h"
+#include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_state_chip.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
 #include "standin/store.h"
@@ -142,6 +143,15 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, ASeededCaseOpensOnTheRailAndEscapeClosesI
     auto* termsChip = view->findChild<ServiceOrderCaseStateChipWidget*>(QStringLiteral("ServiceOrderCaseTermsChip"));
     ASSERT_NE(termsChip, nullptr) << "the tenant asks for accepted terms";
     test::tap(Qt::Key_Up);
+    test::pumpEvents(5);
+    EXPECT_TRUE(termsChip->hasFocus() || termsChip->isAncestorOf(QApplication::focusWidget()));
+    // Up again reaches the header's status control, and Down comes back to the chip.
+    ServiceOrderCaseHeaderDropdownWidget* status = dialog->header()->statusDropdown();
+    ASSERT_NE(status, nullptr) << "the case's own store may change its status";
+    test::tap(Qt::Key_Up);
+    test::pumpEvents(5);
+    EXPECT_TRUE(status->hasFocus());
+    test::tap(Qt::Key_Down);
     test::pumpEvents(5);
     EXPECT_TRUE(termsChip->hasFocus() || termsChip->isAncestorOf(QApplication::focusWidget()));
     test::tap(Qt::Key_Down);
