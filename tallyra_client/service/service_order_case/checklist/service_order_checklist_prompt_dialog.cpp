@@ -247,7 +247,10 @@ void ServiceOrderChecklistPromptDialog::rebuild()
     for (const ServiceOrderOwedChecklist& checklist : std::as_const(m_checklists)) {
         const bool first = !firstAskingGiven && !checklist.asksNothing();
         firstAskingGiven = firstAskingGiven || first;
-        m_sections->addWidget(section(checklist, first));
+        QWidget* shown = section(checklist, first);
+        m_sections->addWidget(shown);
+        if (isVisible())
+            shown->show();
     }
     m_sections->addStretch(1);
     const int open = unanswered();

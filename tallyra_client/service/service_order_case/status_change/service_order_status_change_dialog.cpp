@@ -529,6 +529,14 @@ void ServiceOrderStatusChangeDialog::picker(const QList<ServiceStatus>& statuses
 
 void ServiceOrderStatusChangeDialog::render()
 {
+    renderBody();
+    // A body made while the dialog shows is shown at once.
+    if (m_body && isVisible())
+        m_body->show();
+}
+
+void ServiceOrderStatusChangeDialog::renderBody()
+{
     const AppLocalizations& l = AppLocalizations::current();
     const ServiceOrderStatusChangeState& s = m_change->state();
     // The shape of what shows; the same shape keeps its widgets and their focus.

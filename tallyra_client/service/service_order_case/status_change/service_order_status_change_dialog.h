@@ -70,6 +70,7 @@ public:
 
 private:
     void render();
+    void renderBody();
     void onStateChanged();
     void onChosen(const ServiceStatus& status);
     QCoro::Task<void> choose(ServiceStatus status);
