@@ -23,8 +23,6 @@ public:
             return KeyResult::ignored;
         if (event.type() == QEvent::KeyRelease)
             return event.key() == Qt::Key_Up ? KeyResult::handled : KeyResult::ignored;
-        if (event.type() != QEvent::KeyPress)
-            return KeyResult::ignored;
         switch (event.key()) {
         case Qt::Key_Left:
             moveFocusInOrder(host(), false);

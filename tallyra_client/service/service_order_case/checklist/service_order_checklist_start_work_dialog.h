@@ -18,6 +18,7 @@
 #include "core/state/async_data.h"
 #include "data/models/service/service_configuration.h"
 #include "data/models/service/service_order.h"
+#include "service/service_order_case/status_change/service_order_status_cards.h"
 
 class QVBoxLayout;
 
@@ -25,7 +26,6 @@ namespace tallyra {
 
 class GlobalButton;
 class ServiceOrderStatusChangeCubit;
-class ServiceOrderStatusCardsWidget;
 
 struct ServiceOrderChecklistStartWorkCallbacks {
     std::function<void(const ServiceOrder&)> onCaseRead{};

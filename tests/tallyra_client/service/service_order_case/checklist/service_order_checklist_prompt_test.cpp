@@ -127,6 +127,11 @@ TEST_F(ServiceOrderChecklistPromptTest, TheFirstOpenCheckpointHasTheFocusAndSkip
     EXPECT_FALSE(prompt->saveButton()->isEnabled());
     screenshot(&window, "service_order_checklist_prompt");
 
+    // Right and Left move between the answer buttons; Up's release goes no further.
+    tap(Qt::Key_Right);
+    EXPECT_TRUE(control(QStringLiteral("fail:job-diagnose:1"))->hasFocus());
+    tap(Qt::Key_Left);
+    EXPECT_TRUE(first->hasFocus());
     tap(Qt::Key_Return);
     click(QStringLiteral("fail:job-board:0"));
     EXPECT_EQ(prompt->unanswered(), 2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/state/spawn.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
