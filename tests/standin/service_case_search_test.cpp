@@ -128,16 +128,16 @@ TEST_F(StandinServiceCaseSearch, PagesTheOpenCasesWithTheDemoCasesAndRefusesOthe
 {
     // Ten open demo cases (one demo case is complete), six open seeded ones, nine open cases
     // with every detail (of eleven: one complete, one cancelled), 49 open workspace cases (of
-    // sixty: eight complete, three cancelled), the open case with a long log and the four open
-    // electric bike cases to edit.
+    // sixty: eight complete, three cancelled), the open case with a long log, the four open
+    // electric bike cases to edit and the two open cases of the status change.
     const Answer first = search({{"open", true}}, "?pageNumber=1&pageSize=5&sortBy=createdAt&sortDirection=DESC");
     ASSERT_EQ(first.status, 200) << first.body.constData();
-    EXPECT_EQ(caseSearchJson(first)["paging"]["totalCount"], 79);
+    EXPECT_EQ(caseSearchJson(first)["paging"]["totalCount"], 81);
     EXPECT_EQ(caseSearchJson(first)["items"].size(), 5u);
     const Answer last = search({{"open", true}}, "?pageNumber=12&pageSize=7");
-    EXPECT_EQ(caseSearchJson(last)["items"].size(), 2u);
+    EXPECT_EQ(caseSearchJson(last)["items"].size(), 4u);
     // And the two complete cases of the saved lists' demo that share one number.
-    EXPECT_EQ(uidsOf(search(Json::object(), "?pageSize=100")).size(), 97u) << "no filter: every case";
+    EXPECT_EQ(uidsOf(search(Json::object(), "?pageSize=100")).size(), 99u) << "no filter: every case";
 
     EXPECT_EQ(search({{"storeUids", {"store-gone"}}}).status, 400) << "a store the tenant does not have";
     EXPECT_EQ(search({{"open", true}}, "?sortBy=lastModifiedAt").status, 400);
