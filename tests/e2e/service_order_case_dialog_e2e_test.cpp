@@ -116,7 +116,7 @@ protected:
     QWidget window;
 };
 
-TEST_F(ServiceOrderCaseDialogEndToEnd, ASeededCaseOpensOnTheRailAndEscapeClosesItUnchanged)
+TEST_F(ServiceOrderCaseDialogEndToEnd, ASeededCaseOpensOnItsChecklistCardAndEscapeClosesItUnchanged)
 {
     const QString uid = QStringLiteral("service-case-detail-1");
     const api::Json before = caseRow(uid);
@@ -127,19 +127,21 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, ASeededCaseOpensOnTheRailAndEscapeClosesI
     ASSERT_NE(dialog->shelfBox(), nullptr);
     EXPECT_EQ(dialog->shelfBox()->shownValue(), QStringLiteral("B-12"));
     EXPECT_TRUE(dialog->shelfBox()->isEditable()) << "the case's own store, its form asks for the shelf";
-    // The log's rows are the work column's controls: the case opens there, on the newest entry.
-    ASSERT_TRUE(test::pumpUntil([&] { return view->workColumn()->isAncestorOf(QApplication::focusWidget()); }));
-    dialog->shelfBox()->box()->setFocus(Qt::TabFocusReason);
-    test::pumpEvents(5);
+    // The case carries intake checklist items: it opens in the work column, on its checklists card.
+    auto* checklist = view->findChild<QWidget*>(QStringLiteral("ServiceOrderCaseChecklist"));
+    ASSERT_NE(checklist, nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return checklist->isAncestorOf(QApplication::focusWidget()); }));
+    EXPECT_TRUE(view->workColumn()->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(view->findChild<QWidget*>("ServiceOrderCasePaymentChip"), nullptr) << "no payment chip while the work goes on";
     test::screenshot(&window, QStringLiteral("service-case-e2e-opened"));
-    // The arrows stay inside the case: nothing lies left of the rail; Up reaches the terms chip
-    // above and Down comes back to the shelf box.
-    for (Qt::Key key : {Qt::Key_Left}) {
-        test::tap(key);
-        test::pumpEvents(5);
-        EXPECT_TRUE(dialog->shelfBox()->box()->hasFocus()) << key;
-    }
+    // The arrows stay inside the case: Left reaches the shelf box on the rail and nothing lies left of
+    // it; Up reaches the terms chip above and Down comes back to the shelf box.
+    test::tap(Qt::Key_Left);
+    test::pumpEvents(5);
+    EXPECT_TRUE(dialog->shelfBox()->box()->hasFocus());
+    test::tap(Qt::Key_Left);
+    test::pumpEvents(5);
+    EXPECT_TRUE(dialog->shelfBox()->box()->hasFocus());
     auto* termsChip = view->findChild<ServiceOrderCaseStateChipWidget*>(QStringLiteral("ServiceOrderCaseTermsChip"));
     ASSERT_NE(termsChip, nullptr) << "the tenant asks for accepted terms";
     test::tap(Qt::Key_Up);

@@ -1,7 +1,9 @@
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 
 #include "data/models/service/service_order_records.h"
+#include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
 
 namespace tallyra {
@@ -172,6 +174,33 @@ void ServiceOrderChecklistCardCubit::onBlockToggled(const QString& serviceJobTyp
     if (!next.openJobTypeUids.remove(serviceJobTypeUid))
         next.openJobTypeUids.insert(serviceJobTypeUid);
     emit(std::move(next));
+}
+
+std::shared_ptr<ServiceOrderChecklistCardCubit> makeServiceOrderCaseChecklistCubit(
+    const std::shared_ptr<ServiceOrderCaseCubit>& caseCubit, const TallyraUser& user)
+{
+    std::weak_ptr<ServiceOrderCaseCubit> weak = caseCubit;
+    ServiceOrderChecklistCardCallbacks callbacks;
+    callbacks.onCaseWritten = [weak] {
+        if (auto c = weak.lock())
+            spawn(c->onCaseWritten(), QStringLiteral("checklist answer reread"));
+    };
+    callbacks.onStatusWritten = [weak]() -> QCoro::Task<void> {
+        if (auto c = weak.lock()) {
+            auto reread = c->onStatusWritten();
+            co_await std::move(reread);
+        }
+    };
+    callbacks.onStatusWriteStarted = [weak] {
+        auto c = weak.lock();
+        return c && c->onStatusWriteStarted();
+    };
+    callbacks.onStatusWriteEnded = [weak] {
+        if (auto c = weak.lock())
+            c->onStatusWriteEnded();
+    };
+    return std::make_shared<ServiceOrderChecklistCardCubit>(callbacks, caseCubit->serviceRepository(),
+                                                            caseCubit->statusChangeKeys(), user);
 }
 
 } // namespace tallyra

@@ -92,4 +92,10 @@ private:
     bool m_hasDeclinedReadyOffer = false;
 };
 
+class ServiceOrderCaseCubit;
+
+// The card's controller of an open case, its callbacks bound to the case's controller.
+std::shared_ptr<ServiceOrderChecklistCardCubit> makeServiceOrderCaseChecklistCubit(
+    const std::shared_ptr<ServiceOrderCaseCubit>& caseCubit, const TallyraUser& user);
+
 } // namespace tallyra

@@ -9,6 +9,8 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
+#include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
 #include "service/service_order_case/rules/service_order_case_details.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/rules/service_order_terms.h"
@@ -104,12 +106,14 @@ ServiceOrderCaseDialog::ServiceOrderCaseDialog(std::shared_ptr<ServiceOrderCaseC
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_shown = m_cubit->state();
+    m_checklistCubit = makeServiceOrderCaseChecklistCubit(m_cubit, m_user);
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderCaseDialog::onStateChanged);
     render();
 }
 
 ServiceOrderCaseDialog::~ServiceOrderCaseDialog()
 {
+    m_checklistCubit->close();
     ServiceOrderCaseStack::instance().onCaseClosed(m_entry.get());
 }
 
@@ -318,7 +322,17 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
     // The secrets box of an editable case.
     m_secrets.place(m_cubit, s, editable, pieces);
 
-    // The log in the work column.
+    // The checklists card in the work column above the log, when the case carries checklists.
+    if (serviceOrderCarriesChecklists(c)) {
+        const ServiceOrderStatusChangeFacts facts = serviceOrderCaseStatusChangeFacts(s);
+        if (!m_checklistCard)
+            m_checklistCard = new ServiceOrderChecklistCardWidget(m_checklistCubit, m_cubit, c, r, facts);
+        else
+            m_checklistCard->setInputs(c, r, facts);
+        pieces.workSections.append(m_checklistCard);
+    }
+
+    // The log in the work column, under the checklists card.
     pieces.workSections.append(serviceOrderCaseLogSection(
         m_log, m_cubit, s,
         serviceOrderCaseLogOpener(this, m_cubit, m_user.tenantUser ? m_user.tenantUser->tenantUserUid : QString())));

@@ -40,6 +40,8 @@ class ServiceOrderCaseHeaderWidget;
 class ServiceOrderCaseLogSectionWidget;
 class ServiceOrderCaseShelfBoxWidget;
 class ServiceOrderCaseView;
+class ServiceOrderChecklistCardCubit;
+class ServiceOrderChecklistCardWidget;
 
 // The repositories the case reads and writes through.
 struct ServiceOrderCaseRepositories {
@@ -115,6 +117,9 @@ private:
         if (self)
             self->render();
     }};
+    // The checklists card and its controller, the dialog's one source of the job types.
+    std::shared_ptr<ServiceOrderChecklistCardCubit> m_checklistCubit;
+    QPointer<ServiceOrderChecklistCardWidget> m_checklistCard;
 };
 
 } // namespace tallyra
