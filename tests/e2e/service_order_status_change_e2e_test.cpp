@@ -11,7 +11,11 @@
 #include "core/state/token_refresh_notifier.h"
 #include "data/repository/repository_holder.h"
 #include "l10n/localization_scope.h"
+#include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
 #include "service/service_order_case/checklist/service_order_checklist_prompt_dialog.h"
+#include "service/service_order_case/checklist/service_order_checklist_start_work_dialog.h"
+#include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
@@ -32,6 +36,7 @@ using tallyra::test::ClientHarness;
 namespace service_order_status_change_e2e {
 
 const QString kInWork = QStringLiteral("service-case-checklist-1");
+const QString kNotStarted = QStringLiteral("service-case-checklist-2");
 
 struct StatusCaseOpened {
     bool done = false;
@@ -230,6 +235,68 @@ TEST_F(ServiceOrderStatusChangeEndToEnd, ReadyWithOwedChecklistsRecordsThemMakes
             || (a.value("serviceJobTypeUid", "") == "service-job-basic" && a.value("item", "") == "Bremser justert"
                 && a.value("checked", true) == false);
     EXPECT_TRUE(failedStored);
+}
+
+TEST_F(ServiceOrderStatusChangeEndToEnd, PassOnACaseNotStartedStartsTheWorkFirstAndTheAnswerLandsAfterTheStatus)
+{
+    StatusCaseOpened out;
+    ServiceOrderCaseDialog* dialog = open(out, kNotStarted);
+    auto* card = shown<ServiceOrderChecklistCardWidget>(QStringLiteral("ServiceOrderCaseChecklist"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return card->header(QStringLiteral("service-job-basic")) != nullptr; }));
+    EXPECT_TRUE(card->isLive()) << "before work with a start status";
+    // The block opens with Enter on its header.
+    card->header(QStringLiteral("service-job-basic"))->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Return);
+    QWidget* pass = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        for (QWidget* w : card->findChildren<QWidget*>())
+            if (w->property("tallyraChecklistKey").toString() == QLatin1String("pass:service-job-basic:0") && w->isVisible())
+                pass = w;
+        return pass != nullptr;
+    }));
+    test::screenshot(&window, QStringLiteral("service-status-e2e-card-not-started"));
+    QTest::mouseClick(pass, Qt::LeftButton);
+
+    auto* start = shown<ServiceOrderChecklistStartWorkDialog>(QStringLiteral("ServiceOrderChecklistStartWork"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(dialog->cubit()->state().isStatusWriting) << "the case's status control is busy while it asks";
+    if (start->cards()) {
+        QTest::mouseClick(start->cards()->cards().first()->tile(), Qt::LeftButton);
+        test::pumpEvents(10);
+    }
+    test::screenshot(&window, QStringLiteral("service-status-e2e-start-work"));
+    EXPECT_TRUE(caseRow(kNotStarted)["checklistAnswers"].empty()) << "nothing is answered before the start";
+    ASSERT_TRUE(test::pumpUntil([&] { return start->actionButton() && start->actionButton()->isEnabled(); }));
+    QTest::mouseClick(start->actionButton(), Qt::LeftButton);
+
+    // The status lands, then the answer.
+    const bool landed = test::pumpUntil(
+        [&] {
+            const api::Json now = caseRow(kNotStarted);
+            for (const auto& a : now["checklistAnswers"])
+                if (a.value("serviceJobTypeUid", "") == "service-job-basic" && a.value("item", "") == "Gir justert")
+                    return true;
+            return false;
+        },
+        15000);
+    ASSERT_TRUE(landed);
+    const api::Json after = caseRow(kNotStarted);
+    EXPECT_EQ(after.value("serviceState", ""), "IN_PROGRESS");
+    const QList<api::Json> statuses = eventsOf(kNotStarted, {"STATUS_CHANGED"});
+    ASSERT_FALSE(statuses.isEmpty());
+    std::string answeredAt;
+    for (const auto& a : after["checklistAnswers"])
+        if (a.value("item", "") == "Gir justert") {
+            EXPECT_EQ(a.value("checked", false), true);
+            answeredAt = a.value("answeredAt", "");
+        }
+    EXPECT_LE(statuses.last().value("createdAt", ""), answeredAt);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        const auto& s = dialog->cubit()->state();
+        return !s.isStatusWriting && !s.isStatusRereading && s.serviceOrder.data
+            && s.serviceOrder.data->serviceState == ServiceStateENUM::inProgress;
+    }, 15000));
 }
 
 } // namespace service_order_status_change_e2e
