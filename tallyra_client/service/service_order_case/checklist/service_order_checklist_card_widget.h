@@ -15,12 +15,12 @@
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/rules/service_order_case_reach.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
+#include "widgets/buttons.h"
 
 class QVBoxLayout;
 
 namespace tallyra {
 
-class GlobalButton;
 class ServiceOrderCaseCubit;
 
 class ServiceOrderChecklistCardWidget : public QWidget {
