@@ -15,6 +15,7 @@
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/service_order_case_view.h"
+#include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
 #include "service/service_orders/service_orders_page.h"
@@ -216,17 +217,25 @@ TEST_F(ServiceWorkspacePageEndToEnd, KariSortsNarrowsAndOpensACaseWhoseChangeRef
     ASSERT_TRUE(test::pumpUntil(
         [&] {
             dialog = window.findChild<ServiceOrderCaseDialog*>();
-            return dialog && dialog->shelfBox() && dialog->caseView()
-                   && dialog->caseView()->workColumn()->isAncestorOf(QApplication::focusWidget());
+            auto* card = dialog ? dialog->findChild<QWidget*>(QStringLiteral("ServiceOrderCaseChecklist")) : nullptr;
+            return dialog && dialog->shelfBox() && card && card->isAncestorOf(QApplication::focusWidget());
         },
         15000));
-    // The case opens on its log; the shelf box is reached by hand.
+    // Once every opening read has landed, the shelf box is reached by hand (the case opens on its
+    // checklists card).
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const ServiceOrderCaseState& s = dialog->cubit()->state();
+            return s.intakeForm.isComplete() && s.stores.isComplete() && s.serviceStatuses.isComplete()
+                && s.events.isComplete();
+        },
+        15000));
+    test::settleLayouts();
     test::pumpEvents(50);
     dialog->shelfBox()->box()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(test::pumpUntil([&] { return dialog->shelfBox()->box()->hasFocus(); }));
     test::pumpEvents(20);
-    ASSERT_TRUE(dialog->shelfBox()->box()->hasFocus())
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    ASSERT_TRUE(dialog->shelfBox()->box()->hasFocus());
     EXPECT_TRUE(stack.openServiceOrderUids().contains(QStringLiteral("service-case-detail-1")));
     test::tap(Qt::Key_Return);
     QLineEdit* shelf = nullptr;

@@ -214,7 +214,7 @@ void ServiceOrderChecklistStartWorkDialog::start()
     spawn(startRun(*status), QStringLiteral("start work"));
 }
 
-QCoro::Task<void> ServiceOrderChecklistStartWorkDialog::startRun(ServiceStatus status)
+QCoro::Task<void> ServiceOrderChecklistStartWorkDialog::startRun([[maybe_unused]] ServiceStatus status)
 {
     QPointer<ServiceOrderChecklistStartWorkDialog> self(this);
     auto change = m_change;
