@@ -335,7 +335,12 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
     // The log in the work column, under the checklists card.
     pieces.workSections.append(serviceOrderCaseLogSection(
         m_log, m_cubit, s,
-        serviceOrderCaseLogOpener(this, m_cubit, m_user.tenantUser ? m_user.tenantUser->tenantUserUid : QString())));
+        serviceOrderCaseLogOpener(this, m_cubit, m_user.tenantUser ? m_user.tenantUser->tenantUserUid : QString(),
+                                  [cards = std::weak_ptr<ServiceOrderChecklistCardCubit>(m_checklistCubit)] {
+                                      const auto card = cards.lock();
+                                      return card ? card->state().jobTypes.data.value_or(QList<ServiceJobType>{})
+                                                  : QList<ServiceJobType>{};
+                                  })));
 
     // The intake answers in the parts column.
     const QList<ServiceOrderFormValue> answers = serviceOrderCaseIntakeAnswers(c);

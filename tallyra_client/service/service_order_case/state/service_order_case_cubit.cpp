@@ -405,7 +405,8 @@ QCoro::Task<void> ServiceOrderCaseCubit::rereadRun(int n)
                           std::move(salesRead), std::move(shipmentsRead), std::move(statusesRead),
                           std::move(settingsRead), std::move(storeSettingsRead), std::move(storesRead));
     auto outcomes = co_await std::move(all);
-    if (m_readCounter != n)
+    // Closed meanwhile: the dialog and what it reads through may be gone.
+    if (m_readCounter != n || isClosed())
         co_return;
     auto caseAnswer = std::get<0>(outcomes).take();
     auto eventsAnswer = std::get<1>(outcomes).take();
@@ -421,7 +422,7 @@ QCoro::Task<void> ServiceOrderCaseCubit::rereadRun(int n)
     const std::optional<ServiceOrder> c = keptCase.data;
     auto dependents = readDependentFacts(c);
     DependentFacts facts = co_await std::move(dependents);
-    if (m_readCounter != n)
+    if (m_readCounter != n || isClosed())
         co_return;
 
     std::optional<QString> failure = caseCubitFailure(caseAnswer);

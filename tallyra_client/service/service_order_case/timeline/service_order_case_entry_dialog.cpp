@@ -586,7 +586,8 @@ QCoro::Task<void> onEditServiceOrderCaseEvent(QPointer<QWidget> context, std::sh
 }
 
 QCoro::Task<void> onOpenServiceOrderCaseEntry(QPointer<QWidget> context, std::shared_ptr<ServiceOrderCaseCubit> cubit,
-                                              QString tenantUserUid, ServiceOrderCaseTimelineRow row)
+                                              QString tenantUserUid, ServiceOrderCaseTimelineRow row,
+                                              ServiceOrderCaseJobTypesSource jobTypes)
 {
     if (!context || !cubit)
         co_return;
@@ -608,7 +609,8 @@ QCoro::Task<void> onOpenServiceOrderCaseEntry(QPointer<QWidget> context, std::sh
     inputs.statusName = serviceOrderCaseStatusName(*row.event, s.serviceStatuses.data.value_or(QList<ServiceStatus>{}));
     const QList<ServiceJobTypeRef> caseJobTypes =
         s.serviceOrder.data ? s.serviceOrder.data->serviceJobTypes : QList<ServiceJobTypeRef>{};
-    inputs.jobTypeName = serviceOrderCaseEntryJobTypeName(*row.event, l, caseJobTypes, {});
+    inputs.jobTypeName =
+        serviceOrderCaseEntryJobTypeName(*row.event, l, caseJobTypes, jobTypes ? jobTypes() : QList<ServiceJobType>{});
     if (s.serviceOrder.data) {
         QList<Store> stores;
         if (s.stores.data)
@@ -636,11 +638,12 @@ QCoro::Task<void> onOpenServiceOrderCaseEntry(QPointer<QWidget> context, std::sh
 }
 
 std::function<void(const ServiceOrderCaseTimelineRow&)> serviceOrderCaseLogOpener(
-    QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit, QString tenantUserUid)
+    QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit, QString tenantUserUid,
+    ServiceOrderCaseJobTypesSource jobTypes)
 {
     QPointer<QWidget> at(context);
-    return [at, cubit, tenantUserUid](const ServiceOrderCaseTimelineRow& row) {
-        spawn(onOpenServiceOrderCaseEntry(at, cubit, tenantUserUid, row), QStringLiteral("case log entry"));
+    return [at, cubit, tenantUserUid, jobTypes](const ServiceOrderCaseTimelineRow& row) {
+        spawn(onOpenServiceOrderCaseEntry(at, cubit, tenantUserUid, row, jobTypes), QStringLiteral("case log entry"));
     };
 }
 

@@ -136,14 +136,18 @@ public:
 
 // Opens a log row: an event in the entry dialog (and then its editor when chosen), a lone message
 // in its delivery dialog.
+// The tenant's job types, when read, name the job type of a checklist entry.
+using ServiceOrderCaseJobTypesSource = std::function<QList<ServiceJobType>()>;
 QCoro::Task<void> onOpenServiceOrderCaseEntry(QPointer<QWidget> context, std::shared_ptr<ServiceOrderCaseCubit> cubit,
-                                              QString tenantUserUid, ServiceOrderCaseTimelineRow row);
+                                              QString tenantUserUid, ServiceOrderCaseTimelineRow row,
+                                              ServiceOrderCaseJobTypesSource jobTypes = {});
 // Opens the editor only when the user may edit the entry.
 QCoro::Task<void> onEditServiceOrderCaseEvent(QPointer<QWidget> context, std::shared_ptr<ServiceOrderCaseCubit> cubit,
                                               QString tenantUserUid, ServiceEvent event);
 
 // The log's open action for a case dialog.
 std::function<void(const ServiceOrderCaseTimelineRow&)> serviceOrderCaseLogOpener(
-    QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit, QString tenantUserUid);
+    QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit, QString tenantUserUid,
+    ServiceOrderCaseJobTypesSource jobTypes = {});
 
 } // namespace tallyra
