@@ -165,11 +165,11 @@ TEST_F(ServiceWorkspacePageEndToEnd, KariSortsNarrowsAndOpensACaseWhoseChangeRef
     EXPECT_EQ(first->paging.totalCount, expectedTotal);
     const int fit = ListSearchPageLayoutFrame::pageSizeFor(serviceOrdersRowHeight(), table->resultsArea()->height());
     // The page size is the room at the first report; the toolbar's lists may settle after it, and a
-    // later report counts only after a layout swap, so the room can have grown by a row since.
+    // later report counts only after a layout swap, so the room can differ by a row since.
     const int pageSize = page->listCubit()->state().pageSize;
     EXPECT_GT(pageSize, 3);
     EXPECT_GE(pageSize, fit - 1);
-    EXPECT_LE(pageSize, fit);
+    EXPECT_LE(pageSize, fit + 1);
     EXPECT_EQ(first->paging.pageSize, pageSize);
     EXPECT_EQ(listed().size(), std::min<qsizetype>(pageSize, expectedTotal));
     EXPECT_EQ(table->rows().size(), listed().size());

@@ -314,7 +314,7 @@ void ServiceOrdersView::buildShown()
         m_noticeSlot->addWidget(m_notice);
     }
     m_toolbarSlot = new QVBoxLayout;
-    m_toolbarSlot->setContentsMargins(0, 0, 0, 0);
+    m_toolbarSlot->setContentsMargins(20, 12, 20, 0);
     column->addLayout(m_toolbarSlot);
     if (m_toolbar) {
         m_toolbarSlot->addWidget(m_toolbar);

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "core/state/spawn.h"
@@ -38,6 +39,7 @@ ServiceOrdersToolbarWidget::ServiceOrdersToolbarWidget(std::shared_ptr<ServiceOr
         },
         {}, this);
     m_manage->setObjectName(QStringLiteral("serviceOrdersManageLists"));
+    m_manage->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(m_manage);
     m_download = new ServiceOrdersDownloadExcelButtonWidget(
         [self] {
@@ -47,6 +49,7 @@ ServiceOrdersToolbarWidget::ServiceOrdersToolbarWidget(std::shared_ptr<ServiceOr
                       QStringLiteral("ServiceOrdersToolbar.download"));
         },
         this);
+    m_download->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(m_download);
     column->addLayout(row);
 
@@ -72,11 +75,20 @@ void ServiceOrdersToolbarWidget::render()
     const ServiceOrdersSavedListsState& s = m_cubit->state();
     const bool hasLists = s.hasSavedLists();
     if (hasLists && !m_switch) {
+        if (m_slotSpacer) {
+            m_slot->removeItem(m_slotSpacer);
+            delete m_slotSpacer;
+            m_slotSpacer = nullptr;
+        }
         m_switch = new ServiceOrdersSavedListsSwitch(m_cubit, m_host, this);
         m_slot->addWidget(m_switch);
     } else if (!hasLists && m_switch) {
         delete m_switch;
         m_switch = nullptr;
+    }
+    if (!m_switch && !m_slotSpacer) {
+        m_slotSpacer = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+        m_slot->addItem(m_slotSpacer);
     }
     m_manage->setVisible(hasLists);
     m_download->setVisible(m_options.showsTable);

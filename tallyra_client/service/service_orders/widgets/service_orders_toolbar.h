@@ -50,6 +50,8 @@ private:
     ServiceOrdersToolbarOptions m_options;
     QVBoxLayout* m_column = nullptr;
     QHBoxLayout* m_slot = nullptr;
+    // Holds the slot's room while no switch stands there, so the buttons keep to the right.
+    class QSpacerItem* m_slotSpacer = nullptr;
     ServiceOrdersSavedListsSwitch* m_switch = nullptr;
     GlobalButton* m_manage = nullptr;
     ServiceOrdersDownloadExcelButtonWidget* m_download = nullptr;
