@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,7 @@
 #include "widgets/loading_overlay.h"
 #include "widgets/phone/phone_number_input.h"
 #include "widgets/small_views.h"
+#include "widgets/tween.h"
 #include "widgets/notes.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_field.h"
@@ -285,6 +287,18 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
                     bo, content);
                 check->setObjectName(QStringLiteral("paymentCheckBalanceButton"));
                 check->setFocusPolicy(Qt::NoFocus);
+                // Fades in and out over 300 ms; hidden once faded out.
+                auto* effect = new QGraphicsOpacityEffect(check);
+                effect->setOpacity(0);
+                check->setGraphicsEffect(effect);
+                m_checkBalanceFade = new ClockTween(kCheckBalanceFadeMs, QEasingCurve::Linear, 0, check);
+                connect(m_checkBalanceFade, &ClockTween::valueChanged, check,
+                        [effect](double v) { effect->setOpacity(v); });
+                connect(m_checkBalanceFade, &ClockTween::finished, check, [check, fade = m_checkBalanceFade] {
+                    if (fade->target() == 0)
+                        check->hide();
+                });
+                check->hide();
                 m_checkBalance = check;
                 body->addWidget(check, 0, Qt::AlignLeft);
             }
@@ -446,8 +460,14 @@ void PaymentMethodInputView::render()
     if (s.paymentMethod.isForeignCash())
         renderForeignCash();
     renderFooter();
-    if (m_checkBalance)
-        m_checkBalance->setVisible(s.showCheckGiftcardBalanceButton());
+    if (m_checkBalance && m_checkBalanceFade) {
+        if (s.showCheckGiftcardBalanceButton()) {
+            m_checkBalance->show();
+            m_checkBalanceFade->animateTo(1);
+        } else if (m_checkBalance->isVisibleTo(this)) {
+            m_checkBalanceFade->animateTo(0);
+        }
+    }
     const AsyncStatus status = s.giftcardDetails.status;
     const bool statusChanged = !before || before->giftcardDetails.status != status;
     // The app-wide overlay while a card is looked up.

@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace tallyra {
 
+class ClockTween;
+
 class GlobalAmountTextFieldWidget;
 class GlobalButton;
 class GlobalDateFormFieldWidget;
@@ -30,6 +32,7 @@ class PaymentPanelFooterFocus;
 class PaymentMethodInputView : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kCheckBalanceFadeMs = 300;
     PaymentMethodInputView(std::shared_ptr<PaymentSessionRepository> session, std::shared_ptr<PaymentFlowCubit> flow,
                            PaymentPanelFooterFocus* footerFocus, PaymentInputBackend backend,
                            OrderPaymentMethod method, std::optional<qint64> presetAmount, QWidget* parent = nullptr);
@@ -85,6 +88,8 @@ private:
     QString m_orderMobile;
     bool m_agreementChosen = false;
     QPointer<GlobalButton> m_checkBalance;
+    // Fades "Check balance" in and out.
+    ClockTween* m_checkBalanceFade = nullptr;
     QVBoxLayout* m_footerSlot = nullptr;
     GlobalDialogFooterWidget* m_footer = nullptr;
     std::optional<PaymentInputState> m_previous;

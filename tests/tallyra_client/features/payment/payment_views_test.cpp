@@ -1508,6 +1508,46 @@ TEST_F(PaymentInputViewTest, AGiftCardWaitsForItsCardAndThenPaysTheSmallerAmount
         [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }));
 }
 
+TEST_F(PaymentInputViewTest, CheckBalanceFadesInWithACardNumberAndOutWhenItIsCleared)
+{
+    // Held still, the fade can be seen half way whatever the machine's speed.
+    ScopedVirtualClock clock;
+    OrderPaymentMethod gift = payMethod(PaymentMethodCodeENUM::tallyragiftcard);
+    gift.parameters = {inputParam("REFERENCE", "Kortnummer", TenantPaymentMethodParameterTypeENUM::modulus10)};
+    PaymentMethodInputView* input = openInput(gift);
+    ASSERT_TRUE(input);
+    auto* check = input->findChild<GlobalButton*>(QStringLiteral("paymentCheckBalanceButton"));
+    ASSERT_TRUE(check);
+    EXPECT_FALSE(check->isVisibleTo(input)) << "no card number yet";
+    auto opacity = [check] {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(check->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+
+    input->parameterFields().first()->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7000"));
+    test::pumpEvents(5);
+    ASSERT_TRUE(check->isVisibleTo(input));
+    EXPECT_LT(opacity(), 0.5) << "shown at once instead of fading in";
+    clock->advance(PaymentMethodInputView::kCheckBalanceFadeMs / 2);
+    test::pumpEvents(5);
+    EXPECT_GT(opacity(), 0.2);
+    EXPECT_LT(opacity(), 0.8);
+    clock->advance(PaymentMethodInputView::kCheckBalanceFadeMs);
+    test::pumpEvents(5);
+    EXPECT_DOUBLE_EQ(opacity(), 1.0);
+    EXPECT_EQ(check->focusPolicy(), Qt::NoFocus);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    test::pumpEvents(5);
+    EXPECT_TRUE(check->isVisibleTo(input)) << "gone at once instead of fading out";
+    clock->advance(PaymentMethodInputView::kCheckBalanceFadeMs + 20);
+    test::pumpEvents(5);
+    EXPECT_FALSE(check->isVisibleTo(input));
+    EXPECT_TRUE(lookedUp.isEmpty()) << "four digits are no card to look up";
+}
+
 TEST_F(PaymentInputViewTest, AGiftCardWithoutAValidUntilDateShowsNoDate)
 {
     OrderPaymentMethod gift = payMethod(PaymentMethodCodeENUM::tallyragiftcard);
