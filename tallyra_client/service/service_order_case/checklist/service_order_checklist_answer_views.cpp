@@ -65,6 +65,15 @@ ServiceOrderChecklistAnswerControlWidget::ServiceOrderChecklistAnswerControlWidg
             button->setFocusPolicy(Qt::NoFocus);
 }
 
+void ServiceOrderChecklistAnswerControlWidget::setAnswer(std::optional<bool> answer)
+{
+    if (answer == m_answer)
+        return;
+    m_answer = answer;
+    m_pass->setSelected(answer == std::optional<bool>(true));
+    m_fail->setSelected(answer == std::optional<bool>(false));
+}
+
 void ServiceOrderChecklistAnswerControlWidget::pressed(bool value)
 {
     const std::optional<bool> next = m_answer == std::optional<bool>(value) ? std::nullopt : std::optional<bool>(value);

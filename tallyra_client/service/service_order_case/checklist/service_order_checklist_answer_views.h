@@ -25,6 +25,8 @@ public:
     ServiceOrderChecklistAnswerButton* passButton() const { return m_pass; }
     ServiceOrderChecklistAnswerButton* failButton() const { return m_fail; }
     std::optional<bool> answer() const { return m_answer; }
+    // Shows another answer; the buttons and their focus stay.
+    void setAnswer(std::optional<bool> answer);
 
 private:
     void pressed(bool value);

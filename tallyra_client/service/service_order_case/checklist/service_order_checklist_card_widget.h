@@ -22,6 +22,8 @@ class QVBoxLayout;
 namespace tallyra {
 
 class ServiceOrderCaseCubit;
+class ServiceOrderChecklistBlockWidget;
+class ServiceOrderIntakeCautionLineWidget;
 
 class ServiceOrderChecklistCardWidget : public QWidget {
     Q_OBJECT
@@ -46,10 +48,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Every state: the views that show stay, keyed by job type uid and row, and take only what
+    // changed.
     void render();
-    QWidget* block(const ServiceOrderChecklistBlock& block, bool live);
-    QWidget* row(const ServiceOrderChecklistShownItem& shown, const QString& uid, int position, bool live,
-                 bool blockPassed);
+    void ensureContent();
+    void renderJobTypesError(const ServiceOrderChecklistCardState& s, bool shown);
+    void renderBlocks(const QList<ServiceOrderChecklistBlock>& blocks);
     void onAnswered(const QString& uid, const ServiceOrderChecklistShownItem& shown, std::optional<bool> answer);
     void onStartDeclined(const QString& uid);
     void onRetried();
@@ -61,8 +65,15 @@ private:
     ServiceOrderStatusChangeFacts m_facts;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_content = nullptr;
-    QHash<QString, QPointer<QWidget>> m_headers;
+    QVBoxLayout* m_contentColumn = nullptr;
+    QWidget* m_errorLine = nullptr;
+    ServiceOrderIntakeCautionLineWidget* m_error = nullptr;
     QPointer<GlobalButton> m_retry;
+    QWidget* m_errorGap = nullptr;
+    QWidget* m_box = nullptr;
+    QVBoxLayout* m_boxColumn = nullptr;
+    QHash<QString, ServiceOrderChecklistBlockWidget*> m_blocks;
+    QList<ServiceOrderChecklistBlockWidget*> m_blockOrder;
     bool m_narrow = false;
 };
 

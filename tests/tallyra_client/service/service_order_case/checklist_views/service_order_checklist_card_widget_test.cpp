@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -10,6 +11,9 @@
 #include "core/keyboard/key_router.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
+#include "service/service_order_case/checklist/service_order_checklist_mark.h"
+#include "service/service_order_case/service_order_case_view.h"
+#include "service/service_orders/service_order_cells.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
 #include "support/device_context_fixture.h"
@@ -71,10 +75,14 @@ protected:
         pumpEvents(20);
         GlobalBanner::reset();
     }
-    ServiceOrderChecklistCardWidget* card(const api::Json& c, ServiceOrderCaseStoreENUM store, int width = 820)
+    static ServiceOrderCaseReach reachOf(ServiceOrderCaseStoreENUM store)
     {
         ServiceOrderCaseReach reach;
         reach.caseStore = store;
+        return reach;
+    }
+    static ServiceOrderStatusChangeFacts factsOf(const api::Json& c)
+    {
         ServiceOrderStatusChangeFacts facts;
         facts.serviceOrder = cardCase(c);
         ServiceStatus bench;
@@ -82,9 +90,16 @@ protected:
         bench.name = QStringLiteral("On the bench");
         bench.serviceState = ServiceStateENUM::inProgress;
         facts.serviceStatuses = QList<ServiceStatus>{bench};
-        auto* view = new ServiceOrderChecklistCardWidget(cubit, caseCubit, cardCase(c), reach, facts);
+        return facts;
+    }
+    // The card alone, or placed by the caller (inside a case view).
+    ServiceOrderChecklistCardWidget* card(const api::Json& c, ServiceOrderCaseStoreENUM store, int width = 820,
+                                          bool placed = true)
+    {
+        auto* view = new ServiceOrderChecklistCardWidget(cubit, caseCubit, cardCase(c), reachOf(store), factsOf(c));
         view->setFixedWidth(width);
-        static_cast<QVBoxLayout*>(window.layout())->insertWidget(0, view);
+        if (placed)
+            static_cast<QVBoxLayout*>(window.layout())->insertWidget(0, view);
         pumpUntil([&] { return !cubit->state().jobTypes.isInProgress(); });
         settle();
         return view;
@@ -171,6 +186,116 @@ TEST_F(ServiceOrderChecklistCardWidgetTest, AJobTypesErrorShowsRetryAndANarrowCa
     tap(Qt::Key_Return);
     ASSERT_TRUE(pumpUntil([&] { return view->header(QStringLiteral("job-diagnose")) != nullptr; }));
     ASSERT_TRUE(pumpUntil([&] { return view->header(QStringLiteral("job-diagnose"))->hasFocus(); }));
+}
+
+TEST_F(ServiceOrderChecklistCardWidgetTest, ASavingRowShowsItsWorkingMarkAndTheNewAnswerWhileItsColourWaits)
+{
+    client->script("GET", kJobTypes, 200, fixtureAnswer("service_checklists", "job_types.json"));
+    api::Json landed = cardCaseJson();
+    client->script("PUT", kAnswers, 200, QByteArray::fromStdString(landed.dump()));
+    client->hold("PUT", kAnswers);
+    auto* view = card(cardCaseJson(), ServiceOrderCaseStoreENUM::store);
+    // "Battery health read" (row 0 of Diagnosis) is stored as a pass; Fail is pressed on it.
+    auto* fail = qobject_cast<ServiceOrderChecklistAnswerButton*>(keyed(view, QStringLiteral("fail:job-diagnose:0")));
+    ASSERT_NE(fail, nullptr);
+    QWidget* row = fail->parentWidget();
+    while (row && row->objectName() != QLatin1String("ServiceOrderChecklistRow"))
+        row = row->parentWidget();
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->property("answeredBy").toString().isEmpty());
+    QTest::mouseClick(fail, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return cubit->state().isSaving(QStringLiteral("Battery health read"),
+                                                                 QStringLiteral("job-diagnose")); }));
+    settle();
+    auto* saving = row->findChild<QWidget*>(QStringLiteral("ServiceOrderChecklistSaving"));
+    ASSERT_NE(saving, nullptr);
+    EXPECT_TRUE(saving->isVisible());
+    EXPECT_TRUE(row->property("answeredBy").toString().isEmpty()) << "the working mark in place of who answered";
+    EXPECT_TRUE(fail->isSelected()) << "the same button, now showing the new answer";
+    EXPECT_TRUE(fail->hasFocus());
+    // The row keeps the pass ground of the answer that landed.
+    const QImage shot = row->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(QPoint(4, row->height() / 2) * row->devicePixelRatioF()),
+              serviceOrderChecklistTone(true).fill);
+    screenshot(view, "service_order_checklist_card_saving");
+    client->release("PUT", kAnswers);
+    ASSERT_TRUE(pumpUntil([&] { return !cubit->state().isSaving(QStringLiteral("Battery health read"),
+                                                                  QStringLiteral("job-diagnose")); }));
+    EXPECT_EQ(row->findChild<QWidget*>(QStringLiteral("ServiceOrderChecklistSaving")), nullptr);
+}
+
+TEST_F(ServiceOrderChecklistCardWidgetTest, ACaseOfAnotherStoreShowsMarksAndDashesOnly)
+{
+    client->script("GET", kJobTypes, 200, fixtureAnswer("service_checklists", "job_types.json"));
+    auto* view = card(cardCaseJson(), ServiceOrderCaseStoreENUM::other);
+    EXPECT_FALSE(view->isLive());
+    // Every block open, so every row shows.
+    for (const char* uid : {"job-diagnose", "job-board", ""})
+        if (!cubit->state().openJobTypeUids.contains(QString::fromUtf8(uid)))
+            cubit->onBlockToggled(QString::fromUtf8(uid));
+    settle();
+    EXPECT_TRUE(view->findChildren<ServiceOrderChecklistAnswerButton*>().isEmpty()) << "no live control";
+    int marks = 0;
+    for (auto* mark : view->findChildren<ServiceOrderChecklistMarkWidget*>())
+        marks += mark->isVisible() ? 1 : 0;
+    EXPECT_GT(marks, 0);
+    EXPECT_FALSE(view->findChildren<ServiceOrderEmptyValueWidget*>().isEmpty()) << "a dash where nothing is answered";
+    screenshot(view, "service_order_checklist_card_read_only");
+}
+
+TEST_F(ServiceOrderChecklistCardWidgetTest, AnAnswerKeepsItsRowAndAFocusedAnswerThatGoesHandsTheFocusToTheWork)
+{
+    client->script("GET", kJobTypes, 200, fixtureAnswer("service_checklists", "job_types.json"));
+    auto* caseView = new ServiceOrderCaseView;
+    static_cast<QVBoxLayout*>(window.layout())->insertWidget(0, caseView);
+    auto* view = card(cardCaseJson(), ServiceOrderCaseStoreENUM::store, 700, false);
+    auto* first = new QPushButton(QStringLiteral("First in the work"));
+    first->setObjectName(QStringLiteral("workFirst"));
+    auto* railStop = new QPushButton(QStringLiteral("Shelf"));
+    ServiceOrderCaseViewPieces pieces;
+    pieces.railTop = {railStop};
+    pieces.workSections = {first, view};
+    caseView->setPieces(std::move(pieces));
+    settle();
+    pumpEvents(20);
+
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"the block closes", [&] { cubit->onBlockToggled(QStringLiteral("job-diagnose")); }},
+        {"the case moves past the work",
+         [&] { view->setInputs(cardCase(cardCaseJson("READY_FOR_PICKUP")), reachOf(ServiceOrderCaseStoreENUM::store),
+                               factsOf(cardCaseJson("READY_FOR_PICKUP"))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setInputs(cardCase(cardCaseJson()), reachOf(ServiceOrderCaseStoreENUM::store), factsOf(cardCaseJson()));
+        if (!cubit->state().openJobTypeUids.contains(QStringLiteral("job-diagnose")))
+            cubit->onBlockToggled(QStringLiteral("job-diagnose"));
+        settle();
+        QWidget* pass = keyed(view, QStringLiteral("pass:job-diagnose:2"));
+        ASSERT_NE(pass, nullptr);
+        pass->setFocus();
+        ASSERT_TRUE(pass->hasFocus());
+        // A case that lands with the row answered keeps its views and the focus.
+        api::Json answered = cardCaseJson();
+        answered["checklistAnswers"].push_back({{"serviceJobTypeUid", "job-diagnose"}, {"item", "Screen checked"},
+                                                {"checked", true}, {"tenantUserUid", "user-tech"},
+                                                {"tenantUserDisplayName", "Jonas Berg"},
+                                                {"screenAccountTenantUserUid", ""},
+                                                {"answeredAt", "2025-11-15T08:09:00.000Z"}});
+        view->setInputs(cardCase(answered), reachOf(ServiceOrderCaseStoreENUM::store), factsOf(answered));
+        settle();
+        EXPECT_EQ(keyed(view, QStringLiteral("pass:job-diagnose:2")), pass);
+        EXPECT_TRUE(pass->hasFocus());
+        EXPECT_TRUE(static_cast<ServiceOrderChecklistAnswerButton*>(pass)->isSelected());
+        c.leave();
+        settle();
+        pumpEvents(10);
+        EXPECT_EQ(QApplication::focusWidget(), first);
+    }
 }
 
 } // namespace service_order_checklist_card_widget_tests
