@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,12 @@ QCoro::Task<bool> onConfirmServiceOrderStatusChoice(QWidget* context,
 QCoro::Task<ServiceOrderStatusChangeOutcome>
 onWriteServiceOrderStatus(QWidget* context, std::shared_ptr<ServiceOrderStatusChangeCubit> change,
                           ServiceStatus status, std::optional<ServiceOrderPaymentNeeded> askedSale = std::nullopt);
+
+// Tests only: while set, onWriteServiceOrderStatus runs this fake in its place (an empty one ends
+// that).
+using ServiceOrderStatusWriteFake = std::function<QCoro::Task<ServiceOrderStatusChangeOutcome>(
+    QWidget*, std::shared_ptr<ServiceOrderStatusChangeCubit>, ServiceStatus)>;
+void setServiceOrderStatusWriteFakeForTests(ServiceOrderStatusWriteFake fake);
 
 // Opens the status change dialog.
 QCoro::Task<ServiceOrderStatusChangeOutcome>
