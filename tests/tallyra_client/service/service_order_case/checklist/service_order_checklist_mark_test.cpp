@@ -114,6 +114,8 @@ TEST_F(ServiceOrderChecklistMark, AnswerButtonTakesTheFocusThenReportsAndNeverTo
     EXPECT_TRUE(pass->isSelected());
     fail->setFocus();
     test::tap(Qt::Key_Return);
+    // Space never presses a button.
+    test::tap(Qt::Key_Space);
     EXPECT_EQ(presses, (QList<bool>{true, false}));
     EXPECT_FALSE(fail->isSelected());
 
