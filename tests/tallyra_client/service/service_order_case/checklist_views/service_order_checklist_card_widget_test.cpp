@@ -224,6 +224,50 @@ TEST_F(ServiceOrderChecklistCardWidgetTest, ASavingRowShowsItsWorkingMarkAndTheN
     EXPECT_EQ(row->findChild<QWidget*>(QStringLiteral("ServiceOrderChecklistSaving")), nullptr);
 }
 
+TEST_F(ServiceOrderChecklistCardWidgetTest, APassedBlockTakesThePassFillAndOneFailureSwapsItForTheFailedChip)
+{
+    client->script("GET", kJobTypes, 200, fixtureAnswer("service_checklists", "job_types.json"));
+    const auto withBoard = [](bool powerOn) {
+        api::Json c = cardCaseJson();
+        for (const auto& [item, checked] : {std::pair{"Board cleaned", true}, std::pair{"Power on test", powerOn}})
+            c["checklistAnswers"].push_back({{"serviceJobTypeUid", "job-board"}, {"item", item}, {"checked", checked},
+                                             {"tenantUserUid", "user-tech"}, {"tenantUserDisplayName", "Jonas Berg"},
+                                             {"screenAccountTenantUserUid", ""},
+                                             {"answeredAt", "2025-11-15T08:09:00.000Z"}});
+        return c;
+    };
+    auto* view = card(withBoard(true), ServiceOrderCaseStoreENUM::store);
+    if (!cubit->state().openJobTypeUids.contains(QStringLiteral("job-board")))
+        cubit->onBlockToggled(QStringLiteral("job-board"));
+    settle();
+    QWidget* head = view->header(QStringLiteral("job-board"));
+    ASSERT_NE(head, nullptr);
+    QWidget* block = head->parentWidget();
+    const auto countOf = [&] {
+        auto* count = block->findChild<QLabel*>(QStringLiteral("ServiceOrderChecklistBlockCount"));
+        return count ? count->text() : QString();
+    };
+    const auto chipOf = [&] { return block->findChild<QLabel*>(QStringLiteral("ServiceOrderChecklistFailedChip")); };
+    EXPECT_TRUE(block->property("passed").toBool());
+    EXPECT_EQ(countOf(), QStringLiteral("Done \u00B7 2 of 2"));
+    EXPECT_EQ(chipOf(), nullptr);
+    EXPECT_EQ(head->grab().toImage().pixelColor(QPoint(4, 4) * head->devicePixelRatioF()),
+              serviceOrderChecklistTone(true).fill);
+    screenshot(view, "service_order_checklist_card_passed");
+
+    // One failure: no fill, the chip, and still the done form.
+    view->setInputs(cardCase(withBoard(false)), reachOf(ServiceOrderCaseStoreENUM::store), factsOf(withBoard(false)));
+    settle();
+    ASSERT_EQ(view->header(QStringLiteral("job-board")), head) << "the block stays";
+    EXPECT_FALSE(block->property("passed").toBool());
+    EXPECT_EQ(countOf(), QStringLiteral("Done \u00B7 2 of 2"));
+    ASSERT_NE(chipOf(), nullptr);
+    EXPECT_EQ(chipOf()->text(), QStringLiteral("1 failed"));
+    EXPECT_NE(head->grab().toImage().pixelColor(QPoint(4, 4) * head->devicePixelRatioF()),
+              serviceOrderChecklistTone(true).fill);
+    screenshot(view, "service_order_checklist_card_failed");
+}
+
 TEST_F(ServiceOrderChecklistCardWidgetTest, ACaseOfAnotherStoreShowsMarksAndDashesOnly)
 {
     client->script("GET", kJobTypes, 200, fixtureAnswer("service_checklists", "job_types.json"));
