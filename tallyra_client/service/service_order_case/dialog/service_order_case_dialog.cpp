@@ -244,6 +244,8 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
     // The status control opens the status menu.
     if (takesPart && !s.readOnly)
         header.onStatusPressed = [cubit = m_cubit](QWidget* control) { return onPickServiceOrderCaseStatus(control, cubit); };
+    // Writing on the case: the texts box, the title and assignee actions, the note and their keys.
+    m_writing.place(this, m_cubit, s, c, r, header, pieces, m_actions, m_log);
     if (!m_header)
         m_header = new ServiceOrderCaseHeaderWidget(header, m_view->caseFocus());
     else

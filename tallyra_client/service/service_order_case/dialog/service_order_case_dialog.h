@@ -27,6 +27,7 @@
 #include "service/service_order_case/state/service_order_case_state.h"
 #include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
+#include "service/service_order_case/writing/service_order_case_writing_placement.h"
 #include "widgets/global_dialog.h"
 
 class QStackedLayout;
@@ -120,6 +121,8 @@ private:
     // The checklists card and its controller, the dialog's one source of the job types.
     std::shared_ptr<ServiceOrderChecklistCardCubit> m_checklistCubit;
     QPointer<ServiceOrderChecklistCardWidget> m_checklistCard;
+    // The texts box, the title and assignee actions, the note and their keys.
+    ServiceOrderCaseWritingPlacement m_writing;
 };
 
 } // namespace tallyra

@@ -80,9 +80,7 @@ void ServiceOrderCaseLogSectionWidget::setState(const ServiceOrderCaseState& s)
             m_timeline->setInputs(std::move(inputs));
         } else {
             m_timeline = new ServiceOrderCaseTimelineWidget(std::move(inputs), m_onEntryOpened);
-            // The Note and Message actions come with their own dialogs; until then no buttons.
-            m_log = new ServiceOrderCaseLogWidget(m_timeline, m_noteNode, {}, {});
-            layout()->addWidget(m_log);
+            makeLog();
         }
         return;
     }
@@ -132,6 +130,31 @@ void ServiceOrderCaseLogSectionWidget::setState(const ServiceOrderCaseState& s)
     }
 }
 
+void ServiceOrderCaseLogSectionWidget::makeLog()
+{
+    std::function<void()> note;
+    if (m_onNote)
+        note = [self = QPointer<ServiceOrderCaseLogSectionWidget>(this)] {
+            if (self && self->m_onNote)
+                self->m_onNote();
+        };
+    // The Message action comes with its own dialog; until then no button.
+    m_log = new ServiceOrderCaseLogWidget(m_timeline, m_noteNode, note, {});
+    layout()->addWidget(m_log);
+}
+
+void ServiceOrderCaseLogSectionWidget::setOnNote(std::function<void()> onNote)
+{
+    const bool hadNote = bool(m_onNote);
+    m_onNote = std::move(onNote);
+    if (!m_log || hadNote == bool(m_onNote))
+        return;
+    // The button row comes or goes around the same timeline.
+    m_timeline->setParent(this);
+    delete m_log.data();
+    makeLog();
+}
+
 void ServiceOrderCaseLogSectionWidget::onRetried()
 {
     QPointer<ServiceOrderCaseLogSectionWidget> self(this);
@@ -173,6 +196,8 @@ ServiceOrderCaseLogSectionWidget* serviceOrderCaseLogSection(QPointer<ServiceOrd
 {
     if (!slot)
         slot = new ServiceOrderCaseLogSectionWidget(cubit, std::move(onEntryOpened));
+    else if (!slot->timeline())
+        slot->setOnEntryOpened(std::move(onEntryOpened));
     slot->setState(state);
     return slot;
 }

@@ -29,6 +29,10 @@ public:
 
     // Shows what the state says; the timeline and its rows are kept while the entries are read.
     void setState(const ServiceOrderCaseState& state);
+    // The open action of a timeline not made yet.
+    void setOnEntryOpened(Open onEntryOpened) { m_onEntryOpened = std::move(onEntryOpened); }
+    // The Note button's action; none shows no button.
+    void setOnNote(std::function<void()> onNote);
 
     ServiceOrderCaseTimelineWidget* timeline() const { return m_timeline; }
     ServiceOrderCaseLogWidget* log() const { return m_log; }
@@ -40,8 +44,10 @@ public:
 private:
     void clearTransient();
     void onRetried();
+    void makeLog();
     std::shared_ptr<ServiceOrderCaseCubit> m_cubit;
     Open m_onEntryOpened;
+    std::function<void()> m_onNote;
     FocusNode* m_noteNode = nullptr;
     QPointer<ServiceOrderCaseTimelineWidget> m_timeline;
     QPointer<ServiceOrderCaseLogWidget> m_log;

@@ -14,6 +14,7 @@
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/service_order_case_focus.h"
+#include "service/service_order_case/texts/service_order_case_in_place_text.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/service_orders/service_order_cells.h"
 #include "widgets/elided_label.h"
@@ -197,6 +198,8 @@ void ServiceOrderCaseHeaderWidget::setInputs(ServiceOrderCaseHeaderInputs inputs
     rebuild();
 }
 
+ServiceOrderCaseInPlaceTextWidget* ServiceOrderCaseHeaderWidget::titleEditor() const { return m_titleEditor.data(); }
+
 QString ServiceOrderCaseHeaderWidget::headingText() const
 {
     return AppLocalizations::current().serviceOrderCaseHeading(m_inputs.serviceOrder.serviceNumber);
@@ -265,6 +268,11 @@ void ServiceOrderCaseHeaderWidget::rebuild()
         m_caseFocus->headerTitleNode()->hide();
         m_caseFocus->headerTitleNode()->setParent(this);
     }
+    // The title editor stays, so an edit in progress survives a new reading.
+    if (m_titleEditor && m_content && m_content->isAncestorOf(m_titleEditor)) {
+        m_titleEditor->hide();
+        m_titleEditor->setParent(this);
+    }
     delete m_content;
     m_titleLine = m_reachLine = m_errorLine = m_priority = m_assignee = nullptr;
 
@@ -299,18 +307,34 @@ void ServiceOrderCaseHeaderWidget::rebuild()
                                                                                     : palette.textHigh));
         line->setObjectName(QStringLiteral("ServiceOrderCaseTitleLine"));
         m_titleLine = line;
+        ServiceOrderCaseInPlaceTextWidget::Inputs editor;
+        editor.text = m_inputs.serviceOrder.title;
+        editor.label = l.title();
+        editor.display = line;
+        editor.onSaved = m_inputs.onTitleSaved;
+        if (!m_titleEditor) {
+            m_titleEditor = new ServiceOrderCaseInPlaceTextWidget(std::move(editor));
+            m_titleEditor->setObjectName(QStringLiteral("ServiceOrderCaseTitleEditor"));
+        } else {
+            m_titleEditor->setInputs(std::move(editor));
+        }
         if (m_caseFocus && m_caseFocus->headerTitleNode()) {
             QWidget* node = m_caseFocus->headerTitleNode();
             delete node->layout();
-            qDeleteAll(node->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+            for (QWidget* child : node->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (child != m_titleEditor.data())
+                    delete child;
             auto* nodeColumn = new QVBoxLayout(node);
             nodeColumn->setContentsMargins(0, 0, 0, 0);
-            nodeColumn->addWidget(line);
+            nodeColumn->addWidget(m_titleEditor);
             column->addWidget(node);
             node->show();
         } else {
-            column->addWidget(line);
+            column->addWidget(m_titleEditor);
         }
+        m_titleEditor->show();
+    } else {
+        delete m_titleEditor.data();
     }
     column->addSpacing(8);
 
@@ -371,6 +395,9 @@ void ServiceOrderCaseHeaderWidget::rebuild()
     for (auto* dropdown : {m_statusDropdown.data(), m_assigneeDropdown.data()})
         if (dropdown && holdFocus == dropdown && !dropdown->hasFocus() && dropdown->isVisible())
             dropdown->setFocus(Qt::OtherFocusReason);
+    if (holdFocus && m_titleEditor && m_titleEditor->isAncestorOf(holdFocus) && !holdFocus->hasFocus()
+        && holdFocus->isVisible())
+        holdFocus->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tallyra

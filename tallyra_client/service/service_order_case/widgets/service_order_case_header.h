@@ -24,6 +24,7 @@ namespace tallyra {
 
 class GlobalWorkingIndicatorWidget;
 class ServiceOrderCaseFocus;
+class ServiceOrderCaseInPlaceTextWidget;
 class SymbolIconView;
 
 // A value framed as a button with a chevron. A click, Enter or Space runs the press action, which
@@ -106,6 +107,8 @@ public:
     QString assigneeText() const;
     // Null without a title line.
     QWidget* titleLine() const { return m_titleLine; }
+    // The title's in-place editor; null without a title line.
+    ServiceOrderCaseInPlaceTextWidget* titleEditor() const;
     QWidget* reachLine() const { return m_reachLine; }
     QWidget* statusesErrorLine() const { return m_errorLine; }
 
@@ -125,6 +128,7 @@ private:
     QWidget* m_reachLine = nullptr;
     QWidget* m_errorLine = nullptr;
     QWidget* m_assignee = nullptr;
+    QPointer<ServiceOrderCaseInPlaceTextWidget> m_titleEditor;
 };
 
 } // namespace tallyra
