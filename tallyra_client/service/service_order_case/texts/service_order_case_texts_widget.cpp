@@ -263,9 +263,11 @@ void ServiceOrderCaseClampedTextView::paintEvent(QPaintEvent*)
     for (int i = 0; i < shown; ++i) {
         const qreal y = i * metrics.lineSpacing();
         if (clamped && i == shown - 1) {
-            QString rest = text.mid(lines[i].textStart());
-            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-            p.drawText(QPointF(0, y + metrics.ascent()), metrics.elidedText(rest, Qt::ElideRight, width()));
+            // The last shown line ends with an ellipsis, as more follows.
+            QString own = text.mid(lines[i].textStart(), lines[i].textLength());
+            own.remove(QChar::LineSeparator);
+            own = own.trimmed() + QChar(0x2026);
+            p.drawText(QPointF(0, y + metrics.ascent()), metrics.elidedText(own, Qt::ElideRight, width()));
         } else {
             lines[i].setPosition(QPointF(0, 0));
             lines[i].draw(&p, QPointF(0, y));
@@ -310,7 +312,6 @@ ServiceOrderCaseDescriptionWidget::ServiceOrderCaseDescriptionWidget(QString des
     displayColumn->addWidget(m_empty);
 
     ButtonOptions more;
-    more.compact = true;
     more.symbol = kTextsMoreGlyph;
     m_showMore = new GlobalButton(GlobalButtonKind::text, l.showMore(), [self] {
         if (self)

@@ -32,6 +32,26 @@ QString assigneeTenantUserUid(const TallyraUser& user)
     return user.tenantUser ? user.tenantUser->tenantUserUid : QString();
 }
 
+// As high as its entries up to the menu's limit; further entries scroll.
+class AssigneeMenuScroll : public QScrollArea {
+public:
+    QSize sizeHint() const override
+    {
+        const int content = widget() ? widget()->sizeHint().height() : 0;
+        return {ServiceOrderCaseAssigneeMenuWidget::kWidth,
+                std::min(content + 2 * frameWidth(), ServiceOrderCaseAssigneeMenuWidget::kMaxHeight)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 // One page: the query is left out when empty.
 QCoro::Task<QList<ServiceAssignee>> assigneePage(ServiceRepository repository, QString query, QString storeUid,
                                                  QString tenantUid, QString serviceOrderUid, int pageSize)
@@ -129,13 +149,12 @@ ServiceOrderCaseAssigneeMenuWidget::ServiceOrderCaseAssigneeMenuWidget(
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_scroll = new QScrollArea;
+    m_scroll = new AssigneeMenuScroll;
     m_scroll->setObjectName(QStringLiteral("ServiceOrderCaseAssigneeScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setMaximumHeight(kMaxHeight);
     m_list = new QWidget;
     auto* column = new QVBoxLayout(m_list);
     column->setContentsMargins(4, 4, 4, 4);
@@ -290,8 +309,7 @@ void ServiceOrderCaseAssigneeMenuWidget::render()
         m_noMatch = line;
         m_results->addWidget(line);
     }
-    // As high as the entries, up to the menu's limit; further entries scroll.
-    m_scroll->setFixedHeight(std::min(m_list->sizeHint().height(), kMaxHeight));
+    m_scroll->updateGeometry();
     if (searchHadFocus && QApplication::focusWidget() != m_search->lineEdit())
         m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
 }

@@ -364,6 +364,7 @@ TEST_F(ServiceOrderCaseWritingTest, TheMenuSaysNobodyOrNoMatchOffersTryAgainAndI
                                                         [&](QString uid) { picked.append(uid); });
     column->addWidget(menu);
     window.layout()->addWidget(frame);
+    frame->show();
     ensureAppLook();
     client->script("GET", kAssignees, 200, bodyOf(assigneesPage({})));
     runTask(search->onInit());
@@ -374,6 +375,8 @@ TEST_F(ServiceOrderCaseWritingTest, TheMenuSaysNobodyOrNoMatchOffersTryAgainAndI
     QLabel* nobody = menu->noMatchLine();
     ASSERT_NE(nobody, nullptr);
     EXPECT_EQ(nobody->text(), QStringLiteral("Nobody at this store can be assigned."));
+    pumpEvents(20);
+    settleLayouts();
     screenshot(frame, QStringLiteral("service-case-assignee-nobody"));
 
     client->script("GET", kAssignees, 500, R"({"code":"ErrInternal","message":"The user list is away"})");
@@ -383,6 +386,8 @@ TEST_F(ServiceOrderCaseWritingTest, TheMenuSaysNobodyOrNoMatchOffersTryAgainAndI
     ASSERT_NE(error, nullptr);
     ASSERT_EQ(error->buttons().size(), 1);
     EXPECT_EQ(error->buttons().first()->text(), QStringLiteral("Try again"));
+    pumpEvents(20);
+    settleLayouts();
     screenshot(frame, QStringLiteral("service-case-assignee-error"));
     client->script("GET", kAssignees, 200,
                    bodyOf(assigneesPage({{"user-tech", "Jonas Berg"}, {"user-ola", "Ola Hansen"}, {kMe.toLatin1().constData(), "Kari Nordmann"}})));
@@ -393,6 +398,8 @@ TEST_F(ServiceOrderCaseWritingTest, TheMenuSaysNobodyOrNoMatchOffersTryAgainAndI
     auto* held = menu->findChild<GlobalListTileWidget*>(QStringLiteral("user-tech"));
     ASSERT_NE(held, nullptr);
     EXPECT_TRUE(held->options().selected);
+    pumpEvents(20);
+    settleLayouts();
     screenshot(frame, QStringLiteral("service-case-assignee-results"));
 
     client->script("GET", kAssignees, 200, bodyOf(assigneesPage({})));
