@@ -90,11 +90,13 @@ protected:
         spawn(out.run(ServiceOrderCaseDialog::open(&window, r, false, kCase)), QStringLiteral("e2e case"));
         EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseDialog*>() != nullptr; }));
         auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
-        EXPECT_TRUE(test::pumpUntil([&] {
-            const ServiceOrderCaseState& s = dialog->cubit()->state();
-            return dialog->caseView() && s.intakeForm.isComplete() && s.stores.isComplete()
-                && s.serviceStatuses.isComplete() && s.events.isComplete() && s.notifications.isComplete();
-        }, 15000));
+        EXPECT_TRUE(test::pumpUntil(
+            [&] {
+                const ServiceOrderCaseState& s = dialog->cubit()->state();
+                return dialog->caseView() && s.intakeForm.isComplete() && s.stores.isComplete()
+                    && s.serviceStatuses.isComplete() && s.events.isComplete() && s.notifications.isComplete();
+            },
+            15000));
         test::settleLayouts();
         test::pumpEvents(50);
         return dialog;
@@ -141,10 +143,13 @@ TEST_F(ServiceCaseWritingEndToEnd, ANoteHeadsTheLogAColleagueFoundByNameHoldsThe
     ASSERT_EQ(eventsOf("NOTE").size(), notesBefore + 1);
     ServiceOrderCaseTimelineWidget* timeline = dialog->findChild<ServiceOrderCaseTimelineWidget*>();
     ASSERT_NE(timeline, nullptr);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        const auto rows = timeline->allRows();
-        return !rows.isEmpty() && rows.first().event && rows.first().event->note == QStringLiteral("Kunden ringte om prisen");
-    }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto rows = timeline->allRows();
+            return !rows.isEmpty() && rows.first().event
+                && rows.first().event->note == QStringLiteral("Kunden ringte om prisen");
+        },
+        15000));
     EXPECT_EQ(timeline->allRows().first().event->eventType, ServiceEventTypeENUM::note);
 
     // The assignee menu finds Ola by part of his name.
@@ -153,10 +158,12 @@ TEST_F(ServiceCaseWritingEndToEnd, ANoteHeadsTheLogAColleagueFoundByNameHoldsThe
     assignee->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return);
     ServiceOrderCaseAssigneeMenuWidget* menu = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] {
-        menu = window.findChild<ServiceOrderCaseAssigneeMenuWidget*>();
-        return menu && !menu->shownUids().isEmpty();
-    }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            menu = window.findChild<ServiceOrderCaseAssigneeMenuWidget*>();
+            return menu && !menu->shownUids().isEmpty();
+        },
+        15000));
     EXPECT_TRUE(assignee->isOpen());
     EXPECT_EQ(menu->shownUids(), (QList<QString>{"user-demo-1", "user-demo-2"}));
     menu->searchLine()->setFocus();
@@ -167,15 +174,19 @@ TEST_F(ServiceCaseWritingEndToEnd, ANoteHeadsTheLogAColleagueFoundByNameHoldsThe
     menu->findChild<GlobalListTileWidget*>(QStringLiteral("user-demo-2"))->setFocus();
     test::tap(Qt::Key_Return);
     const qsizetype assignedBefore = eventsOf("ASSIGNED").size();
-    ASSERT_TRUE(test::pumpUntil([&] { return caseRow().value("assignedUserUid", std::string()) == "user-demo-2"; },
-                                15000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return caseRow().value("assignedUserUid", std::string()) == "user-demo-2"; }, 15000));
     EXPECT_EQ(caseRow().value("assignedUserDisplayName", std::string()), "Ola Hansen");
     EXPECT_EQ(eventsOf("ASSIGNED").size(), assignedBefore + 1);
-    ASSERT_TRUE(test::pumpUntil([&] { return dialog->header()->assigneeText() == QStringLiteral("Ola Hansen"); }, 15000));
-    ASSERT_TRUE(test::pumpUntil([&] {
-        const auto rows = timeline->allRows();
-        return !rows.isEmpty() && rows.first().event && rows.first().event->eventType == ServiceEventTypeENUM::assigned;
-    }, 15000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return dialog->header()->assigneeText() == QStringLiteral("Ola Hansen"); }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto rows = timeline->allRows();
+            return !rows.isEmpty() && rows.first().event
+                && rows.first().event->eventType == ServiceEventTypeENUM::assigned;
+        },
+        15000));
 
     // The title, changed in place and saved with Enter.
     ServiceOrderCaseInPlaceTextWidget* title = dialog->header()->titleEditor();
@@ -183,16 +194,15 @@ TEST_F(ServiceCaseWritingEndToEnd, ANoteHeadsTheLogAColleagueFoundByNameHoldsThe
     ASSERT_TRUE(title->isEditable());
     title->displayNode()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return title->editFocusNode() && QApplication::focusWidget() == title->editFocusNode();
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return title->editFocusNode() && QApplication::focusWidget() == title->editFocusNode(); }));
     test::typeText(QStringLiteral("Girene hopper"));
     test::screenshot(&window, QStringLiteral("service-case-writing-e2e-title-editing"));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return caseRow().value("title", std::string()) == "Girene hopper"; }, 15000));
     ASSERT_TRUE(test::pumpUntil([&] { return !title->isEditing(); }));
-    ASSERT_TRUE(test::pumpUntil([&] { return dialog->header()->titleEditor()->value() == QStringLiteral("Girene hopper"); },
-                                15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return dialog->header()->titleEditor()->value() == QStringLiteral("Girene hopper"); }, 15000));
     test::pumpEvents(50);
     EXPECT_EQ(QApplication::focusWidget(), dialog->header()->titleEditor()->displayNode());
     test::screenshot(&window, QStringLiteral("service-case-writing-e2e-done"));

@@ -203,18 +203,24 @@ void ServiceOrderCaseInPlaceTextWidget::buildEditor()
 
     ButtonOptions cancelOptions;
     cancelOptions.compact = true;
-    m_cancel = new GlobalButton(GlobalButtonKind::text, l.cancel(), [self] {
-        if (self)
-            self->cancelEditing();
-    }, cancelOptions);
+    m_cancel = new GlobalButton(
+        GlobalButtonKind::text, l.cancel(),
+        [self] {
+            if (self)
+                self->cancelEditing();
+        },
+        cancelOptions);
     m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseInPlaceCancel"));
     ButtonOptions saveOptions;
     saveOptions.symbol = kInPlaceCheck;
     saveOptions.shortcut = ShortcutConfig(Qt::Key_Return, true);
-    m_save = new GlobalButton(GlobalButtonKind::primary, l.save(), [self] {
-        if (self)
-            spawn(self->save(), QStringLiteral("case text save"));
-    }, saveOptions);
+    m_save = new GlobalButton(
+        GlobalButtonKind::primary, l.save(),
+        [self] {
+            if (self)
+                spawn(self->save(), QStringLiteral("case text save"));
+        },
+        saveOptions);
     m_save->setObjectName(QStringLiteral("ServiceOrderCaseInPlaceSave"));
 
     if (m_inputs.multiline) {

@@ -66,13 +66,13 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(6, 2, 8, 2);
         row->setSpacing(4);
-        row->addWidget(new SymbolIconView(type == ServiceEventTypeENUM::diagnosis ? kTextsDiagnosisGlyph
-                                                                                   : kTextsResolutionGlyph,
-                                          16, ink),
-                       0, Qt::AlignVCenter);
+        row->addWidget(
+            new SymbolIconView(type == ServiceEventTypeENUM::diagnosis ? kTextsDiagnosisGlyph : kTextsResolutionGlyph,
+                               16, ink),
+            0, Qt::AlignVCenter);
         const AppLocalizations& l = AppLocalizations::current();
         auto* label = new QLabel(type == ServiceEventTypeENUM::diagnosis ? l.serviceEventTypeDiagnosisLabel()
-                                                                          : l.serviceEventTypeResolutionLabel());
+                                                                         : l.serviceEventTypeResolutionLabel());
         label->setTextFormat(Qt::PlainText);
         ControlStyles::textStyle(label, textsBodyStyle().withWeight(600).withColor(ink));
         row->addWidget(label, 0, Qt::AlignVCenter);
@@ -313,10 +313,13 @@ ServiceOrderCaseDescriptionWidget::ServiceOrderCaseDescriptionWidget(QString des
 
     ButtonOptions more;
     more.symbol = kTextsMoreGlyph;
-    m_showMore = new GlobalButton(GlobalButtonKind::text, l.showMore(), [self] {
-        if (self)
-            self->onExpandToggled();
-    }, more);
+    m_showMore = new GlobalButton(
+        GlobalButtonKind::text, l.showMore(),
+        [self] {
+            if (self)
+                self->onExpandToggled();
+        },
+        more);
     m_showMore->setObjectName(QStringLiteral("ServiceOrderCaseDescriptionShowMore"));
 
     ServiceOrderCaseInPlaceTextWidget::Inputs inputs;
@@ -686,8 +689,9 @@ void ServiceOrderCaseTextsWidget::updateSection(QPointer<QWidget>& slot, Service
     const ColorTheme& palette = ThemeManager::instance().palette();
     if (!slot) {
         slot = new QWidget;
-        slot->setObjectName(type == ServiceEventTypeENUM::diagnosis ? QStringLiteral("ServiceOrderCaseTextsDiagnosis")
-                                                                    : QStringLiteral("ServiceOrderCaseTextsResolution"));
+        slot->setObjectName(type == ServiceEventTypeENUM::diagnosis
+                                ? QStringLiteral("ServiceOrderCaseTextsDiagnosis")
+                                : QStringLiteral("ServiceOrderCaseTextsResolution"));
         auto* column = new QVBoxLayout(slot);
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(8);
@@ -721,13 +725,15 @@ void ServiceOrderCaseTextsWidget::updateSection(QPointer<QWidget>& slot, Service
         ButtonOptions options;
         options.symbol = kTextsAddGlyph;
         auto add = m_inputs.onTextAdded;
-        auto* button = new GlobalButton(GlobalButtonKind::icon, QString(), [add, type] { add(type); }, options);
+        auto* button = new GlobalButton(
+            GlobalButtonKind::icon, QString(), [add, type] { add(type); }, options);
         const QString tip = type == ServiceEventTypeENUM::diagnosis ? l.serviceOrderCaseAddDiagnosis()
                                                                     : l.serviceOrderCaseAddResolution();
         button->setToolTip(tip);
         button->setAccessibleName(tip);
-        button->setObjectName(type == ServiceEventTypeENUM::diagnosis ? QStringLiteral("ServiceOrderCaseAddDiagnosis")
-                                                                      : QStringLiteral("ServiceOrderCaseAddResolution"));
+        button->setObjectName(type == ServiceEventTypeENUM::diagnosis
+                                  ? QStringLiteral("ServiceOrderCaseAddDiagnosis")
+                                  : QStringLiteral("ServiceOrderCaseAddResolution"));
         m_addButtons.insert(int(type), button);
         heading->addWidget(button, 0, Qt::AlignVCenter);
     }

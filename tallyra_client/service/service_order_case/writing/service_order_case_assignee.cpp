@@ -65,16 +65,11 @@ QCoro::Task<QList<ServiceAssignee>> assigneePage(ServiceRepository repository, Q
 
 // ---- search -----------------------------------------------------------------------------------
 
-ServiceOrderCaseAssigneeSearchCubit::ServiceOrderCaseAssigneeSearchCubit(TallyraUser user,
-                                                                         ServiceRepository repository,
+ServiceOrderCaseAssigneeSearchCubit::ServiceOrderCaseAssigneeSearchCubit(TallyraUser user, ServiceRepository repository,
                                                                          QString storeUid, QString serviceOrderUid)
-    : Cubit(ServiceOrderCaseAssigneeSearchState{})
-    , m_user(std::move(user))
-    , m_repository(std::move(repository))
-    , m_storeUid(std::move(storeUid))
-    , m_serviceOrderUid(std::move(serviceOrderUid))
-{
-}
+    : Cubit(ServiceOrderCaseAssigneeSearchState{}), m_user(std::move(user)), m_repository(std::move(repository)),
+      m_storeUid(std::move(storeUid)), m_serviceOrderUid(std::move(serviceOrderUid))
+{}
 
 QCoro::Task<void> ServiceOrderCaseAssigneeSearchCubit::onInit()
 {
@@ -137,11 +132,8 @@ QCoro::Task<void> ServiceOrderCaseAssigneeSearchCubit::search(QString query)
 ServiceOrderCaseAssigneeMenuWidget::ServiceOrderCaseAssigneeMenuWidget(
     std::shared_ptr<ServiceOrderCaseAssigneeSearchCubit> cubit, QString assignedUserUid, QString userUid,
     std::function<void(QString)> onPicked, QWidget* parent)
-    : QWidget(parent)
-    , m_cubit(std::move(cubit))
-    , m_assignedUserUid(std::move(assignedUserUid))
-    , m_userUid(std::move(userUid))
-    , m_onPicked(std::move(onPicked))
+    : QWidget(parent), m_cubit(std::move(cubit)), m_assignedUserUid(std::move(assignedUserUid)),
+      m_userUid(std::move(userUid)), m_onPicked(std::move(onPicked))
 {
     setObjectName(QStringLiteral("ServiceOrderCaseAssigneeMenu"));
     setFixedWidth(kWidth);
@@ -160,6 +152,9 @@ ServiceOrderCaseAssigneeMenuWidget::ServiceOrderCaseAssigneeMenuWidget(
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(0);
     m_scroll->setWidget(m_list);
+    // The popover's surface shows through.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
     outer->addWidget(m_scroll);
 
     QPointer<ServiceOrderCaseAssigneeMenuWidget> self(this);
@@ -289,11 +284,11 @@ void ServiceOrderCaseAssigneeMenuWidget::render()
         }
     if (s.assignees.isError()) {
         auto cubit = m_cubit;
-        auto* error = new GlobalErrorWidget(l.somethingWentWrong(), s.assignees.error.value_or(QString()),
-                                            {GlobalErrorActionItem{l.retry(), [cubit] {
-                                                 spawn(cubit->onSearchRetried(), QStringLiteral("case assignee retry"));
-                                             }}},
-                                            false);
+        auto* error = new GlobalErrorWidget(
+            l.somethingWentWrong(), s.assignees.error.value_or(QString()),
+            {GlobalErrorActionItem{
+                l.retry(), [cubit] { spawn(cubit->onSearchRetried(), QStringLiteral("case assignee retry")); }}},
+            false);
         error->setObjectName(QStringLiteral("ServiceOrderCaseAssigneeError"));
         m_error = error;
         m_results->addWidget(error);
@@ -304,8 +299,9 @@ void ServiceOrderCaseAssigneeMenuWidget::render()
         line->setTextFormat(Qt::PlainText);
         line->setWordWrap(true);
         line->setContentsMargins(4, 4, 4, 4);
-        ControlStyles::textStyle(line, ThemeManager::instance().theme().textTheme.bodyMedium.withColor(
-                                           ThemeManager::instance().palette().textMedium));
+        ControlStyles::textStyle(line,
+                                 ThemeManager::instance().theme().textTheme.bodyMedium.withColor(
+                                     ThemeManager::instance().palette().textMedium));
         m_noMatch = line;
         m_results->addWidget(line);
     }

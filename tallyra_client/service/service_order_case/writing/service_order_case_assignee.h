@@ -76,8 +76,8 @@ public:
     static constexpr int kMaxHeight = 360;
 
     ServiceOrderCaseAssigneeMenuWidget(std::shared_ptr<ServiceOrderCaseAssigneeSearchCubit> cubit,
-                                       QString assignedUserUid, QString userUid,
-                                       std::function<void(QString)> onPicked, QWidget* parent = nullptr);
+                                       QString assignedUserUid, QString userUid, std::function<void(QString)> onPicked,
+                                       QWidget* parent = nullptr);
 
     bool offersAssignToMe() const;
     bool offersLeaveWithStore() const;

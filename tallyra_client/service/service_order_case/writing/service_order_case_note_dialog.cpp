@@ -57,11 +57,8 @@ std::optional<QString> ServiceOrderCaseNoteView::notifyLabel(ServiceOrderCaseHol
 ServiceOrderCaseNoteView::ServiceOrderCaseNoteView(std::shared_ptr<ServiceOrderCaseCubit> cubit, QString assigneeName,
                                                    ServiceOrderCaseHolderENUM holder, std::function<void()> onSaved,
                                                    std::function<void()> onCancel, QWidget* parent)
-    : QWidget(parent)
-    , m_cubit(std::move(cubit))
-    , m_notifyLabel(notifyLabel(holder, assigneeName))
-    , m_onSaved(std::move(onSaved))
-    , m_onCancel(std::move(onCancel))
+    : QWidget(parent), m_cubit(std::move(cubit)), m_notifyLabel(notifyLabel(holder, assigneeName)),
+      m_onSaved(std::move(onSaved)), m_onCancel(std::move(onCancel))
 {
     setObjectName(QStringLiteral("ServiceOrderCaseNote"));
     const AppLocalizations& l = AppLocalizations::current();
@@ -131,16 +128,20 @@ ServiceOrderCaseNoteView::ServiceOrderCaseNoteView(std::shared_ptr<ServiceOrderC
     buttons->setSpacing(12);
     ButtonOptions cancel;
     cancel.expandWidth = true;
-    m_cancel = new GlobalButton(GlobalButtonKind::secondary, l.cancel(), [this] {
-        if (!m_saving && m_onCancel)
-            m_onCancel();
-    }, cancel);
+    m_cancel = new GlobalButton(
+        GlobalButtonKind::secondary, l.cancel(),
+        [this] {
+            if (!m_saving && m_onCancel)
+                m_onCancel();
+        },
+        cancel);
     m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseNoteCancel"));
     ButtonOptions add;
     add.expandWidth = true;
     add.symbol = kNoteAdd;
     add.shortcut = ShortcutConfig(Qt::Key_Return, true);
-    m_save = new GlobalButton(GlobalButtonKind::primary, l.serviceOrderCaseNoteAddToLog(), [this] { save(); }, add);
+    m_save = new GlobalButton(
+        GlobalButtonKind::primary, l.serviceOrderCaseNoteAddToLog(), [this] { save(); }, add);
     m_save->setObjectName(QStringLiteral("ServiceOrderCaseNoteSave"));
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_save, 1);

@@ -22,7 +22,8 @@ QString writingTenantUserUid(const ServiceOrderCaseCubit& cubit)
 }
 
 // A field write of the case; completes with its error text, or none.
-QCoro::Task<std::optional<QString>> writingFieldSave(std::weak_ptr<ServiceOrderCaseCubit> weak, ServiceOrderUpdate update)
+QCoro::Task<std::optional<QString>> writingFieldSave(std::weak_ptr<ServiceOrderCaseCubit> weak,
+                                                     ServiceOrderUpdate update)
 {
     auto cubit = weak.lock();
     if (!cubit || cubit->isClosed())

@@ -23,8 +23,8 @@
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/elided_label.h"
-#include "widgets/text_field.h"
 #include "widgets/symbol_icon_view.h"
+#include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
 
 using namespace tallyra;
@@ -47,8 +47,8 @@ ServiceEvent textEvent(const char* uid, ServiceEventTypeENUM type, VisibilityENU
     return e;
 }
 
-const QString kFiveLines = QStringLiteral(
-    "Dropped on the floor.\nTouch does not react at the top.\nFace ID fails.\nBack glass cracked.\nCustomer wants it back by Friday.");
+const QString kFiveLines = QStringLiteral("Dropped on the floor.\nTouch does not react at the top.\nFace ID "
+                                          "fails.\nBack glass cracked.\nCustomer wants it back by Friday.");
 const QString kTwoLines = QStringLiteral("Dropped on the floor.\nTouch does not react at the top.");
 
 class ServiceOrderCaseTextsTest : public ::testing::Test {
@@ -140,7 +140,8 @@ TEST_F(ServiceOrderCaseTextsTest, AnEmptySectionSaysWhetherTheLogIsReadFailedOrE
         failed.events = AsyncData<QList<ServiceEvent>>::failed(QStringLiteral("The log could not be read"));
         texts->setInputs(failed);
         settleLayouts();
-        auto* line = texts->section(ServiceEventTypeENUM::resolution)->findChild<ServiceOrderIntakeCautionLineWidget*>();
+        auto* line =
+            texts->section(ServiceEventTypeENUM::resolution)->findChild<ServiceOrderIntakeCautionLineWidget*>();
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->textLabel()->text(), QStringLiteral("The log could not be read"));
         EXPECT_EQ(line->textLabel()->palette().color(QPalette::WindowText).rgb(), QColor(0xD5110F).rgb());
@@ -156,10 +157,10 @@ TEST_F(ServiceOrderCaseTextsTest, AnEmptySectionSaysWhetherTheLogIsReadFailedOrE
 TEST_F(ServiceOrderCaseTextsTest, PencilsOnlyOnOnesOwnEntriesAndAddButtonsOnlyForAStoreThatTakesPart)
 {
     ServiceOrderCaseTextsInputs in = inputs();
-    in.diagnosisEntries = {textEvent("d-int", ServiceEventTypeENUM::diagnosis, VisibilityENUM::internal, kMe,
-                                     "Display connector loose"),
-                           textEvent("d-pub", ServiceEventTypeENUM::diagnosis, VisibilityENUM::public_, kColleague,
-                                     "The screen needs replacing")};
+    in.diagnosisEntries = {
+        textEvent("d-int", ServiceEventTypeENUM::diagnosis, VisibilityENUM::internal, kMe, "Display connector loose"),
+        textEvent("d-pub", ServiceEventTypeENUM::diagnosis, VisibilityENUM::public_, kColleague,
+                  "The screen needs replacing")};
     in.resolutionEntries = {textEvent("r-pub", ServiceEventTypeENUM::resolution, VisibilityENUM::public_, kColleague,
                                       "Replaced the display assembly")};
     QList<ServiceEventTypeENUM> added;
@@ -221,9 +222,10 @@ TEST_F(ServiceOrderCaseTextsTest, FiveLinesClampToThreeWithShowMoreTwoLinesHaveN
 
     // One long line of text: three lines narrow, fewer when wide.
     ServiceOrderCaseTextsInputs wide = inputs();
-    wide.description = QStringLiteral("The customer says the phone fell on a tiled floor at the shop, and since then the top "
-                                      "third of the screen ignores touches while the rest works; it restarts by itself "
-                                      "now and then.");
+    wide.description =
+        QStringLiteral("The customer says the phone fell on a tiled floor at the shop, and since then the top "
+                       "third of the screen ignores touches while the rest works; it restarts by itself "
+                       "now and then.");
     texts->setInputs(wide);
     window.resize(330, 640);
     settleLayouts();
@@ -319,8 +321,8 @@ TEST_F(ServiceOrderCaseTextsTest, ANewerDiagnosisTakesTheFocusedPencilsPlaceAndA
     holderColumn->addWidget(view, 1);
     window.resize(1100, 700);
     ServiceOrderCaseTextsInputs in = inputs();
-    in.diagnosisEntries = {textEvent("d-mine", ServiceEventTypeENUM::diagnosis, VisibilityENUM::internal, kMe,
-                                     "Connector loose")};
+    in.diagnosisEntries = {
+        textEvent("d-mine", ServiceEventTypeENUM::diagnosis, VisibilityENUM::internal, kMe, "Connector loose")};
     in.resolutionEntries = {textEvent("r-only", ServiceEventTypeENUM::resolution, VisibilityENUM::public_, kColleague,
                                       "Replaced the display")};
     texts = new ServiceOrderCaseTextsWidget(in);
@@ -337,8 +339,8 @@ TEST_F(ServiceOrderCaseTextsTest, ANewerDiagnosisTakesTheFocusedPencilsPlaceAndA
 
     // A colleague's newer internal diagnosis replaces mine among the texts.
     ServiceOrderCaseTextsInputs newer = in;
-    newer.diagnosisEntries = {textEvent("d-ola", ServiceEventTypeENUM::diagnosis, VisibilityENUM::internal, kColleague,
-                                        "Mainboard damaged")};
+    newer.diagnosisEntries = {
+        textEvent("d-ola", ServiceEventTypeENUM::diagnosis, VisibilityENUM::internal, kColleague, "Mainboard damaged")};
     texts->setInputs(newer);
     pumpEvents(20);
     ASSERT_NE(texts->blockFocusNode(QStringLiteral("d-ola")), nullptr);

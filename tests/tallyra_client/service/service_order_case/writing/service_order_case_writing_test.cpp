@@ -141,7 +141,8 @@ TEST_F(ServiceOrderCaseWritingTest, TheNotifyChoiceFollowsWhoHoldsTheCase)
         const char* png;
     } const cases[] = {
         {"held by me", "user-me", "Kari Nordmann", std::nullopt, "service-case-note-viewer"},
-        {"a colleague", "user-tech", " Jonas Berg ", QStringLiteral("Notify Jonas Berg"), "service-case-note-colleague"},
+        {"a colleague", "user-tech", " Jonas Berg ", QStringLiteral("Notify Jonas Berg"),
+         "service-case-note-colleague"},
         {"a colleague without a name", "user-tech", "  ", QStringLiteral("Notify the person on the case"),
          "service-case-note-colleague-unnamed"},
         {"the store", "", "", QStringLiteral("Notify the store's service staff"), "service-case-note-store"},
@@ -240,6 +241,27 @@ TEST_F(ServiceOrderCaseWritingTest, TheUnsentNoteSurvivesClosingAndTheNextStarts
     EXPECT_TRUE(note->textField()->text().isEmpty());
     EXPECT_EQ(note->visibility(), VisibilityENUM::internal);
     EXPECT_FALSE(note->notifies());
+}
+
+TEST_F(ServiceOrderCaseWritingTest, TheNoteDialogDoesNotCloseWhileTheNoteIsWritten)
+{
+    opened(theCase());
+    ServiceOrderCaseNoteView* note = openNote();
+    ASSERT_NE(note, nullptr);
+    typeText(QStringLiteral("Waiting for the part"));
+    client->hold("POST", kEvents);
+    client->script("POST", kEvents, 201, bodyOf(loadWireFixture("service_models", "events.json").at("items").at(0)));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return note->isSaving(); }));
+    tap(Qt::Key_Escape);
+    QTest::mouseClick(note->cancelButton(), Qt::LeftButton);
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(30);
+    EXPECT_EQ(window.findChild<ServiceOrderCaseNoteView*>(), note) << "still open";
+    EXPECT_TRUE(note->textField()->plainTextEdit()->isReadOnly());
+    client->release("POST", kEvents);
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<ServiceOrderCaseNoteView*>() == nullptr; }));
+    EXPECT_EQ(sentTo("POST", kEvents).size(), 1) << "the presses while saving sent nothing";
 }
 
 TEST_F(ServiceOrderCaseWritingTest, ReadOnlyOrAThirdStoreOpensNoNote)
@@ -389,8 +411,10 @@ TEST_F(ServiceOrderCaseWritingTest, TheMenuSaysNobodyOrNoMatchOffersTryAgainAndI
     pumpEvents(20);
     settleLayouts();
     screenshot(frame, QStringLiteral("service-case-assignee-error"));
-    client->script("GET", kAssignees, 200,
-                   bodyOf(assigneesPage({{"user-tech", "Jonas Berg"}, {"user-ola", "Ola Hansen"}, {kMe.toLatin1().constData(), "Kari Nordmann"}})));
+    client->script(
+        "GET", kAssignees, 200,
+        bodyOf(assigneesPage(
+            {{"user-tech", "Jonas Berg"}, {"user-ola", "Ola Hansen"}, {kMe.toLatin1().constData(), "Kari Nordmann"}})));
     QTest::mouseClick(error->buttons().first(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return menu->shownUids().size() == 3; }));
     settleLayouts();
