@@ -127,10 +127,12 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, ASeededCaseOpensOnItsChecklistCardAndEsca
     ASSERT_NE(dialog->shelfBox(), nullptr);
     EXPECT_EQ(dialog->shelfBox()->shownValue(), QStringLiteral("B-12"));
     EXPECT_TRUE(dialog->shelfBox()->isEditable()) << "the case's own store, its form asks for the shelf";
-    // The case carries intake checklist items: it opens in the work column, on its checklists card.
+    // It opens in the work column, on the texts box that heads it above the checklists card.
     auto* checklist = view->findChild<QWidget*>(QStringLiteral("ServiceOrderCaseChecklist"));
     ASSERT_NE(checklist, nullptr);
-    ASSERT_TRUE(test::pumpUntil([&] { return checklist->isAncestorOf(QApplication::focusWidget()); }));
+    auto* texts = view->findChild<QWidget*>(QStringLiteral("ServiceOrderCaseTexts"));
+    ASSERT_NE(texts, nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return texts->isAncestorOf(QApplication::focusWidget()); }));
     EXPECT_TRUE(view->workColumn()->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(view->findChild<QWidget*>("ServiceOrderCasePaymentChip"), nullptr) << "no payment chip while the work goes on";
     test::screenshot(&window, QStringLiteral("service-case-e2e-opened"));

@@ -217,12 +217,12 @@ TEST_F(ServiceWorkspacePageEndToEnd, KariSortsNarrowsAndOpensACaseWhoseChangeRef
     ASSERT_TRUE(test::pumpUntil(
         [&] {
             dialog = window.findChild<ServiceOrderCaseDialog*>();
-            auto* card = dialog ? dialog->findChild<QWidget*>(QStringLiteral("ServiceOrderCaseChecklist")) : nullptr;
-            return dialog && dialog->shelfBox() && card && card->isAncestorOf(QApplication::focusWidget());
+            auto* texts = dialog ? dialog->findChild<QWidget*>(QStringLiteral("ServiceOrderCaseTexts")) : nullptr;
+            return dialog && dialog->shelfBox() && texts && texts->isAncestorOf(QApplication::focusWidget());
         },
         15000));
     // Once every opening read has landed, the shelf box is reached by hand (the case opens on its
-    // checklists card).
+    // texts box, above the checklists card).
     ASSERT_TRUE(test::pumpUntil(
         [&] {
             const ServiceOrderCaseState& s = dialog->cubit()->state();
