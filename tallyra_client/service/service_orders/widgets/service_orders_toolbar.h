@@ -12,6 +12,7 @@
 #include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
 
 class QHBoxLayout;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace tallyra {
@@ -51,7 +52,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QHBoxLayout* m_slot = nullptr;
     // Holds the slot's room while no switch stands there, so the buttons keep to the right.
-    class QSpacerItem* m_slotSpacer = nullptr;
+    QSpacerItem* m_slotSpacer = nullptr;
     ServiceOrdersSavedListsSwitch* m_switch = nullptr;
     GlobalButton* m_manage = nullptr;
     ServiceOrdersDownloadExcelButtonWidget* m_download = nullptr;
