@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
+#include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/rules/service_order_case_details.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/rules/service_order_terms.h"
@@ -367,6 +368,9 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
             if (self)
                 spawn(onChangeServiceOrderCaseStatus(self, self->m_cubit), QStringLiteral("service order status"));
         };
+    // Ctrl+Shift+P adds a line through the dialog's parts controller.
+    if (!actions.addPart)
+        actions.addPart = ServiceOrderCasePartsHolder::of(this, m_cubit, m_user)->addAction();
     m_bindings = serviceOrderCaseShortcutBindings(
         serviceOrderCaseShortcutTable(r, serviceOrderCaseCanAssignToMe(c, r, tenantUserUid)), actions);
     // On the dialog itself, so the keys work wherever the focus is inside it; Escape and F1 close
