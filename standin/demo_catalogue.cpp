@@ -426,15 +426,17 @@ struct CatalogueBuilder {
                           QString::fromStdString(fields.at("name").get<std::string>()),
                           QString::fromStdString(fields.at("sku").get<std::string>()), entry.at("brand").get<int>(),
                           group.at(0).get<int>(), group.at(1).get<int>(), group.at(2).get<int>(),
-                          entry.at("price").get<qint64>());
+                          entry.at("price").is_null() ? 0 : entry.at("price").get<qint64>());
             p.purchasePrice = entry.at("costPrice").get<qint64>();
             p.suppliers.first().purchasePrice = p.purchasePrice;
             Json record = p.toJson();
             record.update(fields, true);
             const auto product = api::ProductResponseSchema::fromJson(record);
             products.push_back(tableRow(product.productUid, product.toJson()));
+            // A product without a price in the stores (null) has no price rows.
             for (const char* store : {"store-demo-1", "store-demo-2"})
-                prices.push_back(tableRow(QLatin1String(store) + u'/' + product.productUid,
+                if (!entry.at("price").is_null())
+                    prices.push_back(tableRow(QLatin1String(store) + u'/' + product.productUid,
                                           Json{{"storeUid", store},
                                                {"productUid", catStd(product.productUid)},
                                                {"price", entry.at("price")},

@@ -385,7 +385,9 @@ StandinStore StandinStore::demo()
              // ---- Saved lists of user 1001 (two cards, one naming a status gone) and two cases sharing a number
              "service_saved_lists.json",
              // ---- An insurance case to edit, its job types and a busy ready day of its type
-             "service_case_edit.json"
+             "service_case_edit.json",
+             // ---- Parts of a case: another store's warehouse the demo store may deliver from
+             "service_parts.json"
              // ----
          }) {
         const Json rows = demoFile(name);

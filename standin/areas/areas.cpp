@@ -76,6 +76,7 @@ void registerAllAreas(Operations& operations)
     registerServiceCaseRoutesArea(operations);
     registerServiceTermsArea(operations);
     registerServiceCaseSecretsArea(operations);
+    registerServiceCaseItemsArea(operations);
     registerServiceChecklistAnswersArea(operations);
     // ---- The workshop's intake reads of a service type.
     registerServiceIntakeArea(operations);

@@ -91,6 +91,8 @@ void registerServiceCaseRoutesArea(Operations& operations);
 // ---- The service terms of a case: acceptances, their voiding and the signing sessions
 void registerServiceTermsArea(Operations& operations);
 void registerServiceCaseSecretsArea(Operations& operations);
+// The part and work lines of a case.
+void registerServiceCaseItemsArea(Operations& operations);
 // One checklist answer of a case, given while it is in work.
 void registerServiceChecklistAnswersArea(Operations& operations);
 // ---- The workshop's intake: a type's intake form and turnaround in a store, and the insurers

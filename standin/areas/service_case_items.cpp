@@ -1,0 +1,176 @@
+#include <nlohmann/json.hpp>
+
+#include "standin/areas/areas.h"
+#include "standin/areas/service_cases.h"
+#include "standin/call.h"
+#include "standin/demo_catalogue.h"
+#include "standin/store.h"
+#include "tallyra_api/wire/date_time.h"
+
+// The part and work lines of a case. A new line is priced from the case store's price of its
+// product unless a price is given; a line from the supplier costs the customer nothing; without
+// any price the line is refused so that the client asks for one. The case's totals follow.
+namespace tallyra::standin {
+
+namespace {
+
+using service_case_figures::caseToWrite;
+using service_case_figures::casePaymentFollowsOrders;
+using service_case_figures::kCases;
+using service_case_figures::touchCase;
+
+const QString kItemWarehouses = QStringLiteral("warehouses");
+
+QString itemText(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    return it != row.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+std::optional<qint64> itemNumber(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    if (it == row.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<qint64>();
+}
+
+const Json* itemProduct(const QString& productUid)
+{
+    static const QHash<QString, const Json*> byUid = [] {
+        QHash<QString, const Json*> out;
+        for (const auto& [uid, product] : demoCatalogue().products)
+            out.insert(uid, &product);
+        return out;
+    }();
+    return byUid.value(productUid);
+}
+
+const Json* itemStorePrice(const QString& storeUid, const QString& productUid)
+{
+    const auto& prices = demoCatalogue().storePrices;
+    const auto it = prices.constFind(storeUid + u'/' + productUid);
+    return it == prices.constEnd() ? nullptr : &*it;
+}
+
+// Parts are stock products; work is everything else that can be a line.
+void caseTotalsFollowLines(Json& serviceOrder)
+{
+    qint64 parts = 0;
+    qint64 work = 0;
+    for (const Json& item : serviceOrder.value("items", Json::array())) {
+        const qint64 total = itemNumber(item, "totalPrice").value_or(0);
+        const Json* product = itemProduct(itemText(item, "productUid"));
+        if (product && itemText(*product, "productType") == u"STOCK")
+            parts += total;
+        else
+            work += total;
+    }
+    serviceOrder["totals"] = Json{{"goodsTotal", parts},
+                                  {"grandTotal", parts + work},
+                                  {"otherTotal", 0},
+                                  {"partsTotal", parts},
+                                  {"workTotal", work}};
+}
+
+Answer addServiceOrderItem(Call& call)
+{
+    Json& serviceOrder = caseToWrite(call);
+    const QString uid = itemText(call.body, "serviceOrderItemUid").trimmed();
+    if (uid.isEmpty())
+        throw Refusal::badRequest(QStringLiteral("serviceOrderItemUid is required"));
+    for (const auto& [caseUid, other] : call.store.table(kCases).rows())
+        for (const Json& item : other.value("items", Json::array()))
+            if (itemText(item, "serviceOrderItemUid") == uid)
+                throw Refusal::duplicateUid(uid);
+    const QString productUid = itemText(call.body, "productUid");
+    const Json* product = itemProduct(productUid);
+    if (!product)
+        throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
+    const QString type = itemText(*product, "productType");
+    if (type == u"TALLYRAGIFTCARD" || type == u"PAYEX_GIFTCARD" || type == u"PACKAGE_FIXED"
+        || type == u"PACKAGE_DYNAMIC" || type == u"CONFIGURABLE")
+        throw Refusal::unprocessable(QStringLiteral("ErrServiceOrderItemProductType"),
+                                     QStringLiteral("This kind of product cannot be put on a service order"));
+    const qint64 quantity = itemNumber(call.body, "quantity").value_or(100);
+    if (quantity <= 0)
+        throw Refusal::badRequest(QStringLiteral("quantity must be above 0"));
+    const bool fromSupplier = call.body.value("fromSupplier", false);
+    const QString caseStoreUid = itemText(serviceOrder, "storeUid");
+    const Json* storePrice = itemStorePrice(caseStoreUid, productUid);
+    const std::optional<qint64> given = itemNumber(call.body, "price");
+    if (given && *given < 0)
+        throw Refusal::badRequest(QStringLiteral("price cannot be negative"));
+    const std::optional<qint64> storeAmount = storePrice ? itemNumber(*storePrice, "price") : std::nullopt;
+    if (!fromSupplier && !given && !storeAmount)
+        throw Refusal(400, QStringLiteral("ErrServiceOrderItemPriceRequired"),
+                      QStringLiteral("Produktet har ingen pris i butikken. Oppgi en pris for linjen."));
+
+    QString warehouseUid;
+    QString warehouseName;
+    QString stockStoreUid;
+    if (!fromSupplier && type == u"STOCK") {
+        warehouseUid = itemText(call.body, "warehouseUid");
+        if (warehouseUid.isEmpty())
+            throw Refusal::unprocessable(QStringLiteral("ErrWarehouseRequired"),
+                                         QStringLiteral("A stock line needs a warehouse"));
+        const Json* warehouse = call.store.table(kItemWarehouses).find(warehouseUid);
+        if (!warehouse)
+            throw Refusal::notFound(QStringLiteral("No warehouse %1").arg(warehouseUid));
+        warehouseName = itemText(warehouse->value("warehouse", Json::object()), "name");
+        stockStoreUid = itemText(*warehouse, "storeUid");
+    }
+    const qint64 original = storeAmount.value_or(0);
+    const qint64 price = fromSupplier ? 0 : given.value_or(original);
+    const qint64 cost = storePrice ? itemNumber(*storePrice, "costPrice").value_or(0) : 0;
+    const std::string now = api::DateTime::fromQDateTime(call.now()).toIsoString();
+    const std::string who = call.user ? call.user->displayName().toStdString() : std::string();
+    const auto text = [&](const char* key) { return itemText(call.body, key).trimmed().toStdString(); };
+    Json item{{"serviceOrderItemUid", uid.toStdString()},
+              {"serviceOrderUid", itemText(serviceOrder, "serviceOrderUid").toStdString()},
+              {"warehouseUid", warehouseUid.toStdString()},
+              {"warehouseName", warehouseName.toStdString()},
+              {"stockStoreUid", stockStoreUid.toStdString()},
+              {"fromSupplier", fromSupplier},
+              {"tenantUserUid", call.user ? call.user->tenantUserUid.toStdString() : std::string()},
+              {"productUid", productUid.toStdString()},
+              {"salesOrderUid", ""},
+              {"quantity", quantity},
+              {"name", itemText(*product, "name").toStdString()},
+              {"sku", itemText(*product, "sku").toStdString()},
+              {"coverImage", {{"productMediaUid", ""}, {"mainUrl", ""}, {"thumbnailUrl", ""}}},
+              {"priceOverride", !fromSupplier && given.has_value()},
+              {"price", price},
+              {"costPrice", cost},
+              {"originalPrice", original},
+              {"discountReasonCode", text("discountReasonCode")},
+              {"discountReference", text("discountReference")},
+              {"totalPrice", price * quantity / 100},
+              {"totalCostPrice", cost * quantity / 100},
+              {"serialNumber", text("serialNumber")},
+              {"removedSerialNumber", text("removedSerialNumber")},
+              {"note", text("note")},
+              {"orderItemReferenceValue", text("orderItemReferenceValue")},
+              {"tenantUserDisplayName", who},
+              {"createdAt", now},
+              {"createdBy", who},
+              {"lastModifiedAt", now},
+              {"lastModifiedBy", who}};
+    Json& items = serviceOrder["items"];
+    if (!items.is_array())
+        items = Json::array();
+    items.push_back(item);
+    caseTotalsFollowLines(serviceOrder);
+    casePaymentFollowsOrders(call, serviceOrder);
+    touchCase(call, serviceOrder);
+    return jsonAnswer(serviceOrder);
+}
+
+} // namespace
+
+void registerServiceCaseItemsArea(Operations& operations)
+{
+    operations.add(QStringLiteral("addServiceOrderItem"), addServiceOrderItem);
+}
+
+} // namespace tallyra::standin

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/server.h"
+#include "standin/store.h"
+#include "tallyra_api/api_config.h"
+
+using tallyra::standin::StandinServer;
+
+namespace standin_case_items_tests {
+
+QJsonObject itemsObject(const StandinServer::Answer& a) { return QJsonDocument::fromJson(a.body).object(); }
+
+QByteArray itemsBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+// S-3001 at Storgata: one line of 890.00 from Bryggen's warehouse.
+const QString kItemsCase = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-1");
+
+class StandinCaseItems : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StandinServer::Options o;
+        o.dataFile = dir.filePath("standin.json");
+        server = std::make_unique<StandinServer>(o);
+        const auto linked = server->answer(
+            "POST", "/device/DEMO-1234/link", {},
+            itemsBody(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
+                                  {"userCode", "1001"},
+                                  {"password", "demo1001"},
+                                  {"systemInformation", "Test PC"}}));
+        ASSERT_EQ(linked.status, 200) << linked.body.constData();
+        const QByteArray device = "Bearer " + itemsObject(linked).value("token").toString().toLatin1();
+        const auto login = server->answer("POST", "/account", device,
+                                          itemsBody(QJsonObject{{"userCode", "1001"}, {"password", "1234"}}));
+        ASSERT_EQ(login.status, 200) << login.body.constData();
+        kari = "Bearer " + itemsObject(login).value("accessToken").toString().toLatin1();
+    }
+    StandinServer::Answer add(const QJsonObject& body)
+    {
+        return server->answer("POST", kItemsCase + "/items", kari, itemsBody(body));
+    }
+    // The stored line with the uid, as the store holds it.
+    QJsonObject storedLine(const QString& uid)
+    {
+        const nlohmann::ordered_json* row =
+            server->store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-detail-1"));
+        if (!row)
+            return {};
+        for (const auto& item : row->value("items", nlohmann::ordered_json::array()))
+            if (item.value("serviceOrderItemUid", std::string()) == uid.toStdString())
+                return QJsonDocument::fromJson(QByteArray::fromStdString(item.dump())).object();
+        return {};
+    }
+    qint64 storedGrandTotal()
+    {
+        const nlohmann::ordered_json* row =
+            server->store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-detail-1"));
+        return row ? (*row)["totals"].value("grandTotal", qint64(-1)) : -1;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<StandinServer> server;
+    QByteArray kari;
+};
+
+} // namespace standin_case_items_tests
+
+using namespace standin_case_items_tests;
+
+TEST_F(StandinCaseItems, ALinePricedFromTheStoreOrAsGivenOrFromTheSupplierIsStoredWithTheFiguresTheBackendComputes)
+{
+    const qint64 before = storedGrandTotal();
+    ASSERT_GT(before, 0);
+    struct Case {
+        const char* uid;
+        QJsonObject body;
+        qint64 price;
+        qint64 originalPrice;
+        bool priceOverride;
+        qint64 totalPrice;
+        const char* warehouseName;
+        const char* stockStoreUid;
+    };
+    const Case cases[] = {
+        // The store's price of the chain: 349.00.
+        {"line-store-price",
+         {{"productUid", "product-service-chain"}, {"warehouseUid", "warehouse-demo-1"}, {"quantity", 100}},
+         34900, 34900, false, 34900, "Storgata Lager", "store-demo-1"},
+        // A given price overrides it; the warehouse of Bryggen names its store.
+        {"line-given-price",
+         {{"productUid", "product-service-chain"}, {"warehouseUid", "warehouse-demo-2"}, {"quantity", 100},
+          {"price", 30000}},
+         30000, 34900, true, 30000, "Bryggen Lager", "store-demo-2"},
+        // The supplier sent it: no warehouse and nothing to pay, even without a store price.
+        {"line-supplier", {{"productUid", "product-service-unpriced"}, {"fromSupplier", true}, {"quantity", 100}}, 0, 0,
+         false, 0, "", ""},
+        // Work of the store: priced, no warehouse.
+        {"line-work", {{"productUid", "product-service-work"}, {"quantity", 200}}, 69900, 69900, false, 139800, "", ""},
+    };
+    qint64 expectedTotal = before;
+    for (const Case& c : cases) {
+        QJsonObject body = c.body;
+        body.insert("serviceOrderItemUid", c.uid);
+        const auto answer = add(body);
+        ASSERT_EQ(answer.status, 200) << c.uid << " " << answer.body.constData();
+        const QJsonObject line = storedLine(c.uid);
+        EXPECT_EQ(line.value("price").toInteger(), c.price) << c.uid;
+        EXPECT_EQ(line.value("originalPrice").toInteger(), c.originalPrice) << c.uid;
+        EXPECT_EQ(line.value("priceOverride").toBool(), c.priceOverride) << c.uid;
+        EXPECT_EQ(line.value("totalPrice").toInteger(), c.totalPrice) << c.uid;
+        EXPECT_EQ(line.value("warehouseName").toString(), QString::fromUtf8(c.warehouseName)) << c.uid;
+        EXPECT_EQ(line.value("stockStoreUid").toString(), QString::fromUtf8(c.stockStoreUid)) << c.uid;
+        expectedTotal += c.totalPrice;
+        EXPECT_EQ(storedGrandTotal(), expectedTotal) << c.uid;
+        // The answer is the case with the line on it.
+        bool onAnswer = false;
+        for (const auto& item : itemsObject(answer).value("items").toArray())
+            onAnswer = onAnswer || item.toObject().value("serviceOrderItemUid").toString() == QLatin1String(c.uid);
+        EXPECT_TRUE(onAnswer) << c.uid;
+    }
+}
+
+TEST_F(StandinCaseItems, AnUnpricedLineIsRefusedUntilAPriceComesAndARepeatedUidIsRefusedAndBooksNothingTwice)
+{
+    const QJsonObject unpriced{{"serviceOrderItemUid", "line-unpriced"},
+                               {"productUid", "product-service-unpriced"},
+                               {"warehouseUid", "warehouse-demo-1"},
+                               {"quantity", 100}};
+    const auto refused = add(unpriced);
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(itemsObject(refused).value("code").toString(), "ErrServiceOrderItemPriceRequired");
+    EXPECT_TRUE(storedLine("line-unpriced").isEmpty());
+
+    QJsonObject priced = unpriced;
+    priced.insert("price", 4500);
+    ASSERT_EQ(add(priced).status, 200);
+    EXPECT_EQ(storedLine("line-unpriced").value("price").toInteger(), 4500);
+    EXPECT_TRUE(storedLine("line-unpriced").value("priceOverride").toBool());
+    const qint64 total = storedGrandTotal();
+
+    const auto again = add(priced);
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(itemsObject(again).value("code").toString(), "ErrDuplicatePrimaryKey");
+    EXPECT_EQ(storedGrandTotal(), total);
+}
