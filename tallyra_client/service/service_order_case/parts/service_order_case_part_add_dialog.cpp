@@ -99,16 +99,37 @@ ServiceOrderCasePartAddView::ServiceOrderCasePartAddView(ServiceOrderCasePartAdd
     else if (m_args.asksSerials)
         m_firstFocus = FirstFocus::serial;
 
-    m_column = new QVBoxLayout(this);
+    // The fields scroll once they are higher than 560; the buttons stay under them.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(16);
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("ServiceOrderCasePartAddScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    // The dialog's own surface shows through.
+    QPalette clear = m_scroll->palette();
+    clear.setColor(QPalette::Window, ThemeManager::instance().palette().transparent);
+    m_scroll->setPalette(clear);
+    m_scroll->viewport()->setPalette(clear);
+    m_body = new QWidget;
+    m_body->setAutoFillBackground(false);
+    m_body->installEventFilter(this);
+    m_column = new QVBoxLayout(m_body);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(12);
+    m_scroll->setWidget(m_body);
+    outer->addWidget(m_scroll);
 
     m_stale = new ServiceOrderIntakeCautionLineWidget(l.serviceOrderCasePartsWarehouseSettingStale(), cautionAmber(),
                                                       ViewGlyph::warning);
     m_stale->setObjectName(QStringLiteral("ServiceOrderCasePartAddStale"));
+    m_column->addWidget(m_stale);
     m_stale->setVisible(stockProduct && m_args.warehouseChoice && m_args.warehouseChoice->isSettingStale
                         && !m_warehouses.isEmpty());
-    m_column->addWidget(m_stale);
 
     if (stockProduct) {
         auto* sourceRow = new QHBoxLayout;
@@ -220,16 +241,29 @@ ServiceOrderCasePartAddView::ServiceOrderCasePartAddView(ServiceOrderCasePartAdd
     buttons->addWidget(m_close);
     buttons->addStretch(1);
     buttons->addWidget(m_submit);
-    m_column->addLayout(buttons);
+    outer->addLayout(buttons);
 
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderCasePartAddView::onStateChanged);
     if (m_stock)
         connect(m_stock.get(), &CubitBase::changed, this, [this] { render(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
     render();
+    fitScroll();
 }
 
 ServiceOrderCasePartAddView::~ServiceOrderCasePartAddView() { delete m_ignoreScan.data(); }
+
+bool ServiceOrderCasePartAddView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_body && event->type() == QEvent::LayoutRequest)
+        QTimer::singleShot(0, this, [this] { fitScroll(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void ServiceOrderCasePartAddView::fitScroll()
+{
+    m_scroll->setFixedHeight(std::min(m_body->sizeHint().height(), kMaxBodyHeight));
+}
 
 bool ServiceOrderCasePartAddView::asksQuantity() const { return m_args.asksSerials && m_args.severalUnitsAllowed; }
 
@@ -305,6 +339,8 @@ void ServiceOrderCasePartAddView::rebuildSource()
     GlobalDropDownButtonOptions<ServiceOrderCasePartSourceOption> options;
     options.label = l.selectWarehouse() + QStringLiteral(" *");
     options.searchHintText = l.warehouseSearchHintText();
+    // No blank choice: a source is picked or the supplier.
+    options.isRequired = true;
     options.disabled = s.isSubmitting() || s.hasAddedUnits();
     if (s.isWarehouseMissing)
         options.errorText = l.fieldIsRequired();
@@ -355,6 +391,8 @@ void ServiceOrderCasePartAddView::rebuildSource()
     }
     m_sourceHolder = holder;
     m_sourceSlot->layout()->addWidget(holder);
+    // Shown now, so that it can take the focus in this turn.
+    holder->show();
     if (hadFocus && m_sourceField)
         m_sourceField->focusTarget()->setFocus(Qt::OtherFocusReason);
 }
@@ -665,10 +703,6 @@ QCoro::Task<bool> ServiceOrderCasePartAddDialog::open(const QWidget* context, Se
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumHeight(560);
     auto* dialog = new GlobalDialog(frame, holder);
     QPointer<GlobalDialog> guard(dialog);
     auto* view = new ServiceOrderCasePartAddView(args, cubit, stockCubit, [guard](bool written) {
@@ -682,8 +716,7 @@ QCoro::Task<bool> ServiceOrderCasePartAddDialog::open(const QWidget* context, Se
         if (viewGuard)
             viewGuard->submit();
     };
-    scroll->setWidget(new GlobalFormShortcuts(keys, view));
-    column->addWidget(scroll);
+    column->addWidget(new GlobalFormShortcuts(keys, view));
     DialogLayer* layer = dialog->makeLayer(false);
     layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->initialFocus()));
     auto shown = openLayer(context, layer);

@@ -25,6 +25,7 @@
 #include "service/service_order_case/rules/service_order_case_records.h"
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tallyra {
@@ -96,7 +97,12 @@ public:
     void submit();
     void closeAsked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    static constexpr int kMaxBodyHeight = 560;
+    void fitScroll();
     struct UnitRow {
         QWidget* row = nullptr;
         GlobalTextFieldWidget* serial = nullptr;
@@ -131,6 +137,8 @@ private:
     FirstFocus m_firstFocus = FirstFocus::submit;
     bool m_closed = false;
 
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_body = nullptr;
     QVBoxLayout* m_column = nullptr;
     ServiceOrderIntakeCautionLineWidget* m_stale = nullptr;
     QWidget* m_sourceSlot = nullptr;

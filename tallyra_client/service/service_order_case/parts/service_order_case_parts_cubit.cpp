@@ -284,7 +284,8 @@ QCoro::Task<void> ServiceOrderCasePartsCubit::readWarehouseLists()
         co_return;
     auto self = selfPtr(this);
     std::weak_ptr<ServiceOrderCasePartsCubit> weak = self;
-    auto run = m_listsRead->runOnce([weak]() -> QCoro::Task<void> {
+    auto flight = m_listsRead;
+    auto run = flight->runOnce([weak]() -> QCoro::Task<void> {
         auto cubit = weak.lock();
         if (!cubit)
             co_return;
@@ -305,15 +306,19 @@ QCoro::Task<void> ServiceOrderCasePartsCubit::readWarehouseLists()
             if (!failure)
                 failure = std::current_exception();
         }
-        if (failure) {
-            // The next choice reads afresh.
-            cubit->m_listsRead->forget();
+        if (failure)
             std::rethrow_exception(failure);
-        }
         cubit->m_accesses = accessList;
         cubit->m_storeWarehouses = ownList;
     });
-    co_await std::move(run);
+    try {
+        co_await std::move(run);
+    } catch (...) {
+        // The next choice reads afresh.
+        if (m_listsRead == flight)
+            m_listsRead->forget();
+        throw;
+    }
 }
 
 QCoro::Task<ServiceOrderPartWarehouseChoice>

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/time/clock.h"
+#include "data/repository/repository_holder.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/infinite_pagination_search/view/search_and_filter_row.h"
+#include "features/products/search/product_search_views.h"
+#include "l10n/localization_scope.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/parts/service_order_case_part_add_dialog.h"
+#include "service/service_order_case/parts/service_order_case_part_price_dialog.h"
+#include "service/service_order_case/parts/service_order_case_parts_cubit.h"
+#include "service/service_order_case/parts/service_order_case_parts_holder.h"
+#include "service/service_order_case/service_order_case_stack.h"
+#include "service/service_order_case/state/service_order_case_cubit.h"
+#include "standin/route_faults.h"
+#include "standin/store.h"
+#include "support/client_harness.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+
+namespace service_case_parts_e2e {
+
+const QString kPartsE2eCase = QStringLiteral("service-case-detail-1");
+
+struct PartsE2eCaseOpened {
+    bool done = false;
+    QCoro::Task<void> run(QCoro::Task<std::optional<ServiceOrderCaseClosed>> task)
+    {
+        co_await std::move(task);
+        done = true;
+    }
+};
+
+class ServiceCasePartsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        h.linkDemoDevice();
+        user.username = QStringLiteral("1001");
+        user.password = QStringLiteral("demo1001");
+        user.tenantUid = QStringLiteral("tenant-demo");
+        user.storeUid = QStringLiteral("store-demo-1");
+        users.setUser(user);
+        KeyRouter::instance().install();
+        ServiceOrderCaseStack::setInstance(&stack);
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+        test::settleLayouts();
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(50);
+        GlobalBanner::reset();
+        ServiceOrderCaseStack::setInstance(nullptr);
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+    ServiceOrderCaseDialog* openCase()
+    {
+        ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
+                                       repositories.orderRepository(), repositories.productRepository()};
+        spawn(opened.run(ServiceOrderCaseDialog::open(&window, r, false, kPartsE2eCase)), QStringLiteral("e2e case"));
+        ServiceOrderCaseDialog* dialog = nullptr;
+        EXPECT_TRUE(test::pumpUntil(
+            [&] { return (dialog = window.findChild<ServiceOrderCaseDialog*>()) && dialog->caseView(); }, 15000));
+        test::settle();
+        return dialog;
+    }
+    DialogLayer* top() { return DialogHost::of(&window)->top(); }
+    // Ctrl+Shift+P, the query typed, and the product's row chosen with its add action.
+    void pickProduct(ServiceOrderCaseDialog* dialog, const QString& query, const QString& productUid)
+    {
+        dialog->caseView()->setFocus();
+        test::pumpEvents(10);
+        test::tap(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        StoreProductSearchView* search = nullptr;
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                search = top() ? top()->findChild<StoreProductSearchView*>() : nullptr;
+                return search && search->list()->searchRow()->searchField()->lineEdit()->hasFocus();
+            },
+            10000));
+        test::typeText(query);
+        GlobalListItem* row = nullptr;
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                row = search->findChild<GlobalListItem*>(productUid);
+                return row && row->isVisible() && search->cubit()->state().status == PaginatedSearchStatus::success;
+            },
+            10000));
+        test::pumpEvents(50);
+        test::screenshot(&window, QStringLiteral("e2e_case_parts_search_") + productUid);
+        row->rowButton()->setFocus();
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+    }
+    QList<api::Json> caseLines()
+    {
+        QList<api::Json> out;
+        const api::Json* row = h.standin().store().table(QStringLiteral("serviceOrders")).find(kPartsE2eCase);
+        if (row)
+            for (const api::Json& item : row->value("items", api::Json::array()))
+                out.append(item);
+        return out;
+    }
+    QList<api::Json> linesOf(const QString& productUid)
+    {
+        QList<api::Json> out;
+        for (const api::Json& line : caseLines())
+            if (line.value("productUid", std::string()) == productUid.toStdString())
+                out.append(line);
+        return out;
+    }
+    qint64 grandTotal()
+    {
+        const api::Json* row = h.standin().store().table(QStringLiteral("serviceOrders")).find(kPartsE2eCase);
+        return row ? (*row)["totals"].value("grandTotal", qint64(-1)) : -1;
+    }
+
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h{ClientHarness::Options{.tokenTtlSeconds = 3600}};
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    TallyraUser user;
+    ServiceOrderCaseStack stack;
+    QWidget window;
+    PartsE2eCaseOpened opened;
+};
+
+} // namespace service_case_parts_e2e
+
+using namespace service_case_parts_e2e;
+
+TEST_F(ServiceCasePartsEndToEnd, TwoSerialisedUnitsOfAStockPartFromTheShownWarehouseBecomeTwoLines)
+{
+    ServiceOrderCaseDialog* dialog = openCase();
+    ASSERT_NE(dialog, nullptr);
+    const qint64 before = grandTotal();
+    pickProduct(dialog, QStringLiteral("PowerPack"), QStringLiteral("product-service-serial"));
+    ServiceOrderCasePartAddView* add = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (add = window.findChild<ServiceOrderCasePartAddView*>()) != nullptr; },
+                                10000));
+    // The store's default warehouse is preselected, its stock shown.
+    EXPECT_EQ(add->cubit()->state().warehouseUid, "warehouse-demo-1");
+    WarehouseAccess own;
+    own.warehouseUid = QStringLiteral("warehouse-demo-1");
+    ASSERT_TRUE(test::pumpUntil([&] { return add->stockLabel({own}) == QStringLiteral("3 available"); }, 10000));
+    EXPECT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == add->serialField(0)->editor(); }));
+
+    add->quantityField()->editor()->setFocus();
+    test::typeText(QStringLiteral("2"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == add->serialField(0)->editor(); }));
+    test::typeText(QStringLiteral("PP500-1001"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == add->serialField(1)->editor(); }));
+    test::typeText(QStringLiteral("PP500-1002"));
+    test::pumpEvents(20);
+    test::screenshot(&window, QStringLiteral("e2e_case_parts_add_serials"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCasePartAddView*>() == nullptr; }, 15000));
+
+    const QList<api::Json> lines = linesOf(QStringLiteral("product-service-serial"));
+    ASSERT_EQ(lines.size(), 2);
+    QStringList serials;
+    for (const api::Json& line : lines) {
+        serials << QString::fromStdString(line.value("serialNumber", std::string()));
+        EXPECT_EQ(line.value("warehouseName", std::string()), "Storgata Lager");
+        EXPECT_EQ(line.value("quantity", 0), 100);
+        EXPECT_EQ(line.value("price", qint64(0)), 89900);
+    }
+    serials.sort();
+    EXPECT_EQ(serials, (QStringList{"PP500-1001", "PP500-1002"}));
+    EXPECT_EQ(grandTotal(), before + 2 * 89900);
+    // The case dialog read the case again and shows the new lines' serials.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return dialog->cubit()->state().serviceOrder.data && dialog->cubit()->state().serviceOrder.data->items.size() == 4; },
+        10000));
+    EXPECT_TRUE(dialog->cubit()->state().hasChanged);
+}
+
+TEST_F(ServiceCasePartsEndToEnd, AnUnpricedPartAsksForAPriceAndLandsWithIt)
+{
+    ServiceOrderCaseDialog* dialog = openCase();
+    ASSERT_NE(dialog, nullptr);
+    pickProduct(dialog, QStringLiteral("B01S"), QStringLiteral("product-service-unpriced"));
+    ServiceOrderCasePartAddView* add = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (add = window.findChild<ServiceOrderCasePartAddView*>()) != nullptr; },
+                                10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == add->submitButton(); }));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ServiceOrderCasePartPriceView* price = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (price = window.findChild<ServiceOrderCasePartPriceView*>()) != nullptr; },
+                                10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == price->priceField()->editor(); }));
+    test::typeText(QStringLiteral("45"));
+    test::screenshot(&window, QStringLiteral("e2e_case_parts_price"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCasePartAddView*>() == nullptr; }, 15000));
+    const QList<api::Json> lines = linesOf(QStringLiteral("product-service-unpriced"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first().value("price", qint64(0)), 4500);
+    EXPECT_TRUE(lines.first().value("priceOverride", false));
+    EXPECT_EQ(lines.first().value("warehouseUid", std::string()), "warehouse-demo-1");
+}
+
+TEST_F(ServiceCasePartsEndToEnd, ALineStoredThenTimedOutIsFoundOnTheResendAndCountedOnce)
+{
+    ServiceOrderCaseDialog* dialog = openCase();
+    ASSERT_NE(dialog, nullptr);
+    // The line is stored but its answer is lost, and the read that looks for it fails too.
+    h.standin().faultRoute(QStringLiteral("addServiceOrderItem"), {standin::RouteFault::Kind::Lost});
+    standin::RouteFault readFails{standin::RouteFault::Kind::Refuse, 503, QStringLiteral("ErrUnavailable"),
+                                  QStringLiteral("Try again")};
+    h.standin().faultRoute(QStringLiteral("getServiceOrder"), readFails);
+    pickProduct(dialog, QStringLiteral("Verkstedtime"), QStringLiteral("product-service-work"));
+    ASSERT_TRUE(test::pumpUntil([&] { return GlobalBanner::current() != nullptr; }, 15000));
+    ASSERT_EQ(linesOf(QStringLiteral("product-service-work")).size(), 1);
+    const std::string uid = linesOf(QStringLiteral("product-service-work")).first().value("serviceOrderItemUid", std::string());
+    const auto parts = ServiceOrderCasePartsHolder::find(dialog)->cubit();
+    ASSERT_TRUE(test::pumpUntil([&] { return !parts->state().isBusy(); }));
+    EXPECT_TRUE(parts->state().addWrite.isError());
+    test::screenshot(&window, QStringLiteral("e2e_case_parts_unknown"));
+
+    // Sent again: the same uid is refused as a duplicate, read back and counted as added.
+    test::pumpEvents(50);
+    pickProduct(dialog, QStringLiteral("Verkstedtime"), QStringLiteral("product-service-work"));
+    ASSERT_TRUE(test::pumpUntil([&] { return parts->state().addWrite.isComplete(); }, 15000));
+    const QList<api::Json> lines = linesOf(QStringLiteral("product-service-work"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first().value("serviceOrderItemUid", std::string()), uid);
+    EXPECT_EQ(lines.first().value("totalPrice", qint64(0)), 69900);
+}
