@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
@@ -28,6 +29,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -59,6 +61,12 @@ protected:
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);
         h.linkDemoDevice();
+        // The product search and the store's default warehouse come from the device.
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-demo");
+        info.storeInfo.storeUid = QStringLiteral("store-demo-1");
+        info.storeInfo.defaultWarehouseUid = QStringLiteral("warehouse-demo-1");
+        test::runTask(h.device().setDeviceInfo(info));
         user.username = QStringLiteral("1001");
         user.password = QStringLiteral("demo1001");
         user.tenantUid = QStringLiteral("tenant-demo");
@@ -168,7 +176,15 @@ TEST_F(ServiceCasePartsEndToEnd, TwoSerialisedUnitsOfAStockPartFromTheShownWareh
     EXPECT_EQ(add->cubit()->state().warehouseUid, "warehouse-demo-1");
     WarehouseAccess own;
     own.warehouseUid = QStringLiteral("warehouse-demo-1");
-    ASSERT_TRUE(test::pumpUntil([&] { return add->stockLabel({own}) == QStringLiteral("3 available"); }, 10000));
+    // Stock less what is reserved, as the stand-in holds it.
+    const api::Json* stockRow =
+        h.standin().store().table(QStringLiteral("stock")).find(QStringLiteral("product-service-serial/warehouse-demo-1"));
+    ASSERT_NE(stockRow, nullptr);
+    const qint64 available = stockRow->value("quantityStock", qint64(0)) - stockRow->value("quantityReserved", qint64(0));
+    ASSERT_GT(available, 0);
+    const QString shown = QStringLiteral("%1 available").arg(available / 100);
+    ASSERT_TRUE(test::pumpUntil([&] { return add->stockLabel({own}) == shown; }, 10000))
+        << add->stockLabel({own}).toStdString();
     EXPECT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == add->serialField(0)->editor(); }));
 
     add->quantityField()->editor()->setFocus();

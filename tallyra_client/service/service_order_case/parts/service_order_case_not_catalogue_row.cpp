@@ -60,6 +60,8 @@ ServiceOrderCaseNotCatalogueProductRowWidget::ServiceOrderCaseNotCatalogueProduc
     // Only the action chooses; a press on the row itself does nothing.
     options.onTap = [] {};
     options.actions = QList<GlobalListItemAction>{GlobalListItemAction::select(std::move(onChosen))};
+    // Enter on the row presses its action.
+    options.focusPrimaryAction = true;
     m_item = new GlobalListItem(std::move(options));
     column->addWidget(m_item);
 }
