@@ -82,6 +82,11 @@ int main(int argc, char** argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    // Every keystroke went through the controller.
+    if (cubit->state().units.last().serialNumber.size() != 30) {
+        std::printf("the keystrokes did not reach the controller\n");
+        return 2;
+    }
     std::sort(runs.begin(), runs.end());
     const double median = runs.at(runs.size() / 2);
     std::printf("add-part dialog with %d unit rows, one keystroke in a serial: median %.2f ms, best %.2f ms, worst "

@@ -48,10 +48,7 @@ ServiceOrderCaseNotCatalogueProductRowWidget::ServiceOrderCaseNotCatalogueProduc
     texts->addWidget(title);
     auto* info = new QLabel(l.serviceOrderCaseNotCatalogueProductInfo());
     info->setTextFormat(Qt::PlainText);
-    ControlStyles::label(info, ControlText::body, palette.textHint);
-    QFont f = info->font();
-    f.setPointSizeF(f.pointSizeF() * 0.9);
-    info->setFont(f);
+    ControlStyles::label(info, ControlText::small, palette.textHint);
     texts->addWidget(info);
     row->addLayout(texts, 1);
 
@@ -60,8 +57,6 @@ ServiceOrderCaseNotCatalogueProductRowWidget::ServiceOrderCaseNotCatalogueProduc
     // Only the action chooses; a press on the row itself does nothing.
     options.onTap = [] {};
     options.actions = QList<GlobalListItemAction>{GlobalListItemAction::select(std::move(onChosen))};
-    // Enter on the row presses its action.
-    options.focusPrimaryAction = true;
     m_item = new GlobalListItem(std::move(options));
     column->addWidget(m_item);
 }

@@ -271,7 +271,7 @@ QWidget* ServiceOrderCasePartAddView::initialFocus() const
 {
     switch (m_firstFocus) {
     case FirstFocus::warehouse:
-        return m_sourceField ? m_sourceField->focusTarget() : m_submit;
+        return sourceField() ? sourceField()->focusTarget() : m_submit;
     case FirstFocus::reference:
         return m_reference ? m_reference->editor() : m_submit;
     case FirstFocus::serial:
@@ -280,6 +280,11 @@ QWidget* ServiceOrderCasePartAddView::initialFocus() const
         break;
     }
     return m_submit;
+}
+
+GlobalDropDownButtonBase* ServiceOrderCasePartAddView::sourceField() const
+{
+    return static_cast<GlobalDropDownButtonBase*>(m_sourceWidget.data());
 }
 
 GlobalTextFieldWidget* ServiceOrderCasePartAddView::serialField(int index) const
@@ -382,7 +387,7 @@ void ServiceOrderCasePartAddView::rebuildSource()
             auto* field = new GlobalDropDownButtonWidget<ServiceOrderCasePartSourceOption>(options);
             field->setObjectName(QStringLiteral("ServiceOrderCasePartAddWarehouse"));
             if (self)
-                self->m_sourceField = field;
+                self->m_sourceWidget = field;
             return field;
         });
     if (m_sourceHolder) {
@@ -393,8 +398,8 @@ void ServiceOrderCasePartAddView::rebuildSource()
     m_sourceSlot->layout()->addWidget(holder);
     // Shown now, so that it can take the focus in this turn.
     holder->show();
-    if (hadFocus && m_sourceField)
-        m_sourceField->focusTarget()->setFocus(Qt::OtherFocusReason);
+    if (hadFocus && sourceField())
+        sourceField()->focusTarget()->setFocus(Qt::OtherFocusReason);
 }
 
 void ServiceOrderCasePartAddView::syncUnitRows()
@@ -537,7 +542,7 @@ void ServiceOrderCasePartAddView::onStateChanged()
         return;
     }
     if (s.isWarehouseMissing) {
-        focusAfterFrame([this]() -> QWidget* { return m_sourceField ? m_sourceField->focusTarget() : nullptr; });
+        focusAfterFrame([this]() -> QWidget* { return sourceField() ? sourceField()->focusTarget() : nullptr; });
         return;
     }
     if (const auto refused = s.firstRefusedUnitIndex()) {
@@ -612,8 +617,8 @@ bool ServiceOrderCasePartAddView::isReferenceValid() const
 void ServiceOrderCasePartAddView::focusFirstInvalidField(bool referenceValid)
 {
     const ServiceOrderCasePartAddState& s = m_cubit->state();
-    if (m_args.product.isStock() && s.warehouseUid.isEmpty() && !s.isFromSupplier && m_sourceField) {
-        m_sourceField->focusTarget()->setFocus(Qt::OtherFocusReason);
+    if (m_args.product.isStock() && s.warehouseUid.isEmpty() && !s.isFromSupplier && sourceField()) {
+        sourceField()->focusTarget()->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!referenceValid && m_reference) {

@@ -80,7 +80,7 @@ public:
     FirstFocus firstFocus() const { return m_firstFocus; }
     // The control the dialog opens on.
     QWidget* initialFocus() const;
-    GlobalDropDownButtonBase* sourceField() const { return m_sourceField; }
+    GlobalDropDownButtonBase* sourceField() const;
     GlobalTextFieldWidget* referenceField() const { return m_reference; }
     GlobalTextFieldWidget* quantityField() const { return m_quantity; }
     GlobalTextFieldWidget* serialField(int index) const;
@@ -142,7 +142,8 @@ private:
     QVBoxLayout* m_column = nullptr;
     ServiceOrderIntakeCautionLineWidget* m_stale = nullptr;
     QWidget* m_sourceSlot = nullptr;
-    QPointer<GlobalDropDownButtonBase> m_sourceField;
+    // The source field, held by its base widget so that this header needs no dropdown header.
+    QPointer<QWidget> m_sourceWidget;
     QPointer<QWidget> m_sourceHolder;
     QString m_sourceShapeShown;
     bool m_sourceRebuildPending = false;

@@ -174,7 +174,7 @@ void ServiceOrderCaseSuggestedProductsWidget::render()
             if (!note.isEmpty()) {
                 auto* sub = new QLabel(note);
                 sub->setTextFormat(Qt::PlainText);
-                ControlStyles::label(sub, ControlText::body, palette.textHint);
+                ControlStyles::label(sub, ControlText::small, palette.textHint);
                 o.subtitle = sub;
             }
             if (s.productRead.isInProgressWithSubject(p.productUid))

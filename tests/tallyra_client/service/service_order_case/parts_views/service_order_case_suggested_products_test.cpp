@@ -154,15 +154,19 @@ TEST_F(ServiceOrderCaseSuggestedProductsTest, SettledGroupsShowTheirFoundProduct
     EXPECT_TRUE(pumpUntil([&] { return view->row("job-drive/p-chain")->hasFocus(); }));
 }
 
-TEST_F(ServiceOrderCaseSuggestedProductsTest, TheNotCatalogueRowRunsItsCallbackOnceOnEnter)
+TEST_F(ServiceOrderCaseSuggestedProductsTest, TheNotCatalogueRowRunsItsCallbackOnceOnItsSelectKeyAndNotOnAPress)
 {
     int chosen = 0;
     auto* row = new ServiceOrderCaseNotCatalogueProductRowWidget([&] { ++chosen; });
     hostColumn->addWidget(row);
     settle();
+    // A press on the row outside its action does nothing.
+    QTest::mouseClick(row->item()->rowButton(), Qt::LeftButton, {}, QPoint(20, 10));
+    pumpEvents(10);
+    EXPECT_EQ(chosen, 0);
     row->item()->rowButton()->setFocus();
     pumpEvents(5);
-    tap(Qt::Key_Return);
+    tap(Qt::Key_Return, Qt::ControlModifier);
     pumpEvents(10);
     EXPECT_EQ(chosen, 1);
     screenshot(&window, "service_order_case_not_catalogue_row");
