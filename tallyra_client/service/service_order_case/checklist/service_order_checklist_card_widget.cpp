@@ -1,6 +1,7 @@
 #include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -205,6 +206,8 @@ struct ChecklistRowLook {
     bool live = false;
     bool narrow = false;
     bool blockPassed = false;
+    // Who answered when reads against this day.
+    QDate today;
 
     bool operator==(const ChecklistRowLook&) const = default;
 };
@@ -283,7 +286,8 @@ public:
             setProperty("tallyraKey", QStringLiteral("%1:%2").arg(m_position).arg(look.shown.item));
             setAccessibleName(look.shown.item);
         }
-        if (first || look.shown.storedAnswer != was.shown.storedAnswer || look.shown.isSaving != was.shown.isSaving)
+        if (first || look.shown.storedAnswer != was.shown.storedAnswer || look.shown.isSaving != was.shown.isSaving
+            || (look.today != was.today && look.shown.storedAnswer))
             makeAnsweredBy();
         if (first || look.live != was.live)
             makeAnswerPart();
@@ -512,6 +516,7 @@ public:
         bool open = false;
         bool live = false;
         bool narrow = false;
+        QDate today;
 
         bool operator==(const Look&) const = default;
     };
@@ -648,7 +653,7 @@ private:
             ServiceOrderChecklistItemRowWidget* row = m_rowViews.take(key);
             if (!row)
                 row = new ServiceOrderChecklistItemRowWidget(m_uid, int(i), m_onAnswered);
-            row->setLook({shown, m_look.live, m_look.narrow, m_passed});
+            row->setLook({shown, m_look.live, m_look.narrow, m_passed, m_look.today});
             kept.insert(key, row);
             order.append(row);
         }
@@ -842,6 +847,7 @@ void ServiceOrderChecklistCardWidget::renderBlocks(const QList<ServiceOrderCheck
 {
     const ServiceOrderChecklistCardState& s = m_cubit->state();
     const bool live = isLive();
+    const QDate today = appClock().now().toTimeZone(serviceOrderTermsTenantZone()).date();
     QHash<QString, ServiceOrderChecklistBlockWidget*> kept;
     QList<ServiceOrderChecklistBlockWidget*> order;
     for (const ServiceOrderChecklistBlock& block : blocks) {
@@ -871,6 +877,7 @@ void ServiceOrderChecklistCardWidget::renderBlocks(const QList<ServiceOrderCheck
         look.open = s.openJobTypeUids.contains(uid);
         look.live = live;
         look.narrow = m_narrow;
+        look.today = today;
         view->setLook(std::move(look));
         view->setDividerAbove(!order.isEmpty());
         kept.insert(uid, view);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/keyboard/key_router.h"
+#include "core/time/clock.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
 #include "service/service_order_case/checklist/service_order_checklist_mark.h"
@@ -266,6 +267,28 @@ TEST_F(ServiceOrderChecklistCardWidgetTest, APassedBlockTakesThePassFillAndOneFa
     EXPECT_NE(head->grab().toImage().pixelColor(QPoint(4, 4) * head->devicePixelRatioF()),
               serviceOrderChecklistTone(true).fill);
     screenshot(view, "service_order_checklist_card_failed");
+}
+
+TEST_F(ServiceOrderChecklistCardWidgetTest, WhoAnsweredReadsAgainstTheNewDayAfterMidnight)
+{
+    // The fixture's answers are given on 15 November 2025 in the morning.
+    ScopedVirtualClock clock(QDateTime(QDate(2025, 11, 15), QTime(12, 0), Qt::UTC));
+    client->script("GET", kJobTypes, 200, fixtureAnswer("service_checklists", "job_types.json"));
+    auto* view = card(cardCaseJson(), ServiceOrderCaseStoreENUM::store);
+    auto* pass = keyed(view, QStringLiteral("pass:job-diagnose:0"));
+    ASSERT_NE(pass, nullptr);
+    QWidget* row = pass->parentWidget();
+    while (row && row->objectName() != QLatin1String("ServiceOrderChecklistRow"))
+        row = row->parentWidget();
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->property("answeredBy").toString().contains(u':')) << "today: the time";
+    clock->setNow(QDateTime(QDate(2025, 11, 16), QTime(8, 0), Qt::UTC));
+    // The next state the card shows (another block opened) reads against the new day.
+    cubit->onBlockToggled(QStringLiteral("job-board"));
+    settle();
+    const QString next = row->property("answeredBy").toString();
+    EXPECT_FALSE(next.isEmpty());
+    EXPECT_FALSE(next.contains(u':')) << "another day: the day, " << next.toStdString();
 }
 
 TEST_F(ServiceOrderChecklistCardWidgetTest, ACaseOfAnotherStoreShowsMarksAndDashesOnly)
