@@ -261,9 +261,9 @@ constexpr int kAnsweredBySlot = 112;
 // control or the read-only mark beside them.
 class ServiceOrderChecklistItemRowWidget : public QWidget {
 public:
-    ServiceOrderChecklistItemRowWidget(const QString& uid, int position,
-                                       std::function<void(const ServiceOrderChecklistShownItem&, std::optional<bool>)>
-                                           onAnswered)
+    ServiceOrderChecklistItemRowWidget(
+        const QString& uid, int position,
+        std::function<void(const ServiceOrderChecklistShownItem&, std::optional<bool>)> onAnswered)
         : m_uid(uid), m_position(position), m_onAnswered(std::move(onAnswered))
     {
         setObjectName(QStringLiteral("ServiceOrderChecklistRow"));
@@ -521,9 +521,9 @@ public:
         bool operator==(const Look&) const = default;
     };
 
-    ServiceOrderChecklistBlockWidget(const QString& uid, std::function<void()> onToggled,
-                                     std::function<void(const ServiceOrderChecklistShownItem&, std::optional<bool>)>
-                                         onAnswered)
+    ServiceOrderChecklistBlockWidget(
+        const QString& uid, std::function<void()> onToggled,
+        std::function<void(const ServiceOrderChecklistShownItem&, std::optional<bool>)> onAnswered)
         : m_uid(uid), m_onAnswered(std::move(onAnswered))
     {
         setObjectName(QStringLiteral("ServiceOrderChecklistBlock"));
@@ -592,8 +592,9 @@ public:
         const ServiceOrderChecklistTally tally = ServiceOrderChecklistTally::of(answers);
         if (first || look.title != m_look.title)
             m_title->setText(look.title);
-        setLabelText(m_count, tally.answered == tally.total ? l.serviceOrderChecklistCardDone(tally.answered, tally.total)
-                                                            : l.serviceOrderChecklistCardCount(tally.answered, tally.total));
+        setLabelText(m_count,
+                     tally.answered == tally.total ? l.serviceOrderChecklistCardDone(tally.answered, tally.total)
+                                                   : l.serviceOrderChecklistCardCount(tally.answered, tally.total));
         if (first || passed != passedBefore) {
             TextStyle count = ThemeManager::instance().theme().textTheme.bodyMedium;
             if (passed)
@@ -765,7 +766,8 @@ void ServiceOrderChecklistCardWidget::ensureContent()
     m_contentColumn->setContentsMargins(0, 0, 0, 0);
     m_contentColumn->setSpacing(0);
     m_contentColumn->addSpacing(20);
-    m_contentColumn->addWidget(new ServiceOrderCaseSectionHeadingWidget(kChecklistCardGlyph, l.serviceIntakeChecklist()));
+    m_contentColumn->addWidget(
+        new ServiceOrderCaseSectionHeadingWidget(kChecklistCardGlyph, l.serviceIntakeChecklist()));
     m_contentColumn->addSpacing(8);
     m_errorLine = new QWidget;
     new QHBoxLayout(m_errorLine);
@@ -828,10 +830,13 @@ void ServiceOrderChecklistCardWidget::renderJobTypesError(const ServiceOrderChec
         ButtonOptions retry;
         retry.working = s.jobTypes.isInProgress();
         QPointer<ServiceOrderChecklistCardWidget> self(this);
-        m_retry = new GlobalButton(GlobalButtonKind::text, l.retry(), [self] {
-            if (self)
-                self->onRetried();
-        }, retry);
+        m_retry = new GlobalButton(
+            GlobalButtonKind::text, l.retry(),
+            [self] {
+                if (self)
+                    self->onRetried();
+            },
+            retry);
         m_retry->setObjectName(QStringLiteral("ServiceOrderChecklistRetry"));
         m_retry->setProperty("tallyraChecklistKey", QStringLiteral("retry"));
         static_cast<QHBoxLayout*>(m_errorLine->layout())->addWidget(m_retry, 0, Qt::AlignVCenter);
@@ -934,25 +939,28 @@ void ServiceOrderChecklistCardWidget::onRetried()
 {
     QPointer<ServiceOrderChecklistCardWidget> self(this);
     auto cubit = m_cubit;
-    spawn([](QPointer<ServiceOrderChecklistCardWidget> card, std::shared_ptr<ServiceOrderChecklistCardCubit> c)
-              -> QCoro::Task<void> {
-        auto init = c->onInit();
-        co_await std::move(init);
-        if (!card || !c->state().jobTypes.data)
-            co_return;
-        // The focus was on Retry and has gone nowhere else (the button went with the error).
-        QWidget* now = QApplication::focusWidget();
-        const bool onRetry = card->m_retry ? card->m_retry->hasFocus()
-                                           : (!now || now == card->window() || card->isAncestorOf(now) || !now->isVisible());
-        const QList<ServiceOrderChecklistBlock> blocks = c->state().blocks();
-        if (!onRetry || blocks.isEmpty())
-            co_return;
-        const QString first = blocks.first().serviceJobTypeUid;
-        QTimer::singleShot(0, card, [card, first] {
-            if (card && card->header(first))
-                card->header(first)->setFocus(Qt::OtherFocusReason);
-        });
-    }(self, cubit), QStringLiteral("checklist card retry"));
+    spawn(
+        [](QPointer<ServiceOrderChecklistCardWidget> card,
+           std::shared_ptr<ServiceOrderChecklistCardCubit> c) -> QCoro::Task<void> {
+            auto init = c->onInit();
+            co_await std::move(init);
+            if (!card || !c->state().jobTypes.data)
+                co_return;
+            // The focus was on Retry and has gone nowhere else (the button went with the error).
+            QWidget* now = QApplication::focusWidget();
+            const bool onRetry = card->m_retry
+                ? card->m_retry->hasFocus()
+                : (!now || now == card->window() || card->isAncestorOf(now) || !now->isVisible());
+            const QList<ServiceOrderChecklistBlock> blocks = c->state().blocks();
+            if (!onRetry || blocks.isEmpty())
+                co_return;
+            const QString first = blocks.first().serviceJobTypeUid;
+            QTimer::singleShot(0, card, [card, first] {
+                if (card && card->header(first))
+                    card->header(first)->setFocus(Qt::OtherFocusReason);
+            });
+        }(self, cubit),
+        QStringLiteral("checklist card retry"));
 }
 
 } // namespace tallyra

@@ -58,10 +58,9 @@ protected:
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-oslo");
         ServiceRepository repository(coreApiOver(client));
-        caseCubit = std::make_shared<ServiceOrderCaseCubit>(repository, CustomerRepository(coreApiOver(client)),
-                                                            OrderRepository(coreApiOver(client)),
-                                                            ProductRepository(coreApiOver(client)), false,
-                                                            QStringLiteral("so-7001"), user.storeUid, user);
+        caseCubit = std::make_shared<ServiceOrderCaseCubit>(
+            repository, CustomerRepository(coreApiOver(client)), OrderRepository(coreApiOver(client)),
+            ProductRepository(coreApiOver(client)), false, QStringLiteral("so-7001"), user.storeUid, user);
         ServiceOrderChecklistCardCallbacks callbacks;
         callbacks.onStatusWriteStarted = [this] {
             ++writesStarted;
@@ -117,7 +116,9 @@ protected:
                                                                    std::nullopt, QStringLiteral("job-diagnose"), f);
                 co_await std::move(answering);
                 *done = true;
-            }(field, cubit, caseCubit, QString::fromUtf8(item), checked, [this] { ++declines; }, facts(state), done),
+            }(
+                                               field, cubit, caseCubit, QString::fromUtf8(item), checked,
+                                               [this] { ++declines; }, facts(state), done),
             QStringLiteral("test checklist answer"));
     }
     qsizetype sent(const char* method, const QString& path) const

@@ -50,26 +50,24 @@ TEST_F(ServiceOrderCaseStatusWriteTest, AThrowInsideTheWriteEndsTheBusyBracketCl
 {
     bool busyInside = false;
     std::shared_ptr<ServiceOrderStatusChangeCubit> seen;
-    setServiceOrderStatusWriteFakeForTests(
-        [&](QWidget*, std::shared_ptr<ServiceOrderStatusChangeCubit> change,
-            ServiceStatus) -> QCoro::Task<ServiceOrderStatusChangeOutcome> {
-            busyInside = caseCubit->state().isStatusWriting;
-            seen = change;
-            throw std::runtime_error("thrown inside the write");
-            co_return ServiceOrderStatusChangeOutcome{};
-        });
+    setServiceOrderStatusWriteFakeForTests([&](QWidget*, std::shared_ptr<ServiceOrderStatusChangeCubit> change,
+                                               ServiceStatus) -> QCoro::Task<ServiceOrderStatusChangeOutcome> {
+        busyInside = caseCubit->state().isStatusWriting;
+        seen = change;
+        throw std::runtime_error("thrown inside the write");
+        co_return ServiceOrderStatusChangeOutcome{};
+    });
     EXPECT_THROW(runTask(writeServiceOrderCaseStatus(&context, caseCubit, ready)), std::runtime_error);
     EXPECT_TRUE(busyInside) << "the write ran inside the busy bracket";
     EXPECT_FALSE(caseCubit->state().isStatusWriting) << "the bracket ended on the throw";
     ASSERT_NE(seen, nullptr);
     EXPECT_TRUE(seen->isClosed());
     // The case takes the next status write.
-    setServiceOrderStatusWriteFakeForTests(
-        [&](QWidget*, std::shared_ptr<ServiceOrderStatusChangeCubit>,
-            ServiceStatus) -> QCoro::Task<ServiceOrderStatusChangeOutcome> {
-            busyInside = caseCubit->state().isStatusWriting;
-            co_return ServiceOrderStatusChangeOutcome{};
-        });
+    setServiceOrderStatusWriteFakeForTests([&](QWidget*, std::shared_ptr<ServiceOrderStatusChangeCubit>,
+                                               ServiceStatus) -> QCoro::Task<ServiceOrderStatusChangeOutcome> {
+        busyInside = caseCubit->state().isStatusWriting;
+        co_return ServiceOrderStatusChangeOutcome{};
+    });
     busyInside = false;
     runTask(writeServiceOrderCaseStatus(&context, caseCubit, ready));
     EXPECT_TRUE(busyInside);
