@@ -521,6 +521,8 @@ void ServiceOrderCasePartAddView::render()
     m_cancel->setButtonDisabled(s.isSubmitting());
     m_close->setButtonDisabled(s.isSubmitting());
     m_submit->setWorking(s.isSubmitting());
+    // Refusals and rows change the height of the fields: the scroll area follows after layout.
+    QTimer::singleShot(0, this, [this] { fitScroll(); });
 }
 
 void ServiceOrderCasePartAddView::onStateChanged()
