@@ -11,12 +11,20 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/infinite_pagination_search/view/search_and_filter_row.h"
+#include "features/products/search/product_search_views.h"
+#include "service/service_order_case/parts/on_add_service_order_case_part.h"
 #include "service/service_order_case/parts/service_order_case_part_add_dialog.h"
+#include "service/service_order_case/parts/service_order_case_parts_cubit.h"
+#include "widgets/list/list_item.h"
 #include "service/service_order_case/parts/service_order_case_part_price_dialog.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
+#include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
@@ -395,4 +403,51 @@ TEST_F(ServiceOrderCasePartDialogsTest, AfterAnUnknownOutcomeThePriceIsHeldAndTh
     ASSERT_TRUE(pumpUntil([&] { return priceResult->has_value(); }));
     EXPECT_EQ(prices, (QList<qint64>{45000, 45000}));
     EXPECT_EQ(priceResult->value().value_or(-1), 45000);
+}
+
+TEST_F(ServiceOrderCasePartDialogsTest, AVariantPickedForAConfigurableProductIsHeldToTheSameTypesAsAnyPart)
+{
+    // The product search reads the device's store.
+    test::TestDeviceContext device;
+    DeviceInfo info;
+    info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
+    info.storeInfo.storeUid = QStringLiteral("store-1");
+    test::runTask(device.device().setDeviceInfo(info));
+    // The variant of a configurable product turns out to be a gift card.
+    api::Json variant = loadWireFixture("catalogue", "store_product.json");
+    variant["productUid"] = "p-variant-card";
+    variant["name"] = "Gift card variant";
+    variant["productType"] = "TALLYRAGIFTCARD";
+    variant["customerAgeRestriction"] = 0;
+    variant["internalInfo"] = "";
+    variant["allowSale"] = "YES";
+    client->script("POST", QStringLiteral("/tenants/tenant-1/stores/store-1/products/search"), 200,
+                   QByteArray::fromStdString(onePage(api::Json::array({variant})).dump()));
+    auto api = coreApiOver(client);
+    auto parts = std::make_shared<ServiceOrderCasePartsCubit>([]() -> QCoro::Task<void> { co_return; },
+                                                              ProductRepository(api), ServiceRepository(api),
+                                                              WarehouseRepository(api), QStringLiteral("store-1"),
+                                                              QStringLiteral("so-1"), user);
+    StoreProduct configurable = product(ProductTypeENUM::configurable, SerialNoRequiredENUM::no);
+    configurable.allowSale = AllowSaleENUM::yes;
+    configurable.variantProductUids = {QStringLiteral("p-variant-card")};
+    auto result = std::make_shared<std::optional<std::optional<StoreProduct>>>();
+    spawn(
+        [](QPointer<QWidget> context, std::shared_ptr<ServiceOrderCasePartsCubit> p, StoreProduct c,
+           std::shared_ptr<std::optional<std::optional<StoreProduct>>> out) -> QCoro::Task<void> {
+            auto picking = serviceOrderCasePartProductToAdd(context, p, c, QStringLiteral("store-1"));
+            *out = co_await std::move(picking);
+        }(window.findChild<QLineEdit*>(), parts, configurable, result),
+        QStringLiteral("test variant"));
+    StoreProductSearchView* search = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (search = window.findChild<StoreProductSearchView*>()) != nullptr; }));
+    GlobalListItem* row = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (row = search->findChild<GlobalListItem*>("p-variant-card")) && row->isVisible(); }));
+    row->rowButton()->setFocus();
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+    EXPECT_FALSE(result->value().has_value());
+    ASSERT_NE(GlobalBanner::current(), nullptr);
+    EXPECT_EQ(GlobalBanner::current()->text(),
+              "Gift card variant is a gift card or a package, which cannot be put on a service order.");
 }
