@@ -387,7 +387,9 @@ StandinStore StandinStore::demo()
              // ---- An insurance case to edit, its job types and a busy ready day of its type
              "service_case_edit.json",
              // ---- Parts of a case: another store's warehouse the demo store may deliver from
-             "service_parts.json"
+             "service_parts.json",
+             // ---- Quotes: the quote texts (e-mail in the tenant's language, SMS in another) and an e-mail-only customer's case
+             "service_quotes.json"
              // ----
          }) {
         const Json rows = demoFile(name);

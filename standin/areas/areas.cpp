@@ -77,6 +77,7 @@ void registerAllAreas(Operations& operations)
     registerServiceTermsArea(operations);
     registerServiceCaseSecretsArea(operations);
     registerServiceCaseItemsArea(operations);
+    registerServiceQuotesArea(operations);
     registerServiceChecklistAnswersArea(operations);
     // ---- The workshop's intake reads of a service type.
     registerServiceIntakeArea(operations);

@@ -93,6 +93,8 @@ void registerServiceTermsArea(Operations& operations);
 void registerServiceCaseSecretsArea(Operations& operations);
 // The part and work lines of a case.
 void registerServiceCaseItemsArea(Operations& operations);
+// The quote of a case: the offer, the customer's answer and the withdrawal.
+void registerServiceQuotesArea(Operations& operations);
 // One checklist answer of a case, given while it is in work.
 void registerServiceChecklistAnswersArea(Operations& operations);
 // ---- The workshop's intake: a type's intake form and turnaround in a store, and the insurers

@@ -64,8 +64,10 @@ Answer listTransactionTemplates(Call& call)
         const auto t = api::TransactionTemplateResponseSchema::fromJson(row);
         if (type && !type->isEmpty() && t.type != *type)
             continue;
-        // The demo templates are all the tenant's own.
-        if (origin && !origin->isEmpty() && *origin != QLatin1String("TENANT"))
+        // The workshop's templates (their kind names the service) come from the service origin;
+        // the others are the tenant's own.
+        const bool service = t.type.contains(QLatin1String("_SERVICE_"));
+        if (origin && !origin->isEmpty() && (*origin == QLatin1String("SERVICE")) != service)
             continue;
         found.append(t);
     }

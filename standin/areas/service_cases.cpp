@@ -266,6 +266,17 @@ Json statusNotifications(Call& call, const Json& serviceOrder, const std::string
     return notifications;
 }
 
+} // namespace
+
+Json service_case_figures::caseCustomerMessage(Call& call, const Json& serviceOrder, const std::string& eventUid,
+                                               const std::string& type, const std::string& text)
+{
+    return caseMessage(call, serviceOrder, caseCustomer(call, serviceOrder), eventUid, type, text,
+                       caseMessagesPaused(call));
+}
+
+namespace {
+
 Answer getServiceOrder(Call& call)
 {
     Json& serviceOrder = caseToRead(call);

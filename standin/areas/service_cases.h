@@ -28,6 +28,10 @@ Json newCaseEvent(Call& call, const QString& uid, const Json& serviceOrder, cons
 void touchCase(Call& call, Json& serviceOrder);
 // The case's payment state as its sales orders stand.
 void casePaymentFollowsOrders(Call& call, Json& serviceOrder);
+// One message to the case's customer on the channel ("SMS", "EMAIL"), logged as sent (waiting
+// while the tenant pauses messages, failed without an address); answered as the entry lists it.
+Json caseCustomerMessage(Call& call, const Json& serviceOrder, const std::string& eventUid, const std::string& type,
+                         const std::string& text);
 // One page of the rows, in the order given, with its paging block.
 Answer casePage(Call& call, const QList<Json>& rows);
 } // namespace service_case_figures

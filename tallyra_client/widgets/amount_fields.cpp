@@ -1,6 +1,7 @@
 #include "widgets/amount_fields.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -160,6 +161,14 @@ GlobalAmountTextFieldWidget::GlobalAmountTextFieldWidget(GlobalAmountTextFieldOp
         o.helper = d->helper;
         o.prefix = d->prefix;
         o.errorMaxLines = d->errorMaxLines;
+        o.errorText = d->errorText;
+        if (!d->suffix.isEmpty())
+            o.suffixBuilder = [suffix = d->suffix](bool) {
+                auto* label = new QLabel(suffix);
+                label->setTextFormat(Qt::PlainText);
+                ControlStyles::label(label, ControlText::body, ThemeManager::instance().palette().textMedium);
+                return static_cast<QWidget*>(label);
+            };
     }
     o.focusNode = m_options.focusNode;
     o.textInputAction = m_options.textInputAction;

@@ -40,6 +40,9 @@ struct GlobalTextFieldDecoration {
     QString hint{};
     QString helper{};
     QString prefix{};
+    // A text after the value (a currency code), empty for none.
+    QString suffix{};
+    std::optional<QString> errorText{};
     // Lines of an error text; a longer one is cut.
     int errorMaxLines = 2;
 };

@@ -356,6 +356,9 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
         pieces.partsSections.append(m_answers);
     }
 
+    // The quote chip and entry, and the message key.
+    m_customerWriting.place(this, m_cubit, c, r, s.readOnly, pieces, m_actions);
+
     pieces.onClose = [this] { close(); };
     m_view->setPieces(std::move(pieces));
 

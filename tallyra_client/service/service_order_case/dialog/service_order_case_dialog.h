@@ -20,6 +20,7 @@
 #include "data/repository/product_repository.h"
 #include "data/repository/service_repository.h"
 #include "service/service_order_case/dialog/service_order_case_shortcuts.h"
+#include "service/service_order_case/messages/service_order_case_writing_entries.h"
 #include "service/service_order_case/rules/service_order_case_records.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_placement.h"
 #include "service/service_order_case/service_order_case_stack.h"
@@ -123,6 +124,8 @@ private:
     QPointer<ServiceOrderChecklistCardWidget> m_checklistCard;
     // The texts box, the title and assignee actions, the note and their keys.
     ServiceOrderCaseWritingPlacement m_writing;
+    // The ways into writing to the customer and quoting.
+    ServiceOrderCaseWritingEntries m_customerWriting;
 };
 
 } // namespace tallyra

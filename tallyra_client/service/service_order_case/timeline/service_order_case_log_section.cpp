@@ -9,6 +9,7 @@
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_case/messages/service_order_case_message_dialog.h"
 #include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/state/service_order_case_state.h"
@@ -80,7 +81,19 @@ void ServiceOrderCaseLogSectionWidget::setState(const ServiceOrderCaseState& s)
             m_timeline->setInputs(std::move(inputs));
         } else {
             m_timeline = new ServiceOrderCaseTimelineWidget(std::move(inputs), m_onEntryOpened);
+<<<<<<< HEAD
             makeLog();
+=======
+            // The Note action comes with its own dialog; until then no button.
+            std::function<void()> onMessage;
+            if (const auto reach = s.reach(); reach && reach->isOwner())
+                onMessage = [self = QPointer<ServiceOrderCaseLogSectionWidget>(this)] {
+                    if (self && self->m_cubit)
+                        spawn(onWriteServiceOrderCaseMessage(self, self->m_cubit), QStringLiteral("service order message"));
+                };
+            m_log = new ServiceOrderCaseLogWidget(m_timeline, m_noteNode, {}, onMessage);
+            layout()->addWidget(m_log);
+>>>>>>> 2966e393 (Staff write to a case's customer by SMS or e-mail, record diagnoses and resolutions, and offer, answer and withdraw a price quote; the stand-in keeps quotes, their log and their messages)
         }
         return;
     }

@@ -14,6 +14,7 @@
 class QHBoxLayout;
 class QSpacerItem;
 class QVBoxLayout;
+class QSpacerItem;
 
 namespace tallyra {
 

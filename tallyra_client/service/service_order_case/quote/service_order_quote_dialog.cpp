@@ -1,0 +1,424 @@
+#include "service/service_order_case/quote/service_order_quote_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/money/price.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/color_theme.h"
+#include "core/theme/control_styles.h"
+#include "core/theme/symbol_icon.h"
+#include "l10n/app_localizations.h"
+#include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
+#include "service/service_order_case/quote/service_order_quote_decision_dialog.h"
+#include "service/service_order_case/quote/service_order_quote_offer_dialog.h"
+#include "service/service_order_case/rules/service_order_quote.h"
+#include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/dialog_host.h"
+#include "widgets/flow_layout.h"
+#include "widgets/global_dialog.h"
+
+namespace tallyra {
+
+namespace {
+
+constexpr char32_t kQuoteOfferGlyph = 0xF1FC;
+constexpr char32_t kQuoteAnswerGlyph = 0xE8DC;
+
+} // namespace
+
+std::pair<QColor, QColor> ServiceOrderCaseQuoteStateChipWidget::toneOf(ServiceOrderQuoteStateENUM state)
+{
+    const ColorTheme& palette = ThemeManager::instance().palette();
+    switch (state) {
+    case ServiceOrderQuoteStateENUM::sent: return {QColor::fromRgba(0xFFE5E9FC), QColor::fromRgba(0xFF001B9F)};
+    case ServiceOrderQuoteStateENUM::approved:
+        return {QColor::fromRgba(palette.isChain() ? 0xFF089F3F : 0xFFDAF1E2), QColor::fromRgba(0xFF066F2C)};
+    case ServiceOrderQuoteStateENUM::declined: return {QColor::fromRgba(0xFFF8DDD7), QColor::fromRgba(0xFFC20A0A)};
+    default: break;
+    }
+    return {palette.tileBackground, palette.textMedium};
+}
+
+ServiceOrderCaseQuoteStateChipWidget::ServiceOrderCaseQuoteStateChipWidget(ServiceOrderQuoteStateENUM state,
+                                                                           QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ServiceOrderCaseQuoteStateChip"));
+    const auto [fill, ink] = toneOf(state);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* text = new QLabel(label(state));
+    text->setObjectName(QStringLiteral("ServiceOrderCaseQuoteStateChipText"));
+    text->setTextFormat(Qt::PlainText);
+    ControlStyles::label(text, ControlText::small, ink);
+    text->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 2px 10px; "
+                                       "font-weight: 600; }")
+                            .arg(ink.name(), fill.name()));
+    row->addWidget(text);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+ServiceOrderCaseQuoteLineWidget::ServiceOrderCaseQuoteLineWidget(const ServiceOrder& serviceOrder, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ServiceOrderCaseQuoteLine"));
+    auto* flow = new FlowLayout(this, 8, 8);
+    if (serviceOrder.quoteState == ServiceOrderQuoteStateENUM::none) {
+        auto* text = new QLabel(label(ServiceOrderQuoteStateENUM::none));
+        text->setTextFormat(Qt::PlainText);
+        ControlStyles::label(text, ControlText::body);
+        flow->addWidget(text);
+        return;
+    }
+    if (serviceOrder.quotedPrice) {
+        auto* price = new QLabel(Price::fromInt(*serviceOrder.quotedPrice).displayable());
+        price->setObjectName(QStringLiteral("ServiceOrderCaseQuotePrice"));
+        price->setTextFormat(Qt::PlainText);
+        ControlStyles::label(price, ControlText::body);
+        QFont font = price->font();
+        font.setWeight(QFont::DemiBold);
+        price->setFont(font);
+        flow->addWidget(price);
+    }
+    flow->addWidget(new ServiceOrderCaseQuoteStateChipWidget(serviceOrder.quoteState));
+}
+
+ServiceOrderQuoteActions ServiceOrderQuoteDialog::actionsOf(const ServiceOrderCaseCubit& caseCubit)
+{
+    const ServiceOrderCaseState& s = caseCubit.state();
+    const std::optional<ServiceOrderCaseReach> reach = s.reach();
+    if (!s.serviceOrder.data || !reach)
+        return {};
+    const ServiceOrder& c = *s.serviceOrder.data;
+    ServiceOrderQuoteActions a;
+    a.canOffer = reach->caseStore != ServiceOrderCaseStoreENUM::other && !reach->isClosed;
+    a.canRecordAnswer = serviceOrderCaseCanRecordQuoteDecision(c, *reach);
+    a.canWithdraw = serviceOrderCaseCanWithdrawQuote(c, *reach);
+    return a;
+}
+
+ServiceOrderQuoteDialog::ServiceOrderQuoteDialog(std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
+                                                 std::shared_ptr<ServiceOrderQuoteWithdrawCubit> withdraw,
+                                                 QWidget* parent)
+    : QWidget(parent), m_caseCubit(std::move(caseCubit)), m_withdrawCubit(std::move(withdraw))
+{
+    setObjectName(QStringLiteral("ServiceOrderQuoteDialog"));
+    const AppLocalizations& l = AppLocalizations::current();
+    QPointer<ServiceOrderQuoteDialog> self(this);
+    m_actions = actionsOf(*m_caseCubit);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    m_lineSlot = new QHBoxLayout;
+    m_lineSlot->setContentsMargins(0, 0, 0, 0);
+    top->addLayout(m_lineSlot, 1);
+    ButtonOptions withdrawOptions;
+    withdrawOptions.symbol = ViewGlyph::undo;
+    m_withdraw = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceOrderQuoteWithdraw(),
+        [self] {
+            if (self)
+                spawn(self->onWithdrawn(), QStringLiteral("ServiceOrderQuoteDialog.withdraw"));
+        },
+        withdrawOptions);
+    m_withdraw->setObjectName(QStringLiteral("ServiceOrderQuoteWithdraw"));
+    top->addWidget(m_withdraw, 0, Qt::AlignVCenter);
+    auto offer = [self] {
+        if (self)
+            spawn(self->onOffered(), QStringLiteral("ServiceOrderQuoteDialog.offer"));
+    };
+    ButtonOptions lineOfferOptions;
+    lineOfferOptions.symbol = kQuoteOfferGlyph;
+    m_lineOffer = new GlobalButton(GlobalButtonKind::secondary, l.serviceOrderQuoteNewPrice(), offer, lineOfferOptions);
+    m_lineOffer->setObjectName(QStringLiteral("ServiceOrderQuoteOffer"));
+    top->addWidget(m_lineOffer, 0, Qt::AlignVCenter);
+    column->addLayout(top);
+    m_refusal = new QWidget;
+    auto* refusal = new QVBoxLayout(m_refusal);
+    refusal->setContentsMargins(0, 12, 0, 0);
+    refusal->setSpacing(4);
+    column->addWidget(m_refusal);
+    column->addSpacing(24);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    ButtonOptions closeOptions;
+    closeOptions.expandWidth = true;
+    m_close = GlobalButtonSecondary::closeOrDismiss(
+        l.close(),
+        [self] {
+            if (self)
+                self->requestClose();
+        },
+        closeOptions);
+    m_close->setObjectName(QStringLiteral("ServiceOrderQuoteClose"));
+    buttons->addWidget(m_close, 1);
+    ButtonOptions recordOptions;
+    recordOptions.expandWidth = true;
+    recordOptions.symbol = kQuoteAnswerGlyph;
+    m_record = GlobalButtonPrimary::submit(
+        [self] {
+            if (self)
+                spawn(self->onAnswerRecorded(), QStringLiteral("ServiceOrderQuoteDialog.answer"));
+        },
+        recordOptions, l.serviceOrderQuoteRecordAnswer());
+    m_record->setObjectName(QStringLiteral("ServiceOrderQuoteRecordAnswer"));
+    buttons->addWidget(m_record, 1);
+    ButtonOptions footerOfferOptions;
+    footerOfferOptions.expandWidth = true;
+    footerOfferOptions.symbol = kQuoteOfferGlyph;
+    m_footerOffer = GlobalButtonPrimary::submit(offer, footerOfferOptions, l.serviceOrderQuoteOffer());
+    m_footerOffer->setObjectName(QStringLiteral("ServiceOrderQuoteFooterOffer"));
+    buttons->addWidget(m_footerOffer, 1);
+    column->addLayout(buttons);
+    GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
+                                              if (!self)
+                                                  return;
+                                              if (self->m_record->isVisible() && self->m_record->isEnabled())
+                                                  spawn(self->onAnswerRecorded(), QStringLiteral("ServiceOrderQuoteDialog.answer"));
+                                              else if (self->m_footerOffer->isVisible() && self->m_footerOffer->isEnabled())
+                                                  spawn(self->onOffered(), QStringLiteral("ServiceOrderQuoteDialog.offer"));
+                                          }}));
+    connect(m_caseCubit.get(), &CubitBase::changed, this, &ServiceOrderQuoteDialog::onCaseChanged);
+    connect(m_withdrawCubit.get(), &CubitBase::changed, this, &ServiceOrderQuoteDialog::onWithdrawChanged);
+    render();
+}
+
+QWidget* ServiceOrderQuoteDialog::initialFocus() const
+{
+    if (m_actions.canRecordAnswer)
+        return m_record;
+    if (m_actions.canOffer)
+        return m_footerOffer;
+    return m_close;
+}
+
+void ServiceOrderQuoteDialog::render()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const ServiceOrderCaseState& cs = m_caseCubit->state();
+    const ServiceOrderQuoteWithdrawState& ws = m_withdrawCubit->state();
+    const bool withdrawing = ws.write.isInProgress();
+    const std::optional<ServiceOrder>& c = cs.serviceOrder.data;
+    const QString shape = c ? QStringLiteral("%1/%2").arg(int(c->quoteState)).arg(c->quotedPrice ? *c->quotedPrice : -1)
+                            : QString();
+    if (shape != m_lineShape) {
+        m_lineShape = shape;
+        delete m_line;
+        m_line = c ? new ServiceOrderCaseQuoteLineWidget(*c) : nullptr;
+        if (m_line)
+            m_lineSlot->addWidget(m_line, 1, Qt::AlignVCenter);
+    }
+    const QString offerLabel = !c || c->quoteState == ServiceOrderQuoteStateENUM::none ? l.serviceOrderQuoteOffer()
+                                                                                        : l.serviceOrderQuoteNewPrice();
+    m_lineOffer->setText(offerLabel);
+    m_footerOffer->setText(offerLabel);
+    m_withdraw->setVisible(m_actions.canWithdraw);
+    m_withdraw->setWorking(withdrawing);
+    m_withdraw->setButtonDisabled(ws.isStale());
+    m_lineOffer->setVisible(m_actions.canOffer && m_actions.canRecordAnswer);
+    m_lineOffer->setButtonDisabled(withdrawing);
+    m_record->setVisible(m_actions.canRecordAnswer);
+    m_record->setButtonDisabled(withdrawing);
+    m_footerOffer->setVisible(!m_actions.canRecordAnswer && m_actions.canOffer);
+    m_footerOffer->setButtonDisabled(withdrawing);
+    m_close->setButtonDisabled(withdrawing);
+
+    QLayout* lines = m_refusal->layout();
+    while (QLayoutItem* item = lines->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (const std::optional<ServiceOrderQuoteRefusal>& refusal = ws.refusal.value) {
+        if (refusal->backendMessage) {
+            auto* line =
+                new ServiceOrderIntakeCautionLineWidget(*refusal->backendMessage, destructiveRed(), ViewGlyph::warning);
+            line->setObjectName(QStringLiteral("ServiceOrderQuoteWithdrawCoreMessage"));
+            lines->addWidget(line);
+        }
+        auto* line = new ServiceOrderIntakeCautionLineWidget(refusal->message, destructiveRed(), ViewGlyph::warning);
+        line->setObjectName(QStringLiteral("ServiceOrderQuoteWithdrawRefusal"));
+        lines->addWidget(line);
+    }
+    m_refusal->setVisible(ws.refusal.value.has_value());
+}
+
+void ServiceOrderQuoteDialog::onCaseChanged()
+{
+    const ServiceOrderQuoteActions next = actionsOf(*m_caseCubit);
+    const bool changed = next != m_actions;
+    m_actions = next;
+    render();
+    if (changed)
+        focusCloseAfterFrame(true);
+}
+
+void ServiceOrderQuoteDialog::onWithdrawChanged()
+{
+    render();
+    const ServiceOrderQuoteWithdrawState& s = m_withdrawCubit->state();
+    const QString write = QStringLiteral("%1/%2").arg(int(s.write.status)).arg(s.write.error.value_or(QString()));
+    if (write == m_lastWithdraw)
+        return;
+    m_lastWithdraw = write;
+    if (s.write.isComplete()) {
+        GlobalBanner::showSuccessBanner(AppLocalizations::current().serviceOrderQuoteWithdrawDone());
+        if (frame)
+            frame->pop(QVariant(true));
+        return;
+    }
+    if (s.write.isError() && s.isStale()) {
+        spawn(m_caseCubit->onReread(), QStringLiteral("ServiceOrderQuoteDialog.reread"));
+        focusCloseAfterFrame(false);
+    }
+}
+
+bool ServiceOrderQuoteDialog::actionFocused() const
+{
+    for (const QWidget* w : {static_cast<QWidget*>(m_close), static_cast<QWidget*>(m_lineOffer),
+                             static_cast<QWidget*>(m_footerOffer), static_cast<QWidget*>(m_record),
+                             static_cast<QWidget*>(m_withdraw)})
+        if (w->isVisible() && w->hasFocus())
+            return true;
+    return false;
+}
+
+void ServiceOrderQuoteDialog::focusCloseAfterFrame(bool unlessActionFocused)
+{
+    QPointer<ServiceOrderQuoteDialog> self(this);
+    QTimer::singleShot(0, this, [self, unlessActionFocused] {
+        if (!self || !self->isVisible())
+            return;
+        // Another dialog above this one keeps the keyboard.
+        if (DialogHost* host = DialogHost::of(self); host && host->top() && !host->top()->isAncestorOf(self))
+            return;
+        if (unlessActionFocused && self->actionFocused())
+            return;
+        self->m_close->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+QCoro::Task<void> ServiceOrderQuoteDialog::onOffered()
+{
+    QPointer<ServiceOrderQuoteDialog> self(this);
+    auto opening = ServiceOrderQuoteOfferDialog::open(this, m_caseCubit);
+    const bool saved = co_await std::move(opening);
+    if (!self)
+        co_return;
+    if (saved) {
+        if (self->frame)
+            self->frame->pop(QVariant(true));
+        co_return;
+    }
+    if (!self->m_actions.canOffer)
+        self->focusCloseAfterFrame(false);
+}
+
+QCoro::Task<void> ServiceOrderQuoteDialog::onAnswerRecorded()
+{
+    QPointer<ServiceOrderQuoteDialog> self(this);
+    auto opening = ServiceOrderQuoteDecisionDialog::open(this, m_caseCubit);
+    const bool recorded = co_await std::move(opening);
+    if (!self)
+        co_return;
+    if (recorded) {
+        if (self->frame)
+            self->frame->pop(QVariant(true));
+        co_return;
+    }
+    if (!self->m_actions.canRecordAnswer)
+        self->focusCloseAfterFrame(false);
+}
+
+QCoro::Task<void> ServiceOrderQuoteDialog::onWithdrawn()
+{
+    const std::optional<ServiceOrder>& c = m_caseCubit->state().serviceOrder.data;
+    const ServiceOrderQuoteWithdrawState& ws = m_withdrawCubit->state();
+    if (!c || !c->quotedPrice || ws.write.isInProgress() || ws.isStale())
+        co_return;
+    const AppLocalizations& l = AppLocalizations::current();
+    GlobalConfirmDialogOptions options;
+    options.title = l.serviceOrderQuoteWithdrawTitle(Price::fromInt(*c->quotedPrice).displayable());
+    options.bodyText = l.serviceOrderQuoteWithdrawExplain();
+    options.confirmLabel = l.serviceOrderQuoteWithdraw();
+    QPointer<ServiceOrderQuoteDialog> self(this);
+    auto asking = GlobalConfirmDialog::open(this, GlobalConfirmDialogType::confirm, options);
+    const std::optional<bool> confirmed = co_await std::move(asking);
+    if (!self)
+        co_return;
+    if (confirmed.value_or(false)) {
+        auto withdraw = self->m_withdrawCubit;
+        auto withdrawing = withdraw->onWithdrawn();
+        co_await std::move(withdrawing);
+        co_return;
+    }
+    if (!self->m_actions.canWithdraw)
+        self->focusCloseAfterFrame(false);
+}
+
+void ServiceOrderQuoteDialog::requestClose()
+{
+    if (m_withdrawCubit->state().write.isInProgress())
+        return;
+    if (frame)
+        frame->pop(QVariant(false));
+}
+
+QCoro::Task<bool> ServiceOrderQuoteDialog::open(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit)
+{
+    auto withdraw = std::make_shared<ServiceOrderQuoteWithdrawCubit>(ServiceOrderQuoteTarget{
+        caseCubit->user(), caseCubit->serviceRepository(), caseCubit->serviceOrderUid(), caseCubit->state().storeUid});
+    auto* view = new ServiceOrderQuoteDialog(caseCubit, withdraw);
+    QPointer<ServiceOrderQuoteDialog> guard(view);
+    GlobalDialogOptions options;
+    options.dialogTitle = AppLocalizations::current().serviceOrderQuoteTitle();
+    options.width = 560;
+    options.onClose = [guard] {
+        if (guard)
+            guard->requestClose();
+    };
+    auto* dialog = new GlobalDialog(options, view);
+    dialog->setObjectName(QStringLiteral("ServiceOrderQuoteFrame"));
+    view->frame = dialog;
+    DialogLayer* layer = dialog->makeLayer();
+    layer->setObjectName(QStringLiteral("ServiceOrderQuoteLayer"));
+    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->initialFocus()));
+    auto showing = openLayer(context, layer);
+    const std::optional<QVariant> result = co_await std::move(showing);
+    withdraw->close();
+    co_return result && result->isValid() && result->toBool();
+}
+
+QCoro::Task<void> onOpenServiceOrderQuote(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit)
+{
+    const ServiceOrderCaseState& s = caseCubit->state();
+    const std::optional<ServiceOrderCaseReach> reach = s.reach();
+    if (!s.serviceOrder.data || !reach || !serviceOrderCaseShowsQuote(*s.serviceOrder.data, *reach))
+        co_return;
+    QPointer<QWidget> view(context);
+    bool written = false;
+    if (serviceOrderCaseOpensQuoteOffer(*s.serviceOrder.data, *reach)) {
+        auto opening = ServiceOrderQuoteOfferDialog::open(context, caseCubit);
+        written = co_await std::move(opening);
+    } else {
+        auto opening = ServiceOrderQuoteDialog::open(context, caseCubit);
+        written = co_await std::move(opening);
+    }
+    if (written) {
+        auto rereading = caseCubit->onCaseWritten();
+        co_await std::move(rereading);
+    }
+}
+
+} // namespace tallyra
