@@ -18,6 +18,7 @@
 #include "core/ui/keyboard_traversal.h"
 #include "core/ui/single_child.h"
 #include "widgets/list_tiles.h"
+#include "core/theme/symbol_icon.h"
 #include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
@@ -289,6 +290,10 @@ void GlobalRadioButtonWidget::paintEvent(QPaintEvent*)
     if (!m_options.icon.isEmpty()) {
         QFont iconFont = font;
         iconFont.setPixelSize(16);
+        // A code point of the private use area is a glyph of the symbols font.
+        if (m_options.icon.size() == 1 && m_options.icon.at(0).unicode() >= 0xE000 && m_options.icon.at(0).unicode() < 0xF900)
+            if (const std::optional<QFont> symbols = symbolIconFont(16))
+                iconFont = *symbols;
         p.setFont(iconFont);
         p.drawText(QRect(x, content.top(), 16, content.height()), Qt::AlignCenter, m_options.icon);
         x += iconWidth;

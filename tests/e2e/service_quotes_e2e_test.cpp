@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "data/models/device_info.h"
 #include "app/user/user_manager.h"
 #include "core/enums/customer_enums.h"
 #include "core/keyboard/key_router.h"
@@ -19,6 +20,7 @@
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
 #include "service/service_order_case/messages/service_order_case_message_dialog.h"
 #include "service/service_order_case/messages/service_order_case_text_event_dialog.h"
+#include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_decision_dialog.h"
 #include "service/service_order_case/quote/service_order_quote_dialog.h"
 #include "service/service_order_case/quote/service_order_quote_offer_cubit.h"
@@ -57,7 +59,8 @@ protected:
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);
         h.linkDemoDevice();
-        DeviceManager::setInstance(&h.device());
+        // The tenant's language (Norwegian) and currency, as the app holds them once signed in.
+        runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
         kari.username = "1001";
         kari.password = "demo1001";
         kari.tenantUid = "tenant-demo";
@@ -82,7 +85,6 @@ protected:
         GlobalBanner::reset();
         if (caseCubit)
             caseCubit->close();
-        DeviceManager::setInstance(nullptr);
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }
@@ -184,6 +186,7 @@ TEST_F(ServiceQuotesEndToEnd, AnSmsOfferWithoutItsTextIsRefusedSavedWithoutSendi
     ASSERT_TRUE(pumpUntil([&] { return dialog->offer()->state().quoteTexts.isComplete(); }));
     settle();
     EXPECT_FALSE(dialog->ticks()->tile(MessageTypeENUM::sms)->row()->isEnabled());
+    ASSERT_TRUE(dialog->ticks()->tile(MessageTypeENUM::email)->row()->isEnabled());
     dialog->amountField()->field()->setText(QStringLiteral("1 800"));
     click(dialog->ticks()->tile(MessageTypeENUM::email)->row());
     h.standin().faultRoute(QStringLiteral("sendServiceOrderQuote"),
@@ -207,19 +210,22 @@ TEST_F(ServiceQuotesEndToEnd, AnSmsOfferWithoutItsTextIsRefusedSavedWithoutSendi
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return shown<ServiceOrderQuoteOfferDialog>() == nullptr; }));
 
-    // "Approved / On the phone" from the quote dialog.
-    tap(Qt::Key_Return);
+    // "Approved / On the phone" from the quote dialog, by the keys: the answers move on with the
+    // arrows past the last one into the ways.
+    click(shown<ServiceOrderQuoteDialog>()->recordAnswerButton());
     ASSERT_TRUE(pumpUntil([&] { return shown<ServiceOrderQuoteDecisionDialog>() != nullptr; }));
     settle();
     auto* decision = shown<ServiceOrderQuoteDecisionDialog>();
-    tap(Qt::Key_Return); // Approved
-    tap(Qt::Key_Right);
-    tap(Qt::Key_Right);
-    tap(Qt::Key_Return); // On the phone
+    tap(Qt::Key_Return);
+    EXPECT_EQ(decision->decision()->state().decision, ServiceQuoteDecisionENUM::approved);
+    for (int i = 0; i < 3; ++i)
+        tap(Qt::Key_Right);
+    tap(Qt::Key_Return);
     settle();
+    EXPECT_EQ(decision->decision()->state().via, ServiceQuoteDecisionViaENUM::phone);
+    screenshot(&window, "service_quotes_e2e_decision");
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return shown<ServiceOrderQuoteDialog>() == nullptr; }, 8000));
-    (void)decision;
     EXPECT_EQ(caseRow(kQuoteCaseUid).value("quoteState", ""), "APPROVED");
     ASSERT_EQ(eventsOf(kQuoteCaseUid, "QUOTE_APPROVED").size(), 1);
     EXPECT_EQ(eventsOf(kQuoteCaseUid, "QUOTE_APPROVED").first().value("quoteDecisionVia", ""), "PHONE");

@@ -134,15 +134,7 @@ ServiceOrderQuoteDialog::ServiceOrderQuoteDialog(std::shared_ptr<ServiceOrderCas
         withdrawOptions);
     m_withdraw->setObjectName(QStringLiteral("ServiceOrderQuoteWithdraw"));
     top->addWidget(m_withdraw, 0, Qt::AlignVCenter);
-    auto offer = [self] {
-        if (self)
-            spawn(self->onOffered(), QStringLiteral("ServiceOrderQuoteDialog.offer"));
-    };
-    ButtonOptions lineOfferOptions;
-    lineOfferOptions.symbol = kQuoteOfferGlyph;
-    m_lineOffer = new GlobalButton(GlobalButtonKind::secondary, l.serviceOrderQuoteNewPrice(), offer, lineOfferOptions);
-    m_lineOffer->setObjectName(QStringLiteral("ServiceOrderQuoteOffer"));
-    top->addWidget(m_lineOffer, 0, Qt::AlignVCenter);
+    m_topRow = top;
     column->addLayout(top);
     m_refusal = new QWidget;
     auto* refusal = new QVBoxLayout(m_refusal);
@@ -175,13 +167,9 @@ ServiceOrderQuoteDialog::ServiceOrderQuoteDialog(std::shared_ptr<ServiceOrderCas
         recordOptions, l.serviceOrderQuoteRecordAnswer());
     m_record->setObjectName(QStringLiteral("ServiceOrderQuoteRecordAnswer"));
     buttons->addWidget(m_record, 1);
-    ButtonOptions footerOfferOptions;
-    footerOfferOptions.expandWidth = true;
-    footerOfferOptions.symbol = kQuoteOfferGlyph;
-    m_footerOffer = GlobalButtonPrimary::submit(offer, footerOfferOptions, l.serviceOrderQuoteOffer());
-    m_footerOffer->setObjectName(QStringLiteral("ServiceOrderQuoteFooterOffer"));
-    buttons->addWidget(m_footerOffer, 1);
+    m_footerRow = buttons;
     column->addLayout(buttons);
+    makeOfferButtons();
     GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
                                               if (!self)
                                                   return;
@@ -195,6 +183,44 @@ ServiceOrderQuoteDialog::ServiceOrderQuoteDialog(std::shared_ptr<ServiceOrderCas
     render();
 }
 
+QString ServiceOrderQuoteDialog::offerLabel() const
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const std::optional<ServiceOrder>& c = m_caseCubit->state().serviceOrder.data;
+    return !c || c->quoteState == ServiceOrderQuoteStateENUM::none ? l.serviceOrderQuoteOffer()
+                                                                   : l.serviceOrderQuoteNewPrice();
+}
+
+void ServiceOrderQuoteDialog::makeOfferButtons()
+{
+    // The label is the button's own: both offers are made again when it changes.
+    const bool lineFocused = m_lineOffer && m_lineOffer->hasFocus();
+    const bool footerFocused = m_footerOffer && m_footerOffer->hasFocus();
+    delete m_lineOffer;
+    delete m_footerOffer;
+    m_offerLabel = offerLabel();
+    QPointer<ServiceOrderQuoteDialog> self(this);
+    auto offer = [self] {
+        if (self)
+            spawn(self->onOffered(), QStringLiteral("ServiceOrderQuoteDialog.offer"));
+    };
+    ButtonOptions lineOptions;
+    lineOptions.symbol = kQuoteOfferGlyph;
+    m_lineOffer = new GlobalButton(GlobalButtonKind::secondary, m_offerLabel, offer, lineOptions);
+    m_lineOffer->setObjectName(QStringLiteral("ServiceOrderQuoteOffer"));
+    m_topRow->addWidget(m_lineOffer, 0, Qt::AlignVCenter);
+    ButtonOptions footerOptions;
+    footerOptions.expandWidth = true;
+    footerOptions.symbol = kQuoteOfferGlyph;
+    m_footerOffer = GlobalButtonPrimary::submit(offer, footerOptions, m_offerLabel);
+    m_footerOffer->setObjectName(QStringLiteral("ServiceOrderQuoteFooterOffer"));
+    m_footerRow->addWidget(m_footerOffer, 1);
+    if (lineFocused)
+        m_lineOffer->setFocus(Qt::OtherFocusReason);
+    if (footerFocused)
+        m_footerOffer->setFocus(Qt::OtherFocusReason);
+}
+
 QWidget* ServiceOrderQuoteDialog::initialFocus() const
 {
     if (m_actions.canRecordAnswer)
@@ -206,7 +232,6 @@ QWidget* ServiceOrderQuoteDialog::initialFocus() const
 
 void ServiceOrderQuoteDialog::render()
 {
-    const AppLocalizations& l = AppLocalizations::current();
     const ServiceOrderCaseState& cs = m_caseCubit->state();
     const ServiceOrderQuoteWithdrawState& ws = m_withdrawCubit->state();
     const bool withdrawing = ws.write.isInProgress();
@@ -220,10 +245,8 @@ void ServiceOrderQuoteDialog::render()
         if (m_line)
             m_lineSlot->addWidget(m_line, 1, Qt::AlignVCenter);
     }
-    const QString offerLabel = !c || c->quoteState == ServiceOrderQuoteStateENUM::none ? l.serviceOrderQuoteOffer()
-                                                                                        : l.serviceOrderQuoteNewPrice();
-    m_lineOffer->setText(offerLabel);
-    m_footerOffer->setText(offerLabel);
+    if (offerLabel() != m_offerLabel)
+        makeOfferButtons();
     m_withdraw->setVisible(m_actions.canWithdraw);
     m_withdraw->setWorking(withdrawing);
     m_withdraw->setButtonDisabled(ws.isStale());

@@ -80,6 +80,8 @@ private:
     QCoro::Task<void> onAnswerRecorded();
     QCoro::Task<void> onWithdrawn();
     void focusCloseAfterFrame(bool unlessActionFocused);
+    QString offerLabel() const;
+    void makeOfferButtons();
     bool actionFocused() const;
 
     std::shared_ptr<ServiceOrderCaseCubit> m_caseCubit;
@@ -88,13 +90,16 @@ private:
     QString m_lineShape;
     QString m_lastWithdraw;
     QHBoxLayout* m_lineSlot = nullptr;
+    QHBoxLayout* m_topRow = nullptr;
+    QHBoxLayout* m_footerRow = nullptr;
+    QString m_offerLabel;
     QWidget* m_line = nullptr;
     QWidget* m_refusal = nullptr;
     GlobalButton* m_withdraw = nullptr;
-    GlobalButton* m_lineOffer = nullptr;
+    QPointer<GlobalButton> m_lineOffer;
     GlobalButton* m_close = nullptr;
     GlobalButton* m_record = nullptr;
-    GlobalButton* m_footerOffer = nullptr;
+    QPointer<GlobalButton> m_footerOffer;
 };
 
 // From the quote chip or the options entry: the offer directly while there is no quote yet, else

@@ -92,6 +92,9 @@ TEST_F(ServiceOrderQuoteDialogsTest, TheButtonsFollowTheStateAndTheStore)
         EXPECT_EQ(visibleButton(dialog->lineOfferButton()), c.lineOffer);
         EXPECT_EQ(visibleButton(dialog->recordAnswerButton()), c.record);
         EXPECT_EQ(visibleButton(dialog->footerOfferButton()), c.footerOffer);
+        // A price is offered already: the offer is a new one.
+        EXPECT_TRUE(dialog->footerOfferButton()->text().endsWith("New price"));
+        EXPECT_TRUE(dialog->lineOfferButton()->text().endsWith("New price"));
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(c.focused));
         auto* price = window.findChild<QLabel*>(QStringLiteral("ServiceOrderCaseQuotePrice"));
