@@ -129,6 +129,19 @@ void ServiceOrderCaseChannelTicksWidget::build()
         if (focused == channel && !options.disabled)
             box->row()->setFocus(Qt::OtherFocusReason);
     }
+    // New tiles join the end of the window's focus chain: put their rows back after the control
+    // before the ticks (Qt orders only widgets that take focus).
+    QWidget* before = previousInFocusChain();
+    while (before && before != this && (before->focusPolicy() == Qt::NoFocus || isAncestorOf(before)))
+        before = before->previousInFocusChain();
+    if (before == this)
+        return;
+    for (MessageTypeENUM channel : channels)
+        if (GlobalCheckboxListTileWidget* t = tile(channel); t && t->row()->focusPolicy() != Qt::NoFocus) {
+            if (before)
+                QWidget::setTabOrder(before, t->row());
+            before = t->row();
+        }
 }
 
 } // namespace tallyra

@@ -96,6 +96,10 @@ TEST_F(ServiceOrderCaseMessageDialogsTest, ATickedSmsWithoutAMobileIsLeftOutAndT
     dialog = openMessage();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->textField()->text(), "Kept text and more");
+    // Tab goes from the text on to the ticks (SMS cannot be ticked), though they were built anew.
+    tap(Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(dialog->ticks()->tile(MessageTypeENUM::email)->row()->hasFocus());
     client->script("POST", casePath() + "/events", 201, eventBody());
     scriptCaseRead();
     click(dialog->sendButton());
