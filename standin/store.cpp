@@ -389,7 +389,9 @@ StandinStore StandinStore::demo()
              // ---- Parts of a case: another store's warehouse the demo store may deliver from
              "service_parts.json",
              // ---- Quotes: the quote texts (e-mail in the tenant's language, SMS in another) and an e-mail-only customer's case
-             "service_quotes.json"
+             "service_quotes.json",
+             // ---- Cases to set ready and to hand out: one in work at Storgata, one paid and ready, one ready to bill
+             "service_ready_offer.json"
              // ----
          }) {
         const Json rows = demoFile(name);

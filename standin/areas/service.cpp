@@ -107,6 +107,13 @@ Answer listServiceJobTypes(Call& call)
                       }));
 }
 
+// The rules that turn a status into a message to the customer, in the order they were made.
+Answer listServiceStatusRules(Call& call)
+{
+    refuseWithoutService(call);
+    return pageAnswer(call, rowsOf(call, QStringLiteral("serviceStatusRules")));
+}
+
 Answer listServiceFormFields(Call& call)
 {
     refuseWithoutService(call);
@@ -163,6 +170,7 @@ void registerServiceArea(Operations& operations)
     operations.add(QStringLiteral("listServiceJobTypes"), listServiceJobTypes);
     operations.add(QStringLiteral("listServiceFormFields"), listServiceFormFields);
     operations.add(QStringLiteral("listServiceForms"), listServiceForms);
+    operations.add(QStringLiteral("listServiceStatusRules"), listServiceStatusRules);
     operations.add(QStringLiteral("listExternalWorkshops"), listExternalWorkshops);
     operations.add(QStringLiteral("getServiceSettings"), getServiceSettings);
     operations.add(QStringLiteral("getStoreServiceSettings"), getStoreServiceSettings);

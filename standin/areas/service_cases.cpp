@@ -253,8 +253,14 @@ Json statusNotifications(Call& call, const Json& serviceOrder, const std::string
     if (!customer)
         return notifications;
     const bool paused = caseMessagesPaused(call);
+    // The first rule of each channel for the status decides; an inactive one sends nothing.
+    QStringList decided;
     for (const auto& [uid, rule] : call.store.table(kCaseRules).rows()) {
-        if (caseQText(rule, "serviceStatusUid") != statusUid || !caseFlag(rule, "active"))
+        const QString channel = caseQText(rule, "messageType");
+        if (caseQText(rule, "serviceStatusUid") != statusUid || decided.contains(channel))
+            continue;
+        decided.append(channel);
+        if (!caseFlag(rule, "active"))
             continue;
         const std::string type = caseText(rule, "messageType");
         if (caseText(*customer, type == "SMS" ? "mobile" : "email").empty())
@@ -319,14 +325,24 @@ Answer listServiceOrdersForOrder(Call& call)
         bool billed = false;
         for (const Json& item : serviceOrder.value("items", Json::array()))
             billed = billed || caseQText(item, "salesOrderUid") == orderUid;
-        if (!billed)
+        // The case of a unit the order sold.
+        const bool sold = caseQText(serviceOrder, "orderUid") == orderUid;
+        if (!billed && !sold)
             continue;
         Json link = Json::object();
         for (const char* key : {"serviceOrderUid", "storeUid", "createdFromStoreUid", "serviceNumber", "title",
-                                "serviceState", "serviceStatusUid", "serviceStatusName", "serviceStatusColor"})
+                                "serviceState", "serviceStatusUid", "serviceStatusName"})
             link[key] = caseText(serviceOrder, key);
-        link["relation"] = "BILLED";
-        links.append(link);
+        const Json* status = call.store.table(QStringLiteral("serviceStatuses")).find(caseQText(serviceOrder, "serviceStatusUid"));
+        link["serviceStatusColor"] = status ? caseText(*status, "color") : caseText(serviceOrder, "serviceStatusColor");
+        if (billed) {
+            link["relation"] = "BILLED";
+            links.append(link);
+        }
+        if (sold) {
+            link["relation"] = "SOLD_ITEM";
+            links.append(link);
+        }
     }
     return casePage(call, links);
 }

@@ -7,6 +7,7 @@
 #include "data/repository/repository_holder.h"
 #include "features/navigation/app_menu_items.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 
@@ -34,6 +35,10 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
         return ServiceOrderCaseDialog::open(context, serviceCaseRepositoriesOf(*guard), readOnly,
                                             std::move(serviceOrderUid));
     };
+    // The hand-out of billed cases after a sale or a delivery.
+    registerServiceHandOutOpeners([guard] {
+        return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr);
+    });
     targets.pages.insert(AppPageENUM::service, [guard](QWidget*) -> QWidget* {
         if (!guard)
             return nullptr;

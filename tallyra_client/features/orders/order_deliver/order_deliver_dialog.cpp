@@ -11,6 +11,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
+#include "features/openers/service_hand_out_openers.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/orders/order_items_action/order_action_table.h"
 #include "features/products/warehouse_stock_details_dropdown.h"
@@ -212,6 +213,8 @@ struct DeliverDialogParts {
     OrderActionOutcome delivery;
     OrderActionOutcome save;
     std::optional<Order> result;
+    // The order as handed out, only after a delivery.
+    std::optional<Order> handedOut;
 };
 
 QCoro::Task<void> confirmDeliverClose(std::weak_ptr<DeliverDialogParts> weak)
@@ -348,6 +351,7 @@ QCoro::Task<std::optional<Order>> OrderDeliverDialog::open(QWidget* context, Ord
         GlobalBanner::showSuccessBanner(
             AppLocalizations::current().orderHandlingOrderDeliverySubmissionSuccessfulText(int(s.result.value_or(0))));
         p->result = p->cubit->state().order.data;
+        p->handedOut = p->result;
         if (p->dialog)
             p->dialog->pop();
     });
@@ -412,6 +416,11 @@ QCoro::Task<std::optional<Order>> OrderDeliverDialog::open(QWidget* context, Ord
     parts->delivery.release();
     parts->save.release();
     cubit->close();
+    // A service case the order bills may now be handed out too.
+    if (parts->handedOut && where && ServiceHandOutOpeners::instance().offerHandOut) {
+        auto offering = ServiceHandOutOpeners::instance().offerHandOut(where, *parts->handedOut);
+        co_await std::move(offering);
+    }
     co_return parts->result;
 }
 

@@ -10,6 +10,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "app/device/device_manager.h"
+#include "features/openers/service_hand_out_openers.h"
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 #include "features/payment/completed/print_order_as_pdf_button.h"
 #include "features/payment/giftcard_dialog.h"
@@ -149,6 +150,28 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
     column->addWidget(completedScroll(this, rows), 1);
     rows->addWidget(new SettlementDetails(data, m_settlement, m_fullySettled));
     if (m_fullySettled) {
+        // The service cases the sale bills, to hand out before the sale ends.
+        if (data.options.type != PaymentTypeENUM::unlinkedPayment && ServiceHandOutOpeners::instance().makeSettlementBlock) {
+            QPointer<PaymentFlowSettlementCompletedView> self(this);
+            ServiceHandOutBlockHooks hooks;
+            hooks.onRunningChanged = [self](bool running) {
+                if (!self)
+                    return;
+                if (auto f = self->m_flow.lock())
+                    f->setExitBlocked(running);
+            };
+            hooks.onActionStarted = [self] {
+                if (self)
+                    self->stopCountdown();
+            };
+            hooks.onHandedOut = [self] {
+                if (self)
+                    completedFocusLater(self->m_done);
+            };
+            m_handOut = ServiceHandOutOpeners::instance().makeSettlementBlock(this, order, std::move(hooks));
+            if (m_handOut.view)
+                rows->addWidget(m_handOut.view);
+        }
         const bool invoiced = order.hasInvoiceSettlement();
         const DeviceInfo device = DeviceManager::instance().deviceInfo();
         const bool manualSendingDisabled = data.customer ? device.isManualSendingOfInvoiceDisabled(*data.customer)
@@ -310,6 +333,8 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
         if (m_printGiftcards)
             keys << ShortcutConfig(Qt::Key_D, true).bind(
                 [this] { runPrintAction(AvailablePrintActionENUM::giftcardBarcode, m_printGiftcards); });
+        if (m_handOut.handOutShortcut)
+            keys << ShortcutConfig(Qt::Key_U, true).bind(m_handOut.handOutShortcut);
         if (m_printExchangeNote)
             keys << ShortcutConfig(Qt::Key_B, true).bind(
                 [this] { runPrintAction(AvailablePrintActionENUM::exchangenote, m_printExchangeNote); });

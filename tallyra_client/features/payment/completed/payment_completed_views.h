@@ -9,6 +9,7 @@
 #include "data/models/order/order.h"
 #include "data/models/payment/settlement.h"
 #include "data/repository/printer_repository.h"
+#include "features/openers/service_hand_out_openers.h"
 #include "features/orders/receipt_copy/order_receipt_copy_cubit.h"
 #include "features/payment/giftcard_details_cubit.h"
 
@@ -79,6 +80,8 @@ private:
     std::optional<PrinterRepository> m_printers;
     std::optional<GiftcardDetailsBackend> m_giftcards;
     std::shared_ptr<OrderReceiptCopyCubit> m_copy;
+    // The hand-out of the service cases the sale bills.
+    ServiceHandOutBlock m_handOut;
 };
 
 // The last step after a pre-payment or its refund: no countdown.

@@ -69,6 +69,8 @@ QCoro::Task<void> ServiceOrderChecklistCardCubit::readJobTypes()
         [self, tenant] { return self->m_repository.listAllServiceJobTypes(tenant); });
     AsyncData<QList<ServiceJobType>> read = co_await std::move(guarded);
     ServiceOrderChecklistCardState next = state();
+    if (read.data)
+        ++next.jobTypesReadNumber;
     next.jobTypes = std::move(read);
     emit(withOpenBlocksDecided(std::move(next)));
 }

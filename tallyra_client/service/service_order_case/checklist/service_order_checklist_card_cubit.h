@@ -21,6 +21,7 @@
 #include "data/models/service/service_order.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/service_repository.h"
+#include "service/service_order_case/ready_offer/service_order_ready_offer_hold.h"
 #include "service/service_order_case/rules/service_order_checklist_card.h"
 
 namespace tallyra {
@@ -37,6 +38,8 @@ struct ServiceOrderChecklistCardState {
     bool hasDecidedOpenBlocks = false;
     // A start-work write landed and its reread case has not arrived yet.
     bool hasMovedIntoWork = false;
+    // Counts the job type reads that landed with a value, so a listener tells a new read.
+    int jobTypesReadNumber = 0;
 
     QList<ServiceOrderChecklistBlock> blocks() const;
     std::optional<ServiceOrderChecklistStageENUM> stage() const;
@@ -74,6 +77,7 @@ public:
     void onReadyOfferDeclined() { m_hasDeclinedReadyOffer = true; }
 
     bool hasDeclinedReadyOffer() const { return m_hasDeclinedReadyOffer; }
+    ServiceOrderReadyOfferHold& readyOfferHold() { return m_readyOfferHold; }
     const ServiceOrderChecklistCardCallbacks& callbacks() const { return m_callbacks; }
     const ServiceRepository& repository() const { return m_repository; }
     const std::shared_ptr<ServiceOrderStatusChangeKeys>& statusChangeKeys() const { return m_keys; }
@@ -90,6 +94,7 @@ private:
     TallyraUser m_user;
     SingleFlight m_jobTypesRead;
     bool m_hasDeclinedReadyOffer = false;
+    ServiceOrderReadyOfferHold m_readyOfferHold;
 };
 
 class ServiceOrderCaseCubit;

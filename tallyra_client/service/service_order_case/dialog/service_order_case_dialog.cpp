@@ -12,6 +12,10 @@
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
+#include "service/service_order_case/hand_out/on_hand_out_service_order.h"
+#include "service/service_order_case/hand_out/service_order_hand_out_views.h"
+#include "service/service_order_case/ready_offer/on_offer_service_order_case_ready.h"
+#include "service/service_order_case/rules/service_order_hand_out.h"
 #include "service/service_order_case/rules/service_order_case_details.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/rules/service_order_terms.h"
@@ -109,6 +113,8 @@ ServiceOrderCaseDialog::ServiceOrderCaseDialog(std::shared_ptr<ServiceOrderCaseC
     m_shown = m_cubit->state();
     m_checklistCubit = makeServiceOrderCaseChecklistCubit(m_cubit, m_user);
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderCaseDialog::onStateChanged);
+    // The ready offer, asked for again after every new read of the case.
+    new ServiceOrderCaseReadyOfferListener(this, m_cubit, m_checklistCubit);
     render();
 }
 
@@ -291,6 +297,25 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
             m_paymentShape = shape;
         }
         pieces.stateChips.append(m_paymentChip);
+    }
+
+    // The hand-out of a paid case ready for pickup, after the state chips.
+    if (const QList<ServiceStatus> handOut = serviceOrderCaseHandOutStatuses(c, r, s.serviceStatuses.data);
+        !handOut.isEmpty()) {
+        const QString label = serviceOrderHandOutStatusLabel(handOut);
+        const bool working = s.isStatusWriting || s.isStatusRereading;
+        if (!m_handOutButton || m_handOutButton->label() != label) {
+            delete m_handOutButton.data();
+            QPointer<ServiceOrderCaseDialog> self(this);
+            m_handOutButton = new ServiceOrderCaseHandOutButtonWidget(label, working, [self] {
+                if (self)
+                    spawn(onHandOutServiceOrderCase(self, self->m_cubit), QStringLiteral("service order hand-out"));
+            });
+        }
+        m_handOutButton->setWorking(working);
+        pieces.stateChips.append(m_handOutButton);
+    } else {
+        delete m_handOutButton.data();
     }
 
     // The shelf box at the top of the rail.

@@ -38,6 +38,7 @@ namespace tallyra {
 class GlobalDialog;
 class KeyChainAttachment;
 class ServiceOrderCaseCubit;
+class ServiceOrderCaseHandOutButtonWidget;
 class ServiceOrderCaseHeaderWidget;
 class ServiceOrderCaseLogSectionWidget;
 class ServiceOrderCaseShelfBoxWidget;
@@ -126,6 +127,7 @@ private:
     ServiceOrderCaseWritingPlacement m_writing;
     // The ways into writing to the customer and quoting.
     ServiceOrderCaseWritingEntries m_customerWriting;
+    QPointer<ServiceOrderCaseHandOutButtonWidget> m_handOutButton;
 };
 
 } // namespace tallyra

@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/checklist/service_order_checklist_start_work_dialog.h"
+#include "service/service_order_case/ready_offer/on_offer_service_order_case_ready.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "widgets/banner.h"
 
@@ -111,8 +112,24 @@ QCoro::Task<void> onAnswerServiceOrderChecklistItem(QWidget* context, std::share
             before = checklistAnswerAwait(reread);
     }
 
+    // The ready offer's hold hears of every answer given in work.
+    const ServiceOrderReadyOfferAnswer answer{serviceJobTypeUid, item, checked};
+    const bool reports = card->state().stage() != ServiceOrderChecklistStageENUM::beforeWork;
+    if (reports)
+        card->readyOfferHold().onStarted(answer, serviceOrderCaseReadyOfferCanArm(caseCubit->state()),
+                                         serviceOrderCaseReadyOfferReading(*card, caseCubit->state()));
     auto answering = card->onAnswered(std::move(before), checked, item, previous, serviceJobTypeUid);
     const AsyncState<> result = co_await std::move(answering);
+    if (reports) {
+        if (result.isComplete())
+            card->readyOfferHold().onLanded(answer, serviceOrderCaseReadyOfferReading(*card, caseCubit->state()));
+        else
+            card->readyOfferHold().onRefused(answer);
+        if (view) {
+            auto offering = onOfferServiceOrderCaseReady(view, caseCubit, card);
+            co_await std::move(offering);
+        }
+    }
     if (result.isError() && view)
         GlobalBanner::showErrorBanner(item + QStringLiteral(": ")
                                       + (result.error && !result.error->isEmpty()

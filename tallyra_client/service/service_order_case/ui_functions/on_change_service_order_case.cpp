@@ -111,7 +111,8 @@ QCoro::Task<void> onPickServiceOrderCaseStatus(QWidget* context, std::shared_ptr
 }
 
 QCoro::Task<void> writeServiceOrderCaseStatus(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                              ServiceStatus status)
+                                              ServiceStatus status, ServiceOrderCaseStatusCheck check,
+                                              std::optional<ServiceOrderPaymentNeeded> agreedSale)
 {
     const ServiceOrderCaseState& s = caseCubit->state();
     const std::optional<ServiceOrderCaseReach> reach = s.reach();
@@ -124,7 +125,12 @@ QCoro::Task<void> writeServiceOrderCaseStatus(QWidget* context, std::shared_ptr<
     if (!bracket.start())
         co_return;
     QPointer<QWidget> view(context);
-    auto writing = onWriteServiceOrderStatus(context, change, std::move(status));
+    if (check) {
+        auto checking = check(change);
+        if (!co_await std::move(checking) || !view)
+            co_return;
+    }
+    auto writing = onWriteServiceOrderStatus(context, change, std::move(status), agreedSale);
     const ServiceOrderStatusChangeOutcome outcome = co_await std::move(writing);
     if (outcome.hasAttemptedWrite && !caseCubit->isClosed()) {
         auto reread = caseCubit->onStatusWritten();

@@ -5,11 +5,14 @@
 // end and closes its status change whichever way it ends.
 
 #include <QPointer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "data/models/service/service_configuration.h"
+#include "service/service_order_case/rules/service_order_status_change.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
 
 class QWidget;
@@ -26,8 +29,13 @@ ServiceOrderStatusChangeFacts serviceOrderCaseStatusChangeFacts(const ServiceOrd
 QCoro::Task<void> onChangeServiceOrderCaseStatus(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit);
 // The menu under the control (context); without statuses read, the dialog.
 QCoro::Task<void> onPickServiceOrderCaseStatus(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit);
+// A check inside the write's bracket before anything is written; false writes nothing.
+using ServiceOrderCaseStatusCheck = std::function<QCoro::Task<bool>(std::shared_ptr<ServiceOrderStatusChangeCubit>)>;
+
 // Writes one status for the open case; nothing while another status write or its reread runs.
+// The sale the caller has already agreed to is not asked for again.
 QCoro::Task<void> writeServiceOrderCaseStatus(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                              ServiceStatus status);
+                                              ServiceStatus status, ServiceOrderCaseStatusCheck check = {},
+                                              std::optional<ServiceOrderPaymentNeeded> agreedSale = std::nullopt);
 
 } // namespace tallyra
