@@ -4,6 +4,7 @@
 
 #include "standin/areas/orders.h"
 #include "standin/areas/receipt_copies.h"
+#include "standin/areas/service_cases.h"
 #include "standin/store.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/ReceiptResponseSchema.h"
@@ -191,6 +192,8 @@ void books::recount(StandinStore& store, OrderResponseSchema& order, const QDate
         return;
     order.settledAt = api::DateTime::fromQDateTime(now);
     order.lastModifiedAt = *order.settledAt;
+    // The service cases the order bills are paid with it.
+    service_case_figures::casesFollowSettledOrder(store, order.orderUid);
     // A payment into another order's settlement is booked there; it has no goods of its own.
     if (order.type == api::OrderTypeENUM::payment)
         return;

@@ -123,6 +123,35 @@ void service_case_figures::casePaymentFollowsOrders(Call& call, Json& serviceOrd
                                            : "PAID";
 }
 
+void service_case_figures::casesFollowSettledOrder(StandinStore& store, const QString& settledOrderUid)
+{
+    const auto settled = [&](const QString& uid) {
+        if (uid == settledOrderUid)
+            return true;
+        const auto order = store.table(order_figures::kOrders).get<api::OrderResponseSchema>(uid);
+        return order && order->orderState != api::OrderOrderStateENUM::canceled
+            && order->settleState == api::OrderSettleStateENUM::complete;
+    };
+    Table& cases = store.table(kCases);
+    QStringList paid;
+    for (const auto& [uid, serviceOrder] : cases.rows()) {
+        bool bills = false;
+        bool allSettled = true;
+        for (const Json& item : serviceOrder.value("items", Json::array())) {
+            if (item.value("totalPrice", qint64(0)) == 0)
+                continue;
+            const QString salesOrderUid = caseQText(item, "salesOrderUid");
+            bills = bills || salesOrderUid == settledOrderUid;
+            allSettled = allSettled && !salesOrderUid.isEmpty() && settled(salesOrderUid);
+        }
+        if (bills && allSettled && caseText(serviceOrder, "paymentState") != "PAID")
+            paid.append(uid);
+    }
+    for (const QString& uid : paid)
+        if (Json* serviceOrder = cases.find(uid))
+            (*serviceOrder)["paymentState"] = "PAID";
+}
+
 Answer service_case_figures::casePage(Call& call, const QList<Json>& rows)
 {
     const PageRequest request = PageRequest::read(call.query(), {});

@@ -10,6 +10,7 @@
 namespace tallyra::standin {
 
 struct Call;
+class StandinStore;
 
 // What the case areas share of one workshop case: the rights on it, its log and its payment.
 namespace service_case_figures {
@@ -32,6 +33,10 @@ void casePaymentFollowsOrders(Call& call, Json& serviceOrder);
 // while the tenant pauses messages, failed without an address); answered as the entry lists it.
 Json caseCustomerMessage(Call& call, const Json& serviceOrder, const std::string& eventUid, const std::string& type,
                          const std::string& text);
+
+// A sales order just settled in full: each case it bills turns paid once every priced line of
+// the case is on a settled order.
+void casesFollowSettledOrder(StandinStore& store, const QString& settledOrderUid);
 // One page of the rows, in the order given, with its paging block.
 Answer casePage(Call& call, const QList<Json>& rows);
 } // namespace service_case_figures

@@ -304,8 +304,8 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
         !handOut.isEmpty()) {
         const QString label = serviceOrderHandOutStatusLabel(handOut);
         const bool working = s.isStatusWriting || s.isStatusRereading;
+        // The view retires a button it no longer gets.
         if (!m_handOutButton || m_handOutButton->label() != label) {
-            delete m_handOutButton.data();
             QPointer<ServiceOrderCaseDialog> self(this);
             m_handOutButton = new ServiceOrderCaseHandOutButtonWidget(label, working, [self] {
                 if (self)
@@ -315,7 +315,7 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
         m_handOutButton->setWorking(working);
         pieces.stateChips.append(m_handOutButton);
     } else {
-        delete m_handOutButton.data();
+        m_handOutButton = nullptr;
     }
 
     // The shelf box at the top of the rail.

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include "core/state/spawn.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/service_repository.h"
+#include "features/openers/service_hand_out_openers.h"
+#include "features/payment/completed/payment_completed_views.h"
+#include "features/payment/payment_dialog.h"
+#include "features/payment/payment_flow_cubit.h"
+#include "features/payment/processing/payment_processing_view.h"
+#include "features/payment/processing/payment_step_deps.h"
+#include "features/sale/exchange_note/exchange_note_print_cubit.h"
+#include "l10n/localization_scope.h"
+#include "payment_completed_focus.h"
+#include "payment_e2e_fixture.h"
+#include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
+#include "standin/areas/orders.h"
+#include "standin/store.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "widgets/buttons.h"
+
+using namespace tallyra;
+using tallyra::test::runTask;
+
+namespace service_hand_out_payment_e2e {
+
+const QString kToBill = QStringLiteral("service-case-bill-1");
+
+// A ready case of Storgata billed on a new sales order, paid in cash at Kasse 1.
+class ServiceHandOutPaymentEndToEnd : public test::PaymentEndToEndFixture {
+protected:
+    void SetUp() override
+    {
+        PaymentEndToEndFixture::SetUp();
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        TallyraUser kari = users.user();
+        kari.tenantUid = tenant;
+        kari.storeUid = store;
+        users.setUser(kari);
+        registerServiceHandOutOpeners([this] { return repositories.serviceRepository(); });
+    }
+    void TearDown() override
+    {
+        ServiceHandOutOpeners::instance() = ServiceHandOutOpeners{};
+        PaymentEndToEndFixture::TearDown();
+    }
+    void openPayment(const Order& order)
+    {
+        PaymentDialogDeps deps;
+        deps.backend =
+            PaymentSessionBackend::of(repositories.orderRepository(), repositories.receiptRepository(),
+                                      repositories.customerRepository(), repositories.customerContactRepository());
+        auto steps = std::make_shared<PaymentStepDeps>();
+        steps->processing =
+            PaymentProcessingBackend::of(repositories.orderRepository(), repositories.receiptRepository());
+        steps->exchangeNotes =
+            ExchangeNotePrintBackend::of(repositories.orderRepository(), repositories.receiptRepository());
+        deps.steps = steps;
+        deps.reads = OrderAdditionalDataReads::of(repositories.orderRepository(), repositories.deliveryRepository(),
+                                                  repositories.stockRepository());
+        auto run = [](QWidget* context, QString orderUid, QString storeUid, PaymentDialogDeps d,
+                      std::optional<std::optional<OrderPaymentModalResult>>* out) -> QCoro::Task<void> {
+            auto dialog = PaymentDialog::open(context, PaymentDialogOptions{}, orderUid, storeUid, std::move(d));
+            *out = co_await std::move(dialog);
+        };
+        spawn(run(&window, order.orderUid, order.storeUid, std::move(deps), &result));
+    }
+    PaymentDialogView* view() const { return window.findChild<PaymentDialogView*>(); }
+    void payCash(qint64 amount)
+    {
+        ASSERT_TRUE(test::pumpUntil([&] { return view() && view()->flow(); }, 10000));
+        const PaymentData& data = view()->session()->paymentData();
+        ASSERT_TRUE(data.paymentMethods);
+        std::optional<OrderPaymentMethod> method;
+        for (const OrderPaymentMethod& m : data.paymentMethods->items)
+            if (m.paymentMethodCode == PaymentMethodCodeENUM::cash)
+                method = m;
+        ASSERT_TRUE(method);
+        PaymentFlowProcessPaymentState step;
+        step.paymentMethod = method;
+        step.inputArgs = PaymentInputArgs{{}, amount, std::nullopt};
+        view()->flow()->pushState(step);
+    }
+    api::Json caseRow(const QString& uid) { return *h.standin().store().table(QStringLiteral("serviceOrders")).find(uid); }
+    int statusEventsOf(const QString& uid)
+    {
+        int n = 0;
+        for (const auto& [eventUid, row] : h.standin().store().table(QStringLiteral("serviceEvents")).rows())
+            n += row.value("serviceOrderUid", "") == uid.toStdString() && row.value("eventType", "") == "STATUS_CHANGED";
+        return n;
+    }
+};
+
+TEST_F(ServiceHandOutPaymentEndToEnd, ASaleBillingAReadyCaseOffersItsHandOutAndCtrlUWritesIt)
+{
+    const Order sale = runTask(repositories.serviceRepository().createSalesOrderForServiceOrder(kToBill, store, tenant));
+    ASSERT_FALSE(caseRow(kToBill)["items"][0].value("salesOrderUid", "").empty());
+    openPayment(sale);
+    payCash(sale.orderTotals.grandTotal);
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; }, 15000));
+    auto* completed = window.findChild<PaymentFlowSettlementCompletedView*>();
+    ASSERT_TRUE(completed->isFullySettled());
+    EXPECT_EQ(caseRow(kToBill).value("paymentState", ""), "PAID") << "read back after the payment";
+    GlobalButton* handOut = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            handOut = window.findChild<GlobalButton*>(QStringLiteral("handOut") + kToBill);
+            return handOut && handOut->isVisible();
+        },
+        10000));
+    EXPECT_EQ(handOut->text(), QStringLiteral("Mark service order S-5103 as Levert"));
+    EXPECT_EQ(handOut->shortcutHint(), ShortcutConfig(Qt::Key_U, true).label());
+    ASSERT_TRUE(test::paymentCompletedViewHasFocus());
+    test::settleLayouts();
+    test::screenshot(&window, QStringLiteral("service-hand-out-e2e-completed-view"));
+
+    const int before = statusEventsOf(kToBill);
+    test::tap(Qt::Key_U, Qt::ControlModifier);
+    // The store warns before a case is finished; the payment cannot be left meanwhile.
+    QWidget* confirm = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("confirmDialogConfirm")))
+            if (w->isVisible())
+                confirm = w;
+        return confirm != nullptr;
+    }));
+    EXPECT_TRUE(view()->flow()->exitBlocked());
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return caseRow(kToBill).value("serviceState", "") == "COMPLETE"; }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return window.findChild<QWidget*>(QStringLiteral("handedOut") + kToBill) != nullptr; }, 10000));
+    EXPECT_EQ(statusEventsOf(kToBill), before + 1);
+    EXPECT_EQ(caseRow(kToBill).value("serviceStatusUid", ""), "service-status-done");
+    ASSERT_TRUE(test::pumpUntil([&] { return !view()->flow()->exitBlocked(); }));
+    test::settleLayouts();
+    test::screenshot(&window, QStringLiteral("service-hand-out-e2e-completed-handed-out"));
+}
+
+} // namespace service_hand_out_payment_e2e
