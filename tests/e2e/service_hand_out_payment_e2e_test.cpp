@@ -120,6 +120,7 @@ TEST_F(ServiceHandOutPaymentEndToEnd, ASaleBillingAReadyCaseOffersItsHandOutAndC
     EXPECT_EQ(handOut->shortcutHint(), ShortcutConfig(Qt::Key_U, true).label());
     ASSERT_TRUE(test::paymentCompletedViewHasFocus());
     test::settleLayouts();
+    test::pumpEvents(600);
     test::screenshot(&window, QStringLiteral("service-hand-out-e2e-completed-view"));
 
     const int before = statusEventsOf(kToBill);
@@ -141,6 +142,7 @@ TEST_F(ServiceHandOutPaymentEndToEnd, ASaleBillingAReadyCaseOffersItsHandOutAndC
     EXPECT_EQ(caseRow(kToBill).value("serviceStatusUid", ""), "service-status-done");
     ASSERT_TRUE(test::pumpUntil([&] { return !view()->flow()->exitBlocked(); }));
     test::settleLayouts();
+    test::pumpEvents(600);
     test::screenshot(&window, QStringLiteral("service-hand-out-e2e-completed-handed-out"));
 }
 

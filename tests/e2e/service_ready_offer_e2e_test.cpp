@@ -242,6 +242,15 @@ TEST_F(ServiceReadyOfferEndToEnd, APaidReadyCaseHandsOutFromTheHeaderWithOneStat
     ASSERT_NE(handOut, nullptr);
     EXPECT_EQ(handOut->button()->text(), QStringLiteral("Mark as Levert"));
     test::screenshot(&window, QStringLiteral("service-hand-out-e2e-header-button"));
+    // A state chip stop: the arrows reach it from the chips beside it.
+    auto* chip = shown<QWidget>(QStringLiteral("ServiceOrderCaseStateChip"));
+    ASSERT_NE(chip, nullptr);
+    chip->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 3 && QApplication::focusWidget() != handOut->button(); ++i) {
+        test::tap(Qt::Key_Right);
+        test::pumpEvents(20);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), handOut->button());
     const int before = int(eventsOf(kPaidReady, {"STATUS_CHANGED"}).size());
     QTest::mouseClick(handOut->button(), Qt::LeftButton);
     // The store warns before a case is finished.

@@ -251,6 +251,8 @@ ServiceOrderCaseHandOutButtonWidget::ServiceOrderCaseHandOutButtonWidget(QString
     m_button = new GlobalButton(GlobalButtonKind::outline, AppLocalizations::current().serviceOrderHandOutMarkCase(m_label),
                                 std::move(onPressed), o, this);
     m_button->setObjectName(QStringLiteral("ServiceOrderCaseHandOutButtonControl"));
+    // As high as the state chips beside it.
+    m_button->setFixedHeight(28);
     row->addWidget(m_button);
 }
 
