@@ -8,6 +8,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/service_repository.h"
 #include "features/openers/service_hand_out_openers.h"
+#include "features/orders/order_deliver/order_deliver_dialog.h"
 #include "features/payment/completed/payment_completed_views.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
@@ -18,8 +19,10 @@
 #include "payment_completed_focus.h"
 #include "payment_e2e_fixture.h"
 #include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
+#include "service/service_order_case/hand_out/service_order_hand_out_views.h"
 #include "standin/areas/orders.h"
 #include "standin/store.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -144,6 +147,92 @@ TEST_F(ServiceHandOutPaymentEndToEnd, ASaleBillingAReadyCaseOffersItsHandOutAndC
     test::settleLayouts();
     test::pumpEvents(600);
     test::screenshot(&window, QStringLiteral("service-hand-out-e2e-completed-handed-out"));
+}
+
+// After the paid sale's line is handed out at the counter, the delivery offers the case it bills.
+TEST_F(ServiceHandOutPaymentEndToEnd, HandingOutTheSalesOrderOffersTheCaseItBills)
+{
+    const Order sale = runTask(repositories.serviceRepository().createSalesOrderForServiceOrder(kToBill, store, tenant));
+    openPayment(sale);
+    payCash(sale.orderTotals.grandTotal);
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; }, 15000));
+    ASSERT_TRUE(test::paymentCompletedViewHasFocus());
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
+    ASSERT_EQ(caseRow(kToBill).value("serviceState", ""), "READY_FOR_PICKUP") << "nothing handed out yet";
+    // The line stands reserved in Storgata's warehouse, as a part sold over the counter would, so
+    // the counter hands it out.
+    standin::StandinStore& st = h.standin().store();
+    auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(sale.orderUid);
+    for (auto& line : wire.items) {
+        line.reservationType = api::SalesReservationTypeENUM::warehouse;
+        line.warehouseUid = QStringLiteral("warehouse-demo-1");
+        line.warehouseName = QStringLiteral("Storgata Lager");
+        line.quantityReserved = line.quantityOrdered;
+        if (!line.allowedActions.contains(api::AllowedActionENUM::deliver))
+            line.allowedActions.append(api::AllowedActionENUM::deliver);
+    }
+    ASSERT_FALSE(wire.items.first().orderReceiptUid.isEmpty()) << "the payment made the receipt";
+    st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+
+    OrderDeliverDialogArgs args{{repositories.orderRepository(), repositories.stockRepository(),
+                                 repositories.warehouseRepository()},
+                                sale.orderUid,
+                                store,
+                                std::nullopt};
+    bool closed = false;
+    spawn(
+        [](QWidget* context, OrderDeliverDialogArgs a, bool* done) -> QCoro::Task<void> {
+            auto opening = OrderDeliverDialog::open(context, std::move(a));
+            co_await std::move(opening);
+            *done = true;
+        }(&window, args, &closed),
+        QStringLiteral("e2e deliver"));
+    const bool quantityFocused = test::pumpUntil(
+        [&] {
+            QWidget* f = QApplication::focusWidget();
+            return f && f->objectName() == u"deliverQuantityEdit" && f->isVisible();
+        },
+        15000);
+    test::screenshot(&window, QStringLiteral("service-hand-out-e2e-deliver"));
+    ASSERT_TRUE(quantityFocused) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    test::tap(Qt::Key_Backspace);
+    test::typeText(QStringLiteral("1"));
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+
+    // The hand-out dialog of the billed case, "Finished" focused; Ctrl+U hands it out.
+    ServiceOrderHandOutDialog* handOut = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            handOut = window.findChild<ServiceOrderHandOutDialog*>();
+            return handOut && handOut->isVisible()
+                && window.findChild<GlobalButton*>(QStringLiteral("handOut") + kToBill) != nullptr;
+        },
+        15000));
+    EXPECT_EQ(window.findChild<GlobalButton*>(QStringLiteral("handOut") + kToBill)->text(),
+              QStringLiteral("Mark service order S-5103 as Levert"));
+    EXPECT_FALSE(closed);
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == handOut->doneButton(); }));
+    test::tap(Qt::Key_U, Qt::ControlModifier);
+    QWidget* confirm = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("confirmDialogConfirm")))
+            if (w->isVisible())
+                confirm = w;
+        return confirm != nullptr;
+    }));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return caseRow(kToBill).value("serviceState", "") == "COMPLETE"; }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return window.findChild<QWidget*>(QStringLiteral("handedOut") + kToBill) != nullptr; }, 10000));
+    EXPECT_EQ(statusEventsOf(kToBill), 1);
+    const auto delivered = st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(sale.orderUid);
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(delivered->items.first().quantityDelivered, delivered->items.first().quantityOrdered);
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == handOut->doneButton(); }));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return closed; }, 10000));
 }
 
 } // namespace service_hand_out_payment_e2e

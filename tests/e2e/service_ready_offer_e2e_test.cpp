@@ -140,6 +140,8 @@ protected:
         });
         return rows;
     }
+    // Outlives the dialog, which the tear-down closes.
+    ReadyCaseOpened opened;
     int offersOpened() const { return int(window.findChildren<ServiceOrderReadyOfferDialog*>().size()); }
 
     TokenRefreshNotifier notifier;
@@ -152,8 +154,7 @@ protected:
 
 TEST_F(ServiceReadyOfferEndToEnd, TheLastOwedAnswerOffersReadyBySmsAndConfirmingBillsFirstThenSetsTheStatus)
 {
-    ReadyCaseOpened out;
-    ServiceOrderCaseDialog* dialog = open(out, kInWork);
+    ServiceOrderCaseDialog* dialog = open(opened, kInWork);
     ASSERT_NE(dialog->caseView(), nullptr);
     EXPECT_EQ(offersOpened(), 0) << "opening the case offers nothing";
     passBrakes();
@@ -203,8 +204,7 @@ TEST_F(ServiceReadyOfferEndToEnd, TheLastOwedAnswerOffersReadyBySmsAndConfirming
 
 TEST_F(ServiceReadyOfferEndToEnd, AnotherUsersStatusChangeClosesTheOpenOffer)
 {
-    ReadyCaseOpened out;
-    ServiceOrderCaseDialog* dialog = open(out, kInWork);
+    ServiceOrderCaseDialog* dialog = open(opened, kInWork);
     passBrakes();
     auto* offer = shown<ServiceOrderReadyOfferDialog>(QStringLiteral("ServiceOrderReadyOfferDialog"), 15000);
     ASSERT_NE(offer, nullptr);
@@ -236,14 +236,13 @@ TEST_F(ServiceReadyOfferEndToEnd, AnotherUsersStatusChangeClosesTheOpenOffer)
 
 TEST_F(ServiceReadyOfferEndToEnd, APaidReadyCaseHandsOutFromTheHeaderWithOneStatusEvent)
 {
-    ReadyCaseOpened out;
-    ServiceOrderCaseDialog* dialog = open(out, kPaidReady);
+    ServiceOrderCaseDialog* dialog = open(opened, kPaidReady);
     auto* handOut = shown<ServiceOrderCaseHandOutButtonWidget>(QStringLiteral("ServiceOrderCaseHandOutButton"));
     ASSERT_NE(handOut, nullptr);
     EXPECT_EQ(handOut->button()->text(), QStringLiteral("Mark as Levert"));
     test::screenshot(&window, QStringLiteral("service-hand-out-e2e-header-button"));
     // A state chip stop: the arrows reach it from the chips beside it.
-    auto* chip = shown<QWidget>(QStringLiteral("ServiceOrderCaseStateChip"));
+    auto* chip = shown<QWidget>(QStringLiteral("ServiceOrderCaseTermsChip"));
     ASSERT_NE(chip, nullptr);
     chip->setFocus(Qt::OtherFocusReason);
     for (int i = 0; i < 3 && QApplication::focusWidget() != handOut->button(); ++i) {

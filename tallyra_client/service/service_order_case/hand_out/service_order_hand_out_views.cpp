@@ -232,6 +232,11 @@ QCoro::Task<void> ServiceOrderHandOutDialog::open(QWidget* context, std::shared_
         if (guardedLayer)
             guardedLayer->finish();
     };
+    // "Done" holds the focus once the layer shows (the host focuses the first control).
+    QTimer::singleShot(0, view, [guard] {
+        if (guard && guard->doneButton())
+            guard->doneButton()->setFocus(Qt::OtherFocusReason);
+    });
     auto showing = openLayer(context, layer);
     co_await std::move(showing);
 }
