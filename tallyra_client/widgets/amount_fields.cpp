@@ -186,6 +186,7 @@ GlobalAmountTextFieldWidget::GlobalAmountTextFieldWidget(GlobalAmountTextFieldOp
     o.errorLineHidden = m_options.errorLineHidden;
     o.contentPadding = m_options.contentPadding;
     o.textStyle = m_options.textStyle;
+    o.suffixBuilder = m_options.suffixBuilder;
     if (m_options.forceNegative)
         o.inputFormatters.push_back(std::make_shared<NumberNegativeInputFormatter>(number));
     else

@@ -94,6 +94,8 @@ struct GlobalAmountTextFieldOptions {
     TextInputAction textInputAction = TextInputAction::none;
     // The typed amount's style (a bold or large amount); none for the field's own.
     std::optional<TextStyle> textStyle{};
+    // Trailing view (a currency code), as the text field's.
+    std::function<QWidget*(bool hasFocus)> suffixBuilder{};
 };
 
 // A money amount input: typing goes through the number formatters (grouped digits, "," decimals,

@@ -251,6 +251,17 @@ void DialogHost::closeAll()
         layer->finish();
 }
 
+void DialogHost::endLayersAbove(const DialogLayer* layer)
+{
+    if (!layers().contains(const_cast<DialogLayer*>(layer)))
+        return;
+    while (DialogLayer* above = top()) {
+        if (above == layer)
+            break;
+        above->finish();
+    }
+}
+
 bool DialogHost::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)

@@ -101,6 +101,8 @@ public:
     DialogLayer* top() const;
     // Ends every layer with none, topmost first (sign-out).
     void closeAll();
+    // Ends every layer above layer with none, topmost first; layer itself stays.
+    void endLayersAbove(const DialogLayer* layer);
 
 Q_SIGNALS:
     void layersChanged();

@@ -16,6 +16,7 @@
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
 #include "service/service_order_case/ready_offer/on_offer_service_order_case_ready.h"
 #include "service/service_order_case/rules/service_order_hand_out.h"
+#include "service/service_order_case/details/service_order_case_details_dialog.h"
 #include "service/service_order_case/rules/service_order_case_details.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/rules/service_order_terms.h"
@@ -383,6 +384,14 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
 
     // The quote chip and entry, and the message key.
     m_customerWriting.place(this, m_cubit, c, r, s.readOnly, pieces, m_actions);
+
+    // The case's details dialog.
+    pieces.options.append(GlobalButtonOptionsItem{AppLocalizations::current().details(),
+                                                  [self = QPointer<ServiceOrderCaseDialog>(this)] {
+                                                      if (self)
+                                                          spawn(ServiceOrderCaseDetailsDialog::open(self, self->m_cubit),
+                                                                QStringLiteral("service order details"));
+                                                  }});
 
     pieces.onClose = [this] { close(); };
     m_view->setPieces(std::move(pieces));
