@@ -15,16 +15,32 @@ namespace {
 
 QRect globalRectOf(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
-// Reading order: by top, then by left.
+// Reading order: line by line from the top, left to right on a line. A control whose middle
+// lies within the height of a line's first control stands on that line.
 void sortInReadingOrder(QList<QWidget*>& nodes)
 {
-    std::stable_sort(nodes.begin(), nodes.end(), [](QWidget* a, QWidget* b) {
-        const QRect ra = globalRectOf(a);
-        const QRect rb = globalRectOf(b);
-        if (ra.top() != rb.top())
-            return ra.top() < rb.top();
-        return ra.left() < rb.left();
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [](QWidget* a, QWidget* b) { return globalRectOf(a).top() < globalRectOf(b).top(); });
+    QList<std::pair<int, QWidget*>> lined;
+    int line = -1;
+    QRect lineRect;
+    for (QWidget* node : nodes) {
+        const QRect r = globalRectOf(node);
+        const int middle = r.center().y();
+        if (line < 0 || middle < lineRect.top() || middle > lineRect.bottom()) {
+            ++line;
+            lineRect = r;
+        }
+        lined.append({line, node});
+    }
+    std::stable_sort(lined.begin(), lined.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return globalRectOf(a.second).left() < globalRectOf(b.second).left();
     });
+    nodes.clear();
+    for (const auto& [l, node] : lined)
+        nodes.append(node);
 }
 
 QScrollArea* enclosingScrollArea(QWidget* w)

@@ -112,7 +112,7 @@ ServiceOrderReadyDateInputWidget::ServiceOrderReadyDateInputWidget(ServiceOrderR
     m_daySlot = new QWidget;
     auto* dayColumn = new QVBoxLayout(m_daySlot);
     dayColumn->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_daySlot, 2, Qt::AlignTop);
+    row->addWidget(m_daySlot, 2, Qt::AlignBottom);
     GlobalTextFieldOptions time;
     time.initialText = m_args.timeText;
     time.focusNode = m_args.timeFocusNode;
@@ -127,7 +127,7 @@ ServiceOrderReadyDateInputWidget::ServiceOrderReadyDateInputWidget(ServiceOrderR
     };
     m_timeField = new GlobalTextFieldWidget(time);
     m_timeField->setObjectName(QStringLiteral("ServiceOrderReadyDateTime"));
-    row->addWidget(m_timeField, 1, Qt::AlignTop);
+    row->addWidget(m_timeField, 1, Qt::AlignBottom);
     m_form = new GlobalFormScope(fields);
     column->addWidget(m_form);
     buildDayField();

@@ -260,8 +260,10 @@ ServiceOrderCaseDetailsDialog::ServiceOrderCaseDetailsDialog(std::shared_ptr<Ser
     m_rowsColumn->setSpacing(20);
     auto* scrollView = new GlobalSingleChildScrollViewWidget(rows);
     m_scroll = scrollView->scrollArea();
-    m_scroll->setObjectName(QStringLiteral("ServiceOrderCaseDetailsRows"));
     m_scroll->setFocusPolicy(Qt::NoFocus);
+    // The dialog's surface shows through.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->widget()->setAutoFillBackground(false);
 
     if (m_editable) {
         m_fieldsNode = new QWidget;

@@ -236,8 +236,8 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, AnInsuredCaseShowsItsRowsAndABusyDayWa
     auto* line = dialog->findChild<ServiceOrderIntakeCautionLineWidget*>("ServiceOrderCaseDetailsBusyDayOfType");
     EXPECT_EQ(line->textLabel()->text(), "4 Repair orders already have this estimated ready date.");
     EXPECT_EQ(dialog->readyDateInput()->summaryText(), "Fri 9 Jan 14:00");
-    dialog->rowsArea()->verticalScrollBar()->setValue(dialog->rowsArea()->verticalScrollBar()->maximum() / 2);
     settleLayouts();
+    ServiceOrderCaseDetailsTraversalPolicy::revealRowOf(line);
     pumpEvents(10);
     screenshot(&window, QStringLiteral("service-case-details-editable-busy-day"));
 
