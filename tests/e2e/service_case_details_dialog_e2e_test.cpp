@@ -209,3 +209,31 @@ TEST_F(ServiceCaseDetailsDialogEndToEnd, AReadyDayTypedOnTheBusyDayWarnsAndTheSa
     EXPECT_EQ(caseRow()["readyAtEstimate"], "2027-01-14T15:00:00.000Z");
     EXPECT_EQ(caseRow()["coverage"], "INSURANCE_CLAIM");
 }
+
+TEST_F(ServiceCaseDetailsDialogEndToEnd, AnotherInsurerPickedByKeysIsTheOnlyFieldSent)
+{
+    ServiceOrderCaseDetailsDialog* dialog = openDetails();
+    auto* insurer = dialog->row("ServiceOrderCaseDetailsInsurer")->findChild<GlobalDropDownButtonBase*>();
+    ASSERT_NE(insurer, nullptr);
+    EXPECT_EQ(insurer->face()->shownText(), "Tryg (utgått)") << "the case's deprecated insurer";
+    insurer->focusTarget()->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(10);
+    vc->advance(200);
+    test::pumpEvents(20);
+    test::typeText(QStringLiteral("gjensi"));
+    test::pumpEvents(10);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !insurer->isMenuOpen(); }));
+    test::pumpEvents(10);
+    EXPECT_EQ(insurer->face()->shownText(), "Gjensidige Forsikring") << "the same field, not made anew";
+    EXPECT_TRUE(insurer->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == insurer->focusTarget());
+
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return detailsClosed(); }, 15000));
+    const QList<QJsonObject> sent = updatesSent();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0], (QJsonObject{{"insuranceCompanyCustomerUid", "cust-demo-4"}}));
+    EXPECT_EQ(caseRow()["insuranceCompanyCustomerUid"], "cust-demo-4");
+    EXPECT_EQ(caseRow()["claimNumber"], "TRYG-2026-5401");
+}

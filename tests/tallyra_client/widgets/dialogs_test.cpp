@@ -223,6 +223,24 @@ TEST_F(DialogsTest, SignOutClosesEveryLayerAndCompletesEveryOpen)
     EXPECT_EQ(QApplication::focusWidget(), page);
 }
 
+TEST_F(DialogsTest, EndingTheLayersAboveOneEndsEachWithNoneAndKeepsThatOne)
+{
+    auto first = openPlain({.dialogTitle = QStringLiteral("First")});
+    DialogLayer* kept = top();
+    auto second = openPlain({.dialogTitle = QStringLiteral("Second")});
+    auto third = openPlain({.dialogTitle = QStringLiteral("Third")});
+    ASSERT_EQ(DialogHost::of(&window)->layers().size(), 3);
+    DialogHost::of(&window)->endLayersAbove(kept);
+    EXPECT_EQ(DialogHost::of(&window)->layers(), QList<DialogLayer*>{kept});
+    EXPECT_FALSE(test::runTask(std::move(third)).has_value());
+    EXPECT_FALSE(test::runTask(std::move(second)).has_value());
+    EXPECT_FALSE(kept->isFinished());
+    // A layer no longer on the host ends nothing.
+    kept->finish(QVariant(7));
+    DialogHost::of(&window)->endLayersAbove(kept);
+    EXPECT_EQ(test::runTask(std::move(first)), std::optional<QVariant>(QVariant(7)));
+}
+
 TEST_F(DialogsTest, TheOverlayCountsBlocksKeysAndClicksAndKeepsTheDialogOpen)
 {
     auto task = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm, {.title = QStringLiteral("Busy")});

@@ -655,13 +655,17 @@ void ServiceOrderCaseDetailsDialog::build()
     const AsyncData<QList<InsuranceCompany>>& companies = s.insuranceCompanies;
     QString insurerShape;
     if (companies.isComplete() && companies.data)
-        insurerShape = QStringLiteral("list/") + f.insurerCustomerUid + QLatin1Char('/') + s.insurerCustomerName
-            + QLatin1Char('/') + QString::number(companiesHash(*companies.data));
+        insurerShape = QStringLiteral("list/") + s.insurerCustomerName + QLatin1Char('/')
+            + QString::number(companiesHash(*companies.data));
     else if (companies.isError())
         insurerShape = QStringLiteral("error/") + detailsFailureText(companies.error) + s.insurerCustomerName;
     else
         insurerShape = QStringLiteral("reading");
-    if (insurerShape != r.insurerShape) {
+    // A pick in the list changes the form to the list's value: the field stays; another insurer
+    // from the state (a rebased form) makes it anew.
+    const bool insurerValueDiffers = r.insurer
+        && (r.insurer->value() ? r.insurer->value()->customerUid : QString()) != f.insurerCustomerUid;
+    if (insurerShape != r.insurerShape || insurerValueDiffers) {
         r.insurerShape = insurerShape;
         const bool hadFocus = m_insurerFocusNode->hasFocus();
         if (companies.isComplete() && companies.data) {
