@@ -390,6 +390,20 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, UpAndDownGoRowByRowWithTheDatePartsAsO
     tap(Qt::Key_Down);
     pumpEvents(5);
     EXPECT_EQ(QApplication::focusWidget(), rows.at(rows.indexOf(day) + 1));
+
+    // An open list's controls are no rows, and its keys stay its own.
+    auto* coverage = dialog->row("ServiceOrderCaseDetailsCoverage")->findChild<GlobalDropDownButtonBase*>();
+    coverage->focusTarget()->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Return);
+    pumpEvents(10);
+    clock->advance(200);
+    pumpEvents(20);
+    ASSERT_TRUE(coverage->isMenuOpen());
+    QWidget* inMenu = QApplication::focusWidget();
+    ASSERT_NE(inMenu, nullptr);
+    EXPECT_FALSE(policy->rows().contains(inMenu));
+    EXPECT_EQ(policy->rows(), rows);
+    EXPECT_FALSE(policy->inDirection(inMenu, FocusDirection::down));
 }
 
 TEST_F(ServiceOrderCaseDetailsDialogTest, ASaveThatEndsUnderAnOpenDatePickerClosesBoth)
