@@ -247,6 +247,14 @@ void GlobalFilterListItem::setCount(int count)
     }
 }
 
+void GlobalFilterListItem::setTitle(const QString& title)
+{
+    if (title == m_options.title)
+        return;
+    m_options.title = title;
+    relayoutTitle();
+}
+
 QString GlobalFilterListItem::shownTitle() const { return m_title->text(); }
 
 void GlobalFilterListItem::showEvent(QShowEvent* event)

@@ -89,6 +89,7 @@ public:
     GlobalCountBubbleWidget* bubble() const { return m_bubble; }
     bool hasFocusFlag() const { return m_hasFocus; }
     void setCount(int count);
+    void setTitle(const QString& title);
     // The title as shown: at most two lines, cut with an ellipsis.
     QString shownTitle() const;
 

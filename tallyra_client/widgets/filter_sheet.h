@@ -12,17 +12,18 @@
 namespace tallyra {
 
 // Opens a filter's content in the filter sheet: its submit closes the sheet, its reset calls
-// `reset` on the content, and `initialFocus` takes the focus when the sheet shows. Resolves when
-// the sheet has closed.
+// `reset` on the content, and `initialFocus` takes the focus when the sheet shows; `extraButton`
+// stands between submit and reset. Resolves when the sheet has closed.
 template <class Content>
 QCoro::Task<void> openFilterSheet(QWidget* context, Content* content, void (Content::*reset)(), int resultCount,
-                                  QString objectName, QWidget* initialFocus)
+                                  QString objectName, QWidget* initialFocus, QWidget* extraButton = nullptr)
 {
     QPointer<Content> guarded = content;
     auto frameRef = std::make_shared<QPointer<GlobalFilterDialog>>();
     GlobalFilterDialogArgs args;
     args.resultCount = resultCount;
     args.child = content;
+    args.extraButton = extraButton;
     args.onSubmit = [frameRef] {
         if (*frameRef)
             (*frameRef)->pop();

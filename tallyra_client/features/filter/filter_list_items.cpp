@@ -80,6 +80,17 @@ void ExpansionListFilterItemBase::setUp()
     column->addWidget(new DisableInputDecorationBorder(true, m_panels));
 }
 
+void ExpansionListFilterItemBase::setExpanded(bool expanded)
+{
+    if (expanded == isExpanded())
+        return;
+    if (expanded)
+        m_expandedPanels.append(0);
+    else
+        m_expandedPanels.removeAll(0);
+    m_panels->setExpanded(0, expanded);
+}
+
 bool ExpansionListFilterItemBase::isSelectAllTicked() const
 {
     return m_settings.isAllChecked.value_or(m_settings.activeCount == 0);
@@ -113,6 +124,15 @@ void ExpansionListFilterItemBase::onSelectAll()
 
 void ExpansionListFilterItemBase::rebuildBody()
 {
+    // The box that has the focus hands it to the box made in its place.
+    std::optional<int> focusedBox;
+    if (QWidget* focus = QApplication::focusWidget()) {
+        if (m_selectAll && m_selectAll->isAncestorOf(focus))
+            focusedBox = -1;
+        for (int i = 0; i < m_boxes.size() && !focusedBox; ++i)
+            if (m_boxes[i]->isAncestorOf(focus))
+                focusedBox = i;
+    }
     while (QLayoutItem* item = m_bodyColumn->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -162,6 +182,14 @@ void ExpansionListFilterItemBase::rebuildBody()
         auto* box = new GlobalCheckboxListTileWidget(std::move(o));
         m_boxes.append(box);
         m_bodyColumn->addWidget(box);
+    }
+    if (focusedBox) {
+        GlobalCheckboxListTileWidget* again =
+            *focusedBox < 0 ? m_selectAll : *focusedBox < m_boxes.size() ? m_boxes[*focusedBox] : nullptr;
+        if (again && m_body->isVisible()) {
+            again->show();
+            again->row()->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

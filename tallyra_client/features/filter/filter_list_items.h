@@ -42,6 +42,8 @@ public:
     GlobalFilterListItem* header() const { return m_header; }
     GlobalExpansionPanelList* panels() const { return m_panels; }
     bool isExpanded() const { return m_expandedPanels.contains(0); }
+    // Opens or closes the entry as a tap on its header would.
+    void setExpanded(bool expanded);
     GlobalCheckboxListTileWidget* selectAllBox() const { return m_selectAll; }
     const QList<GlobalCheckboxListTileWidget*>& choiceBoxes() const { return m_boxes; }
     // The group headings in the body, top to bottom.

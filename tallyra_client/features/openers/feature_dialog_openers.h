@@ -49,6 +49,10 @@ struct StoreProductSearchDialogArgs {
     // Two actions per row: add (closes with the product and the dialog's filter at that moment)
     // and show (opens the product's information).
     bool addAndShowActions = true;
+    // With those actions: select (Enter, "Select") in place of add.
+    bool selectInsteadOfAdd = false;
+    // In place of the sale's or the products page's preset filter.
+    std::shared_ptr<const StoreProductSearchFilter> presetFilter;
 };
 
 // A product chosen in the product search, with the dialog's filter when it was added from there.

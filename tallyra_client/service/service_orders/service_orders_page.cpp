@@ -16,6 +16,9 @@
 #include "features/navigation/app_page_widget.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "service/service_orders/filter/service_orders_active_filters.h"
+#include "service/service_orders/filter/service_orders_assignee_search_cubit.h"
 #include "service/service_orders/service_built_in_lists.h"
 #include "service/service_orders/service_order_cells.h"
 #include "service/service_orders/service_order_rules.h"
@@ -217,7 +220,8 @@ double serviceOrdersRowHeight() { return AppSizes::tableItemHeight() + 12; }
 // ---- View
 
 ServiceOrdersView::ServiceOrdersView(std::shared_ptr<ServiceOrdersOptionsCubit> options,
-                                     std::shared_ptr<ServiceOrdersCubit> list, QWidget* parent)
+                                     std::shared_ptr<ServiceOrdersCubit> list,
+                                     std::shared_ptr<ServiceOrdersAssigneeSearchCubit> assignees, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)), m_list(std::move(list)), m_optionsShown(m_options->state()),
       m_listShown(m_list->state())
 {
@@ -228,7 +232,22 @@ ServiceOrdersView::ServiceOrdersView(std::shared_ptr<ServiceOrdersOptionsCubit> 
     m_column->setSpacing(0);
     connect(m_options.get(), &CubitBase::changed, this, &ServiceOrdersView::renderOptions);
     connect(m_list.get(), &CubitBase::changed, this, &ServiceOrdersView::onListChanged);
+    m_filterScope.list = m_list;
+    m_filterScope.options = m_options;
+    m_filterScope.assignees = std::move(assignees);
+    QPointer<ServiceOrdersView> self = this;
+    GlobalCallbackShortcuts::attach(this, {ShortcutsHelper::defined().filter.bind([self] {
+                                        if (self && self->m_table)
+                                            self->openFilterDialog(self->m_table);
+                                    })});
     renderOptions();
+}
+
+void ServiceOrdersView::openFilterDialog(QWidget* context)
+{
+    if (m_shape != Shape::shown || !m_filterScope.assignees)
+        return;
+    spawn(ServiceOrdersFilterDialog::open(context, m_filterScope), kServiceOrdersPageLog);
 }
 
 ServiceOrdersView::~ServiceOrdersView() = default;
@@ -320,6 +339,12 @@ void ServiceOrdersView::buildShown()
         m_toolbarSlot->addWidget(m_toolbar);
         m_toolbar->show();
     }
+    if (m_filterScope.assignees) {
+        auto* line = new ServiceOrdersActiveFiltersWidget(m_list, m_options, m_filterScope.assignees);
+        line->setContentsMargins(20, 0, 20, 0);
+        m_activeFilters = line;
+        column->addWidget(line);
+    }
     column->addWidget(buildTable(), 1);
     m_shownBox = box;
     m_column->addWidget(box, 1);
@@ -334,6 +359,11 @@ QWidget* ServiceOrdersView::buildTable()
     o.frame.searchOptions.hintText = l.serviceOrdersSearchHintText();
     o.frame.searchOptions.focusNode = m_searchNode;
     QPointer<ServiceOrdersView> self = this;
+    if (m_filterScope.assignees)
+        o.frame.filterButton = new ServiceOrdersFilterButtonWidget(m_list, [self](QWidget* context) {
+            if (self)
+                self->openFilterDialog(context);
+        });
     o.frame.searchOptions.onSubmitted = [self](const QString& text) {
         if (!self)
             return;
@@ -451,7 +481,8 @@ ServiceOrdersPage::ServiceOrdersPage(ServiceOrderCaseRepositories repositories, 
                 held->onSearchForbidden(message);
         },
         m_repositories.service, std::move(user));
-    m_view = new ServiceOrdersView(m_options, m_list);
+    m_assignees = ServiceOrdersAssigneeSearchCubit::create(m_repositories.service, m_list->user());
+    m_view = new ServiceOrdersView(m_options, m_list, m_assignees);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new AppPageWidget(m_view));
@@ -463,6 +494,7 @@ ServiceOrdersPage::~ServiceOrdersPage()
 {
     m_list->close();
     m_options->close();
+    m_assignees->close();
 }
 
 void ServiceOrdersPage::setToolbarWidget(QWidget* toolbar) { m_view->setToolbarWidget(toolbar); }

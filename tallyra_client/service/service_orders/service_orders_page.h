@@ -15,6 +15,7 @@
 #include "features/list_search_page/list_search_page_layout.h"
 #include "data/models/tallyra_user.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_orders/filter/service_orders_filter_dialog.h"
 #include "service/service_orders/service_orders_cubit.h"
 #include "service/service_orders/service_orders_options_cubit.h"
 
@@ -32,8 +33,9 @@ double serviceOrdersRowHeight();
 class ServiceOrdersView : public QWidget {
     Q_OBJECT
 public:
+    // The assignee search serves the filter panel and the line of active criteria.
     ServiceOrdersView(std::shared_ptr<ServiceOrdersOptionsCubit> options, std::shared_ptr<ServiceOrdersCubit> list,
-                      QWidget* parent = nullptr);
+                      std::shared_ptr<ServiceOrdersAssigneeSearchCubit> assignees = nullptr, QWidget* parent = nullptr);
     ~ServiceOrdersView() override;
 
     const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const { return m_options; }
@@ -44,6 +46,13 @@ public:
     QWidget* toolbarWidget() const { return m_toolbar; }
     // The saved lists were read again.
     void onSavedListsChanged(const QList<ServiceSavedList>& savedLists);
+    // What the filter panel is given; the saved lists come with the toolbar.
+    void setFilterScope(ServiceOrdersFilterScope scope) { m_filterScope = std::move(scope); }
+    const ServiceOrdersFilterScope& filterScope() const { return m_filterScope; }
+    // The filter panel (the filter button and Ctrl+F).
+    void openFilterDialog(QWidget* context);
+    // The line of active criteria under the toolbar, null until the table shows.
+    QWidget* activeFilters() const { return m_activeFilters; }
     // Enter in the search field; without it the text is submitted as the list's query.
     std::function<void(QWidget* context, const QString& text)> onSearchSubmitted;
 
@@ -81,6 +90,8 @@ private:
     QVBoxLayout* m_toolbarSlot = nullptr;
     QVBoxLayout* m_noticeSlot = nullptr;
     QPointer<ListSearchPageLayoutFrame> m_table;
+    QPointer<QWidget> m_activeFilters;
+    ServiceOrdersFilterScope m_filterScope;
     FocusNode* m_searchNode = nullptr;
     TimerHandle m_focusTimer;
 };
@@ -95,6 +106,7 @@ public:
     ServiceOrdersView* view() const { return m_view; }
     const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const { return m_options; }
     const std::shared_ptr<ServiceOrdersCubit>& listCubit() const { return m_list; }
+    const std::shared_ptr<ServiceOrdersAssigneeSearchCubit>& assigneeSearchCubit() const { return m_assignees; }
     const ServiceOrderCaseRepositories& repositories() const { return m_repositories; }
 
     // The workspace toolbar (see ServiceOrdersView::setToolbarWidget).
@@ -106,6 +118,7 @@ private:
     ServiceOrderCaseRepositories m_repositories;
     std::shared_ptr<ServiceOrdersOptionsCubit> m_options;
     std::shared_ptr<ServiceOrdersCubit> m_list;
+    std::shared_ptr<ServiceOrdersAssigneeSearchCubit> m_assignees;
     ServiceOrdersView* m_view = nullptr;
 };
 

@@ -244,18 +244,20 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<R
         const ProductRepository* products = &held->productRepository();
         auto chosenFilter = std::make_shared<std::shared_ptr<const StoreProductSearchFilter>>();
         const bool withActions = args.addAndShowActions;
-        auto actions = [chosenFilter, withActions](QWidget* rowContext, const StoreProduct& product) {
+        const bool select = args.selectInsteadOfAdd;
+        auto actions = [chosenFilter, withActions, select](QWidget* rowContext, const StoreProduct& product) {
             QList<GlobalListItemAction> out;
             if (!withActions)
                 return out;
             QPointer<QWidget> at(rowContext);
-            out.append(GlobalListItemAction::add([at, product, chosenFilter] {
+            auto chosen = [at, product, chosenFilter] {
                 if (!at)
                     return;
                 if (StoreProductSearchView* view = StoreProductSearchView::of(at))
                     *chosenFilter = std::make_shared<const StoreProductSearchFilter>(view->cubit()->state().filter);
                 closeProductSearchDialog(at, product);
-            }));
+            };
+            out.append(select ? GlobalListItemAction::select(chosen) : GlobalListItemAction::add(chosen));
             out.append(GlobalListItemAction::show([at, uid = product.productUid] {
                 if (at)
                     FeatureDialogOpeners::instance().productInfo(at, uid);
@@ -270,9 +272,15 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<R
                     spawn(StoreProductSearchFilterDialog::open(at, *r), QStringLiteral("ProductSearchFilter"));
             };
         if (withActions)
-            options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
+            options.itemShortcutHints = {select ? GlobalShortcutHintTextWidget::custom(
+                                                      ShortcutConfig(Qt::Key_Return, false),
+                                                      AppLocalizations::current().choose())
+                                                : GlobalShortcutHintTextWidget::add(),
+                                         GlobalShortcutHintTextWidget::showMore()};
         StoreProductSearchFilter filter =
-            args.saleFilter ? StoreProductSearchFilter::sale() : StoreProductSearchFilter::productsPage();
+            args.presetFilter  ? *args.presetFilter
+            : args.saleFilter ? StoreProductSearchFilter::sale()
+                              : StoreProductSearchFilter::productsPage();
         const QString title = args.title.isEmpty() ? AppLocalizations::current().products() : args.title;
         auto task = openStoreProductSearchDialog(context, *products, title, std::move(filter), actions, options);
         std::optional<StoreProduct> chosen = co_await std::move(task);

@@ -54,6 +54,10 @@ std::shared_ptr<ServiceOrdersSavedListsCubit> installServiceOrdersToolbar(Servic
         auto held = weakList.lock();
         return held && held->filter().savedList ? held->filter().savedList->savedListUid : QString();
     };
+    ServiceOrdersFilterScope scope = page->view()->filterScope();
+    scope.savedLists = cubit;
+    scope.savedListsHost = host;
+    page->view()->setFilterScope(std::move(scope));
     auto* toolbar = new ServiceOrdersToolbarWidget(cubit, host, ServiceOrdersToolbarOptions{service, user, true});
     page->setToolbarWidget(toolbar);
 
