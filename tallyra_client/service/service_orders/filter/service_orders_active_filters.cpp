@@ -40,10 +40,7 @@ QStringList filterStoreNames(const QList<QString>& storeUids, const ServiceOrder
     return names;
 }
 
-QString filterDateText(const std::optional<QDateTime>& date)
-{
-    return date ? formatDate(*date) : QString();
-}
+QString filterDateText(const std::optional<QDateTime>& date) { return date ? formatDate(*date) : QString(); }
 
 QString filterDateRangeText(const DateRange& range)
 {
@@ -120,9 +117,9 @@ QStringList serviceOrdersActiveFilterEntries(const ServiceOrdersFilter& f, const
     if (!f.open)
         out.append(filterEntry(l.serviceOrdersFilterOnlyOpen(), {l.no()}));
     if (!f.hasDefaultCaseStore())
-        out.append(filterEntry(l.serviceOrdersFilterCaseStore(), f.hasAllCaseStores()
-                                                                     ? QStringList{l.serviceOrdersFilterAllStores()}
-                                                                     : filterStoreNames(f.caseStoreUids, options)));
+        out.append(filterEntry(l.serviceOrdersFilterCaseStore(),
+                               f.hasAllCaseStores() ? QStringList{l.serviceOrdersFilterAllStores()}
+                                                    : filterStoreNames(f.caseStoreUids, options)));
     if (!f.storeUids.isEmpty())
         out.append(filterEntry(l.store(), filterStoreNames(f.storeUids, options)));
     if (!f.workshopStoreUids.isEmpty())
@@ -130,7 +127,8 @@ QStringList serviceOrdersActiveFilterEntries(const ServiceOrdersFilter& f, const
     if (!f.locationStoreUids.isEmpty())
         out.append(filterEntry(l.serviceOrderCaseStoresLocation(), filterStoreNames(f.locationStoreUids, options)));
     if (!f.createdFromStoreUids.isEmpty())
-        out.append(filterEntry(l.serviceOrdersFilterCreatedFromStore(), filterStoreNames(f.createdFromStoreUids, options)));
+        out.append(
+            filterEntry(l.serviceOrdersFilterCreatedFromStore(), filterStoreNames(f.createdFromStoreUids, options)));
     if (f.inTransit)
         out.append(l.serviceOrdersFilterInTransit());
     if (!f.serviceStates.isEmpty())
@@ -241,7 +239,8 @@ void ServiceOrdersActiveFiltersWidget::render()
     if (s.page())
         names = assigneeNamesOf(s.page()->items);
     if (m_assignees)
-        for (auto it = m_assignees->state().assigneeNames.cbegin(); it != m_assignees->state().assigneeNames.cend(); ++it)
+        for (auto it = m_assignees->state().assigneeNames.cbegin(); it != m_assignees->state().assigneeNames.cend();
+             ++it)
             names.insert(it.key(), it.value());
     const QString text =
         serviceOrdersActiveFilterEntries(s.filter, names, m_options->state()).join(QStringLiteral(" \u00b7 "));

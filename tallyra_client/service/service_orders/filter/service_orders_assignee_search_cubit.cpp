@@ -61,10 +61,7 @@ void ServiceOrdersAssigneeSearchCubit::searchLater(const QString& query)
     });
 }
 
-void ServiceOrdersAssigneeSearchCubit::searchNow(const QString& query)
-{
-    spawn(search(query), kAssigneeSearchLog);
-}
+void ServiceOrdersAssigneeSearchCubit::searchNow(const QString& query) { spawn(search(query), kAssigneeSearchLog); }
 
 QCoro::Task<void> ServiceOrdersAssigneeSearchCubit::search(QString query)
 {

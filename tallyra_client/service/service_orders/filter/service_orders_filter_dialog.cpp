@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "app/device/device_context_helpers.h"
 #include "core/extensions/focus_extensions.h"
@@ -23,8 +24,8 @@
 #include "service/widgets/service_type_icon_view.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
-#include "widgets/expansion_panel.h"
 #include "widgets/error_view.h"
+#include "widgets/expansion_panel.h"
 #include "widgets/filter_sheet.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list_tiles.h"
@@ -58,13 +59,13 @@ QWidget* filterOptionLabel(const QString& text, const QStringList& tags, QWidget
     const AppTheme& theme = ThemeManager::instance().theme();
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    ControlStyles::textStyle(label, theme.textTheme.bodyLarge.withColor(theme.palette.textHigh));
+    ControlStyles::textStyle(label, theme.textTheme.bodyMedium.withColor(theme.palette.textHigh));
     row->addWidget(label);
     if (!tags.isEmpty()) {
         auto* tagLabel = new QLabel(tags.join(u' '));
         tagLabel->setObjectName(QStringLiteral("filterOptionTags"));
         tagLabel->setTextFormat(Qt::PlainText);
-        ControlStyles::textStyle(tagLabel, theme.textTheme.bodyLarge.withColor(theme.palette.textMedium));
+        ControlStyles::textStyle(tagLabel, theme.textTheme.bodyMedium.withColor(theme.palette.textMedium));
         row->addWidget(tagLabel);
     }
     row->addStretch(1);
@@ -78,8 +79,8 @@ QWidget* statusLabel(const ServiceStatus& status, bool disabled)
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(new ServiceOrderStatusCellWidget(status.name, status.displayColor(), disabled, 1, std::nullopt,
-                                                    false));
+    row->addWidget(
+        new ServiceOrderStatusCellWidget(status.name, status.displayColor(), disabled, 1, std::nullopt, false));
     if (status.deprecated) {
         const AppTheme& theme = ThemeManager::instance().theme();
         auto* tag = new QLabel(AppLocalizations::current().serviceDeprecated());
@@ -99,6 +100,20 @@ QStringList keysOf(const QList<T>& values, std::function<QString(const T&)> key)
     for (const T& v : values)
         out.append(key(v));
     return out;
+}
+
+// Runs apply only when the key differs from the one seen last (at first, the one when made).
+template <class K>
+std::function<void()> whenChanged(std::function<K()> key, std::function<void()> apply)
+{
+    auto last = std::make_shared<K>(key());
+    return [key = std::move(key), apply = std::move(apply), last] {
+        K now = key();
+        if (now == *last)
+            return;
+        *last = std::move(now);
+        apply();
+    };
 }
 
 } // namespace
@@ -149,8 +164,8 @@ QWidget* ServiceOrdersFilterDialog::section(const QString& name) const
 }
 
 void ServiceOrdersFilterDialog::addSection(const QString& name, std::function<QWidget*()> build,
-                                          std::function<bool(const Options&, const Options&)> rebuildOn,
-                                          std::function<void()> refresh, std::function<bool()> shown)
+                                           std::function<bool(const Options&, const Options&)> rebuildOn,
+                                           std::function<void()> refresh, std::function<bool()> shown)
 {
     auto s = std::make_shared<Section>();
     s->name = name;
@@ -228,7 +243,10 @@ namespace {
 
 // An expandable check box list over a criterion of the filter.
 template <class T>
-ExpansionListFilterItem<T>* criterionList(ExpansionListFilterItemOptions<T> o) { return new ExpansionListFilterItem<T>(std::move(o)); }
+ExpansionListFilterItem<T>* criterionList(ExpansionListFilterItemOptions<T> o)
+{
+    return new ExpansionListFilterItem<T>(std::move(o));
+}
 
 } // namespace
 
@@ -240,7 +258,8 @@ QWidget* ServiceOrdersFilterDialog::storeSection()
         return optionsError(l.serviceOrdersFilterCaseStore(), options.stores.error.value_or(QString()));
     ServiceOrdersCubit* c = m_scope.list.get();
     const QString own = c->filter().defaultCaseStoreUid;
-    const QList<ServiceStore> stores = serviceOrdersStoreChoices(options.stores.data.value_or(QList<ServiceStore>{}), own);
+    const QList<ServiceStore> stores =
+        serviceOrdersStoreChoices(options.stores.data.value_or(QList<ServiceStore>{}), own);
     std::optional<ServiceStore> ownStore;
     for (const ServiceStore& s : stores)
         if (s.storeUid == own)
@@ -274,7 +293,9 @@ QWidget* ServiceOrdersFilterDialog::storeSection()
         o.isAllChecked = c->filter().caseStoreUids.isEmpty();
         o.allLabel = l.serviceOrdersFilterAllStores();
         o.defaultItem = ownStore;
-        o.onToggle = [c](const ServiceStore& s) { c->onCaseStoreToggled(!c->filter().caseStoreUids.contains(s.storeUid), s.storeUid); };
+        o.onToggle = [c](const ServiceStore& s) {
+            c->onCaseStoreToggled(!c->filter().caseStoreUids.contains(s.storeUid), s.storeUid);
+        };
         o.onValuesChanged = [c](const QStringList& keys) {
             if (keys.isEmpty())
                 c->onAllCaseStoresSelected();
@@ -283,6 +304,7 @@ QWidget* ServiceOrdersFilterDialog::storeSection()
         };
         auto* item = criterionList(std::move(o));
         item->setObjectName(QStringLiteral("serviceOrdersFilterCaseStores"));
+        item->setProperty("tallyraShownChoice", QStringList(c->filter().caseStoreUids));
         column->addWidget(item);
     }
     struct Plain {
@@ -315,6 +337,7 @@ QWidget* ServiceOrdersFilterDialog::storeSection()
         o.onValuesChanged = [p](const QStringList&) { p.clear(); };
         auto* item = criterionList(std::move(o));
         item->setObjectName(p.name);
+        item->setProperty("tallyraShownChoice", QStringList(p.chosen()));
         column->addWidget(item);
     }
     return box;
@@ -344,34 +367,49 @@ void ServiceOrdersFilterDialog::build()
             m_onlyOpen = new GlobalCheckboxListTileWidget(std::move(o));
             return m_onlyOpen;
         },
-        never, [this, filter] { m_onlyOpen->setValue(filter().open); });
+        never,
+        whenChanged<bool>([filter] { return filter().open; }, [this, filter] { m_onlyOpen->setValue(filter().open); }));
 
     // 2. Stores.
     addSection(
         QStringLiteral("serviceOrdersFilterStoreSection"), [this] { return storeSection(); },
         [](const Options& a, const Options& b) { return !(a.stores == b.stores) || a.optionsRetry != b.optionsRetry; },
-        [this, filter] {
-            const ServiceOrdersFilter& f = filter();
-            QWidget* box = section(QStringLiteral("serviceOrdersFilterStoreSection"));
-            if (!box)
-                return;
-            const QList<ServiceStore> stores = m_scope.options->state().stores.data.value_or(QList<ServiceStore>{});
-            if (auto* cs = box->findChild<ExpansionListFilterItemBase*>(QStringLiteral("serviceOrdersFilterCaseStores"))) {
-                const AppLocalizations& l = AppLocalizations::current();
-                cs->refresh(0, f.caseStoreUids.isEmpty());
-                if (cs->header())
-                    cs->header()->setTitle(l.serviceOrdersFilterSummaryItem(
-                        l.serviceOrdersFilterCaseStore(), serviceOrdersCaseStoresSummary(f, stores)));
-            }
-            const std::pair<const char*, const QList<QString>*> lists[] = {
-                {"serviceOrdersFilterStores", &f.storeUids},
-                {"serviceOrdersFilterWorkshops", &f.workshopStoreUids},
-                {"serviceOrdersFilterLocations", &f.locationStoreUids},
-                {"serviceOrdersFilterCreatedFrom", &f.createdFromStoreUids}};
-            for (const auto& [name, list] : lists)
-                if (auto* item = box->findChild<ExpansionListFilterItemBase*>(QString::fromLatin1(name)))
-                    item->refresh(int(list->size()));
-        });
+        whenChanged<std::vector<QList<QString>>>(
+            [filter] {
+                const ServiceOrdersFilter& f = filter();
+                return std::vector<QList<QString>>{f.caseStoreUids, f.storeUids, f.workshopStoreUids,
+                                                   f.locationStoreUids, f.createdFromStoreUids};
+            },
+            [this, filter] {
+                const ServiceOrdersFilter& f = filter();
+                QWidget* box = section(QStringLiteral("serviceOrdersFilterStoreSection"));
+                if (!box)
+                    return;
+                // Only the entries whose choice changed are made again.
+                const QList<ServiceStore> stores = m_scope.options->state().stores.data.value_or(QList<ServiceStore>{});
+                const std::pair<const char*, const QList<QString>*> lists[] = {
+                    {"serviceOrdersFilterCaseStores", &f.caseStoreUids},
+                    {"serviceOrdersFilterStores", &f.storeUids},
+                    {"serviceOrdersFilterWorkshops", &f.workshopStoreUids},
+                    {"serviceOrdersFilterLocations", &f.locationStoreUids},
+                    {"serviceOrdersFilterCreatedFrom", &f.createdFromStoreUids}};
+                for (const auto& [name, list] : lists) {
+                    auto* item = box->findChild<ExpansionListFilterItemBase*>(QString::fromLatin1(name));
+                    const QVariant shown = item ? item->property("tallyraShownChoice") : QVariant();
+                    if (!item || (shown.isValid() && shown.toStringList() == QStringList(*list)))
+                        continue;
+                    item->setProperty("tallyraShownChoice", QStringList(*list));
+                    if (item->objectName() != QStringLiteral("serviceOrdersFilterCaseStores")) {
+                        item->refresh(int(list->size()));
+                        continue;
+                    }
+                    const AppLocalizations& l = AppLocalizations::current();
+                    item->refresh(0, list->isEmpty());
+                    if (item->header())
+                        item->header()->setTitle(l.serviceOrdersFilterSummaryItem(
+                            l.serviceOrdersFilterCaseStore(), serviceOrdersCaseStoresSummary(f, stores)));
+                }
+            }));
 
     // 3. In transit.
     addSection(
@@ -385,10 +423,12 @@ void ServiceOrdersFilterDialog::build()
             return new GlobalCheckboxListTileWidget(std::move(o));
         },
         never,
-        [this, filter] {
-            if (auto* box = static_cast<GlobalCheckboxListTileWidget*>(section(QStringLiteral("serviceOrdersFilterInTransit"))))
-                box->setValue(filter().inTransit);
-        });
+        whenChanged<bool>([filter] { return filter().inTransit; },
+                          [this, filter] {
+                              if (auto* box = static_cast<GlobalCheckboxListTileWidget*>(
+                                      section(QStringLiteral("serviceOrdersFilterInTransit"))))
+                                  box->setValue(filter().inTransit);
+                          }));
 
     // 4. States.
     const auto stateChoices = [this, filter] {
@@ -405,7 +445,9 @@ void ServiceOrdersFilterDialog::build()
             o.activeCount = int(c->filter().serviceStates.size());
             o.items = *shownStates = stateChoices();
             o.isChecked = [c](ServiceStateENUM s) { return c->filter().serviceStates.contains(s); };
-            o.onToggle = [c](ServiceStateENUM s) { c->onServiceStateToggled(!c->filter().serviceStates.contains(s), s); };
+            o.onToggle = [c](ServiceStateENUM s) {
+                c->onServiceStateToggled(!c->filter().serviceStates.contains(s), s);
+            };
             o.onValuesChanged = [c](const QStringList&) { c->onServiceStatesCleared(); };
             o.itemLabel = [](ServiceStateENUM s) { return label(s); };
             o.itemKey = [](ServiceStateENUM s) { return memberName(s); };
@@ -413,16 +455,19 @@ void ServiceOrdersFilterDialog::build()
             return criterionList(std::move(o));
         },
         [](const Options& a, const Options& b) { return !(a.serviceStatuses == b.serviceStatuses); },
-        [this, filter, stateChoices, shownStates] {
-            if (stateChoices() != *shownStates) {
-                for (const auto& s : m_sections)
-                    if (s->name == QStringLiteral("serviceOrdersFilterStates"))
-                        rebuildSection(*s);
-                return;
-            }
-            if (auto* item = qobject_cast<ExpansionListFilterItemBase*>(section(QStringLiteral("serviceOrdersFilterStates"))))
-                item->refresh(int(filter().serviceStates.size()));
-        });
+        whenChanged<std::pair<QList<ServiceStateENUM>, bool>>(
+            [filter] { return std::make_pair(filter().serviceStates, filter().open); },
+            [this, filter, stateChoices, shownStates] {
+                if (stateChoices() != *shownStates) {
+                    for (const auto& s : m_sections)
+                        if (s->name == QStringLiteral("serviceOrdersFilterStates"))
+                            rebuildSection(*s);
+                    return;
+                }
+                if (auto* item = qobject_cast<ExpansionListFilterItemBase*>(
+                        section(QStringLiteral("serviceOrdersFilterStates"))))
+                    item->refresh(int(filter().serviceStates.size()));
+            }));
 
     // 5. Statuses.
     addSection(
@@ -436,14 +481,19 @@ void ServiceOrdersFilterDialog::build()
             o.title = l.status();
             o.activeCount = int(c->filter().serviceStatusUids.size());
             o.items = o0.serviceStatusChoices();
-            o.isChecked = [c](const ServiceStatus& s) { return c->filter().serviceStatusUids.contains(s.serviceStatusUid); };
+            o.isChecked = [c](const ServiceStatus& s) {
+                return c->filter().serviceStatusUids.contains(s.serviceStatusUid);
+            };
             o.onToggle = [c](const ServiceStatus& s) {
-                c->onServiceStatusToggled(!c->filter().serviceStatusUids.contains(s.serviceStatusUid), s.serviceStatusUid);
+                c->onServiceStatusToggled(!c->filter().serviceStatusUids.contains(s.serviceStatusUid),
+                                          s.serviceStatusUid);
             };
             o.onValuesChanged = [c](const QStringList&) { c->onServiceStatusesCleared(); };
             o.itemLabel = [](const ServiceStatus& s) { return s.name; };
             o.itemKey = [](const ServiceStatus& s) { return s.serviceStatusUid; };
-            o.isItemDisabled = [c](const ServiceStatus& s) { return c->filter().open && isFinishedState(s.serviceState); };
+            o.isItemDisabled = [c](const ServiceStatus& s) {
+                return c->filter().open && isFinishedState(s.serviceState);
+            };
             o.itemLabelBuilder = [c](const ServiceStatus& s) -> QWidget* {
                 return statusLabel(s, c->filter().open && isFinishedState(s.serviceState));
             };
@@ -453,10 +503,13 @@ void ServiceOrdersFilterDialog::build()
         [](const Options& a, const Options& b) {
             return !(a.serviceStatuses == b.serviceStatuses) || a.optionsRetry != b.optionsRetry;
         },
-        [this, filter] {
-            if (auto* item = qobject_cast<ExpansionListFilterItemBase*>(section(QStringLiteral("serviceOrdersFilterStatuses"))))
-                item->refresh(int(filter().serviceStatusUids.size()));
-        });
+        whenChanged<std::pair<QList<QString>, bool>>(
+            [filter] { return std::make_pair(filter().serviceStatusUids, filter().open); },
+            [this, filter] {
+                if (auto* item = qobject_cast<ExpansionListFilterItemBase*>(
+                        section(QStringLiteral("serviceOrdersFilterStatuses"))))
+                    item->refresh(int(filter().serviceStatusUids.size()));
+            }));
 
     // 6. Assignees.
     addSection(
@@ -466,10 +519,17 @@ void ServiceOrdersFilterDialog::build()
             return m_assignee;
         },
         never,
-        [this] {
-            if (m_assignee)
-                m_assignee->render();
-        });
+        whenChanged<std::pair<QList<QString>, QMap<QString, QString>>>(
+            [c] {
+                const auto& st = c->state();
+                return std::make_pair(st.filter.assignedUserUids,
+                                      st.itemList.data ? assigneeNamesOf(st.itemList.data->items)
+                                                       : QMap<QString, QString>{});
+            },
+            [this] {
+                if (m_assignee)
+                    m_assignee->render();
+            }));
 
     // 7. Service types.
     addSection(
@@ -491,20 +551,21 @@ void ServiceOrdersFilterDialog::build()
             o.itemLabel = [](const ServiceType& t) { return t.name; };
             o.itemKey = [](const ServiceType& t) { return t.serviceTypeUid; };
             o.itemLabelBuilder = [](const ServiceType& t) -> QWidget* {
-                return filterOptionLabel(t.name,
-                                         t.deprecated ? QStringList{AppLocalizations::current().serviceDeprecated()}
-                                                      : QStringList{},
-                                         new ServiceTypeIconView(t.iconKey, 16));
+                return filterOptionLabel(
+                    t.name, t.deprecated ? QStringList{AppLocalizations::current().serviceDeprecated()} : QStringList{},
+                    new ServiceTypeIconView(t.iconKey, 16));
             };
             return criterionList(std::move(o));
         },
         [](const Options& a, const Options& b) {
             return !(a.serviceTypes == b.serviceTypes) || a.optionsRetry != b.optionsRetry;
         },
-        [this, filter] {
-            if (auto* item = qobject_cast<ExpansionListFilterItemBase*>(section(QStringLiteral("serviceOrdersFilterTypes"))))
-                item->refresh(int(filter().serviceTypeUids.size()));
-        });
+        whenChanged<QList<QString>>([filter] { return filter().serviceTypeUids; },
+                                    [this, filter] {
+                                        if (auto* item = qobject_cast<ExpansionListFilterItemBase*>(
+                                                section(QStringLiteral("serviceOrdersFilterTypes"))))
+                                            item->refresh(int(filter().serviceTypeUids.size()));
+                                    }));
 
     // 8. Job types.
     addSection(
@@ -540,12 +601,14 @@ void ServiceOrdersFilterDialog::build()
         },
         [](const Options& a, const Options& b) {
             return !(a.serviceJobTypes == b.serviceJobTypes) || !(a.serviceTypes == b.serviceTypes)
-                   || a.optionsRetry != b.optionsRetry;
+                || a.optionsRetry != b.optionsRetry;
         },
-        [this, filter] {
-            if (auto* item = qobject_cast<ExpansionListFilterItemBase*>(section(QStringLiteral("serviceOrdersFilterJobTypes"))))
-                item->refresh(int(filter().serviceJobTypeUids.size()));
-        });
+        whenChanged<QList<QString>>([filter] { return filter().serviceJobTypeUids; },
+                                    [this, filter] {
+                                        if (auto* item = qobject_cast<ExpansionListFilterItemBase*>(
+                                                section(QStringLiteral("serviceOrdersFilterJobTypes"))))
+                                            item->refresh(int(filter().serviceJobTypeUids.size()));
+                                    }));
 
     // 9-11. Priorities, coverages, payment states.
     const auto enumSection = [this, filter]<class E>(const QString& name, const QString& title, QList<E> values,
@@ -567,16 +630,18 @@ void ServiceOrdersFilterDialog::build()
                 return criterionList(std::move(o));
             },
             [](const Options&, const Options&) { return false; },
-            [this, name, chosen, shown] {
-                if (shown) {
-                    const bool now = shown();
-                    for (const auto& s : m_sections)
-                        if (s->name == name && (now != !s->slot->isHidden()))
-                            rebuildSection(*s);
-                }
-                if (auto* item = qobject_cast<ExpansionListFilterItemBase*>(section(name)))
-                    item->refresh(int(chosen().size()));
-            },
+            whenChanged<std::pair<QList<E>, bool>>(
+                [chosen, shown] { return std::make_pair(chosen(), shown ? shown() : true); },
+                [this, name, chosen, shown] {
+                    if (shown) {
+                        const bool now = shown();
+                        for (const auto& s : m_sections)
+                            if (s->name == name && (now != !s->slot->isHidden()))
+                                rebuildSection(*s);
+                    }
+                    if (auto* item = qobject_cast<ExpansionListFilterItemBase*>(section(name)))
+                        item->refresh(int(chosen().size()));
+                }),
             shown);
     };
     enumSection.template operator()<PriorityENUM>(
@@ -586,7 +651,7 @@ void ServiceOrdersFilterDialog::build()
         [c](bool on, PriorityENUM v) { c->onPriorityToggled(on, v); }, [c] { c->onPrioritiesCleared(); },
         [this, c] {
             return m_scope.options->state().offersPriorityFilter() || m_priorityFilterInForceAtOpen
-                   || !c->filter().priorities.isEmpty();
+                || !c->filter().priorities.isEmpty();
         });
     enumSection.template operator()<ServiceOrderCoverageENUM>(
         QStringLiteral("serviceOrdersFilterCoverages"), l.serviceOrdersFilterCoverage(),
@@ -615,10 +680,11 @@ void ServiceOrdersFilterDialog::build()
         [](const Options& a, const Options& b) {
             return !(a.serviceFormFields == b.serviceFormFields) || a.optionsRetry != b.optionsRetry;
         },
-        [this] {
-            if (m_answers)
-                m_answers->render();
-        },
+        whenChanged<QList<ServiceOrderFormValueFilter>>([filter] { return filter().formValueFilters; },
+                                                        [this] {
+                                                            if (m_answers)
+                                                                m_answers->render();
+                                                        }),
         [this] {
             const Options& o0 = m_scope.options->state();
             return !o0.serviceFormFields.isComplete() || !o0.answerFilterFields().isEmpty();
@@ -632,10 +698,11 @@ void ServiceOrdersFilterDialog::build()
             return m_product;
         },
         never,
-        [this] {
-            if (m_product)
-                m_product->render();
-        });
+        whenChanged<QList<QString>>([filter] { return filter().productUids; },
+                                    [this] {
+                                        if (m_product)
+                                            m_product->render();
+                                    }));
 
     // 14. The four texts.
     addSection(
@@ -647,12 +714,11 @@ void ServiceOrdersFilterDialog::build()
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(12);
             const ServiceOrdersFilter& f = c->filter();
-            const std::pair<QString, QString> texts[] = {{l.serialNumber(), f.serial},
-                                                         {l.serviceOrdersFilterExternalServiceNumber(),
-                                                          f.externalServiceNumber},
-                                                         {l.serviceOrdersFilterClaimNumber(), f.claimNumber},
-                                                         {l.serviceOrdersFilterExternalSalesOrderNumber(),
-                                                          f.externalSalesOrderNumber}};
+            const std::pair<QString, QString> texts[] = {
+                {l.serialNumber(), f.serial},
+                {l.serviceOrdersFilterExternalServiceNumber(), f.externalServiceNumber},
+                {l.serviceOrdersFilterClaimNumber(), f.claimNumber},
+                {l.serviceOrdersFilterExternalSalesOrderNumber(), f.externalSalesOrderNumber}};
             const char* names[] = {"serviceOrdersFilterSerial", "serviceOrdersFilterExternalServiceNumber",
                                    "serviceOrdersFilterClaimNumber", "serviceOrdersFilterExternalSalesOrderNumber"};
             for (int i = 0; i < 4; ++i) {
@@ -686,24 +752,28 @@ void ServiceOrdersFilterDialog::build()
                 return new DateRangeFilterListItem(std::move(o));
             },
             [](const Options&, const Options&) { return false; },
-            [this, name, value] {
-                if (auto* item = static_cast<DateRangeFilterListItem*>(section(name)))
-                    item->setValue(value());
-            });
+            whenChanged<std::optional<DateRange>>([value] { return value(); },
+                                                  [this, name, value] {
+                                                      if (auto* item =
+                                                              static_cast<DateRangeFilterListItem*>(section(name)))
+                                                          item->setValue(value());
+                                                  }));
     };
     using D = DateRangeIntervalTypeENUM;
-    dateSection(QStringLiteral("serviceOrdersFilterCreatedAt"), l.dateCreated(), currentAndPastDates,
-                m_createdAtFocusNode, [c]() -> const std::optional<DateRange>& { return c->filter().createdAt; },
-                [c](const std::optional<DateRange>& r) { c->onCreatedAtChanged(r); });
-    dateSection(QStringLiteral("serviceOrdersFilterReadyAtEstimate"), l.serviceOrdersTableEstimated(),
-                {D::today, D::tomorrow, D::yesterday, D::thisWeek, D::nextWeek, D::previousWeek, D::next10Days,
-                 D::next20Days, D::custom},
-                m_readyAtEstimateFocusNode,
-                [c]() -> const std::optional<DateRange>& { return c->filter().readyAtEstimate; },
-                [c](const std::optional<DateRange>& r) { c->onReadyAtEstimateChanged(r); });
-    dateSection(QStringLiteral("serviceOrdersFilterFinishedAt"), l.done(), currentAndPastDates, m_finishedAtFocusNode,
-                [c]() -> const std::optional<DateRange>& { return c->filter().finishedAt; },
-                [c](const std::optional<DateRange>& r) { c->onFinishedAtChanged(r); });
+    dateSection(
+        QStringLiteral("serviceOrdersFilterCreatedAt"), l.dateCreated(), currentAndPastDates, m_createdAtFocusNode,
+        [c]() -> const std::optional<DateRange>& { return c->filter().createdAt; },
+        [c](const std::optional<DateRange>& r) { c->onCreatedAtChanged(r); });
+    dateSection(
+        QStringLiteral("serviceOrdersFilterReadyAtEstimate"), l.serviceOrdersTableEstimated(),
+        {D::today, D::tomorrow, D::yesterday, D::thisWeek, D::nextWeek, D::previousWeek, D::next10Days, D::next20Days,
+         D::custom},
+        m_readyAtEstimateFocusNode, [c]() -> const std::optional<DateRange>& { return c->filter().readyAtEstimate; },
+        [c](const std::optional<DateRange>& r) { c->onReadyAtEstimateChanged(r); });
+    dateSection(
+        QStringLiteral("serviceOrdersFilterFinishedAt"), l.done(), currentAndPastDates, m_finishedAtFocusNode,
+        [c]() -> const std::optional<DateRange>& { return c->filter().finishedAt; },
+        [c](const std::optional<DateRange>& r) { c->onFinishedAtChanged(r); });
 
     // 18. Past the estimate.
     addSection(
@@ -717,15 +787,18 @@ void ServiceOrdersFilterDialog::build()
             return new GlobalCheckboxListTileWidget(std::move(o));
         },
         never,
-        [this, filter] {
-            if (auto* box = static_cast<GlobalCheckboxListTileWidget*>(section(QStringLiteral("serviceOrdersFilterOverdue"))))
-                box->setValue(filter().overdue);
-        });
+        whenChanged<bool>([filter] { return filter().overdue; },
+                          [this, filter] {
+                              if (auto* box = static_cast<GlobalCheckboxListTileWidget*>(
+                                      section(QStringLiteral("serviceOrdersFilterOverdue"))))
+                                  box->setValue(filter().overdue);
+                          }));
 
     ButtonOptions save;
     save.expandWidth = true;
     save.symbol = kSaveListGlyph;
-    m_saveList = new GlobalButton(GlobalButtonKind::secondary, l.serviceOrdersSaveList(), [this] { onSaveList(); }, save);
+    m_saveList = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceOrdersSaveList(), [this] { onSaveList(); }, save);
     m_saveList->setObjectName(QStringLiteral("serviceOrdersFilterSaveList"));
 }
 

@@ -156,7 +156,8 @@ void ServiceOrdersFilterPanel::setUp(QWidget* body)
         m_header = new GlobalFilterListItem(std::move(h));
         return m_header;
     };
-    m_panels = new GlobalExpansionPanelList({panel}, [this](int, bool wasExpanded) { setExpanded(!wasExpanded); }, 200);
+    m_panels = new GlobalExpansionPanelList(
+        {panel}, [this](int, bool wasExpanded) { setExpanded(!wasExpanded); }, 200);
     filterPanelColumn(this)->addWidget(m_panels);
 }
 
@@ -249,7 +250,8 @@ void ServiceOrdersAnswerFilterWidget::render()
     m_headings.clear();
     const QList<ServiceFormField> fields = serviceOrdersMatchingAnswerFields(m_fields, m_searchText);
     if (fields.isEmpty()) {
-        auto* none = filterPanelText(l.serviceOrdersFilterAnswerNoFields(), QStringLiteral("serviceOrdersAnswerNoFields"));
+        auto* none =
+            filterPanelText(l.serviceOrdersFilterAnswerNoFields(), QStringLiteral("serviceOrdersAnswerNoFields"));
         m_boxes->addWidget(none);
     }
     std::weak_ptr<ServiceOrdersCubit> weak = m_list;
@@ -280,13 +282,13 @@ void ServiceOrdersAnswerFilterWidget::render()
 
 ServiceOrdersAssigneeFilterWidget::ServiceOrdersAssigneeFilterWidget(
     std::shared_ptr<ServiceOrdersCubit> list, std::shared_ptr<ServiceOrdersAssigneeSearchCubit> search, QWidget* parent)
-    : ServiceOrdersFilterPanel(AppLocalizations::current().serviceOrdersTableAssignee(),
-                               int(list->filter().assignedUserUids.size()),
-                               [weak = std::weak_ptr<ServiceOrdersAssigneeSearchCubit>(search)] {
-                                   if (auto held = weak.lock())
-                                       held->onListOpened();
-                               },
-                               parent),
+    : ServiceOrdersFilterPanel(
+        AppLocalizations::current().serviceOrdersTableAssignee(), int(list->filter().assignedUserUids.size()),
+        [weak = std::weak_ptr<ServiceOrdersAssigneeSearchCubit>(search)] {
+            if (auto held = weak.lock())
+                held->onListOpened();
+        },
+        parent),
       m_list(std::move(list)), m_searchCubit(std::move(search))
 {
     setObjectName(QStringLiteral("serviceOrdersAssigneeFilter"));
@@ -343,10 +345,10 @@ void ServiceOrdersAssigneeFilterWidget::render()
     };
     const QString unassignedKey = QStringLiteral("unassigned");
     for (const QString& uid : chosen) {
-        const QString name = uid.isEmpty()                   ? l.serviceOrdersFilterUnassigned()
-                             : s.assigneeNames.contains(uid) ? s.assigneeNames.value(uid)
-                             : fromCases.contains(uid)       ? fromCases.value(uid)
-                                                             : l.unknown();
+        const QString name = uid.isEmpty()  ? l.serviceOrdersFilterUnassigned()
+            : s.assigneeNames.contains(uid) ? s.assigneeNames.value(uid)
+            : fromCases.contains(uid)       ? fromCases.value(uid)
+                                            : l.unknown();
         m_boxes->addBox(uid.isEmpty() ? unassignedKey : uid, name, true, toggle(uid));
     }
     if (!chosen.contains(QString()))
@@ -397,9 +399,9 @@ ServiceOrdersProductFilterWidget::ServiceOrdersProductFilterWidget(std::shared_p
     ButtonOptions o;
     o.expandWidth = true;
     o.symbol = ViewGlyph::search;
-    m_searchButton = new GlobalButton(GlobalButtonKind::secondary,
-                                      AppLocalizations::current().serviceOrdersFilterProductSearch(),
-                                      [this] { onProductSearchPressed(); }, o);
+    m_searchButton = new GlobalButton(
+        GlobalButtonKind::secondary, AppLocalizations::current().serviceOrdersFilterProductSearch(),
+        [this] { onProductSearchPressed(); }, o);
     m_searchButton->setObjectName(QStringLiteral("serviceOrdersProductSearch"));
     column->addWidget(m_searchButton);
     m_boxes = new ServiceOrdersFilterBoxColumn;

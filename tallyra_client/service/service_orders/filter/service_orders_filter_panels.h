@@ -57,8 +57,7 @@ private:
 class ServiceOrdersFilterPanel : public QWidget {
     Q_OBJECT
 public:
-    ServiceOrdersFilterPanel(QString title, int count, std::function<void()> onOpened = {},
-                             QWidget* parent = nullptr);
+    ServiceOrdersFilterPanel(QString title, int count, std::function<void()> onOpened = {}, QWidget* parent = nullptr);
     GlobalFilterListItem* header() const { return m_header; }
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);

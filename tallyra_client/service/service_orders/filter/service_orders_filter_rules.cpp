@@ -14,9 +14,8 @@ QList<ServiceStateENUM> serviceOrdersStateFilterChoices(const QList<ServiceState
 {
     using S = ServiceStateENUM;
     const bool externalUsed = chosen.contains(S::atExternalWorkshop)
-                              || std::any_of(statuses.begin(), statuses.end(), [](const ServiceStatus& s) {
-                                     return s.serviceState == S::atExternalWorkshop;
-                                 });
+        || std::any_of(statuses.begin(), statuses.end(),
+                       [](const ServiceStatus& s) { return s.serviceState == S::atExternalWorkshop; });
     QList<S> out;
     for (S state : {S::awaitingProduct, S::notStarted, S::inTransit, S::inProgress, S::waitingCustomer,
                     S::waitingSupplier, S::atExternalWorkshop, S::readyForPickup, S::complete, S::cancelled})

@@ -154,9 +154,9 @@ TEST(ServiceOrdersAssigneeNames, TheFirstListedCaseNamesAnAssignee)
         c.assignedUserDisplayName = QString::fromUtf8(name);
         return c;
     };
-    const QMap<QString, QString> names = assigneeNamesOf(
-        {caseOf("tu-1", "Kari"), caseOf("tu-1", "Kari Holm"), caseOf("", "Nobody"), caseOf("tu-2", ""),
-         caseOf("tu-3", "Per")});
+    const QMap<QString, QString> names =
+        assigneeNamesOf({caseOf("tu-1", "Kari"), caseOf("tu-1", "Kari Holm"), caseOf("", "Nobody"), caseOf("tu-2", ""),
+                         caseOf("tu-3", "Per")});
     EXPECT_EQ(names, (QMap<QString, QString>{{"tu-1", "Kari"}, {"tu-3", "Per"}}));
 }
 

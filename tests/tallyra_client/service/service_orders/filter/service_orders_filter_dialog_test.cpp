@@ -124,9 +124,8 @@ protected:
         TallyraUser user;
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
-        page = new ServiceOrdersPage({ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
-                                      ProductRepository(api)},
-                                     user);
+        page = new ServiceOrdersPage(
+            {ServiceRepository(api), CustomerRepository(api), OrderRepository(api), ProductRepository(api)}, user);
         page->resize(1280, 720);
         GlobalBanner::init(page);
         test::showActive(page);
@@ -415,8 +414,8 @@ TEST_F(ServiceOrdersFilterDialogTest, AProductPickedTwiceIsListedOnceAndStaysLis
     showPage();
     FeatureDialogOpeners openers;
     QList<StoreProductSearchDialogArgs> asked;
-    openers.openStoreProductSearchDialog = [&asked](QWidget*, StoreProductSearchDialogArgs args)
-        -> QCoro::Task<std::optional<StoreProductSearchChoice>> {
+    openers.openStoreProductSearchDialog =
+        [&asked](QWidget*, StoreProductSearchDialogArgs args) -> QCoro::Task<std::optional<StoreProductSearchChoice>> {
         asked.append(args);
         StoreProduct p;
         p.productUid = QStringLiteral("p-chain");
@@ -479,6 +478,48 @@ TEST_F(ServiceOrdersFilterDialogTest, TheAssigneePanelListsColleaguesAndMovesATi
     closeWithEscape();
     EXPECT_EQ(static_cast<ServiceOrdersActiveFiltersWidget*>(page->view()->activeFilters())->shownText(),
               "Assignee: Ola Nordmann");
+}
+
+} // namespace service_orders_filter_dialog_tests
+
+namespace service_orders_filter_dialog_tests {
+
+TEST_F(ServiceOrdersFilterDialogTest, AllStoresHandsTheOwnStoreBackWhileTicked)
+{
+    scriptOptions();
+    showPage();
+    ASSERT_NO_FATAL_FAILURE(openWithCtrlF());
+    auto* caseStores = dialog()->findChild<ExpansionListFilterItemBase*>("serviceOrdersFilterCaseStores");
+    ASSERT_NE(caseStores, nullptr);
+    EXPECT_EQ(caseStores->header()->titleLabel()->text(), "Store or workshop: Oslo City");
+    expand(caseStores);
+    // The own store first, the inactive one tagged.
+    ASSERT_EQ(caseStores->choiceCount(), 2);
+    EXPECT_EQ(caseStores->choiceLabel(0), "Oslo City");
+    EXPECT_EQ(caseStores->choiceLabel(1), "Bergen Workshop");
+    EXPECT_FALSE(caseStores->isSelectAllTicked());
+    test::screenshot(frame(), "service_orders_filter_dialog_stores");
+    enterOn(caseStores->selectAllBox());
+    EXPECT_TRUE(page->listCubit()->filter().caseStoreUids.isEmpty());
+    EXPECT_EQ(caseStores->header()->titleLabel()->text(), "Store or workshop: All stores");
+    EXPECT_TRUE(caseStores->isSelectAllTicked());
+    EXPECT_TRUE(caseStores->isExpanded());
+    enterOn(caseStores->selectAllBox());
+    EXPECT_EQ(page->listCubit()->filter().caseStoreUids, QList<QString>{"store-1"});
+    EXPECT_EQ(caseStores->header()->titleLabel()->text(), "Store or workshop: Oslo City");
+}
+
+TEST_F(ServiceOrdersFilterDialogTest, SaveAsListTakesTheTextsFirstAndAsksForAName)
+{
+    scriptOptions();
+    showPage();
+    ASSERT_NO_FATAL_FAILURE(openWithCtrlF());
+    replaceText(dialog()->externalSalesOrderNumberField(), " EO-5 ");
+    focus(dialog()->saveListButton());
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(30);
+    EXPECT_EQ(page->listCubit()->filter().externalSalesOrderNumber, "EO-5");
+    ASSERT_TRUE(test::pumpUntil([&] { return page->findChild<ServiceOrdersSavedListNameView*>() != nullptr; }));
 }
 
 } // namespace service_orders_filter_dialog_tests

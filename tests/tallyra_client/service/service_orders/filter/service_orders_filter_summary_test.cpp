@@ -45,8 +45,7 @@ ServiceOrdersOptionsState options()
         {store("store-1", "Oslo City"), store("store-2", "Bergen Workshop", false), store("store-3", "Alta")});
     o.serviceStatuses = AsyncData<QList<ServiceStatus>>::complete(
         {status("st-bench", "On the bench", ServiceStateENUM::inProgress),
-         status("st-new", "New", ServiceStateENUM::notStarted),
-         status("st-done", "Done", ServiceStateENUM::complete)});
+         status("st-new", "New", ServiceStateENUM::notStarted), status("st-done", "Done", ServiceStateENUM::complete)});
     ServiceType bike;
     bike.serviceTypeUid = QStringLiteral("type-bike");
     bike.name = QStringLiteral("Bike service");
@@ -93,7 +92,8 @@ TEST_P(ServiceOrdersFilterEntries, SpellOutTheActiveCriteriaInTheLinesOrder)
 
 const EntriesCase kEntriesCases[] = {
     {"Initial", [](ServiceOrdersFilter&) {}, {}},
-    {"AnotherSingleStore", [](ServiceOrdersFilter& f) { f.caseStoreUids = {"store-2"}; },
+    {"AnotherSingleStore",
+     [](ServiceOrdersFilter& f) { f.caseStoreUids = {"store-2"}; },
      {"Store or workshop: Bergen Workshop"}},
     {"AllStores", [](ServiceOrdersFilter& f) { f.caseStoreUids = {}; }, {"Store or workshop: All stores"}},
     {"UnknownStoresGiveTheLabelAlone",
@@ -132,7 +132,11 @@ const EntriesCase kEntriesCases[] = {
          f.formValueFilters = {{"water", "true"}, {"colour", "true"}, {"charger", "false"}};
      },
      {"Water damage: Yes", "Colour: true", "Charger included: No"}},
-    {"AFieldNoLongerLoaded", [](ServiceOrdersFilter& f) { f.formValueFilters = {{"oldKey", "x"}}; }, {"oldKey: x"}},
+    {"AFieldNoLongerLoaded",
+     [](ServiceOrdersFilter& f) {
+         f.formValueFilters = {{"oldKey", "x"}};
+     },
+     {"oldKey: x"}},
     {"TextsAndProducts",
      [](ServiceOrdersFilter& f) {
          f.serial = "SN-1";
