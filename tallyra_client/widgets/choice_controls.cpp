@@ -849,6 +849,14 @@ void GlobalCheckboxListTileWidget::setValue(std::optional<bool> value)
     restyle();
 }
 
+void GlobalCheckboxListTileWidget::setActiveFillColor(std::optional<QColor> color)
+{
+    if (color == m_options.activeFillColor)
+        return;
+    m_options.activeFillColor = color;
+    restyle();
+}
+
 QColor GlobalCheckboxListTileWidget::textColor() const
 {
     // The muted row text is the row's own text colour at low emphasis: on the white rows the

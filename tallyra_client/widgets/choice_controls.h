@@ -431,6 +431,8 @@ public:
     QWidget* childColumn() const { return m_childColumn; }
     const std::optional<bool>& value() const { return m_options.value; }
     void setValue(std::optional<bool> value);
+    // The mark's fill while ticked or mixed; none for the theme's.
+    void setActiveFillColor(std::optional<QColor> color);
     QColor textColor() const;
     QColor outlineColor() const;
     QColor targetOutlineColor() const;

@@ -46,7 +46,8 @@ void ExpansionListFilterItemBase::setUp()
     m_bodyColumn = new QVBoxLayout(m_body);
     m_bodyColumn->setContentsMargins(0, 0, 0, 0);
     m_bodyColumn->setSpacing(0);
-    rebuildBody();
+    if (!m_settings.lazyBody)
+        rebuildBody();
 
     GlobalExpansionPanel panel;
     panel.body = m_body;
@@ -72,6 +73,8 @@ void ExpansionListFilterItemBase::setUp()
                 m_expandedPanels.removeAll(index);
             else
                 m_expandedPanels.append(index);
+            if (!wasExpanded && !m_bodyBuilt)
+                rebuildBody();
             m_panels->setExpanded(index, !wasExpanded);
         },
         200);
@@ -88,6 +91,8 @@ void ExpansionListFilterItemBase::setExpanded(bool expanded)
         m_expandedPanels.append(0);
     else
         m_expandedPanels.removeAll(0);
+    if (expanded && !m_bodyBuilt)
+        rebuildBody();
     m_panels->setExpanded(0, expanded);
 }
 
@@ -100,7 +105,11 @@ void ExpansionListFilterItemBase::refresh(int activeCount, std::optional<bool> i
 {
     m_settings.activeCount = activeCount;
     m_settings.isAllChecked = isAllChecked;
-    rebuildBody();
+    // A lazy entry not opened yet makes its boxes when it opens.
+    if (m_bodyBuilt || !m_settings.lazyBody) {
+        if (!m_settings.lazyBody || !updateBody())
+            rebuildBody();
+    }
     if (m_header)
         m_header->setCount(activeCount);
 }
@@ -142,6 +151,8 @@ void ExpansionListFilterItemBase::rebuildBody()
     }
     m_boxes.clear();
     m_headings.clear();
+    m_disabledShown.clear();
+    m_bodyBuilt = true;
     const ColorTheme& c = ThemeManager::instance().palette();
     const bool all = isSelectAllTicked();
     GlobalCheckboxListTileOptions s;
@@ -179,6 +190,7 @@ void ExpansionListFilterItemBase::rebuildBody()
             o.activeFillColor = half;
         }
         o.onChanged = [this, i](bool) { toggleChoice(i); };
+        m_disabledShown.append(o.disabled);
         auto* box = new GlobalCheckboxListTileWidget(std::move(o));
         m_boxes.append(box);
         m_bodyColumn->addWidget(box);
@@ -191,6 +203,28 @@ void ExpansionListFilterItemBase::rebuildBody()
             again->row()->setFocus(Qt::OtherFocusReason);
         }
     }
+}
+
+bool ExpansionListFilterItemBase::updateBody()
+{
+    if (!m_selectAll || m_boxes.size() != choiceCount())
+        return false;
+    for (int i = 0; i < choiceCount(); ++i)
+        if (choiceDisabled(i) != m_disabledShown.value(i))
+            return false;
+    const bool all = isSelectAllTicked();
+    std::optional<QColor> half;
+    if (all) {
+        QColor fill = ThemeManager::instance().palette().primary;
+        fill.setAlphaF(0.5);
+        half = fill;
+    }
+    m_selectAll->setValue(all);
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        m_boxes[i]->setActiveFillColor(half);
+        m_boxes[i]->setValue(choiceChecked(i));
+    }
+    return true;
 }
 
 // ---- Loading frame ----------------------------------------------------------------------------------

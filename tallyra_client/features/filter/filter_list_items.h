@@ -69,6 +69,8 @@ protected:
         int activeCount = 0;
         std::optional<bool> isAllChecked;
         std::optional<QString> allLabel;
+        // The boxes are made when the entry first opens (long lists).
+        bool lazyBody = false;
     };
     ExpansionListFilterItemBase(Settings settings, QWidget* parent);
     // Builds the entry once the typed entry holds its choices (end of its constructor).
@@ -76,8 +78,12 @@ protected:
 
 private:
     void rebuildBody();
+    // The ticks and looks again on the boxes there are; false when the boxes must be made anew.
+    bool updateBody();
     void onSelectAll();
     Settings m_settings;
+    bool m_bodyBuilt = false;
+    QList<bool> m_disabledShown;
     QList<int> m_expandedPanels;
     GlobalExpansionPanelList* m_panels = nullptr;
     GlobalFilterListItem* m_header = nullptr;
@@ -104,6 +110,8 @@ struct ExpansionListFilterItemOptions {
     // None: ticked exactly when activeCount is 0.
     std::optional<bool> isAllChecked;
     std::optional<QString> allLabel;
+    // The boxes are made when the entry first opens.
+    bool lazyBody = false;
     std::function<QWidget*(const T&)> itemLabelBuilder;
     std::function<bool(const T&)> isItemDisabled;
     std::function<std::optional<QString>(const T&)> itemGroup;
@@ -113,7 +121,8 @@ template <class T>
 class ExpansionListFilterItem : public ExpansionListFilterItemBase {
 public:
     explicit ExpansionListFilterItem(ExpansionListFilterItemOptions<T> o, QWidget* parent = nullptr)
-        : ExpansionListFilterItemBase({o.autofocus, o.title, o.activeCount, o.isAllChecked, o.allLabel}, parent),
+        : ExpansionListFilterItemBase({o.autofocus, o.title, o.activeCount, o.isAllChecked, o.allLabel, o.lazyBody},
+                                      parent),
           m_options(std::move(o))
     {
         setUp();

@@ -38,6 +38,8 @@ namespace {
 const QString kFilterDialogLog = QStringLiteral("ServiceOrdersFilterDialog");
 constexpr char32_t kSaveListGlyph = 0xE866;
 constexpr int kFilterSectionGap = 16;
+// Only open, the store entries, on its way, states and statuses fill the first screen.
+constexpr int kFilterImmediateSections = 5;
 
 using Options = ServiceOrdersOptionsState;
 
@@ -127,6 +129,7 @@ struct ServiceOrdersFilterDialog::Section {
     std::function<bool(const Options&, const Options&)> rebuildOn;
     std::function<void()> refresh;
     std::function<bool()> shown;
+    bool built = false;
 };
 
 ServiceOrdersFilterDialog::ServiceOrdersFilterDialog(ServiceOrdersFilterScope scope, QWidget* parent)
@@ -180,11 +183,23 @@ void ServiceOrdersFilterDialog::addSection(const QString& name, std::function<QW
     s->shown = std::move(shown);
     m_column->addWidget(s->slot);
     m_sections.append(s);
-    rebuildSection(*s);
+    // What the first screen shows is made at once, the rest right after the panel has shown.
+    if (m_sections.size() <= kFilterImmediateSections)
+        rebuildSection(*s);
+    else
+        s->slot->hide();
+}
+
+void ServiceOrdersFilterDialog::buildDeferred()
+{
+    for (const auto& s : m_sections)
+        if (!s->built)
+            rebuildSection(*s);
 }
 
 void ServiceOrdersFilterDialog::rebuildSection(Section& s)
 {
+    s.built = true;
     const bool visible = !s.shown || s.shown();
     s.slot->setVisible(visible);
     if (!visible) {
@@ -245,6 +260,8 @@ namespace {
 template <class T>
 ExpansionListFilterItem<T>* criterionList(ExpansionListFilterItemOptions<T> o)
 {
+    // Hundreds of stores or statuses: their boxes are made when the entry opens.
+    o.lazyBody = true;
     return new ExpansionListFilterItem<T>(std::move(o));
 }
 
@@ -800,13 +817,18 @@ void ServiceOrdersFilterDialog::build()
     m_saveList = new GlobalButton(
         GlobalButtonKind::secondary, l.serviceOrdersSaveList(), [this] { onSaveList(); }, save);
     m_saveList->setObjectName(QStringLiteral("serviceOrdersFilterSaveList"));
+    QPointer<ServiceOrdersFilterDialog> self = this;
+    m_deferredBuild = appClock().singleShot(0, [self] {
+        if (self)
+            self->buildDeferred();
+    });
 }
 
 void ServiceOrdersFilterDialog::renderOptions()
 {
     const Options previous = std::exchange(m_optionsShown, m_scope.options->state());
     for (const auto& s : m_sections)
-        if (s->rebuildOn(previous, m_optionsShown) || (s->shown && s->shown() == s->slot->isHidden()))
+        if (s->built && (s->rebuildOn(previous, m_optionsShown) || (s->shown && s->shown() == s->slot->isHidden())))
             rebuildSection(*s);
 }
 

@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/time/clock.h"
 #include "service/service_orders/filter/service_orders_filter_panels.h"
 #include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
 #include "service/service_orders/service_orders_cubit.h"
@@ -80,6 +81,8 @@ private:
     void renderOptions();
     void renderList();
     void rebuildSection(Section& section);
+    // The sections below the first screen, made once the panel has shown.
+    void buildDeferred();
     QWidget* storeSection();
     QWidget* optionsError(const QString& heading, const QString& error);
     void onSaveList();
@@ -99,6 +102,7 @@ private:
     QPointer<ServiceOrdersProductFilterWidget> m_product;
     QPointer<ServiceOrdersAnswerFilterWidget> m_answers;
     ServiceOrdersOptionsState m_optionsShown;
+    TimerHandle m_deferredBuild;
     int m_resultCount = 0;
     bool m_priorityFilterInForceAtOpen = false;
 };

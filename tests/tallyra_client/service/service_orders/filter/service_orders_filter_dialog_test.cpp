@@ -364,6 +364,7 @@ TEST_F(ServiceOrdersFilterDialogTest, AFailedOptionReadShowsItsErrorAndTryAgainR
     }));
     auto* list = qobject_cast<ExpansionListFilterItemBase*>(dialog()->section("serviceOrdersFilterStatuses"));
     // Grouped by state; finished ones cannot be ticked while only open cases show.
+    expand(list);
     EXPECT_EQ(list->groupHeadings(), (QStringList{"Not started", "In progress", "Complete", "Cancelled", "Unknown"}));
     ASSERT_EQ(list->choiceBoxes().size(), 5);
     EXPECT_TRUE(list->choiceDisabled(2));
