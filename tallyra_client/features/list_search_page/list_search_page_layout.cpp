@@ -277,6 +277,7 @@ QWidget* ListSearchPageLayoutFrame::buildRowsView(const ListSearchPageViewState&
     auto* rows = new QVBoxLayout(m_rowsGroup);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
+    const bool painted = paintsRows();
     for (int i = 0; i < state.itemCount; ++i) {
         const bool autofocus = m_autofocusFirstRow
             && ((i == 0 && m_autoFocusItem == ListSearchPageLayoutAutoFocus::tableRow)
@@ -288,11 +289,16 @@ QWidget* ListSearchPageLayoutFrame::buildRowsView(const ListSearchPageViewState&
         o.focusNode = i == 0 ? m_firstRowNode : nullptr;
         o.onTap = [this, i] { activateRow(i); };
         o.height = rowHeightAt(i);
-        o.cells = cellsAt(i, false);
         o.onFocusChange = [this, i](bool focused) { onRowFocus(i, focused); };
         o.overlayAnchor = link;
         o.keypressArgs = keypressArgsAt(link, i, false);
-        auto* row = new GlobalTableRowWidget(std::move(o));
+        GlobalTableRowWidget* row = nullptr;
+        if (painted) {
+            row = new GlobalPaintedTableRowWidget(std::move(o), paintedCellsAt(i, false));
+        } else {
+            o.cells = cellsAt(i, false);
+            row = new GlobalTableRowWidget(std::move(o));
+        }
         link->setParent(row);
         m_rows.append(row);
         rows->addWidget(row);
@@ -379,7 +385,10 @@ void ListSearchPageLayoutFrame::onRowFocus(int index, bool focused)
             if (now != row && now && row->isAncestorOf(now))
                 return;
             const bool rowFocused = now == row;
-            row->setCells(cellsAt(index, rowFocused));
+            if (auto* painted = qobject_cast<GlobalPaintedTableRowWidget*>(row.data()))
+                painted->setPaintedCells(paintedCellsAt(index, rowFocused));
+            else
+                row->setCells(cellsAt(index, rowFocused));
             row->setKeypressArgs(keypressArgsAt(row->options().overlayAnchor, index, rowFocused));
         },
         Qt::QueuedConnection);

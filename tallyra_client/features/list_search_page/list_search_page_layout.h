@@ -17,6 +17,7 @@
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "features/infinite_pagination_search/cubit/pagination_search_cubit.h"
+#include "widgets/table/painted_table_row.h"
 #include "widgets/table/table.h"
 
 class QVBoxLayout;
@@ -63,6 +64,8 @@ struct ListSearchPageLayoutSearchOptions {
 template <class T>
 struct ListSearchPageLayoutRowOptions {
     std::function<QList<GlobalTableCell>(const T& item, bool focused)> cellsBuilder;
+    // Painted rows: each row one widget that draws these cells; used instead of cellsBuilder.
+    std::function<std::vector<GlobalPaintedTableCell>(const T& item, bool focused)> paintedCellsBuilder;
     std::function<std::optional<KeypressArgs>(QWidget* context, LayerLink* link, const T& item, int index,
                                               bool focused)>
         keypressArgsBuilder;
@@ -152,6 +155,8 @@ protected:
                        bool resultChanged);
 
     virtual QList<GlobalTableCell> cellsAt(int index, bool focused) = 0;
+    virtual bool paintsRows() const = 0;
+    virtual std::vector<GlobalPaintedTableCell> paintedCellsAt(int index, bool focused) = 0;
     virtual std::optional<KeypressArgs> keypressArgsAt(LayerLink* link, int index, bool focused) = 0;
     virtual std::optional<double> rowHeightAt(int index) = 0;
     virtual void activateRow(int index) = 0;
@@ -269,6 +274,13 @@ protected:
     {
         const T* item = itemAt(index);
         return item && m_rowOptions.cellsBuilder ? m_rowOptions.cellsBuilder(*item, focused) : QList<GlobalTableCell>();
+    }
+    bool paintsRows() const override { return bool(m_rowOptions.paintedCellsBuilder); }
+    std::vector<GlobalPaintedTableCell> paintedCellsAt(int index, bool focused) override
+    {
+        const T* item = itemAt(index);
+        return item && m_rowOptions.paintedCellsBuilder ? m_rowOptions.paintedCellsBuilder(*item, focused)
+                                                         : std::vector<GlobalPaintedTableCell>();
     }
     std::optional<KeypressArgs> keypressArgsAt(LayerLink* link, int index, bool focused) override
     {

@@ -19,6 +19,7 @@
 #include "widgets/rich_text.h"
 #include "widgets/small_views.h"
 #include "widgets/symbol_icon_view.h"
+#include "widgets/table/painted_table_row.h"
 #include "widgets/table/table.h"
 
 namespace tallyra {
@@ -374,5 +375,199 @@ ServiceOrderReadyDateCellWidget::ServiceOrderReadyDateCellWidget(const ServiceOr
     layout->addWidget(new ServiceOrderReadyDayLineWidget(serviceOrder, cellStyle(), now, zone));
     layout->addWidget(new ServiceOrderReadyTimeLineWidget(serviceOrder, cellStyle(std::nullopt, true), false, now, zone));
 }
+
+// ---- Painted
+
+namespace ServiceOrderPaintedCells {
+
+namespace {
+
+GlobalPaintedTableCell cellOf(const Place& place, QList<ListCellLine> lines)
+{
+    return {ListCellBlock(place.column, std::move(lines)), place.padding, {}, {}, std::nullopt};
+}
+
+ListCellLine lineOf(QList<ListCellPart> parts, int gapAbove = 0) { return {std::move(parts), 0, gapAbove}; }
+
+ListCellPart emptyPart() { return ListCellPart::textPart(QStringLiteral("emptyValue"), QStringLiteral("\u2014"), cellStyle(muted())); }
+
+ListCellPart glyph(const QString& name, char32_t code, int size, const QColor& color, int gapBefore)
+{
+    ListCellPart part = ListCellPart::glyphPart(name, code, size, color, false);
+    part.gapBefore = gapBefore;
+    return part;
+}
+
+// One store of the stores cell, and the tool tips of its marks.
+ListCellLine storePaintedLine(char32_t storeGlyph, const std::optional<ServiceStore>& store, const QString& tenantName,
+                              const TextStyle& style, bool caseIsHere, bool inTransit,
+                              const QString& externalWorkshopName, QList<std::pair<QString, QString>>& toolTips)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    ListCellLine line;
+    line.parts << glyph(QStringLiteral("storeIcon"), storeGlyph, 14, muted(), 0);
+    const QString formatted = store ? formatStoreName(store->name, tenantName) : QString();
+    const QString shown = formatted.isEmpty() ? QStringLiteral("\u2014") : formatted;
+    ListCellPart name = store && !store->isActive
+                            ? ListCellPart::runsPart(QStringLiteral("storeName"),
+                                                     {{shown, style},
+                                                      {QLatin1Char(' ') + l.serviceStoreInactive(), style.withColor(muted())}},
+                                                     style)
+                            : ListCellPart::textPart(QStringLiteral("storeName"), shown, style);
+    name.gapBefore = 4;
+    name.yields = true;
+    line.parts << std::move(name);
+    if (caseIsHere) {
+        line.parts << glyph(QStringLiteral("caseIsHere"), ServiceGlyph::locationPin, 14, colors().accent, 4);
+        toolTips.append({QStringLiteral("caseIsHere"), l.serviceOrdersStoresCaseIsAt(formatted)});
+    }
+    if (inTransit) {
+        line.parts << glyph(QStringLiteral("inTransitIcon"), ServiceGlyph::lorry, 14, colors().accent, 8);
+        ListCellPart onItsWay = ListCellPart::textPart(QStringLiteral("inTransit"),
+                                                       l.serviceShipmentStatusInTransitLabel(),
+                                                       style.withColor(colors().accent).withWeight(500));
+        onItsWay.gapBefore = 2;
+        line.parts << std::move(onItsWay);
+    }
+    if (!externalWorkshopName.isEmpty()) {
+        line.parts << glyph(QStringLiteral("atExternalWorkshop"), ServiceGlyph::officeBuilding, 14, colors().accent,
+                            8);
+        toolTips.append({QStringLiteral("atExternalWorkshop"),
+                         l.serviceOrdersStoresAtExternalWorkshop(externalWorkshopName)});
+    }
+    return line;
+}
+
+} // namespace
+
+GlobalPaintedTableCell text(const Place& place, const QString& name, const QString& text, const TextStyle& style,
+                            int maxLines)
+{
+    if (text.isEmpty())
+        return cellOf(place, {lineOf({emptyPart()})});
+    return cellOf(place, {lineOf({ListCellPart::textPart(name, text, style, maxLines)})});
+}
+
+GlobalPaintedTableCell number(const Place& place, const QString& serviceNumber, PriorityENUM priority)
+{
+    QList<ListCellLine> lines{lineOf({ListCellPart::textPart(QStringLiteral("serviceNumber"), serviceNumber, cellStyle())})};
+    if (const auto color = ServiceOrderNumberCellWidget::priorityColor(priority))
+        lines << lineOf({ListCellPart::textPart(QStringLiteral("priority"), tallyra::label(priority),
+                                                cellStyle(*color, true))},
+                        2);
+    return cellOf(place, std::move(lines));
+}
+
+GlobalPaintedTableCell serviceType(const Place& place, const std::optional<QString>& iconName, const QString& name,
+                                   const TextStyle& style)
+{
+    if (!iconName || iconName->isEmpty())
+        return text(place, QStringLiteral("serviceTypeName"), name, style);
+    // The icon keeps its room and is drawn over it: a picture is not a glyph of the symbols font.
+    ListCellPart icon = ListCellPart::glyphPart(QStringLiteral("serviceTypeIcon"), 0, 16, QColor());
+    icon.hidden = true;
+    ListCellPart nameText = name.isEmpty() ? emptyPart()
+                                           : ListCellPart::textPart(QStringLiteral("serviceTypeName"), name, style, 2);
+    nameText.gapBefore = 8;
+    GlobalPaintedTableCell cell = cellOf(place, {lineOf({std::move(icon), std::move(nameText)})});
+    const QString key = *iconName;
+    const QColor tint = cellStyle().color;
+    cell.paintOver = [key, tint](QPainter& p, const QRect& box, const ListCellBlock& block) {
+        const QRect at = block.partRect(QStringLiteral("serviceTypeIcon"), box.size()).translated(box.topLeft());
+        paintServiceTypeIcon(p, at, key, 16, tint);
+    };
+    return cell;
+}
+
+GlobalPaintedTableCell status(const Place& place, const QString& name, std::optional<QColor> color, bool disabled,
+                              int maxLines, std::optional<ServiceOrderPaymentStateENUM> paymentState, bool prepaid)
+{
+    QColor background;
+    QColor border;
+    QColor textColor;
+    if (color) {
+        background = ColorUtils::withLightOverlay(*color, Emphasis::high);
+        border = *color;
+        textColor = statusChipText();
+    } else {
+        background = colors().tileBackground;
+        border = colors().tileBackground;
+        textColor = colors().textHigh;
+    }
+    if (disabled) {
+        background = colors().textHint;
+        border = colors().textHint;
+    }
+    ListCellPart chip = ListCellPart::chipPart(QStringLiteral("statusName"), name, cellStyle(textColor, true),
+                                               background, border, true);
+    chip.maxLines = std::max(1, maxLines);
+    QList<ListCellLine> lines{lineOf({std::move(chip)})};
+    if (paymentState) {
+        const ServiceOrderPaymentChipWidget::Look look = ServiceOrderPaymentChipWidget::lookOf(*paymentState);
+        lines << lineOf({ListCellPart::chipPart(
+                            QStringLiteral("paymentLabel"),
+                            ServiceOrderPaymentChipWidget::labelOf(*paymentState, std::nullopt, prepaid, std::nullopt),
+                            cellStyle(look.foreground, true), look.background, look.foreground, true)},
+                        2);
+    }
+    return cellOf(place, std::move(lines));
+}
+
+GlobalPaintedTableCell stores(const Place& place, const ServiceOrder& serviceOrder, const ServiceStoreLookup& storeFor,
+                              const QString& tenantName)
+{
+    const ServiceOrderStoresMarks marks = serviceOrderStoresMarks(serviceOrder);
+    const TextStyle style = cellStyle();
+    QList<std::pair<QString, QString>> toolTips;
+    QList<ListCellLine> lines{storePaintedLine(ServiceGlyph::storefront, storeFor(serviceOrder.storeUid), tenantName,
+                                               style, marks.caseIsAtStore, marks.isOneStore && marks.inTransit,
+                                               marks.isOneStore ? marks.externalWorkshopName : QString(), toolTips)};
+    if (!marks.isOneStore)
+        lines << storePaintedLine(ServiceGlyph::wrench, storeFor(serviceOrder.workshopStoreUid), tenantName,
+                                  style.withColor(muted()), marks.caseIsAtWorkshop, marks.inTransit,
+                                  marks.externalWorkshopName, toolTips);
+    if (lines.size() > 1)
+        lines.last().gapAbove = 2;
+    GlobalPaintedTableCell cell = cellOf(place, std::move(lines));
+    // The marks say where the unit is: a screen reader reads their tips with the names.
+    QStringList read;
+    for (const ListCellLine& line : cell.block.lines())
+        for (const ListCellPart& part : line.parts)
+            if (part.kind == ListCellPart::Kind::text && !part.text.isEmpty())
+                read << part.text;
+    for (const auto& [part, tip] : toolTips)
+        read << tip;
+    cell.accessibleText = read.join(QLatin1Char(' '));
+    cell.toolTips = std::move(toolTips);
+    return cell;
+}
+
+GlobalPaintedTableCell readyDate(const Place& place, const ServiceOrder& serviceOrder, const QDateTime& now,
+                                 const QTimeZone& zone)
+{
+    if (!serviceOrder.readyAtEstimate)
+        return cellOf(place, {lineOf({emptyPart()})});
+    const AppLocalizations& l = AppLocalizations::current();
+    const QDateTime estimate = estimateOf(serviceOrder);
+    const QColor dayColor = serviceUrgencyColor(serviceReadyDayUrgency(serviceOrder, now, zone));
+    const ServiceReadyUrgencyENUM urgency = serviceReadyTimeUrgency(serviceOrder, now);
+    const QColor timeColor = serviceUrgencyColor(urgency);
+    ListCellPart time = ListCellPart::textPart(QStringLiteral("readyTime"),
+                                               formatServiceReadyTime(estimate, l.localeName(), l, zone),
+                                               cellStyle(timeColor, true));
+    time.gapBefore = 4;
+    return cellOf(place,
+                  {lineOf({ListCellPart::textPart(QStringLiteral("readyDay"),
+                                                  formatServiceReadyDay(estimate, l.localeName(), l, now, zone),
+                                                  cellStyle(dayColor))}),
+                   lineOf({glyph(QStringLiteral("readyClock"),
+                                 urgency == ServiceReadyUrgencyENUM::overdue ? ServiceGlyph::warning
+                                                                             : ServiceGlyph::clock,
+                                 16, timeColor, 0),
+                           std::move(time)},
+                          2)});
+}
+
+} // namespace ServiceOrderPaintedCells
 
 } // namespace tallyra

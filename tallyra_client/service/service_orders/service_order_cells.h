@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QMargins>
 #include <QString>
 #include <QTimeZone>
 #include <QWidget>
@@ -12,10 +13,12 @@
 #include <optional>
 
 #include "core/enums/service_enums.h"
+#include "core/lists/list_column_config.h"
 #include "core/theme/text_theme.h"
 
 namespace tallyra {
 
+struct GlobalPaintedTableCell;
 struct ServiceOrder;
 struct ServiceStore;
 
@@ -114,5 +117,32 @@ public:
 
 // Overdue red, soon amber, else the muted text colour.
 QColor serviceUrgencyColor(ServiceReadyUrgencyENUM urgency);
+
+// The cells above drawn by a painted table row: the same texts, chips, glyphs and colours, their
+// parts named as the widgets' pieces are. Each is placed in its column with the padding given.
+namespace ServiceOrderPaintedCells {
+struct Place {
+    ListColumnConfig column;
+    QMargins padding;
+};
+// The text in at most maxLines lines in the style (the row's), or the empty value ("emptyValue").
+GlobalPaintedTableCell text(const Place& place, const QString& name, const QString& text, const TextStyle& style,
+                            int maxLines = 2);
+// "serviceNumber" and, for highest, high and unknown, "priority" under it.
+GlobalPaintedTableCell number(const Place& place, const QString& serviceNumber, PriorityENUM priority);
+// The type's icon ("serviceTypeIcon", its picture or symbol) and its name ("serviceTypeName").
+GlobalPaintedTableCell serviceType(const Place& place, const std::optional<QString>& iconName, const QString& name,
+                                   const TextStyle& style);
+// The "statusName" chip, and the "paymentLabel" chip under it when given.
+GlobalPaintedTableCell status(const Place& place, const QString& name, std::optional<QColor> color, bool disabled,
+                              int maxLines, std::optional<ServiceOrderPaymentStateENUM> paymentState, bool prepaid);
+// The store lines with their marks ("caseIsHere", "inTransit", "atExternalWorkshop"); the marks'
+// tool tips are the widget's.
+GlobalPaintedTableCell stores(const Place& place, const ServiceOrder& serviceOrder, const ServiceStoreLookup& storeFor,
+                              const QString& tenantName);
+// "readyDay" over the clock and "readyTime", or the empty value.
+GlobalPaintedTableCell readyDate(const Place& place, const ServiceOrder& serviceOrder, const QDateTime& now,
+                                 const QTimeZone& zone);
+} // namespace ServiceOrderPaintedCells
 
 } // namespace tallyra

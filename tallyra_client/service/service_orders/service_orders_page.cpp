@@ -10,6 +10,7 @@
 #include "core/lists/sort_direction.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_sizes.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
@@ -27,6 +28,7 @@
 #include "service/service_orders/widgets/service_orders_page_toolbar.h"
 #include "widgets/list_tiles.h"
 #include "widgets/scrolling.h"
+#include "widgets/table/painted_table_row.h"
 #include "widgets/table/table.h"
 #include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
@@ -160,14 +162,11 @@ GlobalTableHeaderWidget* serviceOrdersTableHeader(const std::shared_ptr<ServiceO
     return header;
 }
 
-QWidget* serviceOrdersCell(QWidget* content)
+// The row's cells, drawn by the row itself; texts in the row's style, at its weight while focused.
+std::vector<GlobalPaintedTableCell> serviceOrdersRowCells(const ServiceOrder& c, const ServiceOrdersOptionsState& options,
+                                                          bool focused)
 {
-    return new GlobalTableCellWidget({.alignment = Qt::AlignLeft | Qt::AlignVCenter, .padding = QMargins(8, 4, 8, 4)},
-                                     content);
-}
-
-QList<GlobalTableCell> serviceOrdersRowCells(const ServiceOrder& c, const ServiceOrdersOptionsState& options)
-{
+    namespace P = ServiceOrderPaintedCells;
     const QTimeZone zone = serviceOrdersPageZone();
     std::optional<QString> iconName;
     if (const auto type = options.serviceTypeFor(c.serviceTypeUid))
@@ -177,25 +176,25 @@ QList<GlobalTableCell> serviceOrdersRowCells(const ServiceOrder& c, const Servic
         statusColor = status->displayColor();
     const std::optional<ServiceOrderPaymentStateENUM> payment = serviceOrderRowPaymentChipState(c);
     const bool prepaid = payment == ServiceOrderPaymentStateENUM::unpaid && c.prepaidAmount > 0;
-    const ServiceStoreLookup storeFor = [options](const QString& uid) { return options.storeFor(uid); };
-    auto* registered = new GlobalCellTextWidget(formatDate(zonedDay(c.createdAt.toQDateTime(), zone)), 1);
-    return {
-        serviceOrdersSized(90, 0, serviceOrdersCell(new ServiceOrderNumberCellWidget(c.serviceNumber, c.priority))),
-        serviceOrdersSized(std::nullopt, 3, serviceOrdersCell(new ServiceOrderTextCellWidget(c.title))),
-        serviceOrdersSized(std::nullopt, 2, serviceOrdersCell(new ServiceOrderTextCellWidget(c.customerName))),
-        serviceOrdersSized(std::nullopt, 2,
-                           serviceOrdersCell(new ServiceOrderServiceTypeCellWidget(iconName, c.serviceTypeName))),
-        serviceOrdersSized(std::nullopt, 2,
-                           serviceOrdersCell(new ServiceOrderStatusCellWidget(c.serviceStatusName, statusColor, false,
-                                                                              1, payment, prepaid))),
-        serviceOrdersSized(std::nullopt, 3,
-                           serviceOrdersCell(new ServiceOrderStoresCellWidget(c, storeFor, serviceOrdersTenantName()))),
-        serviceOrdersSized(std::nullopt, 2,
-                           serviceOrdersCell(new ServiceOrderTextCellWidget(c.assignedUserDisplayName))),
-        serviceOrdersSized(std::nullopt, 2, serviceOrdersCell(registered)),
-        serviceOrdersSized(std::nullopt, 3,
-                           serviceOrdersCell(new ServiceOrderReadyDateCellWidget(c, appClock().now(), zone))),
+    const ServiceStoreLookup storeFor = [&options](const QString& uid) { return options.storeFor(uid); };
+    const ThemeManager& theme = ThemeManager::instance();
+    const TextStyle row = theme.theme().textTheme.tableCell(theme.palette(), std::nullopt, false, focused);
+    const auto at = [](std::optional<int> width, int flex) {
+        return P::Place{width ? columnWidth(*width) : columnFlex(flex), QMargins(8, 4, 8, 4)};
     };
+    std::vector<GlobalPaintedTableCell> cells;
+    cells.reserve(9);
+    cells.push_back(P::number(at(90, 0), c.serviceNumber, c.priority));
+    cells.push_back(P::text(at(std::nullopt, 3), QStringLiteral("title"), c.title, row));
+    cells.push_back(P::text(at(std::nullopt, 2), QStringLiteral("customer"), c.customerName, row));
+    cells.push_back(P::serviceType(at(std::nullopt, 2), iconName, c.serviceTypeName, row));
+    cells.push_back(P::status(at(std::nullopt, 2), c.serviceStatusName, statusColor, false, 1, payment, prepaid));
+    cells.push_back(P::stores(at(std::nullopt, 3), c, storeFor, serviceOrdersTenantName()));
+    cells.push_back(P::text(at(std::nullopt, 2), QStringLiteral("assignee"), c.assignedUserDisplayName, row));
+    cells.push_back(P::text(at(std::nullopt, 2), QStringLiteral("registered"),
+                            formatDate(zonedDay(c.createdAt.toQDateTime(), zone)), row, 1));
+    cells.push_back(P::readyDate(at(std::nullopt, 3), c, appClock().now(), zone));
+    return cells;
 }
 
 QWidget* serviceOrdersCentred(QWidget* child, int width)
@@ -380,9 +379,11 @@ QWidget* ServiceOrdersView::buildTable()
         return onOpenServiceOrderFromList(context, serviceOrder);
     };
     std::weak_ptr<ServiceOrdersOptionsCubit> options = m_options;
-    o.rowOptions.cellsBuilder = [options](const ServiceOrder& serviceOrder, bool) {
+    o.rowOptions.paintedCellsBuilder = [options](const ServiceOrder& serviceOrder, bool focused) {
+        // The options' state as it stands, not a copy a row.
+        static const ServiceOrdersOptionsState none;
         auto held = options.lock();
-        return serviceOrdersRowCells(serviceOrder, held ? held->state() : ServiceOrdersOptionsState{});
+        return serviceOrdersRowCells(serviceOrder, held ? held->state() : none, focused);
     };
     o.rowOptions.rowHeight = serviceOrdersRowHeight();
     o.rowOptions.rowHeightFor = [](const ServiceOrder&) { return std::optional<double>(serviceOrdersRowHeight()); };

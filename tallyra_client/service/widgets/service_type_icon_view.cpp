@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -89,6 +91,68 @@ void ServiceTypeIconView::paintEvent(QPaintEvent*)
     }
     const char32_t cp = icon.codePoint;
     p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+}
+
+namespace {
+
+// The picture of each key read once; an empty one for a key without a picture.
+const QByteArray& serviceTypePictureOf(const QString& key)
+{
+    static QHash<QString, QByteArray> read;
+    auto at = read.find(key);
+    if (at != read.end())
+        return *at;
+    QByteArray svg;
+    if (const auto asset = serviceTypePictureForKey(key))
+        if (const auto path = resolveAssetPath(*asset)) {
+            QFile file(*path);
+            if (file.open(QIODevice::ReadOnly))
+                svg = file.readAll();
+            if (!QSvgRenderer(svg).isValid())
+                svg.clear();
+        }
+    return *read.insert(key, svg);
+}
+
+} // namespace
+
+void paintServiceTypeIcon(QPainter& painter, const QRect& box, const QString& key, int size, const QColor& color)
+{
+    const QRect square(box.left() + (box.width() - size) / 2, box.top() + (box.height() - size) / 2, size, size);
+    const QByteArray& svg = serviceTypePictureOf(key);
+    if (svg.isEmpty()) {
+        const SymbolIcon icon = serviceTypeIconForKey(key);
+        const std::optional<QFont> font = symbolIconFont(size);
+        if (!font)
+            return;
+        painter.save();
+        painter.setFont(*font);
+        painter.setPen(color);
+        const char32_t cp = icon.codePoint;
+        painter.drawText(square, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+        painter.restore();
+        return;
+    }
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    static QHash<QString, QImage> tinted;
+    const QString id = key + QLatin1Char('|') + QString::number(size) + QLatin1Char('|')
+                       + QString::number(color.rgba(), 16) + QLatin1Char('|') + QString::number(ratio);
+    auto at = tinted.find(id);
+    if (at == tinted.end()) {
+        QImage mask(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied);
+        mask.setDevicePixelRatio(ratio);
+        mask.fill(Qt::transparent);
+        {
+            QPainter mp(&mask);
+            QSvgRenderer(svg).render(&mp, QRectF(0, 0, size, size));
+            mp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            mp.fillRect(QRectF(0, 0, size, size), color);
+        }
+        if (tinted.size() > 64)
+            tinted.clear();
+        at = tinted.insert(id, mask);
+    }
+    painter.drawImage(square.topLeft(), *at);
 }
 
 } // namespace tallyra

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
+
 namespace tallyra {
 
 // The icon of a service type: its picture when the key has one (tinted), else its symbol.
@@ -36,6 +38,10 @@ private:
     std::optional<QColor> m_color;
     QByteArray m_picture;
 };
+
+// Draws the icon of the key as the view does, size high in the middle of box, in the colour: for a
+// cell that paints itself. The tinted pictures are kept.
+void paintServiceTypeIcon(QPainter& painter, const QRect& box, const QString& key, int size, const QColor& color);
 
 // Where a picture of the program is found: the resource of that path, else the file next to the
 // program, else none.

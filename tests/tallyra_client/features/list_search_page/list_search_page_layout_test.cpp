@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "core/diagnostics/exception_message.h"
 #include "core/state/completer.h"
 #include "core/theme/app_sizes.h"
+#include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
 #include "data/base_list_response.h"
@@ -26,6 +28,7 @@
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
 #include "widgets/list_tiles.h"
+#include "widgets/table/painted_table_row.h"
 #include "widgets/table/table.h"
 #include "widgets/text_field.h"
 
@@ -107,6 +110,20 @@ QList<GlobalTableCell> nameCells(const QString& name, bool)
 {
     return {GlobalTableCell::ofFlex(
         1, new GlobalTableCellWidget({.padding = QMargins(8, 0, 8, 0)}, new GlobalCellTextWidget(name, 1)))};
+}
+
+// The name drawn by the row itself, at the focused row's weight.
+std::vector<GlobalPaintedTableCell> paintedNameCells(const QString& name, bool focused)
+{
+    const ThemeManager& theme = ThemeManager::instance();
+    const TextStyle style = theme.theme().textTheme.tableCell(theme.palette(), std::nullopt, false, focused);
+    std::vector<GlobalPaintedTableCell> cells;
+    cells.push_back({ListCellBlock(columnFlex(1), {{{ListCellPart::textPart(QStringLiteral("name"), name, style)}}}),
+                     QMargins(8, 0, 8, 0),
+                     {},
+                     {},
+                     std::nullopt});
+    return cells;
 }
 
 class ListPageTest : public test::KeyRouterTest {
@@ -439,6 +456,63 @@ TEST_F(ListPageTest, ScreenshotsOfTheLoadingRowsEmptyAndErrorStates)
     answer();
     test::screenshot(&window, QStringLiteral("list_page_error"));
     SUCCEED();
+}
+
+TEST_F(ListPageTest, PaintedRowsTakeTheKeysActivateAndAreDrawnAgainForTheirFocus)
+{
+    auto o = pageOptions(true);
+    o.rowOptions.cellsBuilder = nullptr;
+    int builds = 0;
+    o.rowOptions.paintedCellsBuilder = [&builds](const QString& name, bool focused) {
+        ++builds;
+        return paintedNameCells(name, focused);
+    };
+    showPage(std::move(o));
+    answer();
+    const QList<GlobalTableRowWidget*> rows = page->rows();
+    ASSERT_GE(rows.size(), 3);
+    QList<GlobalPaintedTableRowWidget*> painted;
+    for (GlobalTableRowWidget* row : rows) {
+        painted.append(qobject_cast<GlobalPaintedTableRowWidget*>(row));
+        ASSERT_NE(painted.last(), nullptr);
+        EXPECT_TRUE(row->findChildren<QWidget*>().isEmpty());
+    }
+    EXPECT_EQ(builds, rows.size());
+    EXPECT_EQ(painted[1]->accessibleName(), QStringLiteral("Store 02"));
+    const auto weightOf = [](GlobalPaintedTableRowWidget* row) { return row->part(QStringLiteral("name"))->style.fontWeight; };
+    EXPECT_EQ(weightOf(painted[1]), 400);
+
+    // Arrow down moves to the next row, drawn again at the focused weight; the one left goes back.
+    rows[0]->setFocus(Qt::TabFocusReason);
+    tallyra::test::settle();
+    EXPECT_EQ(weightOf(painted[0]), 500);
+    test::tap(Qt::Key_Down);
+    ASSERT_EQ(focused(), rows[1]);
+    tallyra::test::settle();
+    EXPECT_EQ(weightOf(painted[1]), 500);
+    EXPECT_EQ(weightOf(painted[0]), 400);
+    EXPECT_TRUE(rows[1]->isHighlighted());
+    test::screenshot(&window, QStringLiteral("list_page_painted_rows"));
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(tapped, QStringList{QStringLiteral("Store 02")});
+    QTest::mouseClick(rows[2], Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(tapped.last(), QStringLiteral("Store 03"));
+    tallyra::test::settle();
+    EXPECT_EQ(weightOf(painted[2]), 500);
+
+    // Up from the first row goes to the search field; the next page is painted rows too.
+    rows[0]->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Up);
+    EXPECT_EQ(focused(), page->searchField()->editor());
+    page->rows().last()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Right);
+    answer();
+    ASSERT_EQ(cubit->calls.last().page, 2);
+    ASSERT_FALSE(page->rows().isEmpty());
+    EXPECT_EQ(focused(), page->rows().first());
+    auto* first = qobject_cast<GlobalPaintedTableRowWidget*>(page->rows().first());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->part(QStringLiteral("name"))->text, cubit->names.at(rows.size()));
 }
 
 } // namespace
