@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "core/diagnostics/named_log.h"
 #include "core/state/completer.h"
@@ -142,7 +143,7 @@ int main(int argc, char** argv)
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
     setNamedLogSink([](const QString&, const QString&) {});
     const int rounds = RUNNING_ON_VALGRIND ? 3 : 15;
-    double best = 1e300;
+    std::vector<double> times;
     bool shown = true;
     for (int i = 0; i < rounds; ++i) {
         WorkspaceBench b;
@@ -154,10 +155,12 @@ int main(int argc, char** argv)
         CALLGRIND_TOGGLE_COLLECT;
         shown = b.receive() && shown;
         CALLGRIND_TOGGLE_COLLECT;
-        best = std::min(best,
-                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::printf("answer to 50 service case rows painted: best %.1f ms of %d (one frame %.1f ms): %s\n", best, rounds,
-                kWorkspaceFrameMs, shown && best < kWorkspaceFrameMs ? "within" : "OVER");
+    std::sort(times.begin(), times.end());
+    const double best = times.front();
+    const double median = times[times.size() / 2];
+    std::printf("answer to 50 service case rows painted: best %.1f ms, median %.1f ms of %d (one frame %.1f ms): %s\n",
+                best, median, rounds, kWorkspaceFrameMs, shown && best < kWorkspaceFrameMs ? "within" : "OVER");
     return shown && best < kWorkspaceFrameMs ? 0 : 1;
 }
