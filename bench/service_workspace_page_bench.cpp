@@ -37,8 +37,9 @@ api::Json workspaceFixture(const char* path)
 }
 
 // The case fixture under 50 numbers, titles and customers, some worked elsewhere, some without an
-// estimate.
-QByteArray workspacePageText()
+// estimate. Numbers, titles and customers differ from row to row and from round to round, as on a
+// real page; statuses, types, stores and dates repeat.
+QByteArray workspacePageText(int round)
 {
     const api::Json one = workspaceFixture("service_models/case.json");
     const char* customers[] = {"Ingrid Haugen", "Jonas Berg", "Maja Lind", "Bryggen Båt og Fritid AS"};
@@ -46,9 +47,10 @@ QByteArray workspacePageText()
     for (int i = 0; i < kWorkspaceBenchCases; ++i) {
         api::Json c = one;
         c["serviceOrderUid"] = "so-" + std::to_string(i);
-        c["serviceNumber"] = "S-" + std::to_string(5001 + i);
-        c["title"] = i % 2 ? "Gears skip under load on steep hills" : "Annual service";
-        c["customerName"] = customers[i % 4];
+        const std::string n = std::to_string(5001 + i + 100 * round);
+        c["serviceNumber"] = "S-" + n;
+        c["title"] = std::string(i % 2 ? "Gears skip under load on steep hills " : "Annual service ") + n;
+        c["customerName"] = std::string(customers[i % 4]) + " " + n;
         c["storeUid"] = "store-1";
         c["workshopStoreUid"] = i % 3 == 0 ? "store-2" : "store-1";
         c["serviceTypeUid"] = "type-bike";
@@ -77,7 +79,7 @@ struct WorkspaceBench {
     std::shared_ptr<api::CoreApi> api =
         std::make_shared<api::CoreApi>(api::ApiConfig(std::make_shared<test::FixedRegistration>()), client);
     std::unique_ptr<ServiceOrdersPage> page;
-    QByteArray text = workspacePageText();
+    QByteArray text;
 
     void scriptOptions()
     {
@@ -99,8 +101,9 @@ struct WorkspaceBench {
         }
     }
 
-    bool make()
+    bool make(int round)
     {
+        text = workspacePageText(round);
         scriptOptions();
         client->answer = test::RecordingClient::respond(
             200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
@@ -147,7 +150,7 @@ int main(int argc, char** argv)
     bool shown = true;
     for (int i = 0; i < rounds; ++i) {
         WorkspaceBench b;
-        if (!b.make()) {
+        if (!b.make(i)) {
             std::printf("the page did not ask for 50 rows\n");
             return 1;
         }

@@ -267,7 +267,9 @@ void ListSearchPageLayoutFrame::showContent(const ListSearchPageViewState& state
 
 QWidget* ListSearchPageLayoutFrame::buildRowsView(const ListSearchPageViewState& state)
 {
-    auto* view = new QWidget;
+    // Built in its place from the outside in: a widget that joins a parent works out its styles
+    // again, with everything inside it, so the rows join last and are styled once each.
+    auto* view = new QWidget(m_resultsArea);
     view->setObjectName(QStringLiteral("listRowsView"));
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(0, 0, 0, 0);
@@ -277,33 +279,6 @@ QWidget* ListSearchPageLayoutFrame::buildRowsView(const ListSearchPageViewState&
     auto* rows = new QVBoxLayout(m_rowsGroup);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    const bool painted = paintsRows();
-    for (int i = 0; i < state.itemCount; ++i) {
-        const bool autofocus = m_autofocusFirstRow
-            && ((i == 0 && m_autoFocusItem == ListSearchPageLayoutAutoFocus::tableRow)
-                || (m_focusedRow && *m_focusedRow == i));
-        auto* link = new LayerLink;
-        GlobalTableRowOptions o;
-        o.canRequestFocus = true;
-        o.autofocus = autofocus;
-        o.focusNode = i == 0 ? m_firstRowNode : nullptr;
-        o.onTap = [this, i] { activateRow(i); };
-        o.height = rowHeightAt(i);
-        o.onFocusChange = [this, i](bool focused) { onRowFocus(i, focused); };
-        o.overlayAnchor = link;
-        o.keypressArgs = keypressArgsAt(link, i, false);
-        GlobalTableRowWidget* row = nullptr;
-        if (painted) {
-            row = new GlobalPaintedTableRowWidget(std::move(o), paintedCellsAt(i, false));
-        } else {
-            o.cells = cellsAt(i, false);
-            row = new GlobalTableRowWidget(std::move(o));
-        }
-        link->setParent(row);
-        m_rows.append(row);
-        rows->addWidget(row);
-    }
-
     const bool showSearch = m_options.searchOptions.showSearch;
     KeyboardHandlerOptions keys;
     keys.onArrowLeft = [this] {
@@ -332,6 +307,34 @@ QWidget* ListSearchPageLayoutFrame::buildRowsView(const ListSearchPageViewState&
         new GlobalKeyboardHandlerWidget(std::move(keys), new GlobalSingleChildScrollViewWidget(m_rowsGroup));
     column->addWidget(handler, 1);
 
+    const bool painted = paintsRows();
+    for (int i = 0; i < state.itemCount; ++i) {
+        const bool autofocus = m_autofocusFirstRow
+            && ((i == 0 && m_autoFocusItem == ListSearchPageLayoutAutoFocus::tableRow)
+                || (m_focusedRow && *m_focusedRow == i));
+        auto* link = new LayerLink;
+        GlobalTableRowOptions o;
+        o.canRequestFocus = true;
+        o.autofocus = autofocus;
+        o.focusNode = i == 0 ? m_firstRowNode : nullptr;
+        o.onTap = [this, i] { activateRow(i); };
+        o.height = rowHeightAt(i);
+        o.onFocusChange = [this, i](bool focused) { onRowFocus(i, focused); };
+        o.overlayAnchor = link;
+        o.keypressArgs = keypressArgsAt(link, i, false);
+        GlobalTableRowWidget* row = nullptr;
+        if (painted) {
+            row = new GlobalPaintedTableRowWidget(std::move(o), paintedCellsAt(i, false));
+        } else {
+            o.cells = cellsAt(i, false);
+            row = new GlobalTableRowWidget(std::move(o));
+        }
+        link->setParent(row);
+        m_rows.append(row);
+        rows->addWidget(row);
+    }
+
+    // After the rows, so Tab reaches them first.
     const qint64 current = state.pageNumber.value_or(1);
     auto* pager = new GlobalSearchResultsPagerWidget(
         current, state.totalPageCount, state.previousPage, state.nextPage, [this] { fetchPreviousPage(); },

@@ -15,6 +15,7 @@
 #include "l10n/app_localizations.h"
 #include "service/service_orders/service_order_rules.h"
 #include "service/widgets/service_type_icon_view.h"
+#include "service/widgets/service_type_icons.h"
 #include "widgets/elided_label.h"
 #include "widgets/rich_text.h"
 #include "widgets/small_views.h"
@@ -463,15 +464,19 @@ GlobalPaintedTableCell serviceType(const Place& place, const std::optional<QStri
 {
     if (!iconName || iconName->isEmpty())
         return text(place, QStringLiteral("serviceTypeName"), name, style);
-    // The icon keeps its room and is drawn over it: a picture is not a glyph of the symbols font.
-    ListCellPart icon = ListCellPart::glyphPart(QStringLiteral("serviceTypeIcon"), 0, 16, QColor());
-    icon.hidden = true;
+    const QString key = *iconName;
+    const QColor tint = cellStyle().color;
+    const bool picture = serviceTypeHasPicture(key);
+    // A picture is not a glyph of the symbols font: its part keeps the room and it is drawn over it.
+    ListCellPart icon = ListCellPart::glyphPart(QStringLiteral("serviceTypeIcon"),
+                                                picture ? 0 : serviceTypeIconForKey(key).codePoint, 16, tint, false);
+    icon.hidden = picture;
     ListCellPart nameText = name.isEmpty() ? emptyPart()
                                            : ListCellPart::textPart(QStringLiteral("serviceTypeName"), name, style, 2);
     nameText.gapBefore = 8;
     GlobalPaintedTableCell cell = cellOf(place, {lineOf({std::move(icon), std::move(nameText)})});
-    const QString key = *iconName;
-    const QColor tint = cellStyle().color;
+    if (!picture)
+        return cell;
     cell.paintOver = [key, tint](QPainter& p, const QRect& box, const ListCellBlock& block) {
         const QRect at = block.partRect(QStringLiteral("serviceTypeIcon"), box.size()).translated(box.topLeft());
         paintServiceTypeIcon(p, at, key, 16, tint);

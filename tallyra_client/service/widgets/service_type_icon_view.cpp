@@ -116,6 +116,8 @@ const QByteArray& serviceTypePictureOf(const QString& key)
 
 } // namespace
 
+bool serviceTypeHasPicture(const QString& key) { return !serviceTypePictureOf(key).isEmpty(); }
+
 void paintServiceTypeIcon(QPainter& painter, const QRect& box, const QString& key, int size, const QColor& color)
 {
     const QRect square(box.left() + (box.width() - size) / 2, box.top() + (box.height() - size) / 2, size, size);

@@ -42,6 +42,8 @@ private:
 // Draws the icon of the key as the view does, size high in the middle of box, in the colour: for a
 // cell that paints itself. The tinted pictures are kept.
 void paintServiceTypeIcon(QPainter& painter, const QRect& box, const QString& key, int size, const QColor& color);
+// Whether the key's icon is a picture; else it is its symbol of the symbols font.
+bool serviceTypeHasPicture(const QString& key);
 
 // Where a picture of the program is found: the resource of that path, else the file next to the
 // program, else none.

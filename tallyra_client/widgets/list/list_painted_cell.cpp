@@ -2,6 +2,7 @@
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
@@ -21,20 +22,6 @@ namespace {
 constexpr int kPaintedChipRadius = 6;
 
 QMargins chipPadding(const ListCellPart& p) { return p.dense ? QMargins(4, 2, 4, 2) : QMargins(8, 4, 8, 4); }
-
-// Rounded up, so a text given its own width stays on one line.
-int textAdvance(const QFont& font, const QString& text)
-{
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
-}
-
-// The lines of text at the width: wrapped at words, the last one cut with an ellipsis.
-QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines)
-{
-    if (width > 0 && !text.isEmpty() && textAdvance(font, text) <= width)
-        return {text};
-    return wrappedTextLines(text, font, width, maxLines);
-}
 
 int textHeight(const QFontMetricsF& fm, int lineCount)
 {
@@ -185,6 +172,109 @@ void paintRuns(QPainter& p, const ListCellPart& part, const ListCellRunsLayout& 
 
 } // namespace
 
+// A line of text shaped once and drawn where a left-aligned, vertically centred text of the painter
+// would be: the same glyphs at the same places, without shaping them again at each paint.
+struct ListCellShapedLine {
+    QString text;
+    std::unique_ptr<QTextLayout> layout;
+    qreal width = 0;
+    qreal height = 0;
+    // Up to where the next text would stand, trailing spaces included.
+    qreal advance = 0;
+};
+
+struct ListCellShapedTexts {
+    QList<std::shared_ptr<ListCellShapedLine>> lines;
+};
+
+namespace {
+
+// Texts the painter treats specially (tabs, breaks, length variants) are left to it.
+bool plainLine(const QString& text)
+{
+    return !text.isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar(ushort(0x9c));
+    });
+}
+
+// A plain text of the scripts before Hebrew, which are written left to right: its shaped line,
+// laid out left to right, is as wide as the painter would measure it.
+bool measuresShaped(const QString& text)
+{
+    return plainLine(text) && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x0590; });
+}
+
+std::shared_ptr<ListCellShapedLine> shapeLine(const QString& text, const QFont& font)
+{
+    auto made = std::make_shared<ListCellShapedLine>();
+    made->text = text;
+    made->layout = std::make_unique<QTextLayout>(text, font);
+    made->layout->setCacheEnabled(true);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    made->layout->setTextOption(option);
+    made->layout->beginLayout();
+    QTextLine line = made->layout->createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    made->layout->endLayout();
+    made->width = line.naturalTextWidth();
+    made->height = line.ascent() + line.descent();
+    made->advance = line.horizontalAdvance();
+    return made;
+}
+
+// A text in a style's font, as the shaped lines of all cells are kept by.
+struct ShapedLineKey {
+    QString text;
+    QString family;
+    double size = 0;
+    int weight = 0;
+    double letterSpacing = 0;
+    bool operator==(const ShapedLineKey&) const = default;
+};
+
+size_t qHash(const ShapedLineKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.family, key.size, key.weight, key.letterSpacing);
+}
+
+// The lines shaped lately by all cells: the texts of a list repeat from row to row (a status, a
+// store, a date) and from one reading of a page to the next.
+std::shared_ptr<ListCellShapedLine> sharedShapedLine(const QString& text, const QFont& font, const TextStyle& style)
+{
+    static QHash<ShapedLineKey, std::shared_ptr<ListCellShapedLine>> shared;
+    constexpr qsizetype kSharedLines = 4096;
+    ShapedLineKey key{text, style.fontFamily, style.fontSize, style.fontWeight, style.letterSpacing};
+    if (const auto at = shared.constFind(key); at != shared.cend())
+        return *at;
+    if (shared.size() >= kSharedLines)
+        shared.clear();
+    auto made = shapeLine(text, font);
+    shared.insert(std::move(key), made);
+    return made;
+}
+
+// The part's line of the text, shaped once; style is the one its font was made of, none for a
+// font of its own.
+const ListCellShapedLine& shapedLine(ListCellShapedTexts& texts, const QString& text, const QFont& font,
+                                     const TextStyle* style = nullptr)
+{
+    for (const auto& line : std::as_const(texts.lines))
+        if (line->text == text)
+            return *line;
+    auto made = style ? sharedShapedLine(text, font, *style) : shapeLine(text, font);
+    // The lines of a few widths are kept.
+    constexpr qsizetype kKeptLines = 8;
+    if (texts.lines.size() >= kKeptLines)
+        texts.lines.removeFirst();
+    texts.lines.append(made);
+    return *made;
+}
+
+} // namespace
+
 struct ListCellBlock::LinePlan {
     QList<int> widths;
     QList<QStringList> texts;
@@ -223,7 +313,10 @@ const ListCellBlock::Measure& ListCellBlock::measure(qsizetype line, qsizetype i
                     m.font = p.style.toFont();
                     m.shaped = std::make_shared<ListCellShapedTexts>();
                     const QFontMetricsF fm(m.font);
-                    m.advance = int(std::ceil(fm.horizontalAdvance(p.text)));
+                    // Shaped once, for its width and for its paint.
+                    m.advance = measuresShaped(p.text)
+                                    ? int(std::ceil(shapedLine(*m.shaped, p.text, m.font, &p.style).advance))
+                                    : int(std::ceil(fm.horizontalAdvance(p.text)));
                     m.lineHeight = int(std::ceil(fm.height()));
                     m.lineSpacing = int(std::ceil(fm.lineSpacing()));
                     m.width = m.advance;
@@ -311,7 +404,8 @@ ListCellBlock::LinePlan ListCellBlock::planLine(qsizetype lineIndex, int cellWid
             } else if (hasRuns(p)) {
                 height = runsAt(lineIndex, i, room).height;
             } else {
-                texts = wrappedLines(p.text, m.font, room, p.maxLines);
+                // Wider than its room (its advance is rounded up): wrapped at words, the last line cut.
+                texts = wrappedTextLines(p.text, m.font, room, p.maxLines);
                 const int lines = m.lineHeight + int(texts.size() - 1) * m.lineSpacing;
                 if (p.kind == ListCellPart::Kind::chip) {
                     const QMargins pad = chipPadding(p);
@@ -328,59 +422,10 @@ ListCellBlock::LinePlan ListCellBlock::planLine(qsizetype lineIndex, int cellWid
     return plan;
 }
 
-// A line of text shaped once and drawn where a left-aligned, vertically centred text of the painter
-// would be: the same glyphs at the same places, without shaping them again at each paint.
-struct ListCellShapedLine {
-    QString text;
-    std::unique_ptr<QTextLayout> layout;
-    qreal width = 0;
-    qreal height = 0;
-};
-
-struct ListCellShapedTexts {
-    QList<std::shared_ptr<ListCellShapedLine>> lines;
-};
-
 namespace {
 
-// Texts the painter treats specially (tabs, breaks, length variants) are left to it.
-bool plainLine(const QString& text)
-{
-    return !text.isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar(ushort(0x9c));
-    });
-}
-
-const ListCellShapedLine& shapedLine(ListCellShapedTexts& texts, const QString& text, const QFont& font)
-{
-    for (const auto& line : std::as_const(texts.lines))
-        if (line->text == text)
-            return *line;
-    auto made = std::make_shared<ListCellShapedLine>();
-    made->text = text;
-    made->layout = std::make_unique<QTextLayout>(text, font);
-    made->layout->setCacheEnabled(true);
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    option.setAlignment(Qt::AlignLeft);
-    made->layout->setTextOption(option);
-    made->layout->beginLayout();
-    QTextLine line = made->layout->createLine();
-    line.setLineWidth(0x01000000);
-    line.setPosition(QPointF(0, 0));
-    made->layout->endLayout();
-    made->width = line.naturalTextWidth();
-    made->height = line.ascent() + line.descent();
-    // The lines of a few widths are kept.
-    constexpr qsizetype kKeptLines = 8;
-    if (texts.lines.size() >= kKeptLines)
-        texts.lines.removeFirst();
-    texts.lines.append(made);
-    return *made;
-}
-
 void paintPartText(QPainter& p, const QFont& font, ListCellShapedTexts* shaped, const QRect& box,
-                   const QStringList& lines, const QColor& color)
+                   const QStringList& lines, const QColor& color, const TextStyle* style)
 {
     p.setFont(font);
     p.setPen(color);
@@ -395,7 +440,7 @@ void paintPartText(QPainter& p, const QFont& font, ListCellShapedTexts* shaped, 
             p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
             continue;
         }
-        const ListCellShapedLine& line = shapedLine(*shaped, text, font);
+        const ListCellShapedLine& line = shapedLine(*shaped, text, font, style);
         const QRectF area(r);
         const qreal y = area.y() + (area.height() - line.height) / 2;
         // Cut to its box only when it overflows it, as the painter does.
@@ -410,15 +455,33 @@ void paintPartText(QPainter& p, const QFont& font, ListCellShapedTexts* shaped, 
     }
 }
 
-void paintGlyph(QPainter& p, char32_t glyph, int size, bool rounded, const QColor& color, const QRect& box)
+// A glyph of the symbols font shaped once by its size and form; null while the font is not there.
+const ListCellShapedLine* shapedGlyph(char32_t glyph, int size, bool rounded)
 {
+    static QHash<quint64, std::shared_ptr<ListCellShapedLine>> shaped;
+    const quint64 key = (quint64(glyph) << 32) | (quint64(quint32(size)) << 1) | (rounded ? 1U : 0U);
+    if (const auto at = shaped.constFind(key); at != shaped.cend())
+        return at->get();
     const std::optional<QFont> font = symbolIconFont(size, rounded);
     if (!font)
+        return nullptr;
+    ListCellShapedTexts texts;
+    shapedLine(texts, QString::fromUcs4(&glyph, 1), *font);
+    return shaped.insert(key, texts.lines.first())->get();
+}
+
+// Where the painter draws the glyph centred in the square, as its text centred in a box: the
+// line's extent rounded up, in the middle.
+void paintGlyph(QPainter& p, char32_t glyph, int size, bool rounded, const QColor& color, const QRect& box)
+{
+    const ListCellShapedLine* line = shapedGlyph(glyph, size, rounded);
+    if (!line)
         return;
     const QRectF square(box.left() + (box.width() - size) / 2.0, box.top() + (box.height() - size) / 2.0, size, size);
-    p.setFont(*font);
     p.setPen(color);
-    p.drawText(square, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+    const qreal x = square.x() + (square.width() - std::ceil(line->width)) / 2;
+    const qreal y = square.y() + (square.height() - std::ceil(line->height)) / 2;
+    line->layout->lineAt(0).draw(&p, QPointF(x, y));
 }
 
 } // namespace
@@ -741,14 +804,12 @@ void ListCellBlock::paint(QPainter& p, const QRect& box, const QRect& exposed, c
         return;
     p.save();
     const QList<Placed> placedParts = place(box.width(), box.height());
-    // Nothing of the cell, an ellipsis neither, reaches past its box: a part that is cut or does not
-    // fit is clipped to it (a clip is not free; a cell whose parts fit needs none).
+    // Nothing of the cell reaches past its box: a part placed past it is clipped to it. A text cut
+    // to its part's width keeps to it by itself (wrapped, ended with its ellipsis, a line too wide
+    // clipped alone); a clip is not free, the glyphs at its edges are blended through it.
     const QRect local(QPoint(0, 0), box.size());
-    const bool clip = std::any_of(placedParts.cbegin(), placedParts.cend(), [&](const Placed& placed) {
-        return !local.contains(placed.rect)
-            || (placed.part->kind != ListCellPart::Kind::glyph
-                && measure(placed.line, placed.index).width > placed.rect.width());
-    });
+    const bool clip = std::any_of(placedParts.cbegin(), placedParts.cend(),
+                                  [&](const Placed& placed) { return !local.contains(placed.rect); });
     if (clip)
         p.setClipRect(box, Qt::IntersectClip);
     p.translate(box.topLeft());
@@ -773,7 +834,7 @@ void ListCellBlock::paint(QPainter& p, const QRect& box, const QRect& exposed, c
                 paintRuns(p, part, runsAt(placed.line, placed.index, placed.rect.width()), placed.rect, textColor);
             else
                 paintPartText(p, *placed.font, measure(placed.line, placed.index).shaped.get(), placed.rect,
-                              placed.textLines, textColor);
+                              placed.textLines, textColor, &part.style);
             break;
         case ListCellPart::Kind::chip: {
             const double pulse = pulseOf(part);
@@ -793,7 +854,7 @@ void ListCellBlock::paint(QPainter& p, const QRect& box, const QRect& exposed, c
                 inner.setLeft(inner.left() + glyphRoom(part));
             }
             paintPartText(p, *placed.font, measure(placed.line, placed.index).shaped.get(), inner, placed.textLines,
-                          textColor);
+                          textColor, &part.style);
             break;
         }
         }

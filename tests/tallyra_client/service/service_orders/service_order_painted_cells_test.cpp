@@ -368,14 +368,15 @@ TEST(ServiceOrderPaintedCellsTest, TheServiceTypesIconIsDrawnInTheTextColourBefo
         std::optional<QString> iconName;
         QString name;
         bool icon;
+        bool picture;
     };
     const Case cases[] = {
-        {"symbol", QStringLiteral("bike"), QStringLiteral("Bicycle repair"), true},
-        {"picture", QStringLiteral("guitar"), QStringLiteral("Guitar setup"), true},
-        {"key without its own icon", QStringLiteral("anvil"), QStringLiteral("Engraving"), true},
-        {"no icon name", QString(), QStringLiteral("Warranty claim"), false},
-        {"unknown type", std::nullopt, QStringLiteral("Old type, since removed"), false},
-        {"no name", QStringLiteral("bike"), QString(), true},
+        {"symbol", QStringLiteral("bike"), QStringLiteral("Bicycle repair"), true, false},
+        {"picture", QStringLiteral("guitar"), QStringLiteral("Guitar setup"), true, true},
+        {"key without its own icon", QStringLiteral("anvil"), QStringLiteral("Engraving"), true, false},
+        {"no icon name", QString(), QStringLiteral("Warranty claim"), false, false},
+        {"unknown type", std::nullopt, QStringLiteral("Old type, since removed"), false, false},
+        {"no name", QStringLiteral("bike"), QString(), true, false},
     };
     PaintedCellRows sheet;
     QList<GlobalPaintedTableRowWidget*> rows;
@@ -383,7 +384,11 @@ TEST(ServiceOrderPaintedCellsTest, TheServiceTypesIconIsDrawnInTheTextColourBefo
         GlobalPaintedTableCell cell = P::serviceType(place(), c.iconName, c.name, rowStyle());
         const ListCellPart* icon = cell.block.part(QStringLiteral("serviceTypeIcon"));
         EXPECT_EQ(icon != nullptr, c.icon) << c.caption;
-        EXPECT_EQ(bool(cell.paintOver), c.icon) << c.caption;
+        // Only a picture is drawn over its part's room; a symbol is the part's own glyph.
+        EXPECT_EQ(bool(cell.paintOver), c.picture) << c.caption;
+        if (icon) {
+            EXPECT_EQ(icon->hidden, c.picture) << c.caption;
+        }
         if (c.name.isEmpty()) {
             EXPECT_NE(cell.block.part(QStringLiteral("emptyValue")), nullptr) << c.caption;
         } else {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEasingCurve>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "widgets/key_values.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
+#include "widgets/symbol_icon_view.h"
 
 using namespace tallyra;
 
@@ -311,6 +313,45 @@ TEST_F(ListPaintedCellTest, APulsingChipFadesToHalfAndBackAndOnlyWhileShown)
     EXPECT_FALSE(cell->partFill(QStringLiteral("none")).isValid());
     cell->window()->hide();
     EXPECT_EQ(clock->pendingTimers(), before);
+}
+
+TEST_F(ListPaintedCellTest, APaintedGlyphLooksAsTheGlyphsOwnViewDrawsIt)
+{
+    struct Case {
+        char32_t glyph;
+        int size;
+        bool rounded;
+    } cases[] = {{0xE8B5, 16, false}, {0xE002, 16, false}, {0xE0C8, 14, false}, {0xF0D3, 28, true}, {0xE869, 24, false}};
+    for (const Case& c : cases) {
+        // The same colour on the same ground, in boxes of the glyph's size.
+        auto* painted = new ListPaintedCell(
+            columnWidth(c.size), {{{ListCellPart::glyphPart(QStringLiteral("g"), c.glyph, c.size, Qt::black, c.rounded)}}});
+        auto* view = new SymbolIconView(c.glyph, c.size, Qt::black);
+        view->setRounded(c.rounded);
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        painted->setFixedSize(c.size, c.size);
+        view->setFixedSize(c.size, c.size);
+        row->addWidget(painted);
+        row->addWidget(view);
+        row->addStretch(1);
+        window.resize(200, c.size);
+        test::showActive(&window);
+        QImage a(c.size, c.size, QImage::Format_ARGB32_Premultiplied);
+        QImage b(c.size, c.size, QImage::Format_ARGB32_Premultiplied);
+        a.fill(Qt::white);
+        b.fill(Qt::white);
+        painted->render(&a, QPoint(), QRegion(), QWidget::DrawChildren);
+        view->render(&b, QPoint(), QRegion(), QWidget::DrawChildren);
+        int inked = 0;
+        for (int y = 0; y < c.size; ++y)
+            for (int x = 0; x < c.size; ++x)
+                inked += b.pixelColor(x, y).value() < 128;
+        EXPECT_GT(inked, 4) << std::hex << unsigned(c.glyph);
+        EXPECT_EQ(a, b) << std::hex << unsigned(c.glyph) << " at " << std::dec << c.size;
+    }
 }
 
 } // namespace
