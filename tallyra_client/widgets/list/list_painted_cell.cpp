@@ -455,6 +455,52 @@ void paintPartText(QPainter& p, const QFont& font, ListCellShapedTexts* shaped, 
     }
 }
 
+void drawChipBox(QPainter& p, const QRectF& rect, const QColor& fill, const QColor& border)
+{
+    p.setPen(QPen(border, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), kPaintedChipRadius, kPaintedChipRadius);
+}
+
+// A chip's fill and border, drawn once for each size and colours and kept: the chips of a list
+// repeat, and a rounded outline is costly to draw. A pulsing chip, whose colours change at each
+// frame, and a turned or scaled painter draw it themselves.
+void paintChipBox(QPainter& p, const QRect& rect, const QColor& fill, const QColor& border, bool pulsing)
+{
+    if (pulsing || p.transform().type() > QTransform::TxTranslate || rect.isEmpty()) {
+        drawChipBox(p, QRectF(rect), fill, border);
+        return;
+    }
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    struct Key {
+        QSize size;
+        QRgb fill;
+        QRgb border;
+        qreal ratio;
+        bool operator==(const Key&) const = default;
+    };
+    static QList<std::pair<Key, QImage>> kept;
+    const Key key{rect.size(), fill.rgba(), border.rgba(), ratio};
+    const auto at = std::find_if(kept.cbegin(), kept.cend(), [&](const auto& k) { return k.first == key; });
+    if (at != kept.cend()) {
+        p.drawImage(rect.topLeft(), at->second);
+        return;
+    }
+    QImage image(rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter chip(&image);
+        chip.setRenderHint(QPainter::Antialiasing);
+        drawChipBox(chip, QRectF(QPointF(0, 0), QSizeF(rect.size())), fill, border);
+    }
+    constexpr qsizetype kKeptChips = 64;
+    if (kept.size() >= kKeptChips)
+        kept.removeFirst();
+    kept.append({key, image});
+    p.drawImage(rect.topLeft(), image);
+}
+
 // A glyph of the symbols font shaped once by its size and form; null while the font is not there.
 const ListCellShapedLine* shapedGlyph(char32_t glyph, int size, bool rounded)
 {
@@ -842,10 +888,7 @@ void ListCellBlock::paint(QPainter& p, const QRect& box, const QRect& exposed, c
             border.setAlphaF(border.alphaF() * pulse);
             QColor fill = part.background;
             fill.setAlphaF(fill.alphaF() * pulse);
-            p.setPen(QPen(border, 1));
-            p.setBrush(fill);
-            p.drawRoundedRect(QRectF(placed.rect).adjusted(0.5, 0.5, -0.5, -0.5), kPaintedChipRadius,
-                              kPaintedChipRadius);
+            paintChipBox(p, placed.rect, fill, border, part.pulseMs > 0);
             QRect inner = placed.rect.marginsRemoved(chipPadding(part));
             if (part.glyph) {
                 paintGlyph(p, part.glyph, part.glyphSize, part.glyphRounded,

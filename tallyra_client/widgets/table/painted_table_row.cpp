@@ -195,20 +195,35 @@ void GlobalPaintedTableRowWidget::paintEvent(QPaintEvent* event)
     GlobalTableRowWidget::paintEvent(event);
     QPainter p(this);
     const ColorTheme& palette = ThemeManager::instance().palette();
-    const QColor horizontal = palette.divider;
-    const QColor vertical = palette.inputFill;
     const QColor rowText = defaultTextStyle().color;
     const QRect exposed = event->rect();
     constexpr int b = kPaintedCellLine;
+    // The lines of each cell, above and below and fainter beside, drawn as they meet: one line
+    // above and one below neighbouring cells, one where two cells touch (a line beside costs a
+    // fill for each pixel of its height).
+    QList<QRect> across;
+    QList<QRect> beside;
     for (qsizetype i = 0; i < paintedCellCount(); ++i) {
         const QRect r = m_rooms.at(i)->geometry();
+        const QRect top(r.left(), r.top(), r.width(), b);
+        const QRect bottom(r.left(), r.bottom() - b + 1, r.width(), b);
+        const QRect left(r.left(), r.top() + b, b, r.height() - 2 * b);
+        const QRect right(r.right() - b + 1, r.top() + b, b, r.height() - 2 * b);
+        if (!across.isEmpty() && across.at(across.size() - 2).right() + 1 == top.left()
+            && across.at(across.size() - 2).top() == top.top() && across.last().top() == bottom.top()) {
+            across[across.size() - 2].setRight(top.right());
+            across.last().setRight(bottom.right());
+        } else {
+            across << top << bottom;
+        }
+        if (!beside.isEmpty() && beside.last().right() + 1 == left.left() && beside.last().top() == left.top()
+            && beside.last().height() == left.height())
+            beside.last().setRight(left.right());
+        else
+            beside << left;
+        beside << right;
         if (!exposed.intersects(r))
             continue;
-        // The lines of a table cell: above and below, and fainter beside.
-        p.fillRect(QRect(r.left(), r.top(), r.width(), b), horizontal);
-        p.fillRect(QRect(r.left(), r.bottom() - b + 1, r.width(), b), horizontal);
-        p.fillRect(QRect(r.left(), r.top() + b, b, r.height() - 2 * b), vertical);
-        p.fillRect(QRect(r.right() - b + 1, r.top() + b, b, r.height() - 2 * b), vertical);
         const GlobalPaintedTableCell& cell = m_cells.at(size_t(i));
         const QRect box = r.marginsRemoved(cell.padding + QMargins(b, b, b, b));
         cell.block.paint(p, box, exposed, rowText);
@@ -218,6 +233,10 @@ void GlobalPaintedTableRowWidget::paintEvent(QPaintEvent* event)
             p.restore();
         }
     }
+    for (const QRect& line : std::as_const(across))
+        p.fillRect(line, palette.divider);
+    for (const QRect& line : std::as_const(beside))
+        p.fillRect(line, palette.inputFill);
 }
 
 } // namespace tallyra
