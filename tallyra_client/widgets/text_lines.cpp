@@ -24,7 +24,11 @@ QStringList wrappedTextLines(const QString& text, const QFont& font, int width, 
             break;
         line.setLineWidth(width);
         if (int(lines.size()) == maxLines - 1) {
-            lines.append(fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+            // The rest on this line fits as it is: no need to measure it again for an ellipsis.
+            const QString rest = text.mid(line.textStart()).simplified();
+            const bool fits =
+                line.textStart() + line.textLength() >= int(text.size()) && line.naturalTextWidth() <= width;
+            lines.append(fits ? rest : fm.elidedText(rest, Qt::ElideRight, width));
             break;
         }
         lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
