@@ -81,19 +81,10 @@ void ServiceOrderCaseLogSectionWidget::setState(const ServiceOrderCaseState& s)
             m_timeline->setInputs(std::move(inputs));
         } else {
             m_timeline = new ServiceOrderCaseTimelineWidget(std::move(inputs), m_onEntryOpened);
-<<<<<<< HEAD
+            // Only the case's owner store writes to the customer.
+            const auto reach = s.reach();
+            m_canMessage = reach && reach->isOwner();
             makeLog();
-=======
-            // The Note action comes with its own dialog; until then no button.
-            std::function<void()> onMessage;
-            if (const auto reach = s.reach(); reach && reach->isOwner())
-                onMessage = [self = QPointer<ServiceOrderCaseLogSectionWidget>(this)] {
-                    if (self && self->m_cubit)
-                        spawn(onWriteServiceOrderCaseMessage(self, self->m_cubit), QStringLiteral("service order message"));
-                };
-            m_log = new ServiceOrderCaseLogWidget(m_timeline, m_noteNode, {}, onMessage);
-            layout()->addWidget(m_log);
->>>>>>> 2966e393 (Staff write to a case's customer by SMS or e-mail, record diagnoses and resolutions, and offer, answer and withdraw a price quote; the stand-in keeps quotes, their log and their messages)
         }
         return;
     }
@@ -151,8 +142,13 @@ void ServiceOrderCaseLogSectionWidget::makeLog()
             if (self && self->m_onNote)
                 self->m_onNote();
         };
-    // The Message action comes with its own dialog; until then no button.
-    m_log = new ServiceOrderCaseLogWidget(m_timeline, m_noteNode, note, {});
+    std::function<void()> message;
+    if (m_canMessage)
+        message = [self = QPointer<ServiceOrderCaseLogSectionWidget>(this)] {
+            if (self && self->m_cubit)
+                spawn(onWriteServiceOrderCaseMessage(self, self->m_cubit), QStringLiteral("service order message"));
+        };
+    m_log = new ServiceOrderCaseLogWidget(m_timeline, m_noteNode, note, message);
     layout()->addWidget(m_log);
 }
 

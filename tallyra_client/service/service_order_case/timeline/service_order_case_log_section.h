@@ -48,6 +48,8 @@ private:
     std::shared_ptr<ServiceOrderCaseCubit> m_cubit;
     Open m_onEntryOpened;
     std::function<void()> m_onNote;
+    // Whether the Message button shows: the case's owner store only.
+    bool m_canMessage = false;
     FocusNode* m_noteNode = nullptr;
     QPointer<ServiceOrderCaseTimelineWidget> m_timeline;
     QPointer<ServiceOrderCaseLogWidget> m_log;
