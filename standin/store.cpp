@@ -386,7 +386,7 @@ StandinStore StandinStore::demo()
              "service_saved_lists.json",
              // ---- An insurance case to edit, its job types and a busy ready day of its type
              "service_case_edit.json",
-             // ---- Parts of a case: another store's warehouse the demo store may deliver from
+             // ---- Parts of a case: Storgata's warehouse that the Bryggen workshop may deliver from
              "service_parts.json",
              // ---- Quotes: the quote texts (e-mail in the tenant's language, SMS in another) and an e-mail-only customer's case
              "service_quotes.json",
