@@ -46,10 +46,6 @@ protected:
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);
         SerialnumberInputService::setInstance(&service);
-        // Only Storgata's own warehouses deliver in these tests: the demo's deliver access to
-        // Bryggen's warehouse (the workshop takes parts from there) is taken away.
-        h.standin().store().table(QStringLiteral("warehouseAccess"))
-            .remove(QStringLiteral("access-store-demo-1-warehouse-demo-2-deliver"));
         h.linkDemoDevice();
         TallyraUser kari;
         kari.username = "1001";
