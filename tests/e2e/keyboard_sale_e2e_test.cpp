@@ -14,6 +14,7 @@
 #include "app/onboarding/onboarding_page.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
+#include "data/repository/repository_holder.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/orders/sections/order_settlements_section.h"
