@@ -388,7 +388,7 @@ StandinStore StandinStore::demo()
              "service_case_edit.json",
              // ---- Parts of a case: Storgata's warehouse that the Bryggen workshop may deliver from
              "service_parts.json",
-             // ---- Quotes: the quote texts (e-mail in the tenant's language, SMS in another) and an e-mail-only customer's case
+             // ---- Quotes: the quote texts, e-mail in the tenant's language and SMS in another
              "service_quotes.json",
              // ---- Cases to set ready and to hand out: one in work at Storgata, one paid and ready, one ready to bill
              "service_ready_offer.json"

@@ -277,6 +277,18 @@ TEST_F(ServiceQuotesEndToEnd, APriceIsWithdrawnAndAnAnswerFromThePortalTakesTheA
 
 TEST_F(ServiceQuotesEndToEnd, AMessageToAnEmailOnlyCustomerAndAPublicDiagnosis)
 {
+    // A customer with an e-mail address only, and a case of hers at Storgata.
+    standin::StandinStore& store = h.standin().store();
+    standin::Json customer = *store.table("customers").find("cust-demo-2");
+    customer["customerUid"] = "cust-email-only";
+    customer["mobile"] = "";
+    customer["email"] = "tone.berg@epost.example";
+    store.table("customers").put("cust-email-only", customer);
+    standin::Json serviceOrder = *store.table("serviceOrders").find(kQuoteCaseUid);
+    serviceOrder["serviceOrderUid"] = kEmailOnlyCaseUid.toStdString();
+    serviceOrder["customerUid"] = "cust-email-only";
+    serviceOrder["customerName"] = "Tone Berg";
+    store.table("serviceOrders").put(kEmailOnlyCaseUid, serviceOrder);
     openCase(kEmailOnlyCaseUid);
     spawn(onWriteServiceOrderCaseMessage(pageField, caseCubit), "test");
     ASSERT_TRUE(pumpUntil([&] { return shown<ServiceOrderCaseMessageDialog>() != nullptr; }));

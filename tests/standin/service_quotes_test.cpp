@@ -16,7 +16,6 @@ QJsonObject quoteObject(const StandinServer::Answer& a) { return QJsonDocument::
 QByteArray quoteBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 const QString kQuoteCase = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-2");
-const QString kEmailOnlyCase = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-quote-1");
 const QString kMobileOnlyCase = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-edit-5403");
 const QString kClosedCase = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-9");
 
@@ -66,7 +65,7 @@ TEST_F(StandinServiceQuotes, AnOfferNeedsAnOpenCaseATextInTheTenantsLanguageAndT
     const Case cases[] = {
         {"closed", kClosedCase, {}, 409, "ErrServiceOrderClosed"},
         {"SMS text only in English", kQuoteCase, {"SMS"}, 400, "ErrNoQuoteTemplate"},
-        {"e-mail fine, SMS text missing", kEmailOnlyCase, {"EMAIL", "SMS"}, 400, "ErrNoQuoteTemplate"},
+        {"e-mail fine, SMS text missing", kQuoteCase, {"EMAIL", "SMS"}, 400, "ErrNoQuoteTemplate"},
         {"no e-mail address", kMobileOnlyCase, {"EMAIL"}, 400, "ErrNoCustomerAddress"},
         {"negative", kQuoteCase, {}, 400, "ErrBadRequest"},
     };
@@ -80,14 +79,15 @@ TEST_F(StandinServiceQuotes, AnOfferNeedsAnOpenCaseATextInTheTenantsLanguageAndT
     }
     EXPECT_EQ(quoteObject(server.answer("GET", kQuoteCase, kari, {})).value("quoteState").toString(), "NONE");
     EXPECT_TRUE(eventsOf(kQuoteCase, "QUOTE_SENT").isEmpty());
+    EXPECT_TRUE(eventsOf(kMobileOnlyCase, "QUOTE_SENT").isEmpty());
 
     // By e-mail: price and state set, logged with the amount, one message.
-    const auto sent = post(kEmailOnlyCase + "/quote", QJsonObject{{"quotedPrice", 150050}, {"notifications", QJsonArray{"EMAIL"}}});
+    const auto sent = post(kQuoteCase + "/quote", QJsonObject{{"quotedPrice", 150050}, {"notifications", QJsonArray{"EMAIL"}}});
     ASSERT_EQ(sent.status, 200) << sent.body.constData();
     (void)tallyra::standin::checkedBody(sent.body, "ServiceOrderResponseSchema");
     EXPECT_EQ(quoteObject(sent).value("quoteState").toString(), "SENT");
     EXPECT_EQ(quoteObject(sent).value("quotedPrice").toInteger(), 150050);
-    const QJsonArray logged = eventsOf(kEmailOnlyCase, "QUOTE_SENT");
+    const QJsonArray logged = eventsOf(kQuoteCase, "QUOTE_SENT");
     ASSERT_EQ(logged.size(), 1);
     EXPECT_EQ(logged.at(0).toObject().value("quoteAmount").toInteger(), 150050);
     const QJsonArray notified = logged.at(0).toObject().value("notifications").toArray();
