@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -147,6 +148,16 @@ ServiceOrdersFilterDialog::ServiceOrdersFilterDialog(ServiceOrdersFilterScope sc
     build();
     connect(m_scope.options.get(), &CubitBase::changed, this, &ServiceOrdersFilterDialog::renderOptions);
     connect(m_scope.list.get(), &CubitBase::changed, this, &ServiceOrdersFilterDialog::renderList);
+    // The body scrolls to the control that takes the focus, also with the arrow keys.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !isAncestorOf(now))
+            return;
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(now, 0, 24);
+                return;
+            }
+    });
 }
 
 ServiceOrdersFilterDialog::~ServiceOrdersFilterDialog() = default;
