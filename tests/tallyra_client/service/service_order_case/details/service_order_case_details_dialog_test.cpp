@@ -534,3 +534,21 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, UnreadableJobTypesShowTheCasesLinesAnd
 }
 
 } // namespace service_order_case_details_dialog_tests
+
+namespace service_order_case_details_dialog_tests {
+
+TEST_F(ServiceOrderCaseDetailsDialogTest, AQuickPickFillsDayAndTimeAndTheSummary)
+{
+    ServiceOrderCaseDetailsDialog* dialog = open("insured");
+    ServiceOrderReadyDateInputWidget* input = dialog->readyDateInput();
+    ASSERT_EQ(input->quickPickButtons().size(), 4);
+    // 10:02 in Oslo: in one hour, taken up to the next five minutes.
+    QTest::mouseClick(input->quickPickButtons().first(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return input->timeField()->text() == "11:05"; }));
+    EXPECT_EQ(input->dayField()->valueText(), "05.01.2026") << "the day field made anew shows the picked day";
+    EXPECT_EQ(dialog->details()->state().form.readyAtEstimateDay, std::optional<QDate>(QDate(2026, 1, 5)));
+    EXPECT_EQ(input->summaryText(), "Today 11:05");
+    EXPECT_EQ(QApplication::focusWidget(), input->quickPickButtons().first());
+}
+
+} // namespace service_order_case_details_dialog_tests
