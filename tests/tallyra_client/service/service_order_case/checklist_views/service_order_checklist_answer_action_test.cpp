@@ -17,6 +17,7 @@
 #include "support/pump.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/run_task.h"
 #include "tallyra_api/gen/ServiceOrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
@@ -141,7 +142,7 @@ protected:
     int declines = 0;
 };
 
-TEST_F(ServiceOrderChecklistAnswerActionTest, NothingIsSentWhileTheItemSavesOrTheCaseWritesItsStatus)
+TEST_F(ServiceOrderChecklistAnswerActionTest, NothingIsSentWhileTheItemSavesOrTheCaseWritesOrRereadsItsStatus)
 {
     holding("IN_PROGRESS");
     client->script("PUT", kAnswers, 200, QByteArray::fromStdString(actionCaseJson("IN_PROGRESS").dump()));
@@ -166,6 +167,22 @@ TEST_F(ServiceOrderChecklistAnswerActionTest, NothingIsSentWhileTheItemSavesOrTh
     ASSERT_TRUE(pumpUntil([&] { return *during; }));
     EXPECT_EQ(sent("PUT", kAnswers), 1);
     caseCubit->onStatusWriteEnded();
+
+    // And while the case is read again after a status write (the case read first; its other facts
+    // may fail here).
+    client->script("GET", kCase, 200, QByteArray::fromStdString(actionCaseJson("IN_PROGRESS").dump()));
+    runTask(caseCubit->onInit());
+    ASSERT_TRUE(caseCubit->state().serviceOrder.data.has_value());
+    client->script("GET", kCase, 200, QByteArray::fromStdString(actionCaseJson("IN_PROGRESS").dump()));
+    client->hold("GET", kCase);
+    spawn(caseCubit->onStatusWritten(), QStringLiteral("test status reread"));
+    ASSERT_TRUE(pumpUntil([&] { return caseCubit->state().isStatusRereading; }));
+    auto rereading = std::make_shared<bool>(false);
+    answer("Battery health read", false, "IN_PROGRESS", rereading);
+    ASSERT_TRUE(pumpUntil([&] { return *rereading; }));
+    EXPECT_EQ(sent("PUT", kAnswers), 1);
+    client->release("GET", kCase);
+    ASSERT_TRUE(pumpUntil([&] { return !caseCubit->state().isStatusRereading; }));
     EXPECT_EQ(writesStarted, 0) << "an answer in work starts no status write";
 }
 
