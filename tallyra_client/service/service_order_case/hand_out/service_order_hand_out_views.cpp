@@ -33,7 +33,6 @@ GlobalButton* handOutActionButton(const QString& label, const QString& hint, boo
     o.expandWidth = true;
     o.minimumWidth = 260;
     o.working = working;
-    o.labelMaxLines = 2;
     if (!hint.isEmpty())
         o.shortcutLabel = hint;
     auto* button = new GlobalButton(GlobalButtonKind::secondary, label, std::move(onPressed), o);
