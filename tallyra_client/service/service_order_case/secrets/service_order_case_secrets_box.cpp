@@ -243,6 +243,8 @@ ServiceOrderCaseSecretsBoxWidget::ServiceOrderCaseSecretsBoxWidget(TallyraUser u
     column->addWidget(m_retry, 0, Qt::AlignLeft);
     m_empty = secretPlainLabel(l.serviceOrderCaseSecretsEmpty());
     m_empty->setObjectName(QStringLiteral("ServiceOrderCaseSecretsEmpty"));
+    // Wrapped, so that the box keeps to the rail's width.
+    m_empty->setWordWrap(true);
     ControlStyles::label(m_empty, ControlText::body, palette.textHint);
     column->addWidget(m_empty);
     m_list = new QVBoxLayout;

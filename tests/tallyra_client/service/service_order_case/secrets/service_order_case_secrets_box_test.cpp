@@ -155,6 +155,19 @@ TEST_F(SecretsBoxViewTest, WithoutAccountsFieldsASingleIconAddsAPlainSecret)
     EXPECT_EQ(DialogHost::of(&windowWidget)->top(), nullptr);
 }
 
+TEST_F(SecretsBoxViewTest, TheEmptyBoxKeepsToTheNarrowestRailInEveryLanguage)
+{
+    for (const char* language : {"nb", "de", "fi"}) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(language));
+        makeBox(boxPage({}));
+        // The narrowest rail, 240 less its padding, holds the add button and the empty text.
+        EXPECT_LE(box->minimumSizeHint().width(), 240 - 2 * 16) << language;
+        delete box;
+        box = nullptr;
+    }
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+}
+
 TEST_F(SecretsBoxViewTest, WithAccountsFieldsTheAddButtonOpensAMenuThatNamesFieldsOnlyWhenThereAreTwo)
 {
     const QList<ServiceOrderCaseAccountsField> one{{"field-accounts", "App-kontoer"}};
