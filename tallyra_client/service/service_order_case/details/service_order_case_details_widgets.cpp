@@ -1,11 +1,17 @@
 #include "service/service_order_case/details/service_order_case_details_widgets.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -21,6 +27,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/small_views.h"
 #include "widgets/text_field.h"
+#include "widgets/tween.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -42,14 +49,52 @@ QString jobTypesFailureText(const AsyncData<QList<ServiceJobType>>& jobTypes)
                                                         : AppLocalizations::current().serviceOrderCaseJobTypesUnreachable();
 }
 
-// Scrolls w's end into view, then its start, in the scroll area around it.
-void revealInScroll(QWidget* w)
+constexpr int kRevealMs = 100;
+
+// The scroll value that shows [start, end): kept visible at its end, or at its start.
+int revealTarget(int value, int span, int start, int end, bool atEnd)
 {
-    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(p)) {
-            area->ensureWidgetVisible(w, 0, 0);
-            return;
-        }
+    if (atEnd) {
+        if (end > value + span)
+            return end - span;
+        return start < value ? start : value;
+    }
+    if (start < value)
+        return start;
+    return end > value + span ? std::min(start, end - span) : value;
+}
+
+// Scrolls w into view in the scroll area around it over 100 ms, then runs then.
+void revealInScroll(QWidget* w, bool atEnd, std::function<void()> then = {})
+{
+    QScrollArea* area = nullptr;
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p && !area; p = p->parentWidget())
+        area = qobject_cast<QScrollArea*>(p);
+    // Measured once the layouts asked for have run, the new detail included.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QScrollBar* bar = area && area->widget() ? area->verticalScrollBar() : nullptr;
+    const int top = bar ? w->mapTo(area->widget(), QPoint(0, 0)).y() : 0;
+    const int target = bar ? std::clamp(revealTarget(bar->value(), area->viewport()->height(), top, top + w->height(),
+                                                     atEnd),
+                                        bar->minimum(), bar->maximum())
+                           : 0;
+    if (!bar || target == bar->value()) {
+        if (then)
+            then();
+        return;
+    }
+    auto* tween = new ClockTween(kRevealMs, QEasingCurve::OutCubic, bar->value(), bar);
+    QPointer<QScrollBar> guarded(bar);
+    QObject::connect(tween, &ClockTween::valueChanged, bar, [guarded](double v) {
+        if (guarded)
+            guarded->setValue(int(std::lround(v)));
+    });
+    QObject::connect(tween, &ClockTween::finished, bar, [tween, then = std::move(then)] {
+        tween->deleteLater();
+        if (then)
+            then();
+    });
+    tween->animateTo(target);
 }
 
 } // namespace
@@ -248,10 +293,14 @@ void ServiceOrderCaseJobTypeRowWidget::toggle()
     QTimer::singleShot(0, this, [self = QPointer<ServiceOrderCaseJobTypeRowWidget>(this)] {
         if (!self || !self->isVisible())
             return;
+        auto unfoldInView = [self] {
+            if (self && self->isVisible() && self->m_unfold)
+                revealInScroll(self->m_unfold, false);
+        };
         if (self->m_detail)
-            revealInScroll(self->m_detail);
-        if (self->m_unfold)
-            revealInScroll(self->m_unfold);
+            revealInScroll(self->m_detail, true, unfoldInView);
+        else
+            unfoldInView();
     });
 }
 

@@ -514,6 +514,40 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, JobTypesListOfferedOnesThenRetiredOnes
     screenshot(&window, QStringLiteral("service-case-details-job-type-unfolded"));
 }
 
+TEST_F(ServiceOrderCaseDetailsDialogTest, AnUnfoldedJobTypeScrollsItsDetailIntoViewThenItsButtonEachIn100ms)
+{
+    window.resize(1280, 560);
+    scriptedLists = [this] { scriptLists(dialogFixture("jobTypesWithRetired")); };
+    ServiceOrderCaseDetailsDialog* dialog = open("insured", true);
+    ServiceOrderCaseJobTypeRowWidget* board = dialog->jobTypes()->rowOf("job-board");
+    ASSERT_NE(board, nullptr);
+    QScrollBar* bar = dialog->rowsArea()->verticalScrollBar();
+    board->unfoldButton()->setFocus(Qt::OtherFocusReason);
+    pumpEvents(10);
+    const int before = bar->value();
+    tap(Qt::Key_Space);
+    settleLayouts();
+    pumpEvents(10);
+    ASSERT_NE(board->detail(), nullptr);
+    QWidget* viewport = dialog->rowsArea()->viewport();
+    auto bottomOf = [&](QWidget* w) { return w->mapTo(viewport, QPoint(0, w->height())).y(); };
+    auto topOf = [&](QWidget* w) { return w->mapTo(viewport, QPoint(0, 0)).y(); };
+    ASSERT_GT(bottomOf(board->detail()), viewport->height()) << "the unfolded detail must start out of view here";
+    EXPECT_EQ(bar->value(), before) << "jumped instead of scrolling over 100 ms";
+
+    clock->advance(50);
+    pumpEvents(5);
+    EXPECT_GT(bar->value(), before);
+    EXPECT_GT(bottomOf(board->detail()), viewport->height()) << "half way, not there yet";
+    clock->advance(50);
+    pumpEvents(5);
+    EXPECT_LE(bottomOf(board->detail()), viewport->height()) << "the detail's end is in view";
+    clock->advance(120);
+    pumpEvents(5);
+    EXPECT_GE(topOf(board->unfoldButton()), 0) << "then the unfold button's start";
+    EXPECT_LE(bottomOf(board->unfoldButton()), viewport->height());
+}
+
 TEST_F(ServiceOrderCaseDetailsDialogTest, UnreadableJobTypesShowTheCasesLinesAndTheReason)
 {
     scriptedLists = [this] {
