@@ -13,6 +13,7 @@
 #include "app/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
+#include "widgets/info_views.h"
 #include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
@@ -172,12 +173,27 @@ ServiceOrderIntakeJobTypeDetailWidget::ServiceOrderIntakeJobTypeDetailWidget(Ser
                     break;
                 }
             column->addSpacing(8);
+            // The product's picture, 32 wide, beside its name and the suggestion's note.
+            auto* row = new QHBoxLayout;
+            row->setSpacing(8);
+            if (found) {
+                auto* image = new GlobalImageWidget(found->coverImage.thumbnailUrl.isEmpty()
+                                                        ? found->coverImage.mainUrl
+                                                        : found->coverImage.thumbnailUrl,
+                                                    32);
+                image->setObjectName(QStringLiteral("ServiceOrderJobTypeProductImage"));
+                row->addWidget(image, 0, Qt::AlignTop);
+            }
+            auto* texts = new QVBoxLayout;
+            texts->setSpacing(0);
             QLabel* name = found ? jobTypeDetailText(found->name, text.bodyMedium.withWeight(500))
                                  : jobTypeDetailText(l.serviceIntakeProductUnreadable(), muted);
             name->setObjectName(QStringLiteral("ServiceOrderJobTypeProduct"));
-            column->addWidget(name);
+            texts->addWidget(name);
             if (!suggestion.note.isEmpty())
-                column->addWidget(jobTypeDetailText(suggestion.note, muted));
+                texts->addWidget(jobTypeDetailText(suggestion.note, muted));
+            row->addLayout(texts, 1);
+            column->addLayout(row);
         }
     }
 }

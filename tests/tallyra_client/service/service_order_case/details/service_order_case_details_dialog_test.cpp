@@ -22,6 +22,7 @@
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/service_order_intake/widgets/service_order_intake_job_type_detail.h"
 #include "service/widgets/service_order_ready_date_input.h"
+#include "widgets/info_views.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -498,6 +499,14 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, JobTypesListOfferedOnesThenRetiredOnes
     for (QLabel* label : board->detail()->findChildren<QLabel*>("ServiceOrderJobTypeProduct"))
         products.append(label->text());
     EXPECT_EQ(products, (QStringList{"DC jack USB-C", "This product could not be read from the catalogue."}));
+    // The product read shows its picture 32 wide; the unreadable one none.
+    const auto images = board->detail()->findChildren<GlobalImageWidget*>("ServiceOrderJobTypeProductImage");
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images.first()->width(), 32);
+    EXPECT_LT(images.first()->geometry().right(),
+              board->detail()->findChildren<QLabel*>("ServiceOrderJobTypeProduct").first()->mapTo(
+                  board->detail(), QPoint(0, 0)).x())
+        << "the picture stands before the name";
     tap(Qt::Key_Up);
     pumpEvents(5);
     EXPECT_EQ(QApplication::focusWidget(), jobTypes->checkRowOf("job-board")->row());
