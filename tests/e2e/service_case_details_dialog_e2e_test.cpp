@@ -18,6 +18,7 @@
 #include "data/repository/repository_holder.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/details/service_order_case_details_dialog.h"
+#include "service/service_order_case/details/service_order_case_ready_date_field.h"
 #include "service/service_order_case/details/service_order_case_details_widgets.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/service_order_case_details_traversal_policy.h"

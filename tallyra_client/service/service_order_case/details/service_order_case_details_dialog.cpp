@@ -1,5 +1,7 @@
 #include "service/service_order_case/details/service_order_case_details_dialog.h"
 
+#include "service/service_order_case/details/service_order_case_ready_date_field.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -805,10 +807,9 @@ void ServiceOrderCaseDetailsDialog::renderReadyDate(const ServiceOrderCaseDetail
         if (self)
             self->renderReadyDate(details->state());
     };
-    if (!m_readyInput || m_readyDateBuiltFor != m_readyDateResets) {
+    if (!m_readyInput || m_readyInput->resetCounter() != m_readyDateResets) {
         const bool hadFocus = m_readyInput && m_readyInput->isAncestorOf(QApplication::focusWidget());
-        m_readyDateBuiltFor = m_readyDateResets;
-        m_readyInput = new ServiceOrderReadyDateInputWidget(args);
+        m_readyInput = new ServiceOrderCaseReadyDateFieldWidget(args, m_readyDateResets);
         m_rows->byKey.value(kReadyDateRow)->setField(m_readyInput);
         m_rows->linesShape = QStringLiteral("-");
         if (hadFocus && m_readyInput->noDateButton())

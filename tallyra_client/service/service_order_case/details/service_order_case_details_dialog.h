@@ -27,6 +27,7 @@ class GlobalButton;
 class GlobalDialog;
 class ServiceOrderCaseCubit;
 class ServiceOrderCaseDetailRowWidget;
+class ServiceOrderCaseReadyDateFieldWidget;
 class ServiceOrderCaseDetailsTextFieldWidget;
 class ServiceOrderCaseDetailsTraversalPolicy;
 class ServiceOrderCaseJobTypesWidget;
@@ -54,7 +55,7 @@ public:
     // The row of the key ("ServiceOrderCaseDetailsCoverage"), or null while it is not shown.
     ServiceOrderCaseDetailRowWidget* row(const QString& key) const;
     QScrollArea* rowsArea() const { return m_scroll; }
-    ServiceOrderReadyDateInputWidget* readyDateInput() const { return m_readyInput; }
+    ServiceOrderCaseReadyDateFieldWidget* readyDateInput() const { return m_readyInput; }
     ServiceOrderCaseJobTypesWidget* jobTypes() const { return m_jobTypes; }
     GlobalButton* saveButton() const { return m_saveButton; }
     GlobalButton* cancelButton() const { return m_cancelButton; }
@@ -114,9 +115,8 @@ private:
     // The dropdown that starts focused.
     FocusNode* m_firstFocus = nullptr;
     int m_readyDateResets = 0;
-    int m_readyDateBuiltFor = -1;
 
-    ServiceOrderReadyDateInputWidget* m_readyInput = nullptr;
+    ServiceOrderCaseReadyDateFieldWidget* m_readyInput = nullptr;
     ServiceOrderCaseJobTypesWidget* m_jobTypes = nullptr;
     GlobalButton* m_saveButton = nullptr;
     GlobalButton* m_cancelButton = nullptr;

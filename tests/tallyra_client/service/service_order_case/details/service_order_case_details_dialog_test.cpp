@@ -21,6 +21,7 @@
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/service_order_intake/widgets/service_order_intake_job_type_detail.h"
+#include "service/service_order_case/details/service_order_case_ready_date_field.h"
 #include "service/widgets/service_order_ready_date_input.h"
 #include "widgets/info_views.h"
 #include "support/device_context_fixture.h"
