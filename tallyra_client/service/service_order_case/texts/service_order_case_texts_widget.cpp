@@ -645,7 +645,6 @@ void ServiceOrderCaseTextsWidget::rebuild()
         delete m_diagnosis.data();
     if (!sections.resolution)
         delete m_resolution.data();
-    m_addButtons.clear();
     if (sections.diagnosis)
         updateSection(m_diagnosis, ServiceEventTypeENUM::diagnosis, m_inputs.diagnosisEntries);
     if (sections.resolution)
@@ -698,11 +697,27 @@ void ServiceOrderCaseTextsWidget::updateSection(QPointer<QWidget>& slot, Service
     }
     QWidget* section = slot;
     auto* column = static_cast<QVBoxLayout*>(section->layout());
-    // Everything but the blocks is made again.
+    // The heading line stays while its add button does, so a focused button keeps the focus (and
+    // a dialog it opened can hand the focus back to it).
+    QPointer<QWidget>& headingLine = m_headingLines[int(type)];
+    const bool adds = bool(m_inputs.onTextAdded);
+    // What the heading shows: made again when the theme or the language changed it.
+    const QString headingShape = QStringLiteral("%1/%2/%3")
+                                     .arg(textsChipColors(type).first.rgba())
+                                     .arg(l.serviceOrderCaseAddDiagnosis(), l.serviceEventTypeDiagnosisLabel());
+    if (headingLine
+        && (headingLine->parentWidget() != section || bool(m_addButtons.value(int(type))) != adds
+            || headingLine->property("tallyraHeadingShape").toString() != headingShape)) {
+        delete headingLine.data();
+        headingLine = nullptr;
+    }
+    // Everything but the heading and the blocks is made again.
     QList<QWidget*> blocks;
     for (auto& block : m_blocks)
         if (block && block->parentWidget() == section)
             blocks.append(block);
+    if (headingLine)
+        blocks.append(headingLine);
     while (QLayoutItem* item = column->takeAt(0)) {
         if (QWidget* w = item->widget(); w && !blocks.contains(w))
             delete w;
@@ -715,27 +730,35 @@ void ServiceOrderCaseTextsWidget::updateSection(QPointer<QWidget>& slot, Service
         delete item;
     }
 
-    auto* headingLine = new QWidget;
-    auto* heading = new QHBoxLayout(headingLine);
-    heading->setContentsMargins(0, 0, 0, 0);
-    heading->setSpacing(8);
-    heading->addWidget(new TextsKindChip(type), 0, Qt::AlignVCenter);
-    heading->addStretch(1);
-    if (m_inputs.onTextAdded) {
-        ButtonOptions options;
-        options.symbol = kTextsAddGlyph;
-        auto add = m_inputs.onTextAdded;
-        auto* button = new GlobalButton(
-            GlobalButtonKind::icon, QString(), [add, type] { add(type); }, options);
-        const QString tip = type == ServiceEventTypeENUM::diagnosis ? l.serviceOrderCaseAddDiagnosis()
-                                                                    : l.serviceOrderCaseAddResolution();
-        button->setToolTip(tip);
-        button->setAccessibleName(tip);
-        button->setObjectName(type == ServiceEventTypeENUM::diagnosis
-                                  ? QStringLiteral("ServiceOrderCaseAddDiagnosis")
-                                  : QStringLiteral("ServiceOrderCaseAddResolution"));
-        m_addButtons.insert(int(type), button);
-        heading->addWidget(button, 0, Qt::AlignVCenter);
+    if (!headingLine) {
+        headingLine = new QWidget;
+        headingLine->setProperty("tallyraHeadingShape", headingShape);
+        auto* heading = new QHBoxLayout(headingLine);
+        heading->setContentsMargins(0, 0, 0, 0);
+        heading->setSpacing(8);
+        heading->addWidget(new TextsKindChip(type), 0, Qt::AlignVCenter);
+        heading->addStretch(1);
+        m_addButtons.remove(int(type));
+        if (adds) {
+            ButtonOptions options;
+            options.symbol = kTextsAddGlyph;
+            auto* button = new GlobalButton(
+                GlobalButtonKind::icon, QString(),
+                [this, type] {
+                    if (m_inputs.onTextAdded)
+                        m_inputs.onTextAdded(type);
+                },
+                options);
+            const QString tip = type == ServiceEventTypeENUM::diagnosis ? l.serviceOrderCaseAddDiagnosis()
+                                                                        : l.serviceOrderCaseAddResolution();
+            button->setToolTip(tip);
+            button->setAccessibleName(tip);
+            button->setObjectName(type == ServiceEventTypeENUM::diagnosis
+                                      ? QStringLiteral("ServiceOrderCaseAddDiagnosis")
+                                      : QStringLiteral("ServiceOrderCaseAddResolution"));
+            m_addButtons.insert(int(type), button);
+            heading->addWidget(button, 0, Qt::AlignVCenter);
+        }
     }
     column->addWidget(headingLine);
 

@@ -171,6 +171,7 @@ private:
     QHash<QString, FocusNode*> m_editNodes;
     QHash<QString, QPointer<ServiceOrderCaseTextBlockWidget>> m_blocks;
     QHash<int, QPointer<GlobalButton>> m_addButtons;
+    QHash<int, QPointer<QWidget>> m_headingLines;
 };
 
 } // namespace tallyra

@@ -3,6 +3,7 @@
 #include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/dialog/service_order_case_shortcuts.h"
+#include "service/service_order_case/messages/service_order_case_text_event_dialog.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/texts/service_order_case_texts_widget.h"
@@ -103,6 +104,13 @@ void ServiceOrderCaseWritingPlacement::place(QWidget* dialog, const std::shared_
     texts.canEditText = [reach, userUid](const ServiceEvent& event) {
         return serviceOrderCaseCanEditEntry(event, reach, userUid);
     };
+    // A diagnosis or resolution is written by the stores that take part, closed cases included.
+    if (takesPart)
+        texts.onTextAdded = [at, weak](ServiceEventTypeENUM type) {
+            auto held = weak.lock();
+            if (held && at)
+                spawn(onWriteServiceOrderCaseTextEvent(at, held, type), QStringLiteral("case text event"));
+        };
     if (editable)
         texts.onDescriptionSaved = [weak](QString description) {
             ServiceOrderUpdate update;

@@ -9,9 +9,11 @@
 #include "core/state/spawn.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/messages/service_order_case_text_event_dialog.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/texts/service_order_case_texts_widget.h"
 #include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
 #include "support/keys.h"
@@ -25,6 +27,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -49,6 +52,41 @@ QCoro::Task<void> writeFields(std::shared_ptr<ServiceOrderCaseCubit> cubit, Serv
 {
     auto writing = cubit->onFieldsUpdated(std::move(update));
     *into = co_await std::move(writing);
+}
+
+QByteArray jsonBody(const api::Json& json) { return QByteArray::fromStdString(json.dump()); }
+
+api::Json eventsPage(api::Json items)
+{
+    const auto n = items.size();
+    return {{"items", std::move(items)}, {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", n}}}};
+}
+
+// A phone repair type that shows diagnosis and resolution.
+api::Json phoneTypes()
+{
+    return eventsPage(api::Json::array({{{"serviceTypeUid", "type-phone"},
+                                         {"tenantUid", "tenant-1"},
+                                         {"name", "Phone"},
+                                         {"deprecated", false},
+                                         {"additionalTermsText", ""},
+                                         {"iconKey", "phone"},
+                                         {"showsDiagnosisAndResolution", true}}}));
+}
+
+// The diagnosis as the backend logs it: the sent uid, note and visibility, written at store-1.
+api::Json loggedDiagnosis(const api::Json& sent)
+{
+    api::Json e = loadWireFixture("service_models", "events.json").at("items").at(0);
+    e["serviceEventUid"] = sent.value("serviceEventUid", "");
+    e["serviceOrderUid"] = "case-dialog-1";
+    e["storeUid"] = "store-1";
+    e["eventType"] = "DIAGNOSIS";
+    e["note"] = sent.value("note", "");
+    e["visibility"] = sent.value("visibility", "");
+    e["serviceStatusUid"] = "";
+    e["notifications"] = api::Json::array();
+    return e;
 }
 
 struct Opened {
@@ -251,6 +289,97 @@ TEST_F(ServiceOrderCaseDialogTest, AReadOnlyDialogShowsTheReachLineAndOnlyItsPap
     EXPECT_EQ(papers, 1);
     EXPECT_EQ(status, 0);
     screenshot(&window, QStringLiteral("service-case-dialog-read-only"));
+}
+
+TEST_F(ServiceOrderCaseDialogTest, TheTextsAddButtonWritesADiagnosisThatThenHeadsItsSection)
+{
+    const QString uid = caseUid("ownReady");
+    const QString events = kCases + uid + "/events";
+    client->script("GET", QStringLiteral("/tenants/tenant-1/serviceorders/types"), 200, jsonBody(phoneTypes()));
+    client->script("GET", events, 200, jsonBody(eventsPage(api::Json::array())));
+    Opened out;
+    ServiceOrderCaseDialog* dialog = openLoaded(out, "ownReady");
+    auto* texts = dialog->findChild<ServiceOrderCaseTextsWidget*>();
+    ASSERT_NE(texts, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return texts->findChild<QWidget*>("ServiceOrderCaseTextsNothing") != nullptr; }));
+    QPointer<GlobalButton> addDiagnosis = texts->addButton(ServiceEventTypeENUM::diagnosis);
+    ASSERT_NE(addDiagnosis, nullptr);
+    ASSERT_NE(texts->addButton(ServiceEventTypeENUM::resolution), nullptr);
+    EXPECT_EQ(addDiagnosis->toolTip(), QStringLiteral("Add diagnosis"));
+
+    // Enter on the focused add button opens the dialog with the text field focused.
+    addDiagnosis->setFocus();
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<ServiceOrderCaseTextEventDialog*>() != nullptr; }));
+    auto* write = window.findChild<ServiceOrderCaseTextEventDialog*>();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == write->textField()->editor(); }));
+    typeText(QStringLiteral("  Flex cable to the display is torn  "));
+    screenshot(&window, QStringLiteral("service-case-texts-add-diagnosis"));
+
+    // The write, then the reread of the case that brings the diagnosis back.
+    client->script("POST", events, 201, jsonBody(loggedDiagnosis({{"serviceEventUid", "ev-answered"}})));
+    client->hold("POST", events);
+    client->script("GET", kCases + uid, 200, caseBody("ownReady"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const auto& sent : client->sent)
+            if (sent.method == "POST" && sent.url.path() == events)
+                return true;
+        return false;
+    }));
+    api::Json body;
+    for (const auto& sent : client->sent)
+        if (sent.method == "POST" && sent.url.path() == events)
+            body = api::Json::parse(sent.bodyText().value_or("{}").toStdString());
+    EXPECT_EQ(body.value("note", ""), "Flex cable to the display is torn");
+    EXPECT_EQ(body.value("visibility", ""), "INTERNAL");
+    EXPECT_EQ(body.value("eventType", ""), "DIAGNOSIS");
+    const api::Json logged = loggedDiagnosis(body);
+    const QString loggedUid = QString::fromStdString(logged.value("serviceEventUid", ""));
+    ASSERT_FALSE(loggedUid.isEmpty());
+    client->script("GET", events, 200, jsonBody(eventsPage(api::Json::array({logged}))));
+    client->release("POST", events);
+
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<ServiceOrderCaseTextEventDialog*>() == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return texts->block(loggedUid) != nullptr; }, 5000));
+    settleLayouts();
+    pumpEvents(20);
+    EXPECT_EQ(texts->block(loggedUid)->event().note, QStringLiteral("Flex cable to the display is torn"));
+    EXPECT_EQ(texts->section(ServiceEventTypeENUM::diagnosis)->findChild<QWidget*>("ServiceOrderCaseTextsNothing"),
+              nullptr);
+    EXPECT_NE(texts->section(ServiceEventTypeENUM::resolution)->findChild<QWidget*>("ServiceOrderCaseTextsNothing"),
+              nullptr);
+    // The button outlived the reread, so the focus came back to it.
+    ASSERT_FALSE(addDiagnosis.isNull());
+    EXPECT_EQ(texts->addButton(ServiceEventTypeENUM::diagnosis), addDiagnosis.data());
+    EXPECT_TRUE(addDiagnosis->hasFocus());
+    screenshot(&window, QStringLiteral("service-case-texts-diagnosis-added"));
+}
+
+TEST_F(ServiceOrderCaseDialogTest, AReadOnlyOrAnotherStoresCaseOffersNoAddButtons)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        bool readOnly;
+    } const cases[] = {
+        {"read-only", "ownReady", true},
+        {"another store's case", "otherStore", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        client->script("GET", QStringLiteral("/tenants/tenant-1/serviceorders/types"), 200, jsonBody(phoneTypes()));
+        Opened out;
+        ServiceOrderCaseDialog* dialog = openLoaded(out, k.key, k.readOnly);
+        ASSERT_NE(dialog->caseView(), nullptr);
+        auto* texts = dialog->findChild<ServiceOrderCaseTextsWidget*>();
+        ASSERT_NE(texts, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return texts->section(ServiceEventTypeENUM::diagnosis) != nullptr; }));
+        EXPECT_EQ(texts->addButton(ServiceEventTypeENUM::diagnosis), nullptr);
+        EXPECT_EQ(texts->addButton(ServiceEventTypeENUM::resolution), nullptr);
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return out.done; }));
+    }
 }
 
 TEST(ServiceOrderCaseShortcuts, TheTableBindsEachKeyByItsCondition)

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -193,6 +194,31 @@ TEST_F(ServiceOrderCaseTextsTest, PencilsOnlyOnOnesOwnEntriesAndAddButtonsOnlyFo
     EXPECT_EQ(texts->addButton(ServiceEventTypeENUM::diagnosis), nullptr);
     EXPECT_EQ(texts->addButton(ServiceEventTypeENUM::resolution), nullptr);
     EXPECT_EQ(texts->block(QStringLiteral("d-int"))->editButton(), nullptr);
+
+    // Taking part again brings them back. A colleague's newer diagnosis arriving while the add
+    // button has the focus keeps the button and its focus, and the button runs the newest action.
+    QList<ServiceEventTypeENUM> addedLater;
+    ServiceOrderCaseTextsInputs again = in;
+    again.onTextAdded = [&](ServiceEventTypeENUM type) { addedLater.append(type); };
+    texts->setInputs(again);
+    settleLayouts();
+    QPointer<GlobalButton> addDiagnosis = texts->addButton(ServiceEventTypeENUM::diagnosis);
+    ASSERT_FALSE(addDiagnosis.isNull());
+    addDiagnosis->setFocus();
+    ASSERT_TRUE(addDiagnosis->hasFocus());
+    again.diagnosisEntries[0] =
+        textEvent("d-new", ServiceEventTypeENUM::diagnosis, VisibilityENUM::internal, kColleague, "Flex cable torn");
+    again.onTextAdded = [&](ServiceEventTypeENUM type) { addedLater.append(type); };
+    texts->setInputs(again);
+    settleLayouts();
+    ASSERT_NE(texts->block(QStringLiteral("d-new")), nullptr);
+    EXPECT_EQ(texts->block(QStringLiteral("d-int")), nullptr);
+    ASSERT_FALSE(addDiagnosis.isNull());
+    EXPECT_EQ(texts->addButton(ServiceEventTypeENUM::diagnosis), addDiagnosis.data());
+    EXPECT_TRUE(addDiagnosis->hasFocus());
+    QTest::mouseClick(addDiagnosis, Qt::LeftButton);
+    EXPECT_EQ(addedLater, QList<ServiceEventTypeENUM>{ServiceEventTypeENUM::diagnosis});
+    EXPECT_EQ(added.size(), 1) << "the first action is not run again";
 }
 
 TEST_F(ServiceOrderCaseTextsTest, FiveLinesClampToThreeWithShowMoreTwoLinesHaveNoneAndAWideningResizeRemovesIt)
