@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -16,10 +18,12 @@
 #include "data/repository/service_repository.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/messages/service_order_case_text_event_dialog.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/terms/service_order_terms_dialog.h"
+#include "service/service_order_case/texts/service_order_case_texts_widget.h"
 #include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_state_chip.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
@@ -30,6 +34,7 @@
 #include "support/qstring_printer.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
+#include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
 
@@ -193,6 +198,60 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, TheShelfBoxWritesTheShelfToTheCase)
     ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
     EXPECT_TRUE(out.result->hasChanged);
     EXPECT_TRUE(stack.openServiceOrderUids().isEmpty());
+}
+
+TEST_F(ServiceOrderCaseDialogEndToEnd, TheTextsBoxAddsAnInternalDiagnosisBesideTheCustomersOne)
+{
+    const QString uid = QStringLiteral("service-case-detail-1");
+    const auto diagnosesInStore = [&] {
+        QList<standin::Json> found;
+        for (const auto& [eventUid, row] : h.standin().store().table("serviceEvents").rows())
+            if (row.value("serviceOrderUid", "") == uid.toStdString() && row.value("eventType", "") == "DIAGNOSIS")
+                found.append(row);
+        return found;
+    };
+    const qsizetype seeded = diagnosesInStore().size();
+    CaseDialogOpened out;
+    ServiceOrderCaseDialog* dialog = open(out, uid);
+    auto* texts = dialog->findChild<ServiceOrderCaseTextsWidget*>();
+    ASSERT_NE(texts, nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return texts->addButton(ServiceEventTypeENUM::diagnosis) != nullptr; }));
+    QTest::mouseClick(texts->addButton(ServiceEventTypeENUM::diagnosis), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseTextEventDialog*>() != nullptr; }));
+    auto* write = window.findChild<ServiceOrderCaseTextEventDialog*>();
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == write->textField()->editor(); }));
+    EXPECT_EQ(write->visibility(), VisibilityENUM::internal);
+    test::typeText(QStringLiteral("Sensor cable chafed at the chain stay "));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseTextEventDialog*>() == nullptr; }, 15000));
+
+    const QList<standin::Json> diagnoses = diagnosesInStore();
+    ASSERT_EQ(diagnoses.size(), seeded + 1);
+    standin::Json added;
+    for (const standin::Json& row : diagnoses)
+        if (row.value("note", "") == "Sensor cable chafed at the chain stay")
+            added = row;
+    ASSERT_FALSE(added.is_null()) << "the trimmed text is logged";
+    EXPECT_EQ(added.value("visibility", ""), "INTERNAL");
+    EXPECT_EQ(added.value("storeUid", ""), "store-demo-1");
+    EXPECT_TRUE(added.value("notifications", standin::Json::array()).empty()) << "a diagnosis sends nothing";
+
+    // The reread puts it in the box as the internal diagnosis, above the customer's.
+    const QString addedUid = QString::fromStdString(added.value("serviceEventUid", ""));
+    ASSERT_TRUE(test::pumpUntil([&] { return texts->block(addedUid) != nullptr; }, 15000));
+    EXPECT_EQ(texts->block(addedUid)->event().visibility, VisibilityENUM::internal);
+    test::settleLayouts();
+    test::pumpEvents(30);
+    QList<ServiceOrderCaseTextBlockWidget*> blocks =
+        texts->section(ServiceEventTypeENUM::diagnosis)->findChildren<ServiceOrderCaseTextBlockWidget*>();
+    ASSERT_EQ(blocks.size(), 2);
+    std::sort(blocks.begin(), blocks.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    EXPECT_EQ(blocks.first()->event().serviceEventUid, addedUid);
+    EXPECT_EQ(blocks.last()->event().visibility, VisibilityENUM::public_);
+    test::screenshot(&window, QStringLiteral("service-case-e2e-diagnosis-added"));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
+    EXPECT_TRUE(out.result->hasChanged);
 }
 
 TEST_F(ServiceOrderCaseDialogEndToEnd, AnotherStoresCaseShowsWhyItIsReadOnlyAndStillClosesOnEscape)
