@@ -378,7 +378,8 @@ void GlobalTextFieldWidget::onFocusChange(QWidget*, QWidget* now)
     } else {
         return;
     }
-    if (m_options.suffixBuilder)
+    // A window being hidden (or closed while it is destroyed) takes no new parts.
+    if (m_options.suffixBuilder && !window()->testAttribute(Qt::WA_WState_Hidden))
         rebuildSuffix();
 }
 

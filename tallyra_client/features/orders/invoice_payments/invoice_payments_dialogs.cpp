@@ -10,6 +10,8 @@
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/color_theme.h"
+#include "core/theme/control_styles.h"
 #include "core/time/date_utils.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/models/device_info.h"
@@ -129,7 +131,15 @@ RegisterPaymentView::RegisterPaymentView(std::shared_ptr<RegisterPaymentCubit> c
     GlobalAmountTextFieldOptions amount;
     amount.autofocus = true;
     const QString currency = paymentsCurrency();
-    amount.label = currency.isEmpty() ? l.amount() : l.amount() + QStringLiteral(" (") + currency + QStringLiteral(")");
+    amount.label = l.amount();
+    if (!currency.isEmpty())
+        amount.suffixBuilder = [currency](bool) -> QWidget* {
+            auto* code = new QLabel(currency);
+            code->setTextFormat(Qt::PlainText);
+            code->setObjectName(QStringLiteral("registerPaymentCurrency"));
+            ControlStyles::label(code, ControlText::body, ThemeManager::instance().palette().textMedium);
+            return code;
+        };
     amount.initialText = s.amount > 0 ? Price::fromInt(s.amount).displayableRaw() : QString();
     amount.textAlign = Qt::AlignCenter;
     amount.allowZero = false;
@@ -139,7 +149,7 @@ RegisterPaymentView::RegisterPaymentView(std::shared_ptr<RegisterPaymentCubit> c
     };
     m_amount = new GlobalAmountTextFieldWidget(amount);
     m_amount->setObjectName(QStringLiteral("registerPaymentAmount"));
-    pair->addWidget(m_amount, 1);
+    pair->addWidget(m_amount, 1, Qt::AlignTop);
     GlobalDateFieldOptions paid;
     paid.label = l.paid();
     if (s.paidAt)
@@ -152,7 +162,7 @@ RegisterPaymentView::RegisterPaymentView(std::shared_ptr<RegisterPaymentCubit> c
     };
     m_paid = new GlobalDateFieldWidget(paid);
     m_paid->setObjectName(QStringLiteral("registerPaymentPaid"));
-    pair->addWidget(m_paid, 1);
+    pair->addWidget(m_paid, 1, Qt::AlignTop);
     formColumn->addLayout(pair);
     GlobalTextFieldOptions reference;
     reference.label = l.externalReference();
@@ -184,11 +194,12 @@ RegisterPaymentView::~RegisterPaymentView() = default;
 
 void RegisterPaymentView::submit()
 {
-    if (m_registered || m_cubit->state().registerPaymentState.isInProgress() || m_cubit->state().amount <= 0)
+    if (m_registered || m_cubit->state().registerPaymentState.isInProgress())
         return;
+    // The form says why first: an empty or zero amount shows its reason under the field.
     const bool amountBad = m_amount->validate().has_value();
     const bool dateBad = m_paid->validate().has_value();
-    if (amountBad || dateBad)
+    if (amountBad || dateBad || m_cubit->state().amount <= 0)
         return;
     spawn(m_cubit->onSubmitted(), QStringLiteral("RegisterPaymentView.submit"));
 }

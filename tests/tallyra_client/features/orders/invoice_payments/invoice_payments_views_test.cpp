@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "app/device/device_manager.h"
 #include "core/time/date_utils.h"
 #include "data/repository/customer_repository.h"
 #include "features/orders/invoice_payments/invoice_payments_dialogs.h"
@@ -142,6 +144,45 @@ TEST_F(InvoicePaymentsViewsTest, APaidInvoiceStartsAtZeroWithRegisterDisabled)
     pumpEvents(10);
     EXPECT_TRUE(view->registerButton()->isEnabled());
     screenshot(&window, "register_payment_paid_in_full");
+}
+
+TEST_F(InvoicePaymentsViewsTest, ASubmitWithoutAValidAmountSaysWhyAndSendsNothing)
+{
+    auto* view = openRegister(paymentsViewsInvoice(200000, 50000), out);
+    ASSERT_NE(view, nullptr);
+    GlobalTextFieldWidget* field = view->amountField()->field();
+    const QString currency = DeviceManager::instance().deviceInfo().currencyCode();
+    ASSERT_FALSE(currency.isEmpty());
+    EXPECT_FALSE(field->options().label.contains(currency)) << "the caption is the amount alone";
+    bool suffixShown = false;
+    for (QLabel* l : field->findChildren<QLabel*>())
+        suffixShown = suffixShown || (l->text() == currency && l->isVisibleTo(field));
+    EXPECT_TRUE(suffixShown) << "the currency code follows the typed amount";
+
+    EXPECT_EQ(field->shownError(), QString()) << "no error before a submit";
+    const struct {
+        const char* typed;
+        bool required;
+    } cases[] = {{"", true}, {"0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* line = field->lineEdit();
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Backspace);
+        typeText(QString::fromLatin1(c.typed));
+        pumpEvents(10);
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        pumpEvents(20);
+        if (c.required) {
+            EXPECT_EQ(field->shownError(), QStringLiteral("The field is required."));
+        } else {
+            EXPECT_FALSE(field->shownError().isEmpty()) << "zero is refused with a reason";
+        }
+        EXPECT_TRUE(ctx.pathsOf("POST").isEmpty());
+        EXPECT_FALSE(out.done);
+    }
+    screenshot(&window, "register_payment_zero_refused");
 }
 
 TEST_F(InvoicePaymentsViewsTest, AFailedRegistrationKeepsTheDialog)
