@@ -354,13 +354,16 @@ TEST_F(OrderDetailsDialogTest, AnOpenOrderCannotBeEditedAndInViewModeCannotBeOpe
     struct Case {
         const char* name;
         bool viewMode;
+        bool openInSale;
     };
-    for (const Case c : {Case{"view mode", true}, Case{"not in view mode", false}}) {
+    for (const Case c : {Case{"view mode", true, false}, Case{"not in view mode", false, false},
+                         Case{"open in the sale", false, true}}) {
         SCOPED_TRACE(c.name);
         closed = {};
         given = detailsDialogOrder("OPEN", "NOT_STARTED", "NOT_STARTED",
                                    [](api::Json& o) { o["internalNote"] = "Kunden ringer"; });
         fake.order = given;
+        orderOpenInSale = c.openInSale ? given.orderUid : QString();
         open({.viewMode = c.viewMode});
         ASSERT_NE(left(), nullptr);
         EXPECT_EQ(left()->viewModeBox() != nullptr, c.viewMode);
@@ -368,7 +371,7 @@ TEST_F(OrderDetailsDialogTest, AnOpenOrderCannotBeEditedAndInViewModeCannotBeOpe
         ASSERT_NE(left()->notesSection()->visibleNote(), nullptr);
         EXPECT_EQ(left()->notesSection()->visibleNote()->editButton(), nullptr) << "an open order's notes stay";
         ASSERT_NE(action("open"), nullptr);
-        EXPECT_EQ(action("open")->isEnabled(), !c.viewMode);
+        EXPECT_EQ(action("open")->isEnabled(), !c.viewMode && !c.openInSale);
         if (c.viewMode)
             screenshot(&window, "order_details_open_view_mode");
         // Line actions only outside view mode.
@@ -385,13 +388,18 @@ TEST_F(OrderDetailsDialogTest, AnOpenOrderCannotBeEditedAndInViewModeCannotBeOpe
             [&] { return window.findChild<QWidget*>(QStringLiteral("orderItemActionsPopover")) != nullptr; }, 500);
         EXPECT_EQ(actionsOpened, !c.viewMode);
         if (actionsOpened) {
-            auto* note = window.findChild<GlobalButton*>(QStringLiteral("orderItemActionNote"));
+            // The popover of an earlier case may still wait for its deletion: the shown one.
+            GlobalButton* note = nullptr;
+            for (auto* b : window.findChildren<GlobalButton*>(QStringLiteral("orderItemActionNote")))
+                if (b->isVisible())
+                    note = b;
             ASSERT_NE(note, nullptr);
-            EXPECT_TRUE(note->isEnabled()) << "the order is not open in the sale";
+            EXPECT_EQ(note->isEnabled(), !c.openInSale) << "a line note waits while the sale holds the order";
             EXPECT_EQ(window.findChild<GlobalButton*>(QStringLiteral("orderItemActionAddons")), nullptr)
                 << "no add-on sale without the sale's calls";
             pumpEvents(30);
-            screenshot(&window, "order_details_line_actions");
+            if (!c.openInSale)
+                screenshot(&window, "order_details_line_actions");
         }
         closeAllAndWait();
     }
