@@ -143,6 +143,35 @@ TEST_F(OrderReceiptsTest, TheReceiptsOfAllStoresWithTheirActions)
     ASSERT_TRUE(pumpUntil([&] { return GlobalBanner::current() != nullptr; }));
 }
 
+TEST_F(OrderReceiptsTest, OnlyCompleteSettlementsAreListedAboveTheTotal)
+{
+    ctx.client->script("POST", searchPath, 200, receiptsPageOf({receiptContextJson([](api::Json& r) {
+                           r["orderReceiptState"] = "COMPLETE";
+                           api::Json stopped = r["settlements"][0];
+                           stopped["settlementUid"] = "settlement-stopped";
+                           stopped["settlementName"] = "Vipps";
+                           stopped["state"] = "TERMINATED";
+                           api::Json running = stopped;
+                           running["settlementUid"] = "settlement-running";
+                           running["settlementName"] = "Gavekort";
+                           running["state"] = "IN_PROGRESS";
+                           r["settlements"].push_back(stopped);
+                           r["settlements"].push_back(running);
+                       })}));
+    auto* view = openReceipts();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->rows().size(), 1);
+    QStringList texts;
+    for (QLabel* l : view->rows().at(0)->findChildren<QLabel*>())
+        if (l->isVisibleTo(view->rows().at(0)))
+            texts << l->text();
+    const std::string shown = texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Card"))) << shown;
+    EXPECT_FALSE(texts.contains(QStringLiteral("Vipps"))) << shown;
+    EXPECT_FALSE(texts.contains(QStringLiteral("Gavekort"))) << shown;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Total"))) << shown;
+}
+
 TEST_F(OrderReceiptsTest, NoReceiptPrinterDisablesThePrintOfEveryRow)
 {
     DeviceInfo info = ctx.deviceInfo();
