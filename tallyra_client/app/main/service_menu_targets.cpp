@@ -10,6 +10,7 @@
 #include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "service/service_orders/ui_functions/on_open_service_orders_page.h"
 
 namespace tallyra {
 
@@ -44,6 +45,13 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
             return nullptr;
         return new ServiceOrdersPage(serviceCaseRepositoriesOf(*guard), UserManager::instance().user());
     });
+    // The workspace opened on a list, the week or a case from elsewhere than the menu.
+    ServiceOrdersPageOpeners::instance().buildPage = [guard](QWidget*, ServiceOrdersOpenRequestPtr request) -> QWidget* {
+        if (!guard)
+            return nullptr;
+        return new ServiceOrdersPage(serviceCaseRepositoriesOf(*guard), UserManager::instance().user(),
+                                     std::move(request));
+    };
 }
 
 } // namespace tallyra

@@ -84,10 +84,15 @@ struct AppPage {
     QString title;
     AppPageENUM page = AppPageENUM::sale;
     AppMenuViewBuilder builder;
+    // Non-zero for a page opened with a request of what to show: it differs from the menu's page.
+    quint64 request = 0;
 
     // The item must be a page item.
     static AppPage fromAppMenuNavigationItem(const AppMenuItem& item);
-    bool operator==(const AppPage& other) const { return page == other.page && title == other.title; }
+    bool operator==(const AppPage& other) const
+    {
+        return page == other.page && title == other.title && request == other.request;
+    }
 };
 
 // One value of the search index: the item found and the folder that directly holds it.

@@ -347,6 +347,7 @@ void ServiceOrdersView::buildShown()
     column->addWidget(buildTable(), 1);
     m_shownBox = box;
     m_column->addWidget(box, 1);
+    applyNotOffered();
 }
 
 QWidget* ServiceOrdersView::buildTable()
@@ -470,8 +471,9 @@ void ServiceOrdersView::onSavedListsChanged(const QList<ServiceSavedList>& saved
 
 // ---- Page
 
-ServiceOrdersPage::ServiceOrdersPage(ServiceOrderCaseRepositories repositories, TallyraUser user, QWidget* parent)
-    : QWidget(parent), m_repositories(std::move(repositories))
+ServiceOrdersPage::ServiceOrdersPage(ServiceOrderCaseRepositories repositories, TallyraUser user,
+                                     ServiceOrdersOpenRequestPtr request, QWidget* parent)
+    : QWidget(parent), m_request(std::move(request)), m_repositories(std::move(repositories))
 {
     setObjectName(QStringLiteral("ServiceOrdersPage"));
     m_options = ServiceOrdersOptionsCubit::create(m_repositories.products, m_repositories.service, user);
@@ -483,17 +485,32 @@ ServiceOrdersPage::ServiceOrdersPage(ServiceOrderCaseRepositories repositories, 
         },
         m_repositories.service, std::move(user));
     m_assignees = ServiceOrdersAssigneeSearchCubit::create(m_repositories.service, m_list->user());
+    m_week = ServiceOrdersWeekCubit::create(
+        [options](const QString& message) {
+            if (auto held = options.lock())
+                held->onSearchForbidden(message);
+        },
+        m_repositories.service, serviceOrdersPageZone(), m_list->user());
+    connect(m_list.get(), &CubitBase::changed, this, &ServiceOrdersPage::onListChangedForWeek);
     m_view = new ServiceOrdersView(m_options, m_list, m_assignees);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new AppPageWidget(m_view));
     // The toolbar with the saved lists, the download and the number lookup.
     installServiceOrdersToolbar(this);
+    // A request waits for the options; the list is chosen with them.
+    connect(m_options.get(), &CubitBase::changed, this, [this] {
+        if (!m_options->state().isLoading() && m_request != m_lastHandled)
+            onOpenRequested();
+    });
+    if (!m_options->state().isLoading())
+        onOpenRequested();
 }
 
 ServiceOrdersPage::~ServiceOrdersPage()
 {
     m_list->close();
+    m_week->close();
     m_options->close();
     m_assignees->close();
 }

@@ -18,6 +18,8 @@
 #include "service/service_orders/filter/service_orders_filter_dialog.h"
 #include "service/service_orders/service_orders_cubit.h"
 #include "service/service_orders/service_orders_options_cubit.h"
+#include "service/service_orders/service_orders_week_cubit.h"
+#include "service/service_orders/ui_functions/on_open_service_orders_page.h"
 
 class QVBoxLayout;
 
@@ -62,6 +64,12 @@ public:
     QWidget* staffNotice() const { return m_notice; }
     // The no-access or loading view while one shows.
     QWidget* stateView() const { return m_stateView; }
+    // A built-in list that cannot be offered for the stores known: its notice stands in place of
+    // the table (none: the table).
+    void setNotOfferedList(std::optional<ServiceBuiltInListENUM> list);
+    QWidget* notOfferedView() const { return m_notOfferedView; }
+    // Puts the focus in the search field once the frame is over.
+    void focusSearchLater();
 
 Q_SIGNALS:
     // A read that ran completed on page 1.
@@ -74,7 +82,7 @@ private:
     QWidget* buildTable();
     void clearContent();
     void onClearFilters();
-    void focusSearchLater();
+    void applyNotOffered();
 
     std::shared_ptr<ServiceOrdersOptionsCubit> m_options;
     std::shared_ptr<ServiceOrdersCubit> m_list;
@@ -92,6 +100,8 @@ private:
     QPointer<ListSearchPageLayoutFrame> m_table;
     QPointer<QWidget> m_activeFilters;
     ServiceOrdersFilterScope m_filterScope;
+    std::optional<ServiceBuiltInListENUM> m_notOffered;
+    QPointer<QWidget> m_notOfferedView;
     FocusNode* m_searchNode = nullptr;
     TimerHandle m_focusTimer;
 };
@@ -100,13 +110,16 @@ private:
 class ServiceOrdersPage : public QWidget {
     Q_OBJECT
 public:
-    ServiceOrdersPage(ServiceOrderCaseRepositories repositories, TallyraUser user, QWidget* parent = nullptr);
+    // With a request, the page acts on it once the options have loaded.
+    ServiceOrdersPage(ServiceOrderCaseRepositories repositories, TallyraUser user,
+                      ServiceOrdersOpenRequestPtr request = nullptr, QWidget* parent = nullptr);
     ~ServiceOrdersPage() override;
 
     ServiceOrdersView* view() const { return m_view; }
     const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const { return m_options; }
     const std::shared_ptr<ServiceOrdersCubit>& listCubit() const { return m_list; }
     const std::shared_ptr<ServiceOrdersAssigneeSearchCubit>& assigneeSearchCubit() const { return m_assignees; }
+    const std::shared_ptr<ServiceOrdersWeekCubit>& weekCubit() const { return m_week; }
     const ServiceOrderCaseRepositories& repositories() const { return m_repositories; }
 
     // The workspace toolbar (see ServiceOrdersView::setToolbarWidget).
@@ -114,11 +127,48 @@ public:
     // The saved lists were read again; the list follows the shown one.
     void onSavedListsChanged(const QList<ServiceSavedList>& savedLists);
 
+    // The page is given another request (none: chosen in the main menu); acted on at once unless
+    // the options are still loading. The same request object is acted on once.
+    void setOpenRequest(ServiceOrdersOpenRequestPtr request);
+    const ServiceOrdersOpenRequestPtr& openRequest() const { return m_request; }
+    // The list request whose list is shown; none when the page shows its own choice.
+    const ServiceOrdersOpenRequestPtr& requestInForce() const { return m_requestInForce; }
+    // The list bar's way out of the request in force.
+    void onRequestLeft() { m_requestInForce.reset(); }
+    enum class ShownView { list, week };
+    ShownView shownView() const { return m_shownView; }
+    std::optional<ServiceBuiltInListENUM> notOfferedList() const { return m_notOffered; }
+    // The list or the week (the toolbar's switch).
+    void onViewChanged(ShownView view);
+
+Q_SIGNALS:
+    // The list or the week now shows.
+    void shownViewChanged();
+
 private:
+    void onWeekOpened(bool thisWeek);
+    void onWeekReset();
+    void onListChangedForWeek();
+    void onOpenRequested();
+    void onListRequested(const ServiceOrdersOpenRequestPtr& request);
+    void onBuiltInListShown(ServiceBuiltInListENUM list, const QList<QString>& otherStoreUids);
+    void onChosenInMenu();
+    void showView(ShownView view);
+    void setNotOffered(std::optional<ServiceBuiltInListENUM> list);
+    void openRequestedCaseLater(QString serviceOrderUid);
+
+    ServiceOrdersOpenRequestPtr m_request;
+    ServiceOrdersOpenRequestPtr m_lastHandled;
+    ServiceOrdersOpenRequestPtr m_requestInForce;
+    ShownView m_shownView = ShownView::list;
+    std::optional<ServiceBuiltInListENUM> m_notOffered;
+    // The filter and text the week was last given.
+    std::optional<std::pair<ServiceOrdersFilter, QString>> m_weekSearch;
     ServiceOrderCaseRepositories m_repositories;
     std::shared_ptr<ServiceOrdersOptionsCubit> m_options;
     std::shared_ptr<ServiceOrdersCubit> m_list;
     std::shared_ptr<ServiceOrdersAssigneeSearchCubit> m_assignees;
+    std::shared_ptr<ServiceOrdersWeekCubit> m_week;
     ServiceOrdersView* m_view = nullptr;
 };
 

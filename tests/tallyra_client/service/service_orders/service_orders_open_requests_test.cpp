@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <QUrlQuery>
+
+#include "core/state/completer.h"
+#include "core/state/spawn.h"
+#include "core/time/clock.h"
+#include "features/list_search_page/list_search_page_layout.h"
+#include "service/service_orders/service_orders_page.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "support/focus_widgets.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/recording_client.h"
+#include "support/repository_cases.h"
+#include "support/screenshot.h"
+#include "support/wire_fixtures.h"
+#include "tallyra_api/gen/ServiceSavedListResponseSchema.h"
+#include "widgets/banner.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using tallyra::test::RecordingClient;
+
+namespace service_orders_open_requests_tests {
+
+const QString kBase = QStringLiteral("/tenants/tenant-1/serviceorders/");
+const QString kSearch = kBase + "search";
+
+QByteArray optionsPart(const char* key)
+{
+    return QByteArray::fromStdString(test::loadWireFixture("service_orders", "options.json").at(key).dump());
+}
+
+QByteArray casesPage(int count)
+{
+    api::Json page;
+    page["items"] = api::Json::array();
+    for (int i = 0; i < count; ++i) {
+        api::Json c = test::loadWireFixture("service_models", "case.json");
+        c["serviceOrderUid"] = "so-" + std::to_string(i + 1);
+        c["serviceNumber"] = "S-" + std::to_string(4100 + i);
+        c["readyAtEstimate"] = "2026-01-07T12:00:00.000Z";
+        page["items"].push_back(c);
+    }
+    page["paging"] = {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", count}};
+    return QByteArray::fromStdString(page.dump());
+}
+
+class ServiceOrdersOpenRequestsTest : public test::KeyRouterTest {
+protected:
+    void SetUp() override
+    {
+        KeyRouterTest::SetUp();
+        ServiceOrderCaseOpeners::instance().openCaseDialog = [this](QWidget*, bool, QString uid) {
+            opened.append(uid);
+            return closedWith(caseClosed);
+        };
+        client->answer = RecordingClient::respond(200, casesPage(2));
+    }
+    void TearDown() override
+    {
+        delete page;
+        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        GlobalBanner::reset();
+        KeyRouterTest::TearDown();
+    }
+    static QCoro::Task<std::optional<ServiceOrderCaseClosed>> closedWith(Completer<ServiceOrderCaseClosed> closed)
+    {
+        co_return co_await closed;
+    }
+
+    // Only the user's own store when `ownStoreOnly`, and then no external workshops either.
+    void scriptOptions(bool ownStoreOnly = false)
+    {
+        client->script("GET", kBase + "stores", 200,
+                       ownStoreOnly ? QByteArray(R"({"items":[{"storeUid":"store-1","name":"Oslo City",)"
+                                                 R"("organizationUid":"org-1","isActive":true}]})")
+                                    : optionsPart("stores"));
+        client->script("GET", kBase + "statuses", 200, optionsPart("statuses"));
+        client->script("GET", kBase + "types", 200, optionsPart("types"));
+        client->script("GET", kBase + "jobtypes", 200, optionsPart("jobTypes"));
+        client->script("GET", kBase + "externalworkshops", 200,
+                       ownStoreOnly ? QByteArray(R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})")
+                                    : optionsPart("externalWorkshops"));
+    }
+
+    void showPage(ServiceOrdersOpenRequestPtr request)
+    {
+        auto api = test::coreApiOver(client);
+        TallyraUser user;
+        user.tenantUid = QStringLiteral("tenant-1");
+        user.storeUid = QStringLiteral("store-1");
+        page = new ServiceOrdersPage({ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
+                                      ProductRepository(api)},
+                                     user, std::move(request));
+        page->resize(1280, 660);
+        GlobalBanner::init(page);
+        test::showActive(page);
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 6; ++i) {
+            clock->advance(250);
+            test::pumpEvents(20);
+        }
+        test::pumpUntil([&] {
+            return !page->optionsCubit()->state().isLoading()
+                   && !page->optionsCubit()->state().hasExternalWorkshops.isInProgress()
+                   && !page->listCubit()->state().itemList.isInProgress()
+                   && !page->weekCubit()->state().serviceOrders.isInProgress();
+        });
+        test::pumpEvents(20);
+    }
+    QList<api::Json> searchBodies() const
+    {
+        QList<api::Json> out;
+        for (const auto& s : client->sent)
+            if (s.url.path() == kSearch)
+                out.append(api::Json::parse(s.bodyText().value_or("{}").toStdString()));
+        return out;
+    }
+    QList<QUrlQuery> searchQueries() const
+    {
+        QList<QUrlQuery> out;
+        for (const auto& s : client->sent)
+            if (s.url.path() == kSearch)
+                out.append(QUrlQuery(s.url));
+        return out;
+    }
+
+    static ServiceOrdersOpenRequestPtr requestFor(ServiceOrdersOpenRequest r)
+    {
+        return std::make_shared<const ServiceOrdersOpenRequest>(std::move(r));
+    }
+
+    // Monday 5 January 2026, 10:00 UTC.
+    ScopedVirtualClock clock{QDateTime(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC)};
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    ServiceOrdersPage* page = nullptr;
+    QList<QString> opened;
+    Completer<ServiceOrderCaseClosed> caseClosed;
+};
+
+TEST_F(ServiceOrdersOpenRequestsTest, ACaseOnlyRequestOpensTheCaseOverTheUnchangedListAndRefreshesOnAChange)
+{
+    scriptOptions();
+    ServiceOrdersOpenRequest r;
+    r.serviceOrderUid = QStringLiteral("so-77");
+    showPage(requestFor(r));
+    EXPECT_EQ(opened, QList<QString>{QStringLiteral("so-77")});
+    EXPECT_EQ(page->listCubit()->filter(), ServiceOrdersFilter::initial("store-1"));
+    EXPECT_FALSE(page->requestInForce());
+    EXPECT_EQ(page->shownView(), ServiceOrdersPage::ShownView::list);
+    const qsizetype before = searchQueries().size();
+
+    caseClosed.complete(ServiceOrderCaseClosed{true, false});
+    settle();
+    // The shown page is read again, and the list is still the user's own.
+    ASSERT_GT(searchQueries().size(), before);
+    EXPECT_EQ(searchQueries().back().queryItemValue("pageNumber"), "1");
+    EXPECT_EQ(searchBodies().back().at("caseStoreUids"), api::Json::array({"store-1"}));
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(ServiceOrdersOpenRequestsTest, ReadyThisWeekShowsTheWeekOfTodayWithTheOwnListFilter)
+{
+    scriptOptions();
+    ServiceOrdersOpenRequest r;
+    r.builtInList = ServiceBuiltInListENUM::readyThisWeek;
+    showPage(requestFor(r));
+    EXPECT_EQ(page->shownView(), ServiceOrdersPage::ShownView::week);
+    ASSERT_TRUE(page->requestInForce());
+    EXPECT_EQ(page->requestInForce()->builtInList, ServiceBuiltInListENUM::readyThisWeek);
+    EXPECT_FALSE(page->listCubit()->filter().builtInList);
+    EXPECT_EQ(page->weekCubit()->state().weekStart, QDate(2026, 1, 5));
+    // The week's read: sorted by estimate, pages of 50, bounded by the week.
+    bool weekRead = false;
+    const QList<QUrlQuery> queries = searchQueries();
+    const QList<api::Json> bodies = searchBodies();
+    for (qsizetype i = 0; i < queries.size(); ++i) {
+        if (queries[i].queryItemValue("sortBy") != "readyAtEstimate" || queries[i].queryItemValue("pageSize") != "50")
+            continue;
+        weekRead = true;
+        EXPECT_EQ(queries[i].queryItemValue("sortDirection"), "ASC");
+        EXPECT_EQ(bodies[i].at("caseStoreUids"), api::Json::array({"store-1"}));
+        EXPECT_TRUE(bodies[i].contains("fromReadyAtEstimate"));
+        EXPECT_TRUE(bodies[i].contains("toReadyAtEstimate"));
+    }
+    EXPECT_TRUE(weekRead);
+    EXPECT_EQ(page->weekCubit()->state().shownCount(), 2);
+}
+
+struct ListRequestCase {
+    const char* name;
+    ServiceOrdersOpenRequest request;
+    bool ownStoreOnly;
+    bool notOffered;
+};
+
+class ServiceOrdersListRequestTest : public ServiceOrdersOpenRequestsTest,
+                                     public ::testing::WithParamInterface<ListRequestCase> {};
+
+TEST_P(ServiceOrdersListRequestTest, ShowsTheListOrTheNotOfferedNotice)
+{
+    const ListRequestCase& c = GetParam();
+    scriptOptions(c.ownStoreOnly);
+    showPage(requestFor(c.request));
+    EXPECT_EQ(page->shownView(), ServiceOrdersPage::ShownView::list);
+    ASSERT_TRUE(page->requestInForce());
+    const ServiceOrdersFilter& f = page->listCubit()->filter();
+    if (c.notOffered) {
+        EXPECT_EQ(page->notOfferedList(), c.request.builtInList);
+        ASSERT_NE(page->view()->notOfferedView(), nullptr);
+        EXPECT_TRUE(page->view()->notOfferedView()->isVisible());
+        EXPECT_FALSE(page->view()->table()->isVisible());
+        // The list's filter is left as it was.
+        EXPECT_EQ(f, ServiceOrdersFilter::initial("store-1"));
+        test::screenshot(page, "service_orders_request_not_offered");
+        return;
+    }
+    EXPECT_FALSE(page->notOfferedList());
+    EXPECT_EQ(page->view()->notOfferedView(), nullptr);
+    if (c.request.builtInList) {
+        EXPECT_EQ(f.builtInList ? std::optional(f.builtInList->list) : std::nullopt, c.request.builtInList);
+    }
+    if (c.request.openState) {
+        EXPECT_EQ(f.serviceStates, QList<ServiceStateENUM>{*c.request.openState});
+    }
+    if (c.request.savedList) {
+        EXPECT_EQ(f.savedList, c.request.savedList);
+    }
+}
+
+ServiceOrdersOpenRequest builtIn(ServiceBuiltInListENUM list, QList<QString> others = {})
+{
+    ServiceOrdersOpenRequest r;
+    r.builtInList = list;
+    r.otherStoreUids = std::move(others);
+    return r;
+}
+
+ServiceOrdersOpenRequest openState(ServiceStateENUM state)
+{
+    ServiceOrdersOpenRequest r;
+    r.openState = state;
+    return r;
+}
+
+ServiceOrdersOpenRequest savedList()
+{
+    ServiceOrdersOpenRequest r;
+    r.savedList = ServiceSavedList::fromTallyraCore(api::ServiceSavedListResponseSchema::fromJson(
+        test::loadWireFixture("service_orders", "saved_list_title_asc.json")));
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ServiceOrdersListRequestTest,
+    ::testing::Values(
+        ListRequestCase{"pastReady", builtIn(ServiceBuiltInListENUM::pastReady), false, false},
+        ListRequestCase{"fromOtherStoresKnown", builtIn(ServiceBuiltInListENUM::fromOtherStores), false, false},
+        ListRequestCase{"fromOtherStoresGiven", builtIn(ServiceBuiltInListENUM::fromOtherStores, {"store-9"}), true,
+                        false},
+        ListRequestCase{"fromOtherStoresNone", builtIn(ServiceBuiltInListENUM::fromOtherStores), true, true},
+        ListRequestCase{"receivedNotReadyNone", builtIn(ServiceBuiltInListENUM::receivedNotReady), true, true},
+        ListRequestCase{"openState", openState(ServiceStateENUM::inProgress), false, false},
+        ListRequestCase{"savedList", savedList(), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServiceOrdersOpenRequestsTest, ARequestObjectIsActedOnOnceAndWaitsForTheOptions)
+{
+    client->holdNext("GET", kBase + "stores");
+    scriptOptions();
+    ServiceOrdersOpenRequest r;
+    r.openState = ServiceStateENUM::inProgress;
+    r.serviceOrderUid = QStringLiteral("so-5");
+    const ServiceOrdersOpenRequestPtr request = requestFor(r);
+    auto api = test::coreApiOver(client);
+    TallyraUser user;
+    user.tenantUid = QStringLiteral("tenant-1");
+    user.storeUid = QStringLiteral("store-1");
+    page = new ServiceOrdersPage({ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
+                                  ProductRepository(api)},
+                                 user, request);
+    test::showActive(page);
+    test::pumpEvents(20);
+    // Still loading: nothing chosen, nothing opened.
+    EXPECT_FALSE(page->requestInForce());
+    EXPECT_TRUE(opened.isEmpty());
+    client->releaseOldest("GET", kBase + "stores");
+    settle();
+    EXPECT_EQ(page->requestInForce(), request);
+    EXPECT_EQ(opened, QList<QString>{QStringLiteral("so-5")});
+    caseClosed.complete(ServiceOrderCaseClosed{false, false});
+    settle();
+
+    // The user leaves the list; the same request given again changes nothing.
+    page->listCubit()->onInitialListSelected();
+    page->setOpenRequest(request);
+    settle();
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(page->listCubit()->filter().serviceStates.isEmpty());
+}
+
+TEST_F(ServiceOrdersOpenRequestsTest, ChoosingThePageInTheMenuReturnsToTheInitialListAndThisWeek)
+{
+    scriptOptions();
+    ServiceOrdersOpenRequest r;
+    r.builtInList = ServiceBuiltInListENUM::readyThisWeek;
+    showPage(requestFor(r));
+    spawn(page->weekCubit()->onNextWeekPressed());
+    settle();
+    EXPECT_EQ(page->weekCubit()->state().weekStart, QDate(2026, 1, 12));
+
+    page->setOpenRequest(nullptr);
+    settle();
+    EXPECT_FALSE(page->requestInForce());
+    EXPECT_EQ(page->shownView(), ServiceOrdersPage::ShownView::list);
+    EXPECT_EQ(page->weekCubit()->state().weekStart, QDate(2026, 1, 5));
+    EXPECT_EQ(page->listCubit()->filter(), ServiceOrdersFilter::initial("store-1"));
+    // Then a not-offered list request, and the menu again clears its notice.
+    page->setOpenRequest(requestFor(builtIn(ServiceBuiltInListENUM::pastReady)));
+    settle();
+    EXPECT_TRUE(page->listCubit()->filter().builtInList);
+    page->setOpenRequest(nullptr);
+    settle();
+    EXPECT_FALSE(page->listCubit()->filter().builtInList);
+}
+
+} // namespace service_orders_open_requests_tests
