@@ -9,7 +9,9 @@
 
 // The part and work lines of a case. A new line is priced from the case store's price of its
 // product unless a price is given; a line from the supplier costs the customer nothing; without
-// any price the line is refused so that the client asks for one. The case's totals follow.
+// any price the line is refused so that the client asks for one. The case's totals follow. A part
+// from a warehouse is withdrawn from its stock at once, its serial-numbered unit with it; the
+// case's sales order then only takes the payment.
 namespace tallyra::standin {
 
 namespace {
@@ -20,6 +22,10 @@ using service_case_figures::kCases;
 using service_case_figures::touchCase;
 
 const QString kItemWarehouses = QStringLiteral("warehouses");
+// Rows: "productUid/warehouseUid" -> the stock of a product in a warehouse, in hundredths.
+const QString kItemStock = QStringLiteral("stock");
+// Rows: "warehouse|product|serial" -> {"productUid", "warehouseUid", "unit"}.
+const QString kItemSerialUnits = QStringLiteral("serialUnits");
 
 QString itemText(const Json& row, const char* key)
 {
@@ -51,6 +57,47 @@ const Json* itemStorePrice(const QString& storeUid, const QString& productUid)
     const auto& prices = demoCatalogue().storePrices;
     const auto it = prices.constFind(storeUid + u'/' + productUid);
     return it == prices.constEnd() ? nullptr : &*it;
+}
+
+QString itemUnitKey(const QString& warehouseUid, const QString& productUid, const QString& serial)
+{
+    return warehouseUid + u'|' + productUid + u'|' + serial;
+}
+
+// A product whose units are counted by serial from receiving on must name a unit that is in
+// stock in the warehouse, one unit per line. Serials compare exactly, as the backend keeps them.
+void refuseMissingSerialUnit(Call& call, const Json& product, const QString& warehouseUid, const QString& serial,
+                             qint64 quantity)
+{
+    if (itemText(product, "serialNoRequired") != u"ON_RECEIVE")
+        return;
+    if (serial.isEmpty())
+        throw Refusal::badRequest(QStringLiteral("serialNumber is required for this product"));
+    if (quantity != 100)
+        throw Refusal::badRequest(QStringLiteral("quantity must be 100 for a line with a serial number"));
+    if (!call.store.table(kItemSerialUnits).contains(itemUnitKey(warehouseUid, itemText(product, "productUid"), serial)))
+        throw Refusal(404, QStringLiteral("ErrWarehouseProductSerialNotFound"),
+                      QStringLiteral("The serial number %1 is not in stock in this warehouse").arg(serial));
+}
+
+// The part leaves the warehouse: its stock goes down (below nought when more is taken than is
+// counted) and a serial-numbered unit is no longer in stock there.
+void withdrawPart(Call& call, const Json& product, const QString& warehouseUid, const QString& serial, qint64 quantity)
+{
+    const QString productUid = itemText(product, "productUid");
+    Table& stock = call.store.table(kItemStock);
+    const QString key = productUid + u'/' + warehouseUid;
+    Json row = stock.find(key) ? *stock.find(key)
+                               : Json{{"productUid", productUid.toStdString()},
+                                      {"productName", itemText(product, "name").toStdString()},
+                                      {"productSku", itemText(product, "sku").toStdString()},
+                                      {"warehouseUid", warehouseUid.toStdString()},
+                                      {"quantityStock", 0},
+                                      {"quantityReserved", 0}};
+    row["quantityStock"] = itemNumber(row, "quantityStock").value_or(0) - quantity;
+    stock.put(key, row);
+    if (!serial.isEmpty())
+        call.store.table(kItemSerialUnits).remove(itemUnitKey(warehouseUid, productUid, serial));
 }
 
 // Parts are stock products; work is everything else that can be a line.
@@ -119,6 +166,7 @@ Answer addServiceOrderItem(Call& call)
             throw Refusal::notFound(QStringLiteral("No warehouse %1").arg(warehouseUid));
         warehouseName = itemText(warehouse->value("warehouse", Json::object()), "name");
         stockStoreUid = itemText(*warehouse, "storeUid");
+        refuseMissingSerialUnit(call, *product, warehouseUid, itemText(call.body, "serialNumber").trimmed(), quantity);
     }
     const qint64 original = storeAmount.value_or(0);
     const qint64 price = fromSupplier ? 0 : given.value_or(original);
@@ -160,6 +208,8 @@ Answer addServiceOrderItem(Call& call)
     if (!items.is_array())
         items = Json::array();
     items.push_back(item);
+    if (!warehouseUid.isEmpty())
+        withdrawPart(call, *product, warehouseUid, itemText(call.body, "serialNumber").trimmed(), quantity);
     caseTotalsFollowLines(serviceOrder);
     casePaymentFollowsOrders(call, serviceOrder);
     touchCase(call, serviceOrder);

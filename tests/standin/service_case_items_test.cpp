@@ -59,6 +59,18 @@ protected:
                 return QJsonDocument::fromJson(QByteArray::fromStdString(item.dump())).object();
         return {};
     }
+    // The stock of a product in a warehouse as the store holds it; -1 without a row.
+    qint64 storedStock(const char* productUid, const char* warehouseUid)
+    {
+        const nlohmann::ordered_json* row = server->store().table(QStringLiteral("stock")).find(
+            QLatin1String(productUid) + u'/' + QLatin1String(warehouseUid));
+        return row ? row->value("quantityStock", qint64(0)) : -1;
+    }
+    bool unitInStock(const char* warehouseUid, const char* serial)
+    {
+        return server->store().table(QStringLiteral("serialUnits")).contains(
+            QLatin1String(warehouseUid) + QStringLiteral("|product-service-serial|") + QLatin1String(serial));
+    }
     qint64 storedGrandTotal()
     {
         const nlohmann::ordered_json* row =
@@ -150,4 +162,89 @@ TEST_F(StandinCaseItems, AnUnpricedLineIsRefusedUntilAPriceComesAndARepeatedUidI
     EXPECT_EQ(again.status, 409);
     EXPECT_EQ(itemsObject(again).value("code").toString(), "ErrDuplicatePrimaryKey");
     EXPECT_EQ(storedGrandTotal(), total);
+}
+
+TEST_F(StandinCaseItems, APartFromAWarehouseIsWithdrawnFromItsStockWithItsSerialUnitAndARefusalTakesNothing)
+{
+    // The demo: 3.00 PowerPacks in Storgata Lager (PP500-1001..1003), 2.00 in Storgata Bakrom
+    // (PP500-3001); 4.00 chains in Storgata Lager, none counted in Bakrom.
+    ASSERT_EQ(storedStock("product-service-serial", "warehouse-demo-1"), 300);
+    ASSERT_EQ(storedStock("product-service-serial", "warehouse-demo-3"), 200);
+    ASSERT_EQ(storedStock("product-service-chain", "warehouse-demo-1"), 400);
+    ASSERT_TRUE(unitInStock("warehouse-demo-1", "PP500-1001"));
+
+    struct Case {
+        const char* uid;
+        QJsonObject body;
+        int status;
+        const char* code;
+        qint64 serialLager; // PowerPacks in Storgata Lager afterwards
+        qint64 serialBakrom;
+        qint64 chainLager;
+    };
+    const auto serialLine = [](const char* warehouse, const char* serial) {
+        QJsonObject o{{"productUid", "product-service-serial"}, {"warehouseUid", warehouse}, {"quantity", 100}};
+        if (serial)
+            o.insert("serialNumber", serial);
+        return o;
+    };
+    const Case cases[] = {
+        // The unit leaves the warehouse it is taken from, and only that one.
+        {"unit-1001", serialLine("warehouse-demo-1", "PP500-1001"), 200, "", 200, 200, 400},
+        // Blanks around the serial are the typist's, not the unit's.
+        {"unit-3001", serialLine("warehouse-demo-3", " PP500-3001 "), 200, "", 200, 100, 400},
+        // Taken already, in another warehouse, differing in case, or not given: nothing moves.
+        {"unit-1001-again", serialLine("warehouse-demo-1", "PP500-1001"), 404, "ErrWarehouseProductSerialNotFound",
+         200, 100, 400},
+        {"unit-elsewhere", serialLine("warehouse-demo-3", "PP500-1002"), 404, "ErrWarehouseProductSerialNotFound", 200,
+         100, 400},
+        {"unit-case", serialLine("warehouse-demo-1", "pp500-1002"), 404, "ErrWarehouseProductSerialNotFound", 200, 100,
+         400},
+        {"unit-none", serialLine("warehouse-demo-1", nullptr), 400, "", 200, 100, 400},
+        // One serial is one unit.
+        {"unit-two", [&] { auto o = serialLine("warehouse-demo-1", "PP500-1002"); o["quantity"] = 200; return o; }(),
+         400, "", 200, 100, 400},
+        // From the supplier: no stock is touched and the serial is not looked for.
+        {"unit-supplier",
+         {{"productUid", "product-service-serial"}, {"fromSupplier", true}, {"serialNumber", "NEW-1"}, {"quantity", 100}},
+         200, "", 200, 100, 400},
+        // Without serials the stock goes down by the quantity.
+        {"chain-2", {{"productUid", "product-service-chain"}, {"warehouseUid", "warehouse-demo-1"}, {"quantity", 200}},
+         200, "", 200, 100, 200},
+    };
+    for (const Case& c : cases) {
+        QJsonObject body = c.body;
+        body.insert("serviceOrderItemUid", c.uid);
+        const auto answer = add(body);
+        EXPECT_EQ(answer.status, c.status) << c.uid << " " << answer.body.constData();
+        if (*c.code) {
+            EXPECT_EQ(itemsObject(answer).value("code").toString(), QLatin1String(c.code)) << c.uid;
+        }
+        EXPECT_EQ(storedLine(c.uid).isEmpty(), c.status != 200) << c.uid;
+        EXPECT_EQ(storedStock("product-service-serial", "warehouse-demo-1"), c.serialLager) << c.uid;
+        EXPECT_EQ(storedStock("product-service-serial", "warehouse-demo-3"), c.serialBakrom) << c.uid;
+        EXPECT_EQ(storedStock("product-service-chain", "warehouse-demo-1"), c.chainLager) << c.uid;
+    }
+    EXPECT_FALSE(unitInStock("warehouse-demo-1", "PP500-1001"));
+    EXPECT_FALSE(unitInStock("warehouse-demo-3", "PP500-3001"));
+    EXPECT_TRUE(unitInStock("warehouse-demo-1", "PP500-1002"));
+    EXPECT_EQ(storedLine("unit-3001").value("serialNumber").toString(), "PP500-3001");
+
+    // A repeated uid withdraws nothing a second time.
+    const auto again = add(QJsonObject{{"serviceOrderItemUid", "chain-2"},
+                                       {"productUid", "product-service-chain"},
+                                       {"warehouseUid", "warehouse-demo-1"},
+                                       {"quantity", 200}});
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(storedStock("product-service-chain", "warehouse-demo-1"), 200);
+
+    // Stock not counted in the warehouse goes below nought, as the backend lets it.
+    ASSERT_EQ(storedStock("product-service-chain", "warehouse-demo-3"), -1);
+    ASSERT_EQ(add(QJsonObject{{"serviceOrderItemUid", "chain-bakrom"},
+                              {"productUid", "product-service-chain"},
+                              {"warehouseUid", "warehouse-demo-3"},
+                              {"quantity", 100}})
+                  .status,
+              200);
+    EXPECT_EQ(storedStock("product-service-chain", "warehouse-demo-3"), -100);
 }
