@@ -28,6 +28,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/rich_text.h"
 #include "widgets/text_field.h"
 
@@ -164,21 +165,34 @@ ServiceOrderCasePartAddView::ServiceOrderCasePartAddView(ServiceOrderCasePartAdd
     if (referenceRequired) {
         m_referencePrompt = plainLabel(orderItemReferencePrompt(m_referenceFormat), ControlText::body, palette.onSurface);
         m_column->addWidget(m_referencePrompt);
-        GlobalTextFieldOptions reference;
-        reference.label = l.reference();
-        reference.initialText = m_args.initialOrderItemReferenceValue;
-        reference.required = true;
-        const ParsedOrderItemReference format = m_referenceFormat;
-        reference.validator = [format](const QString& text) { return orderItemReferenceError(format, text); };
-        reference.onSubmitted = [this](const QString&) {
+        const auto onReferenceSubmitted = [this] {
             if (m_args.asksSerials)
                 focusFirstOwedSerial();
             else
                 submit();
         };
-        m_reference = new GlobalTextFieldWidget(std::move(reference));
-        m_reference->setObjectName(QStringLiteral("ServiceOrderCasePartAddReference"));
-        m_column->addWidget(m_reference);
+        if (m_referenceFormat.type == OrderItemReferenceTypeEnum::phone) {
+            // A phone number is checked by the phone field itself and sent in international form.
+            const QString initial = m_args.initialOrderItemReferenceValue.trimmed();
+            m_referencePhone = new GlobalPhoneNumberInputWidget(
+                {.value = initial.isEmpty() ? std::nullopt : std::optional<QString>(initial),
+                 .labelText = l.telephoneNumber(),
+                 .onSubmitted = onReferenceSubmitted,
+                 .required = true});
+            m_referencePhone->setObjectName(QStringLiteral("ServiceOrderCasePartAddReference"));
+            m_column->addWidget(m_referencePhone);
+        } else {
+            GlobalTextFieldOptions reference;
+            reference.label = l.reference();
+            reference.initialText = m_args.initialOrderItemReferenceValue;
+            reference.required = true;
+            const ParsedOrderItemReference format = m_referenceFormat;
+            reference.validator = [format](const QString& text) { return orderItemReferenceError(format, text); };
+            reference.onSubmitted = [onReferenceSubmitted](const QString&) { onReferenceSubmitted(); };
+            m_reference = new GlobalTextFieldWidget(std::move(reference));
+            m_reference->setObjectName(QStringLiteral("ServiceOrderCasePartAddReference"));
+            m_column->addWidget(m_reference);
+        }
         m_referenceRead = new QWidget;
         auto* readRow = new QHBoxLayout(m_referenceRead);
         readRow->setContentsMargins(0, 0, 0, 0);
@@ -273,7 +287,7 @@ QWidget* ServiceOrderCasePartAddView::initialFocus() const
     case FirstFocus::warehouse:
         return sourceField() ? sourceField()->focusTarget() : m_submit;
     case FirstFocus::reference:
-        return m_reference ? m_reference->editor() : m_submit;
+        return referenceEditor() ? referenceEditor() : m_submit;
     case FirstFocus::serial:
         return !m_rows.isEmpty() ? m_rows.first().serial->editor() : m_submit;
     case FirstFocus::submit:
@@ -488,7 +502,23 @@ void ServiceOrderCasePartAddView::syncUnitRows()
 
 QString ServiceOrderCasePartAddView::referenceText() const
 {
+    if (m_referencePhone)
+        return m_referencePhone->lastReported();
     return m_reference ? m_reference->text() : m_args.initialOrderItemReferenceValue;
+}
+
+QWidget* ServiceOrderCasePartAddView::referenceInput() const
+{
+    if (m_referencePhone)
+        return m_referencePhone;
+    return m_reference;
+}
+
+QWidget* ServiceOrderCasePartAddView::referenceEditor() const
+{
+    if (m_referencePhone)
+        return m_referencePhone->numberEditor();
+    return m_reference ? m_reference->editor() : nullptr;
 }
 
 void ServiceOrderCasePartAddView::render()
@@ -499,14 +529,17 @@ void ServiceOrderCasePartAddView::render()
         m_sourceRebuildPending = true;
         QTimer::singleShot(0, this, [this] { rebuildSource(); });
     }
-    if (m_reference) {
+    if (QWidget* input = referenceInput()) {
         const bool added = s.hasAddedUnits();
-        m_reference->setVisible(!added);
+        input->setVisible(!added);
         if (m_referencePrompt)
             m_referencePrompt->setVisible(!added);
         m_referenceRead->setVisible(added);
-        m_referenceReadValue->setText(m_reference->text().trimmed());
-        m_reference->setReadOnly(s.isSubmitting());
+        m_referenceReadValue->setText(referenceText().trimmed());
+        if (m_reference)
+            m_reference->setReadOnly(s.isSubmitting());
+        else
+            m_referencePhone->numberEditor()->setReadOnly(s.isSubmitting());
     }
     if (m_quantity)
         m_quantity->setReadOnly(s.isSubmitting() || s.hasAddedUnits());
@@ -600,8 +633,8 @@ void ServiceOrderCasePartAddView::onUnitEnter(int index)
 QWidget* ServiceOrderCasePartAddView::nextFieldToFill() const
 {
     const ServiceOrderCasePartAddState& s = m_cubit->state();
-    if (m_reference && !s.hasAddedUnits() && m_reference->text().trimmed().isEmpty())
-        return m_reference->editor();
+    if (referenceInput() && !s.hasAddedUnits() && referenceText().trimmed().isEmpty())
+        return referenceEditor();
     if (m_args.asksSerials)
         for (int i = 0; i < s.units.size(); ++i)
             if (!s.units.at(i).isAdded && s.units.at(i).serialNumber.trimmed().isEmpty() && serialField(i))
@@ -611,8 +644,10 @@ QWidget* ServiceOrderCasePartAddView::nextFieldToFill() const
 
 bool ServiceOrderCasePartAddView::isReferenceValid() const
 {
-    if (!m_reference || m_cubit->state().hasAddedUnits())
+    if (!referenceInput() || m_cubit->state().hasAddedUnits())
         return true;
+    if (m_referencePhone)
+        return !m_referencePhone->validationError().has_value();
     return !m_reference->validationError().has_value();
 }
 
@@ -623,8 +658,8 @@ void ServiceOrderCasePartAddView::focusFirstInvalidField(bool referenceValid)
         sourceField()->focusTarget()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!referenceValid && m_reference) {
-        m_reference->editor()->setFocus(Qt::OtherFocusReason);
+    if (!referenceValid && referenceEditor()) {
+        referenceEditor()->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (m_quantity && !s.hasAddedUnits() && m_quantity->validationError()) {
@@ -647,6 +682,8 @@ void ServiceOrderCasePartAddView::submit()
     const bool referenceValid = isReferenceValid();
     if (m_reference && !s.hasAddedUnits())
         m_reference->validate();
+    if (m_referencePhone && !s.hasAddedUnits())
+        m_referencePhone->validate();
     bool formValid = true;
     if (m_quantity && !s.hasAddedUnits() && m_quantity->validate())
         formValid = false;
@@ -675,7 +712,7 @@ void ServiceOrderCasePartAddView::closeAsked()
 
 void ServiceOrderCasePartAddView::onFocusChanged(QWidget* now)
 {
-    bool suppress = isInside(now, m_reference) || isInside(now, m_quantity);
+    bool suppress = isInside(now, referenceInput()) || isInside(now, m_quantity);
     for (const UnitRow& r : m_rows)
         suppress = suppress || isInside(now, r.removed);
     if (suppress && !m_ignoreScan) {

@@ -33,6 +33,7 @@ namespace tallyra {
 class GlobalButton;
 class GlobalDropDownButtonBase;
 
+class GlobalPhoneNumberInputWidget;
 class GlobalTextFieldWidget;
 class ServiceOrderIntakeCautionLineWidget;
 
@@ -81,7 +82,9 @@ public:
     // The control the dialog opens on.
     QWidget* initialFocus() const;
     GlobalDropDownButtonBase* sourceField() const;
+    // The reference input: a text field, or the phone field for a phone number (the other is null).
     GlobalTextFieldWidget* referenceField() const { return m_reference; }
+    GlobalPhoneNumberInputWidget* referencePhoneField() const { return m_referencePhone; }
     GlobalTextFieldWidget* quantityField() const { return m_quantity; }
     GlobalTextFieldWidget* serialField(int index) const;
     GlobalTextFieldWidget* removedSerialField(int index) const;
@@ -126,6 +129,8 @@ private:
     void onUnitEnter(int index);
     void onFocusChanged(QWidget* now);
     QString referenceText() const;
+    QWidget* referenceInput() const;
+    QWidget* referenceEditor() const;
 
     ServiceOrderCasePartAddArgs m_args;
     std::shared_ptr<ServiceOrderCasePartAddCubit> m_cubit;
@@ -149,6 +154,7 @@ private:
     bool m_sourceRebuildPending = false;
     QLabel* m_referencePrompt = nullptr;
     GlobalTextFieldWidget* m_reference = nullptr;
+    GlobalPhoneNumberInputWidget* m_referencePhone = nullptr;
     QWidget* m_referenceRead = nullptr;
     QLabel* m_referenceReadValue = nullptr;
     GlobalTextFieldWidget* m_quantity = nullptr;

@@ -32,6 +32,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -450,4 +451,45 @@ TEST_F(ServiceOrderCasePartDialogsTest, AVariantPickedForAConfigurableProductIsH
     ASSERT_NE(GlobalBanner::current(), nullptr);
     EXPECT_EQ(GlobalBanner::current()->text(),
               "Gift card variant is a gift card or a package, which cannot be put on a service order.");
+}
+
+TEST_F(ServiceOrderCasePartDialogsTest, APhoneNumberReferenceIsCheckedByThePhoneFieldAndSentInInternationalForm)
+{
+    struct Case {
+        const char* name;
+        const char* typed;
+        // The reference sent; none when the dialog refuses to submit.
+        std::optional<QString> sent;
+    };
+    const Case cases[] = {
+        {"empty", "", std::nullopt},
+        {"too short", "123", std::nullopt},
+        {"not a number of the country", "01234567", std::nullopt},
+        {"a mobile number", "41234567", QStringLiteral("+4741234567")},
+        {"with its calling code", "+4741234567", QStringLiteral("+4741234567")},
+    };
+    for (const Case& c : cases) {
+        drafts.clear();
+        auto* view = openAdd(
+            args(product(ProductTypeENUM::stock, SerialNoRequiredENUM::no, QStringLiteral("phone")), choice("wh-1")));
+        ASSERT_NE(view, nullptr) << c.name;
+        ASSERT_EQ(view->referenceField(), nullptr) << c.name;
+        ASSERT_NE(view->referencePhoneField(), nullptr) << c.name;
+        ASSERT_TRUE(pumpUntil([&] { return focused(view->referencePhoneField()->numberEditor()); })) << c.name;
+        EXPECT_TRUE(pumpUntil([&] { return view->isScanSuppressed(); })) << c.name;
+        typeText(QString::fromLatin1(c.typed));
+        tap(Qt::Key_Return);
+        if (c.sent) {
+            ASSERT_TRUE(pumpUntil([&] { return !drafts.isEmpty(); })) << c.name;
+            EXPECT_EQ(drafts.first().orderItemReferenceValue, *c.sent) << c.name;
+        } else {
+            pumpEvents(30);
+            EXPECT_TRUE(drafts.isEmpty()) << c.name;
+            EXPECT_FALSE(view->referencePhoneField()->shownError().isEmpty()) << c.name;
+            EXPECT_TRUE(focused(view->referencePhoneField()->numberEditor())) << c.name;
+            if (QLatin1String(c.typed) == QLatin1String("123"))
+                screenshot(&window, "service_order_case_part_add_phone_reference");
+        }
+        closeAll();
+    }
 }
