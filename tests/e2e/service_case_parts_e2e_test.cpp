@@ -13,6 +13,8 @@
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/products/search/product_search_openers.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/products/search/product_search_views.h"
 #include "l10n/localization_scope.h"
@@ -60,6 +62,8 @@ protected:
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);
+        registerProductSearchOpeners(openers, [this] { return &repositories; });
+        FeatureDialogOpeners::setInstance(&openers);
         h.linkDemoDevice();
         // The product search and the store's default warehouse come from the device.
         DeviceInfo info;
@@ -85,6 +89,7 @@ protected:
         test::pumpEvents(50);
         GlobalBanner::reset();
         ServiceOrderCaseStack::setInstance(nullptr);
+        FeatureDialogOpeners::setInstance(nullptr);
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }
@@ -151,6 +156,7 @@ protected:
 
     TokenRefreshNotifier notifier;
     UserManager users;
+    FeatureDialogOpeners openers;
     ClientHarness h{ClientHarness::Options{.tokenTtlSeconds = 3600}};
     RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
     TallyraUser user;
@@ -182,6 +188,7 @@ TEST_F(ServiceCasePartsEndToEnd, TwoSerialisedUnitsOfAStockPartFromTheShownWareh
     ASSERT_NE(stockRow, nullptr);
     const qint64 available = stockRow->value("quantityStock", qint64(0)) - stockRow->value("quantityReserved", qint64(0));
     ASSERT_GT(available, 0);
+    const qint64 stockBefore = stockRow->value("quantityStock", qint64(0));
     const QString shown = QStringLiteral("%1 available").arg(available / 100);
     ASSERT_TRUE(test::pumpUntil([&] { return add->stockLabel({own}) == shown; }, 10000))
         << add->stockLabel({own}).toStdString();
@@ -212,6 +219,14 @@ TEST_F(ServiceCasePartsEndToEnd, TwoSerialisedUnitsOfAStockPartFromTheShownWareh
     serials.sort();
     EXPECT_EQ(serials, (QStringList{"PP500-1001", "PP500-1002"}));
     EXPECT_EQ(grandTotal(), before + 2 * 89900);
+    // Both units left the warehouse's stock; the third is still there.
+    stockRow = h.standin().store().table(QStringLiteral("stock")).find(QStringLiteral("product-service-serial/warehouse-demo-1"));
+    ASSERT_NE(stockRow, nullptr);
+    EXPECT_EQ(stockRow->value("quantityStock", qint64(0)), stockBefore - 200);
+    const standin::Table& units = h.standin().store().table(QStringLiteral("serialUnits"));
+    EXPECT_FALSE(units.contains(QStringLiteral("warehouse-demo-1|product-service-serial|PP500-1001")));
+    EXPECT_FALSE(units.contains(QStringLiteral("warehouse-demo-1|product-service-serial|PP500-1002")));
+    EXPECT_TRUE(units.contains(QStringLiteral("warehouse-demo-1|product-service-serial|PP500-1003")));
     // The case dialog read the case again and shows the new lines' serials.
     ASSERT_TRUE(test::pumpUntil(
         [&] { return dialog->cubit()->state().serviceOrder.data && dialog->cubit()->state().serviceOrder.data->items.size() == 4; },
@@ -270,4 +285,28 @@ TEST_F(ServiceCasePartsEndToEnd, ALineStoredThenTimedOutIsFoundOnTheResendAndCou
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines.first().value("serviceOrderItemUid", std::string()), uid);
     EXPECT_EQ(lines.first().value("totalPrice", qint64(0)), 69900);
+}
+
+TEST_F(ServiceCasePartsEndToEnd, ThePartSearchHasAFilterButtonThatOpensTheProductFilter)
+{
+    ServiceOrderCaseDialog* dialog = openCase();
+    ASSERT_NE(dialog, nullptr);
+    dialog->caseView()->setFocus();
+    test::pumpEvents(10);
+    test::tap(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    StoreProductSearchView* search = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (search = top() ? top()->findChild<StoreProductSearchView*>() : nullptr) != nullptr; }, 10000));
+    QWidget* filter = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (filter = search->findChild<QWidget*>(QStringLiteral("filterButton"))) && filter->isVisible(); }));
+    QTest::mouseClick(filter, Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* groups = window.findChild<QWidget*>(QStringLiteral("productGroupFilterSection"));
+            return groups && groups->isVisible();
+        },
+        10000));
+    test::settle();
+    test::screenshot(&window, QStringLiteral("e2e_case_parts_search_filter"));
 }

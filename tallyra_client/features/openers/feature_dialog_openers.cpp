@@ -52,6 +52,13 @@ void FeatureDialogOpeners::productInfo(QWidget* context, const QString& productU
     openProductInfoDialog(context, productUid);
 }
 
+void FeatureDialogOpeners::storeProductSearchFilter(QWidget* context) const
+{
+    if (!openStoreProductSearchFilterDialog)
+        return reportMissingOpener("the product search filter");
+    openStoreProductSearchFilterDialog(context);
+}
+
 QCoro::Task<std::optional<StoreProductSearchChoice>>
 FeatureDialogOpeners::searchStoreProduct(QWidget* context, StoreProductSearchDialogArgs args) const
 {

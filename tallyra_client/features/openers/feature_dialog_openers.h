@@ -106,6 +106,8 @@ public:
         onOpenSelectCustomerDialog;
     std::function<void(QWidget* context, const QString& customerUid)> openCustomerInfoDialog;
     std::function<void(QWidget* context, const QString& productUid)> openProductInfoDialog;
+    // The filter dialog of the store product search shown around context.
+    std::function<void(QWidget* context)> openStoreProductSearchFilterDialog;
     std::function<QCoro::Task<std::optional<StoreProductSearchChoice>>(QWidget* context,
                                                                        StoreProductSearchDialogArgs args)>
         openStoreProductSearchDialog;
@@ -174,6 +176,7 @@ public:
     QCoro::Task<std::optional<Customer>> selectCustomer(QWidget* context, SelectCustomerDialogArgs args) const;
     void customerInfo(QWidget* context, const QString& customerUid) const;
     void productInfo(QWidget* context, const QString& productUid) const;
+    void storeProductSearchFilter(QWidget* context) const;
     QCoro::Task<std::optional<StoreProductSearchChoice>> searchStoreProduct(QWidget* context,
                                                                             StoreProductSearchDialogArgs args) const;
     QCoro::Task<std::optional<Product>> selectProductFilter(QWidget* context) const;

@@ -235,6 +235,10 @@ QCoro::Task<std::optional<Product>> catalogueProductSearch(QWidget* at, const Pr
 
 void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<RepositoryHolder*()> repositories)
 {
+    openers.openStoreProductSearchFilterDialog = [repositories](QWidget* context) {
+        if (RepositoryHolder* r = repositories())
+            spawn(StoreProductSearchFilterDialog::open(context, *r), QStringLiteral("ProductSearchFilter"));
+    };
     openers.openStoreProductSearchDialog =
         [repositories](QWidget* context,
                        StoreProductSearchDialogArgs args) -> QCoro::Task<std::optional<StoreProductSearchChoice>> {

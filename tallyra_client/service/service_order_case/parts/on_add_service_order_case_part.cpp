@@ -90,6 +90,7 @@ QCoro::Task<std::optional<StoreProduct>> openPartSearch(QPointer<QWidget> contex
     StoreProductSearchDialogOptions options;
     options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
     options.visibleProductVariantPropertyUids = std::move(visibleVariantPropertyUids);
+    options.onFilterPressed = [](QWidget* at) { FeatureDialogOpeners::instance().storeProductSearchFilter(at); };
     const ProductRepository products = partsCubit->productRepository();
     auto searching = openStoreProductSearchDialog(context, products, title, std::move(filter), actions, options);
     co_return co_await std::move(searching);
