@@ -191,6 +191,22 @@ TEST_F(ServiceOrdersOpenRequestsTest, ReadyThisWeekShowsTheWeekOfTodayWithTheOwn
     }
     EXPECT_TRUE(weekRead);
     EXPECT_EQ(page->weekCubit()->state().shownCount(), 2);
+
+    // A new search text while the week shows reads the shown week again with it.
+    spawn(page->weekCubit()->onNextWeekPressed());
+    settle();
+    spawn(page->listCubit()->onQuerySubmitted(QStringLiteral("brake")));
+    settle();
+    EXPECT_EQ(page->weekCubit()->state().weekStart, QDate(2026, 1, 12));
+    qsizetype last = searchQueries().size() - 1;
+    while (last >= 0 && searchQueries()[last].queryItemValue("sortBy") != "readyAtEstimate")
+        --last;
+    ASSERT_GE(last, 0);
+    EXPECT_EQ(searchBodies()[last].value("query", std::string()), "brake");
+    // No device here: the days are those of the computer's zone.
+    const QDateTime from = QDateTime::fromString(
+        QString::fromStdString(searchBodies()[last].at("fromReadyAtEstimate").get<std::string>()), Qt::ISODateWithMs);
+    EXPECT_EQ(from, page->weekCubit()->weekWindow(QDate(2026, 1, 12)).start);
 }
 
 struct ListRequestCase {
