@@ -12,6 +12,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
 #include "service/service_order_case/rules/service_order_case_messaging.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
@@ -95,35 +96,24 @@ ServiceOrderCaseMessageDialog::ServiceOrderCaseMessageDialog(std::shared_ptr<Ser
     column->addWidget(m_cautions);
     column->addSpacing(20);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    ButtonOptions cancelOptions;
-    cancelOptions.expandWidth = true;
-    m_cancel = GlobalButtonSecondary::closeOrDismiss(
-        l.cancel(),
-        [self] {
-            if (self)
-                self->requestClose();
-        },
-        cancelOptions);
+    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(
+        this, column,
+        {.onCancel =
+             [self] {
+                 if (self)
+                     self->requestClose();
+             },
+         .primaryLabel = l.send(),
+         .onPrimary =
+             [self] {
+                 if (self)
+                     self->send();
+             },
+         .primarySymbol = kMessageSendGlyph});
+    m_cancel = footer.cancel;
     m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseMessageCancel"));
-    buttons->addWidget(m_cancel, 1);
-    ButtonOptions sendOptions;
-    sendOptions.expandWidth = true;
-    sendOptions.symbol = kMessageSendGlyph;
-    m_send = GlobalButtonPrimary::submit(
-        [self] {
-            if (self)
-                self->send();
-        },
-        sendOptions, l.send());
+    m_send = footer.primary;
     m_send->setObjectName(QStringLiteral("ServiceOrderCaseMessageSend"));
-    buttons->addWidget(m_send, 1);
-    column->addLayout(buttons);
-    GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
-                                              if (self)
-                                                  self->send();
-                                          }}));
     connect(m_caseCubit.get(), &CubitBase::changed, this, &ServiceOrderCaseMessageDialog::render);
     render();
 }

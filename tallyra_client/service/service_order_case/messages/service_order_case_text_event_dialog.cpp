@@ -11,6 +11,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/buttons.h"
@@ -96,34 +97,23 @@ ServiceOrderCaseTextEventDialog::ServiceOrderCaseTextEventDialog(std::shared_ptr
     cautions->setContentsMargins(0, 8, 0, 0);
     column->addWidget(m_cautions);
     column->addSpacing(20);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    ButtonOptions cancelOptions;
-    cancelOptions.expandWidth = true;
-    m_cancel = GlobalButtonSecondary::closeOrDismiss(
-        l.cancel(),
-        [self] {
-            if (self)
-                self->requestClose();
-        },
-        cancelOptions);
+    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(
+        this, column,
+        {.onCancel =
+             [self] {
+                 if (self)
+                     self->requestClose();
+             },
+         .primaryLabel = l.save(),
+         .onPrimary =
+             [self] {
+                 if (self)
+                     self->save();
+             }});
+    m_cancel = footer.cancel;
     m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseTextEventCancel"));
-    buttons->addWidget(m_cancel, 1);
-    ButtonOptions saveOptions;
-    saveOptions.expandWidth = true;
-    m_save = GlobalButtonPrimary::submit(
-        [self] {
-            if (self)
-                self->save();
-        },
-        saveOptions, l.save());
+    m_save = footer.primary;
     m_save->setObjectName(QStringLiteral("ServiceOrderCaseTextEventSave"));
-    buttons->addWidget(m_save, 1);
-    column->addLayout(buttons);
-    GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
-                                              if (self)
-                                                  self->save();
-                                          }}));
     render();
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/amount_fields.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
@@ -119,32 +120,26 @@ ServiceOrderQuoteDecisionDialog::ServiceOrderQuoteDecisionDialog(std::shared_ptr
     column->addWidget(m_refusal);
     column->addSpacing(20);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    ButtonOptions cancelOptions;
-    cancelOptions.expandWidth = true;
-    cancelOptions.focusNode = m_cancelNode;
-    m_cancel = GlobalButtonSecondary::closeOrDismiss(
-        l.cancel(),
-        [self] {
-            if (self)
-                self->requestClose();
-        },
-        cancelOptions);
+    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(
+        this, column,
+        {.onCancel =
+             [self] {
+                 if (self)
+                     self->requestClose();
+             },
+         .primaryLabel = l.serviceOrderQuoteDecisionSubmit(),
+         .onPrimary =
+             [self] {
+                 if (self)
+                     spawn(self->m_decisionCubit->onSubmitted(),
+                           QStringLiteral("ServiceOrderQuoteDecisionDialog.submit"));
+             },
+         .primarySymbol = kDecisionSaveGlyph,
+         .cancelFocusNode = m_cancelNode});
+    m_cancel = footer.cancel;
     m_cancel->setObjectName(QStringLiteral("ServiceOrderQuoteDecisionCancelButton"));
-    buttons->addWidget(m_cancel, 1);
-    ButtonOptions saveOptions;
-    saveOptions.expandWidth = true;
-    saveOptions.symbol = kDecisionSaveGlyph;
-    auto submit = [self] {
-        if (self)
-            spawn(self->m_decisionCubit->onSubmitted(), QStringLiteral("ServiceOrderQuoteDecisionDialog.submit"));
-    };
-    m_save = GlobalButtonPrimary::submit(submit, saveOptions, l.serviceOrderQuoteDecisionSubmit());
+    m_save = footer.primary;
     m_save->setObjectName(QStringLiteral("ServiceOrderQuoteDecisionSave"));
-    buttons->addWidget(m_save, 1);
-    column->addLayout(buttons);
-    GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = submit}));
     connect(m_decisionCubit.get(), &CubitBase::changed, this, &ServiceOrderQuoteDecisionDialog::onDecisionChanged);
     render();
 }

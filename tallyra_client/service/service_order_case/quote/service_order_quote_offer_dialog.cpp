@@ -16,6 +16,7 @@
 #include "core/theme/symbol_icon.h"
 #include "data/repository/template_repository.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
 #include "service/service_order_case/quote/service_order_quote_offer_cubit.h"
 #include "service/service_order_case/rules/service_order_case_messaging.h"
@@ -125,35 +126,24 @@ ServiceOrderQuoteOfferDialog::ServiceOrderQuoteOfferDialog(std::shared_ptr<Servi
     column->addWidget(m_refusal);
     column->addSpacing(20);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    ButtonOptions cancelOptions;
-    cancelOptions.expandWidth = true;
-    m_cancel = GlobalButtonSecondary::closeOrDismiss(
-        l.cancel(),
-        [self] {
-            if (self)
-                self->requestClose();
-        },
-        cancelOptions);
+    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(
+        this, column,
+        {.onCancel =
+             [self] {
+                 if (self)
+                     self->requestClose();
+             },
+         .primaryLabel = l.serviceOrderQuoteSubmit(),
+         .onPrimary =
+             [self] {
+                 if (self)
+                     self->submit();
+             },
+         .primarySymbol = kOfferSaveGlyph});
+    m_cancel = footer.cancel;
     m_cancel->setObjectName(QStringLiteral("ServiceOrderQuoteOfferCancel"));
-    buttons->addWidget(m_cancel, 1);
-    ButtonOptions saveOptions;
-    saveOptions.expandWidth = true;
-    saveOptions.symbol = kOfferSaveGlyph;
-    m_save = GlobalButtonPrimary::submit(
-        [self] {
-            if (self)
-                self->submit();
-        },
-        saveOptions, l.serviceOrderQuoteSubmit());
+    m_save = footer.primary;
     m_save->setObjectName(QStringLiteral("ServiceOrderQuoteOfferSave"));
-    buttons->addWidget(m_save, 1);
-    column->addLayout(buttons);
-    GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
-                                              if (self)
-                                                  self->submit();
-                                          }}));
     connect(m_caseCubit.get(), &CubitBase::changed, this, &ServiceOrderQuoteOfferDialog::render);
     connect(m_offer.get(), &CubitBase::changed, this, &ServiceOrderQuoteOfferDialog::onOfferChanged);
     render();
