@@ -76,6 +76,8 @@ public:
         counted.enabled = false;
         counted.textAlign = Qt::AlignRight;
         counted.fillColor = ThemeManager::instance().palette().inputFill;
+        // The counted cash stands out in bold; no colour, so it keeps the field's.
+        counted.textStyle = ThemeManager::instance().theme().textTheme.bodyLarge.withWeight(700).withColor(QColor());
         counted.onChanged = [this](const QString&) { updateConfirm(); };
         m_counted = new GlobalAmountTextFieldWidget(counted);
         m_counted->setObjectName(QStringLiteral("closeTillCounted"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include "core/theme/symbol_icon.h"
 #include "features/till/cash_withdrawal/till_cash_withdrawal_dialog.h"
@@ -190,6 +191,9 @@ TEST_F(TillActionsViewsTest, ACountAndADepositEnableTheCloseWithAReference)
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     test::pumpEvents(30);
     EXPECT_EQ(fieldText("closeTillCounted"), "1 520");
+    // The counted cash is bold; the amount to the bank is a plain field.
+    EXPECT_EQ(find<GlobalAmountTextFieldWidget>("closeTillCounted")->field()->lineEdit()->font().weight(), QFont::Bold);
+    EXPECT_NE(find<GlobalAmountTextFieldWidget>("closeTillBank")->field()->lineEdit()->font().weight(), QFont::Bold);
     EXPECT_FALSE(find<GlobalButton>("closeTillConfirm")->isEnabled()) << "no amount to bank yet";
     EXPECT_EQ(focusedName(), "closeTillBank");
     test::typeText(QStringLiteral("1500"));
