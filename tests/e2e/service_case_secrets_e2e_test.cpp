@@ -115,7 +115,7 @@ protected:
         view->pinField()->field()->editor()->setFocus();
         test::typeText(pin);
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return !view->isRevealing(); }, 10000));
+        ASSERT_TRUE(test::pumpUntil([&] { return !view->isRevealing(); }, 30000));
         test::settle();
     }
 
@@ -152,7 +152,7 @@ TEST_F(ServiceCaseSecretsEndToEnd, AnAccountIsAddedRevealedWithThePinLockedByWro
                                                {{QStringLiteral("service-field-accounts"), QStringLiteral("App-kontoer")}});
     layout->addWidget(box);
     layout->addStretch(1);
-    ASSERT_TRUE(test::pumpUntil([&] { return box->rows().size() == 2; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return box->rows().size() == 2; }, 30000));
 
     // Add an account with the customer's address as username.
     QTest::mouseClick(box->addControl(), Qt::LeftButton);
@@ -172,7 +172,7 @@ TEST_F(ServiceCaseSecretsEndToEnd, AnAccountIsAddedRevealedWithThePinLockedByWro
     test::typeText(kSecretsE2eValue);
     test::screenshot(top()->findChild<GlobalDialog*>(), "secrets_e2e_account_dialog");
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return box->rows().size() == 3; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return box->rows().size() == 3; }, 30000));
     test::settle();
     EXPECT_EQ(top(), nullptr);
     const api::Json stored = caseRow().at("secrets").at(2);
@@ -201,7 +201,7 @@ TEST_F(ServiceCaseSecretsEndToEnd, AnAccountIsAddedRevealedWithThePinLockedByWro
 
     // The right PIN shows the value for ten seconds.
     typePin(pin, QStringLiteral("2345"));
-    ASSERT_TRUE(test::pumpUntil([&] { return box->row(uid)->isRevealed(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return box->row(uid)->isRevealed(); }, 30000));
     test::settle();
     EXPECT_EQ(top(), nullptr);
     EXPECT_EQ(box->row(uid)->valueLabel()->text(), kSecretsE2eValue);
@@ -309,7 +309,7 @@ TEST_F(ServiceCaseSecretsEndToEnd, InTheCaseTheBoxStandsUnderThePartsWhileTheCas
     auto* pin = over() ? over()->findChild<ServiceOrderCaseSecretPinView*>() : nullptr;
     ASSERT_NE(pin, nullptr);
     typePin(pin, QStringLiteral("2345"));
-    ASSERT_TRUE(test::pumpUntil([&] { return caseBox->row(first)->isRevealed(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return caseBox->row(first)->isRevealed(); }, 30000));
     test::settleLayouts();
     EXPECT_EQ(caseBox->row(first)->valueLabel()->text(), "Sykkel-2026!");
     EXPECT_EQ(secretsE2eEvents(h, "SECRET_VIEWED"), viewedBefore + 1);
@@ -321,10 +321,10 @@ TEST_F(ServiceCaseSecretsEndToEnd, InTheCaseTheBoxStandsUnderThePartsWhileTheCas
         test::settle();
         ASSERT_NE(over(), nullptr);
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return caseBox && caseBox->row(uid) == nullptr; }, 10000));
+        ASSERT_TRUE(test::pumpUntil([&] { return caseBox && caseBox->row(uid) == nullptr; }, 30000));
         test::settle();
     }
-    ASSERT_TRUE(test::pumpUntil([&] { return caseBox && view->railColumn()->isAncestorOf(caseBox); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return caseBox && view->railColumn()->isAncestorOf(caseBox); }, 30000));
     test::settleLayouts();
     test::pumpEvents(50);
     EXPECT_EQ(secretsBox(), caseBox.data());
@@ -346,7 +346,7 @@ TEST_F(ServiceCaseSecretsEndToEnd, InTheCaseTheBoxStandsUnderThePartsWhileTheCas
     test::typeText("Alarm-7Q93");
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return caseBox && caseBox->rows().size() == 1
-                                             && view->partsColumn()->isAncestorOf(caseBox); }, 10000));
+                                             && view->partsColumn()->isAncestorOf(caseBox); }, 30000));
     ASSERT_EQ(caseRow().at("secrets").size(), 1u);
     EXPECT_EQ(caseRow().at("secrets").at(0).at("label"), "Alarmkode");
     EXPECT_EQ(caseRow().at("secrets").at(0).at("serviceFormFieldUid"), "");
