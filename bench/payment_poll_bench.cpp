@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     method.storePaymentMethodUid = QStringLiteral("spm");
     PaymentFlowProcessPaymentState step;
     step.paymentMethod = method;
-    step.inputArgs = PaymentInputArgs{{}, 0, std::nullopt};
+    step.inputArgs = PaymentInputArgs{{}, std::nullopt, std::nullopt};
     view()->flow()->pushState(step);
     if (!test::pumpUntil([&] { return window.findChild<PaymentProcessingView*>() != nullptr; })) {
         std::fprintf(stderr, "no processing step\n");

@@ -104,7 +104,7 @@ protected:
     }
 
     // Pays with the method of the code, as the input step hands it over, and waits for a step view.
-    void pay(PaymentMethodCodeENUM code, qint64 amount = 0, QList<QPair<PaymentMethodParameter, QString>> params = {})
+    void pay(PaymentMethodCodeENUM code, std::optional<qint64> amount = std::nullopt, QList<QPair<PaymentMethodParameter, QString>> params = {})
     {
         ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }, 10000));
         const PaymentData& data = view()->session()->paymentData();

@@ -19,11 +19,12 @@
 
 namespace tallyra {
 
-// What an amount input hands to processing: the entered parameters, the amount in hundredths and
-// the chosen agreement.
+// What an amount input hands to processing: the entered parameters, the amount in hundredths (none:
+// the rest of what is to pay; 0 is a real amount, a cash rest that rounds to nothing) and the chosen
+// agreement.
 struct PaymentInputArgs {
     QList<QPair<PaymentMethodParameter, QString>> params;
-    qint64 amountToSettle = 0;
+    std::optional<qint64> amountToSettle;
     std::optional<QString> tenantPaymentMethodAgreementUid;
     bool operator==(const PaymentInputArgs&) const = default;
 };

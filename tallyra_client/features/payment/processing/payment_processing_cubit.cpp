@@ -257,10 +257,8 @@ QList<SettlementParameterRequest> PaymentProcessingCubit::parameters(bool keepEm
 
 std::optional<qint64> PaymentProcessingCubit::amountToSettle() const
 {
-    // No amount from the input is 0: the rest of what is to pay.
-    if (m_input.inputArgs && m_input.inputArgs->amountToSettle != 0)
-        return m_input.inputArgs->amountToSettle;
-    return std::nullopt;
+    // No amount: the rest of what is to pay.
+    return m_input.inputArgs ? m_input.inputArgs->amountToSettle : std::nullopt;
 }
 
 void PaymentProcessingCubit::logFailure(const std::exception_ptr& failure) const

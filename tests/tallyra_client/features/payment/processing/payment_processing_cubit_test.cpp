@@ -43,7 +43,7 @@ ProcessingFakes procOpenOrder()
     return f;
 }
 
-PaymentProcessingInput procPay(PaymentMethodCodeENUM code, qint64 amount = 0,
+PaymentProcessingInput procPay(PaymentMethodCodeENUM code, std::optional<qint64> amount = std::nullopt,
                                QList<QPair<PaymentMethodParameter, QString>> params = {})
 {
     PaymentProcessingInput in;
@@ -76,6 +76,32 @@ TEST(PaymentProcessing, ACashSettlementCompleteAtOnceFetchesTheTasksAndDoesNotPo
     EXPECT_EQ(f.orderCreates[0].settlementUid, QStringLiteral("uid-1"));
     clock->advance(10000);
     EXPECT_TRUE(f.readChecks.isEmpty());
+}
+
+// A cash rest that rounds to nothing (0,30 left, rounded 0) is paid with 0: the backend books the
+// rounding. Without an amount the rest itself is paid.
+TEST(PaymentProcessing, AnAmountOfZeroIsSentAsZeroAndNoAmountAsTheRest)
+{
+    struct Case {
+        const char* name;
+        std::optional<qint64> amount;
+        qint64 sent;
+    };
+    for (const Case& c : {Case{"zero", 0, 0}, Case{"none", std::nullopt, 30}}) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        ProcessingFakes f;
+        f.session.order = payOrder(payTotals(30));
+        f.session.order.orderState = OrderOrderStateENUM::open;
+        f.session.order.settlementTotals.remainingRounded = 0;
+        f.created = procSettlement(SettlementCodeENUM::cash, c.sent, SettlementStateENUM::complete,
+                                   SettlementStatusENUM::captured);
+        PaymentProcessingInput in = procPay(PaymentMethodCodeENUM::cash, c.amount);
+        in.paymentMethod->useRounding = true;
+        ProcessingRun run(f, in);
+        ASSERT_EQ(f.orderCreates.size(), 1);
+        EXPECT_EQ(f.orderCreates[0].amount, c.sent);
+    }
 }
 
 TEST(PaymentProcessing, PollsEveryThreeSecondsAndAsksTheProviderOnEveryTenthCheck)

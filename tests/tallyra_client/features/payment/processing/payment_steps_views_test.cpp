@@ -73,7 +73,7 @@ protected:
     }
 
     // Opens the dialog on the processing step of the method, as the input step hands it over.
-    void openProcessing(PaymentMethodCodeENUM code, PaymentDialogOptions options = {}, qint64 amount = 0)
+    void openProcessing(PaymentMethodCodeENUM code, PaymentDialogOptions options = {}, std::optional<qint64> amount = std::nullopt)
     {
         PaymentDialogDeps deps;
         deps.backend = f.sessionBackend();
