@@ -250,6 +250,43 @@ TEST_F(PaymentSettlementsEndToEnd, OnATouchPcTheCashTilesButtonPaysATypedPart)
     EXPECT_NE(wire.settleState, api::OrderSettleStateENUM::complete);
 }
 
+// 0,30 left after a card payment rounds to nothing in cash: paying 0 settles the order, and the
+// stand-in books the 0,30 as rounding.
+TEST_F(PaymentSettlementsEndToEnd, ACashRestThatRoundsToNothingIsPaidWithZero)
+{
+    Order order = seedTwoHelmetOrder();
+    standin::StandinStore& st = h.standin().store();
+    auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+    api::SettlementResponseSchema card;
+    card.settlementUid = QStringLiteral("card-e2e");
+    card.settlementCode = QStringLiteral("NETS_CARD");
+    card.settlementName = QStringLiteral("Kort");
+    card.state = api::SettlementStateENUM::complete;
+    card.status = api::SettlementStatusENUM::captured;
+    card.amount = 159770;
+    card.storeUid = store;
+    card.createdAt = *api::DateTime::parse("2026-01-02T09:00:00Z");
+    card.lastModifiedAt = card.createdAt;
+    wire.settlements = {card};
+    wire.settlementTotals.totals = 159770;
+    wire.settlementTotals.remaining = 30;
+    wire.settlementTotals.remainingRounded = 0;
+    st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+    order = runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant));
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::cash, 0);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 10000));
+    const auto cash = settlementsOf(order.orderUid, "CASH");
+    ASSERT_EQ(cash.size(), 1);
+    EXPECT_EQ(cash.first().amount, 0);
+    const auto rounding = settlementsOf(order.orderUid, "ROUNDING");
+    ASSERT_EQ(rounding.size(), 1);
+    EXPECT_EQ(rounding.first().amount, 30);
+    const auto after = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+    EXPECT_EQ(after.settlementTotals.remaining, 0);
+    EXPECT_EQ(after.settleState, api::OrderSettleStateENUM::complete);
+}
+
 TEST_F(PaymentSettlementsEndToEnd, CtrlBPrintsOneExchangeNoteOfTheNewReceiptOnTheTillsNotePrinter)
 {
     const Order order = seedTwoHelmetOrder();
