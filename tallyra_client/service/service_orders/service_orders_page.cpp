@@ -348,6 +348,7 @@ void ServiceOrdersView::buildShown()
     m_shownBox = box;
     m_column->addWidget(box, 1);
     applyNotOffered();
+    applyBrokenNotice();
 }
 
 QWidget* ServiceOrdersView::buildTable()

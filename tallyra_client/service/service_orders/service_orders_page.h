@@ -68,6 +68,10 @@ public:
     // the table (none: the table).
     void setNotOfferedList(std::optional<ServiceBuiltInListENUM> list);
     QWidget* notOfferedView() const { return m_notOfferedView; }
+    // An overview saved list the backend can no longer search: its notice stands in place of the
+    // table (none: the table).
+    void setBrokenSavedListNotice(std::optional<QString> message);
+    QWidget* brokenSavedListNotice() const { return m_brokenNotice; }
     // Puts the focus in the search field once the frame is over.
     void focusSearchLater();
 
@@ -83,6 +87,7 @@ private:
     void clearContent();
     void onClearFilters();
     void applyNotOffered();
+    void applyBrokenNotice();
 
     std::shared_ptr<ServiceOrdersOptionsCubit> m_options;
     std::shared_ptr<ServiceOrdersCubit> m_list;
@@ -102,6 +107,8 @@ private:
     ServiceOrdersFilterScope m_filterScope;
     std::optional<ServiceBuiltInListENUM> m_notOffered;
     QPointer<QWidget> m_notOfferedView;
+    std::optional<QString> m_broken;
+    QPointer<QWidget> m_brokenNotice;
     FocusNode* m_searchNode = nullptr;
     TimerHandle m_focusTimer;
 };
@@ -135,6 +142,8 @@ public:
     const ServiceOrdersOpenRequestPtr& requestInForce() const { return m_requestInForce; }
     // The list bar's way out of the request in force.
     void onRequestLeft() { m_requestInForce.reset(); }
+    // Leaves the overview list for the ordinary list view, its saved list kept selected.
+    void onOverviewListLeft();
     enum class ShownView { list, week };
     ShownView shownView() const { return m_shownView; }
     std::optional<ServiceBuiltInListENUM> notOfferedList() const { return m_notOffered; }
@@ -144,6 +153,8 @@ public:
 Q_SIGNALS:
     // The list or the week now shows.
     void shownViewChanged();
+    // An overview list began or ended (requestInForce).
+    void overviewListChanged();
 
 private:
     void onWeekOpened(bool thisWeek);

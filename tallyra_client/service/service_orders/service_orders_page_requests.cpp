@@ -159,6 +159,7 @@ void ServiceOrdersPage::onListRequested(const ServiceOrdersOpenRequestPtr& reque
     if (!request->namesList())
         return;
     m_requestInForce = request;
+    Q_EMIT overviewListChanged();
     if (request->savedList) {
         showView(ShownView::list);
         m_list->onSavedListSelected(*request->savedList);
@@ -202,6 +203,7 @@ void ServiceOrdersPage::onViewChanged(ShownView view)
 void ServiceOrdersPage::onChosenInMenu()
 {
     m_requestInForce.reset();
+    Q_EMIT overviewListChanged();
     showView(ShownView::list);
     m_list->onListLayoutReplaced();
     m_list->onInitialListSelected();

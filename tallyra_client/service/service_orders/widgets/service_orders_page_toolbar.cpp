@@ -1,12 +1,14 @@
 #include "service/service_orders/widgets/service_orders_page_toolbar.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include "core/state/spawn.h"
 #include "service/service_orders/saved_lists/service_orders_saved_lists_cubit.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/ui_functions/service_orders_search_actions.h"
+#include "service/service_orders/widgets/service_orders_overview_list_bar.h"
 #include "service/service_orders/widgets/service_orders_toolbar.h"
 
 namespace tallyra {
@@ -81,6 +83,39 @@ std::shared_ptr<ServiceOrdersSavedListsCubit> installServiceOrdersToolbar(Servic
         if (auto held = weakCubit.lock())
             spawn(held->onCountsRefreshed(), QStringLiteral("ServiceOrdersPage.counts"));
     });
+
+    // Inside a list opened from the overview: the bar, and a broken saved list's notice.
+    const auto followOverviewList = [guard, toolbarGuard, cubit] {
+        if (!guard || !toolbarGuard)
+            return;
+        const ServiceOrdersOpenRequestPtr& request = guard->requestInForce();
+        std::optional<QString> broken;
+        if (request && request->savedList)
+            broken = cubit->state().brokenMessageFor(request->savedList->savedListUid);
+        guard->view()->setBrokenSavedListNotice(broken);
+        // No download while a notice stands in place of the table.
+        toolbarGuard->setShowsTable(!broken && !(request && guard->notOfferedList()));
+    };
+    QObject::connect(page, &ServiceOrdersPage::overviewListChanged, toolbar, [guard, toolbarGuard, followOverviewList] {
+        if (!guard || !toolbarGuard)
+            return;
+        const ServiceOrdersOpenRequestPtr& request = guard->requestInForce();
+        QWidget* bar = nullptr;
+        if (request) {
+            QPointer<ServiceOrdersPage> leaving = guard;
+            bar = new ServiceOrdersOverviewListBar(request, guard->listCubit(), guard->weekCubit(), [leaving] {
+                if (leaving)
+                    leaving->onOverviewListLeft();
+            });
+        }
+        toolbarGuard->setOverviewListBar(bar);
+        followOverviewList();
+        // The page settles what it shows for the request after telling it.
+        QTimer::singleShot(0, toolbarGuard, followOverviewList);
+    });
+    QObject::connect(cubit.get(), &CubitBase::changed, toolbar, followOverviewList);
+    QObject::connect(page->optionsCubit().get(), &CubitBase::changed, toolbar,
+                     [followOverviewList] { QTimer::singleShot(0, followOverviewList); });
 
     page->view()->onSearchSubmitted = [weakList, service, user](QWidget* context, const QString& text) {
         ServiceOrderNumberJump jump;

@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
+#include "service/service_orders/widgets/service_orders_overview_list_bar.h"
 #include "widgets/elided_label.h"
 
 namespace tallyra {
@@ -25,6 +26,7 @@ ServiceOrdersToolbarWidget::ServiceOrdersToolbarWidget(std::shared_ptr<ServiceOr
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
+    m_row = row;
     m_slot = new QHBoxLayout;
     m_slot->setContentsMargins(0, 0, 0, 0);
     row->addLayout(m_slot, 1);
@@ -64,6 +66,21 @@ void ServiceOrdersToolbarWidget::setShowsTable(bool showsTable)
     render();
 }
 
+void ServiceOrdersToolbarWidget::setOverviewListBar(QWidget* bar)
+{
+    if (m_overviewBar == bar)
+        return;
+    delete m_overviewBar;
+    m_overviewBar = bar;
+    if (bar) {
+        bar->setParent(this);
+        m_row->insertWidget(0, bar, 1);
+        bar->show();
+    }
+    m_row->setSpacing(bar ? 12 : 20);
+    render();
+}
+
 void ServiceOrdersToolbarWidget::onSelectedSavedListChanged()
 {
     if (m_switch)
@@ -86,13 +103,41 @@ void ServiceOrdersToolbarWidget::render()
         delete m_switch;
         m_switch = nullptr;
     }
-    if (!m_switch && !m_slotSpacer) {
+    if (!m_switch && !m_slotSpacer && !m_savedListsFailure) {
         m_slotSpacer = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
         m_slot->addItem(m_slotSpacer);
     }
-    m_manage->setVisible(hasLists);
+    const bool inOverviewList = m_overviewBar != nullptr;
+    if (m_switch)
+        m_switch->setVisible(!inOverviewList);
+    if (m_slotSpacer)
+        m_slotSpacer->changeSize(0, 0, inOverviewList ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Minimum);
+    m_row->setStretchFactor(m_slot, inOverviewList ? 0 : 1);
+    // Lists that could not be read, while none can be shown.
+    std::optional<QString> unread;
+    if (!hasLists && !inOverviewList && s.savedLists.isError())
+        unread = s.savedLists.error.value_or(QString()).isEmpty() ? AppLocalizations::current().somethingWentWrong()
+                                                                  : *s.savedLists.error;
+    if (m_savedListsFailure && (!unread || *unread != m_savedListsFailureText)) {
+        delete m_savedListsFailure;
+        m_savedListsFailure = nullptr;
+    }
+    if (unread && !m_savedListsFailure) {
+        m_savedListsFailureText = *unread;
+        m_savedListsFailure = new ServiceOrdersSavedListsFailureWidget(*unread, m_cubit, this);
+        if (m_slotSpacer) {
+            m_slot->removeItem(m_slotSpacer);
+            delete m_slotSpacer;
+            m_slotSpacer = nullptr;
+        }
+        m_slot->addWidget(m_savedListsFailure, 1);
+    } else if (!m_savedListsFailure && !m_switch && !m_slotSpacer) {
+        m_slotSpacer = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+        m_slot->addItem(m_slotSpacer);
+    }
+    m_manage->setVisible(hasLists && !inOverviewList);
     m_download->setVisible(m_options.showsTable);
-    const std::optional<QString> failure = hasLists ? s.countsFailureMessage() : std::nullopt;
+    const std::optional<QString> failure = hasLists && !inOverviewList ? s.countsFailureMessage() : std::nullopt;
     if (m_failure && (!failure || m_failure->fullText() != *failure)) {
         delete m_failure;
         m_failure = nullptr;

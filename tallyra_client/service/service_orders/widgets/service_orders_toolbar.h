@@ -41,6 +41,12 @@ public:
     // The counting failure, null while none is shown.
     GlobalElidedLabel* countsFailureLine() const { return m_failure; }
     void setShowsTable(bool showsTable);
+    // Inside a list opened from the overview the bar stands in the row in place of the saved
+    // lists; null leaves it. The toolbar takes the bar over.
+    void setOverviewListBar(QWidget* bar);
+    QWidget* overviewListBar() const { return m_overviewBar; }
+    // The line of saved lists that could not be read, null while none shows.
+    QWidget* savedListsFailure() const { return m_savedListsFailure; }
     // The list the table shows changed.
     void onSelectedSavedListChanged();
 
@@ -58,6 +64,10 @@ private:
     GlobalButton* m_manage = nullptr;
     ServiceOrdersDownloadExcelButtonWidget* m_download = nullptr;
     GlobalElidedLabel* m_failure = nullptr;
+    QHBoxLayout* m_row = nullptr;
+    QWidget* m_overviewBar = nullptr;
+    QWidget* m_savedListsFailure = nullptr;
+    QString m_savedListsFailureText;
 };
 
 } // namespace tallyra
