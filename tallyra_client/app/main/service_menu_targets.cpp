@@ -11,6 +11,7 @@
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
+#include "service/service_overview/service_overview_page.h"
 
 namespace tallyra {
 
@@ -44,6 +45,12 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
         if (!guard)
             return nullptr;
         return new ServiceOrdersPage(serviceCaseRepositoriesOf(*guard), UserManager::instance().user());
+    });
+    targets.pages.insert(AppPageENUM::serviceOverview, [guard](QWidget*) -> QWidget* {
+        if (!guard)
+            return nullptr;
+        RepositoryHolder& r = guard->repositories();
+        return new ServiceOverviewPage(r.serviceRepository(), r.productRepository(), UserManager::instance().user());
     });
     // The workspace opened on a list, the week or a case from elsewhere than the menu.
     ServiceOrdersPageOpeners::instance().buildPage = [guard](QWidget*, ServiceOrdersOpenRequestPtr request) -> QWidget* {

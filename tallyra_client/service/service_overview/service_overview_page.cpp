@@ -78,6 +78,27 @@ protected:
     }
 };
 
+// The card's rounded outline, drawn above the rows.
+class ServiceOverviewCardOutline : public QWidget {
+public:
+    explicit ServiceOverviewCardOutline(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.setPen(QPen(ThemeManager::instance().palette().outlineLight, 1));
+        p.drawPath(card);
+    }
+};
+
 // The content column, at most 1440 wide and centred at the top.
 class ServiceOverviewContent : public QWidget {
 public:
@@ -314,10 +335,8 @@ void ServiceOverviewGroupWidget::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const ColorTheme& c = ThemeManager::instance().palette();
     QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    card.addRoundedRect(QRectF(rect()), 8, 8);
     p.fillPath(card, c.surface);
-    p.setPen(QPen(c.outlineLight, 1));
-    p.drawPath(card);
 }
 
 void ServiceOverviewGroupWidget::resizeEvent(QResizeEvent* event)
@@ -325,6 +344,11 @@ void ServiceOverviewGroupWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_sideBySideWidth && (width() >= *m_sideBySideWidth) != m_sideBySide)
         placeRows();
+    if (!m_outline)
+        m_outline = new ServiceOverviewCardOutline(this);
+    m_outline->setGeometry(rect());
+    m_outline->raise();
+    m_outline->show();
     if (m_onResized)
         m_onResized();
     // The rows stay inside the rounded outline.

@@ -101,6 +101,7 @@ private:
     QWidget* m_failureLine = nullptr;
     GlobalButton* m_retry = nullptr;
     std::function<void()> m_onResized;
+    QWidget* m_outline = nullptr;
 };
 
 // The four groups in one column, or in two from 880 px.
