@@ -391,7 +391,9 @@ StandinStore StandinStore::demo()
              // ---- Quotes: the quote texts, e-mail in the tenant's language and SMS in another
              "service_quotes.json",
              // ---- Cases to set ready and to hand out: one in work at Storgata, one paid and ready, one ready to bill
-             "service_ready_offer.json"
+             "service_ready_offer.json",
+             // ---- The tenant's organisations, which head the store menu of a case's move
+             "service_case_move.json"
              // ----
          }) {
         const Json rows = demoFile(name);

@@ -348,6 +348,82 @@ Answer assignServiceOrder(Call& call)
     return getServiceOrderFresh(call, serviceOrder);
 }
 
+// A store the case may be given: an active service store, or one the case names already.
+bool moveDestinationAllowed(Call& call, const Json& serviceOrder, const std::string& storeUid)
+{
+    if (storeUid.empty())
+        return false;
+    for (const char* role : {"storeUid", "workshopStoreUid", "locationStoreUid"})
+        if (routeText(serviceOrder, role) == storeUid)
+            return true;
+    const Json* store = call.store.table(QStringLiteral("serviceStores")).find(QString::fromStdString(storeUid));
+    return store && store->value("isActive", false);
+}
+
+// Changes the roles sent (store, workshop, location), checks every destination and that the case
+// is then at its store or its workshop, logs one entry per changed role and answers the case. A
+// new workshop takes the case from its holder.
+Answer moveServiceOrder(Call& call)
+{
+    Json& serviceOrder = caseToWrite(call);
+    const Json& body = call.body;
+    const auto sentRole = [&](const char* key) -> std::optional<std::string> {
+        const auto it = body.find(key);
+        if (it == body.end() || it->is_null())
+            return std::nullopt;
+        return it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const std::optional<std::string> store = sentRole("storeUid");
+    const std::optional<std::string> workshop = sentRole("workshopStoreUid");
+    const std::optional<std::string> location = sentRole("locationStoreUid");
+    for (const auto& [key, value] : {std::pair{"storeUid", store}, std::pair{"workshopStoreUid", workshop},
+                                     std::pair{"locationStoreUid", location}})
+        if (value && !moveDestinationAllowed(call, serviceOrder, *value))
+            throw Refusal::badRequest(QStringLiteral("%1: not a store the case can be given").arg(key));
+    const std::string newStore = store.value_or(routeText(serviceOrder, "storeUid"));
+    const std::string newWorkshop = workshop.value_or(routeText(serviceOrder, "workshopStoreUid"));
+    const std::string newLocation = location.value_or(routeText(serviceOrder, "locationStoreUid"));
+    if (location || store || workshop) {
+        const bool atStore = newLocation == newStore;
+        const bool atWorkshop = !newWorkshop.empty() && newLocation == newWorkshop;
+        const bool locationKept = !location && newLocation.empty();
+        if (!atStore && !atWorkshop && !locationKept)
+            throw Refusal::badRequest(QStringLiteral("locationStoreUid: the case must be at its store or workshop"));
+    }
+    const auto logMove = [&](const char* role, const char* key, const std::string& to) {
+        const std::string from = routeText(serviceOrder, key);
+        if (from == to)
+            return;
+        const QString eventUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        Json event = newCaseEvent(call, eventUid, serviceOrder, "MOVED");
+        event["movedRole"] = role;
+        event["movedFromStoreUid"] = from;
+        event["movedToStoreUid"] = to;
+        call.store.table(kCaseEvents).insertNew(eventUid, event);
+        serviceOrder[key] = to;
+    };
+    bool changed = false;
+    if (store && *store != routeText(serviceOrder, "storeUid")) {
+        logMove("STORE", "storeUid", *store);
+        changed = true;
+    }
+    if (workshop && *workshop != routeText(serviceOrder, "workshopStoreUid")) {
+        logMove("WORKSHOP", "workshopStoreUid", *workshop);
+        serviceOrder["assignedUserUid"] = "";
+        serviceOrder["assignedUserDisplayName"] = "";
+        changed = true;
+    }
+    if (location && *location != routeText(serviceOrder, "locationStoreUid")) {
+        logMove("LOCATION", "locationStoreUid", *location);
+        serviceOrder["locationExternalWorkshopUid"] = "";
+        serviceOrder["locationExternalWorkshopName"] = "";
+        changed = true;
+    }
+    if (changed)
+        touchCase(call, serviceOrder);
+    return getServiceOrderFresh(call, serviceOrder);
+}
+
 } // namespace
 
 void registerServiceCaseRoutesArea(Operations& operations)
@@ -358,6 +434,7 @@ void registerServiceCaseRoutesArea(Operations& operations)
     operations.add(QStringLiteral("updateServiceOrderEvent"), updateServiceOrderEvent);
     operations.add(QStringLiteral("assignServiceOrder"), assignServiceOrder);
     operations.add(QStringLiteral("listServiceOrderAssignees"), listServiceOrderAssignees);
+    operations.add(QStringLiteral("moveServiceOrder"), moveServiceOrder);
 }
 
 } // namespace tallyra::standin

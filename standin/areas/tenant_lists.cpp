@@ -6,14 +6,17 @@
 #include "standin/call.h"
 #include "standin/paging.h"
 #include "standin/server.h"
+#include <algorithm>
+
 #include "tallyra_api/gen/CountryListResponse.h"
+#include "tallyra_api/gen/OrganizationListResponse.h"
 #include "tallyra_api/gen/ReasonListResponse.h"
 #include "tallyra_api/gen/ReasonTypeENUM.h"
 #include "tallyra_api/gen/StoreListResponse.h"
 #include "tallyra_api/gen/TenantUserListResponse.h"
 
-// The tenant's lists that forms and filters offer: its stores, its users, the countries and its
-// reasons.
+// The tenant's lists that forms and filters offer: its stores, its organisations, its users, the
+// countries and its reasons.
 namespace tallyra::standin {
 
 namespace {
@@ -112,10 +115,27 @@ Answer listReasons(Call& call)
     return recordAnswer(answer);
 }
 
+// The tenant's organisations (table "organizations"), by name, 500 a page.
+Answer listOrganizations(Call& call)
+{
+    QList<api::OrganizationResponseSchema> organizations =
+        tenantListRows<api::OrganizationResponseSchema>(call, "organizations");
+    std::stable_sort(organizations.begin(), organizations.end(),
+                     [](const auto& a, const auto& b) { return a.name.localeAwareCompare(b.name) < 0; });
+    PageRequest request = PageRequest::read(call.query(), {}, 500);
+    request.size = std::clamp<qint64>(request.size, 1, 500);
+    auto [items, paging] = pageOf(organizations, request, SortKeys<api::OrganizationResponseSchema>{});
+    api::OrganizationListResponse answer;
+    answer.items = items;
+    answer.paging = paging;
+    return recordAnswer(answer);
+}
+
 } // namespace
 
 void registerTenantListsArea(Operations& operations)
 {
+    operations.add(QStringLiteral("listOrganizations"), listOrganizations);
     operations.add(QStringLiteral("listStores"), listStores);
     operations.add(QStringLiteral("getStore"), getStore);
     operations.add(QStringLiteral("listUsers"), listUsers);

@@ -14,6 +14,7 @@
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/hand_out/on_hand_out_service_order.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
+#include "service/service_order_case/move/on_move_service_order_case.h"
 #include "service/service_order_case/ready_offer/on_offer_service_order_case_ready.h"
 #include "service/service_order_case/rules/service_order_hand_out.h"
 #include "service/service_order_case/details/service_order_case_details_dialog.h"
@@ -135,6 +136,17 @@ void ServiceOrderCaseDialog::close()
     if (onClosed) {
         auto closed = onClosed;
         closed(ServiceOrderCaseClosed{m_cubit->state().hasChanged, false});
+    }
+}
+
+void ServiceOrderCaseDialog::closeToReopen()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (onClosed) {
+        auto closed = onClosed;
+        closed(ServiceOrderCaseClosed{true, true});
     }
 }
 
@@ -392,6 +404,20 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
                                                           spawn(ServiceOrderCaseDetailsDialog::open(self, self->m_cubit),
                                                                 QStringLiteral("service order details"));
                                                   }});
+
+    // Another store, workshop or location for the case.
+    if (serviceOrderCaseOffersMove(s))
+        pieces.options.append(GlobalButtonOptionsItem{
+            AppLocalizations::current().serviceOrderMoveStoresTitle(), [self = QPointer<ServiceOrderCaseDialog>(this)] {
+                if (!self)
+                    return;
+                spawn(onMoveServiceOrderCase(self, self->m_cubit,
+                                             [self] {
+                                                 if (self)
+                                                     self->closeToReopen();
+                                             }),
+                      QStringLiteral("service order move"));
+            }});
 
     pieces.onClose = [this] { close(); };
     m_view->setPieces(std::move(pieces));

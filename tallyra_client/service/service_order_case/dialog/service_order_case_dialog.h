@@ -84,6 +84,8 @@ public:
     void setShortcutActions(ServiceOrderCaseShortcutActions actions);
 
     void close();
+    // Closes so that the opener opens the case again (after a move).
+    void closeToReopen();
     QSize sizeHint() const override;
 
 private:
