@@ -338,14 +338,16 @@ TEST_F(StandinPurchaseOrders, StoreAddressesOfBothTypes)
         const char* company;
         const char* type;
         bool isDefault;
-    } expected[] = {{"Demo Sport Lager", "DELIVERY_ADDRESS", false},
-                    {"Demo Sport Storgata", "DELIVERY_ADDRESS", true},
-                    {"Demo Sport AS", "PURCHASE_INVOICE_ADDRESS", true}};
+        const char* countryCode;
+    } expected[] = {{"Demo Sport Lager", "DELIVERY_ADDRESS", false, ""},
+                    {"Demo Sport Storgata", "DELIVERY_ADDRESS", true, "NO"},
+                    {"Demo Sport AS", "PURCHASE_INVOICE_ADDRESS", true, "NO"}};
     for (int i = 0; i < 3; ++i) {
         const QJsonObject a = items[i].toObject();
         EXPECT_EQ(a.value("companyName").toString(), expected[i].company);
         EXPECT_EQ(a.value("type").toString(), expected[i].type);
         EXPECT_EQ(a.value("default").toBool(), expected[i].isDefault);
+        EXPECT_EQ(a.value("countryCode").toString(), expected[i].countryCode);
     }
     const auto other = call("GET", "/tenants/tenant-demo/stores/store-demo-2/addresses");
     ASSERT_EQ(other.status, 200);
