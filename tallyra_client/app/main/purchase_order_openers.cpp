@@ -2,12 +2,34 @@
 
 #include <QPointer>
 
+#include "app/main/message_menu_targets.h"
 #include "app/main/tallyra_sales_app.h"
 #include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
+#include "backoffice/purchase_orders/open/purchase_order_dialog.h"
+#include "backoffice/purchase_orders/page/purchase_orders_page.h"
+#include "core/enums/product_enums.h"
 #include "data/repository/repository_holder.h"
+#include "features/navigation/app_menu_items.h"
 #include "features/purchase_orders/purchase_order_create_openers.h"
 
 namespace tallyra {
+
+PurchaseOrdersPageRepositories purchaseOrdersPageRepositories(TallyraSalesApp& root)
+{
+    RepositoryHolder& r = root.repositories();
+    PurchaseOrderDialogRepositories dialog{
+        {r.supplierRepository(), r.storeRepository(), r.purchaseRepository(), r.receivementRepository()},
+        {r.purchaseRepository(), r.receivementRepository(), r.warehouseRepository(), r.orderRepository()},
+        {r.orderRepository(), r.notificationRepository(), r.templateRepository()},
+        {r.purchaseRepository(), r.warehouseRepository(), r.orderRepository(), r.notificationRepository()},
+        {r.configRepository(), r.printerRepository(), r.productRepository()},
+        notificationSearchContext(root)};
+    CreatePurchaseOrderDialogRepositories create{
+        {r.storeRepository(), r.currencyRepository(), r.supplierRepository(), r.purchaseRepository(),
+         r.orderRepository()},
+        r.warehouseRepository()};
+    return {std::move(dialog), std::move(create)};
+}
 
 void registerPurchaseOrderOpeners(TallyraSalesApp& root)
 {
@@ -16,15 +38,40 @@ void registerPurchaseOrderOpeners(TallyraSalesApp& root)
         [guard](QWidget* context) -> QCoro::Task<std::optional<PurchaseOrder>> {
         if (!guard)
             co_return std::nullopt;
-        RepositoryHolder& r = guard->repositories();
-        CreatePurchaseOrderDialogRepositories repositories{
-            {r.storeRepository(), r.currencyRepository(), r.supplierRepository(), r.purchaseRepository(),
-             r.orderRepository()},
-            r.warehouseRepository()};
-        auto opening = CreatePurchaseOrderDialog::open(context, std::move(repositories));
+        auto opening = CreatePurchaseOrderDialog::open(context, purchaseOrdersPageRepositories(*guard).create);
         std::optional<PurchaseOrder> created = co_await std::move(opening);
         co_return created;
     };
+    PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog =
+        [guard](QWidget* context, QString purchaseOrderUid,
+                QString storeUid) -> QCoro::Task<std::optional<PurchaseOrderDialogResult>> {
+        if (!guard)
+            co_return std::nullopt;
+        auto opening = PurchaseOrderDialog::open(context, purchaseOrdersPageRepositories(*guard).dialog,
+                                                 std::move(purchaseOrderUid), std::move(storeUid));
+        std::optional<PurchaseOrderDialogResult> result = co_await std::move(opening);
+        co_return result;
+    };
+}
+
+void registerPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+{
+    TallyraSalesApp* r = &root;
+    targets.pages.insert(AppPageENUM::purchaseAndReceivementPurchases, [r](QWidget*) -> QWidget* {
+        PurchaseOrdersPageOptions options;
+        options.filter = PurchaseOrderSearchFilter::purchase();
+        options.statuses = PurchaseOrderStatusENUMX::validPurchaseValues();
+        options.createNew = true;
+        options.objectName = QStringLiteral("purchaseOrdersPurchasesPage");
+        return new PurchaseOrdersPage(purchaseOrdersPageRepositories(*r), std::move(options));
+    });
+    targets.pages.insert(AppPageENUM::purchaseAndReceivementReceivement, [r](QWidget*) -> QWidget* {
+        PurchaseOrdersPageOptions options;
+        options.filter = PurchaseOrderSearchFilter::receivement();
+        options.statuses = PurchaseOrderStatusENUMX::validReceivementValues();
+        options.objectName = QStringLiteral("purchaseOrdersReceivingPage");
+        return new PurchaseOrdersPage(purchaseOrdersPageRepositories(*r), std::move(options));
+    });
 }
 
 } // namespace tallyra

@@ -220,6 +220,8 @@ void registerRootObjects(TallyraSalesApp& root)
         registerProductMenuTargets(*targets, r);
         // Campaigns.
         registerCampaignMenuTargets(*targets, r);
+        // Purchasing and receiving.
+        registerPurchaseOrderMenuTargets(*targets, r);
         // The message history.
         registerMessageMenuTargets(*targets, r);
         // Order lists.

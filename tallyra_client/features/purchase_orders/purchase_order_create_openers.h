@@ -6,19 +6,29 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/models/purchasing/purchase_order.h"
+#include "features/purchase_orders/purchase_order_dialog_result.h"
 
 class QWidget;
 
 namespace tallyra {
 
-// The create purchase order dialog of the back office, for the counter features that make a new
-// purchase order; registered by the code that builds it. Not registered, the caller logs that it
-// is missing and goes on as after a closed dialog.
+// The create and the open purchase order dialogs of the back office, for the counter features
+// that make or show a purchase order; registered by the code that builds them. Not registered,
+// the caller logs that it is missing and goes on as after a closed dialog.
 struct PurchaseOrderCreateOpeners {
     static PurchaseOrderCreateOpeners& instance();
 
     // A new purchase order without lines; none when the dialog closed without one.
     std::function<QCoro::Task<std::optional<PurchaseOrder>>(QWidget* context)> openCreatePurchaseOrderDialog;
+    // An existing purchase order in its dialog; none when it closed without a result.
+    std::function<QCoro::Task<std::optional<PurchaseOrderDialogResult>>(QWidget* context, QString purchaseOrderUid,
+                                                                        QString storeUid)>
+        openPurchaseOrderEditDialog;
 };
+
+// Opens an existing purchase order in the purchase order dialog through the registered opener.
+QCoro::Task<std::optional<PurchaseOrderDialogResult>> onOpenPurchaseOrderEditDialog(QWidget* context,
+                                                                                    QString purchaseOrderUid,
+                                                                                    QString storeUid);
 
 } // namespace tallyra

@@ -55,6 +55,9 @@ public:
                                                           QString purchaseOrderUid, QString storeUid);
     PurchaseOrderOpenCubit(PurchaseOrderOpenRepositories repositories, TallyraUser user);
 
+    // The signed-in user the calls are made for.
+    const TallyraUser& user() const { return m_user; }
+
     QCoro::Task<void> onInit(QString purchaseOrderUid, QString storeUid);
     QCoro::Task<void> onRefreshPurchaseOrder(std::optional<PurchaseOrder> purchaseOrder = std::nullopt);
     QCoro::Task<void> onRefreshConfirmedReceivements();

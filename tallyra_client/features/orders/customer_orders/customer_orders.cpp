@@ -24,6 +24,8 @@
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/purchase_orders/purchase_order_create_openers.h"
+#include "features/orders/customer_orders/order_purchase_order_selection_dialog.h"
 #include "features/orders/order_list/list_item_body_order.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/orders/search/order_search_view.h"
@@ -450,10 +452,32 @@ QString customerOrdersArrivalMessage(const Order& order, const QString& mobile)
         order.customerAddress.displayName, order.storeName, lines.join(QLatin1Char('\n')), mobile);
 }
 
+namespace {
+
+// The purchase order a line waits for, chosen among several, in its dialog.
+QCoro::Task<void> showPurchaseOrderOf(QPointer<QWidget> at, Order order)
+{
+    auto choosing = OrderPurchaseOrderSelectionDialog::open(at, order);
+    const std::optional<SalesReservationPurchaseOrder> chosen = co_await std::move(choosing);
+    if (!chosen || !at)
+        co_return;
+    auto opening = onOpenPurchaseOrderEditDialog(at, chosen->purchaseOrderUid, order.storeUid);
+    co_await std::move(opening);
+}
+
+} // namespace
+
 QList<GlobalListItemAction> customerOrderActions(QWidget* context, const Order& order)
 {
     const AppLocalizations& l = AppLocalizations::current();
     QPointer<QWidget> at = context;
+    GlobalButtonOptionsItem purchase{l.showPurchaseOrderButton(),
+                                     [at, order] {
+                                         if (at)
+                                             spawn(showPurchaseOrderOf(at, order), kCustomerOrdersLogName);
+                                     },
+                                     false, !OrderPurchaseOrderSelectionDialog::hasAvailablePurchaseOrders(order),
+                                     SymbolIcon{ViewGlyph::openInNew}};
     GlobalButtonOptionsItem show{l.showOrderButton(),
                                  [at, order] {
                                      if (at)
@@ -473,7 +497,7 @@ QList<GlobalListItemAction> customerOrderActions(QWidget* context, const Order& 
                                     spawn(sendArrivalSms(at, order, mobile), kCustomerOrdersLogName);
                                 },
                                 false, mobile.isEmpty(), SymbolIcon{ViewGlyph::sms}};
-    auto more = GlobalListItemAction::more({show, sms});
+    auto more = GlobalListItemAction::more({purchase, show, sms});
     more.key = QStringLiteral("customerOrdersMore");
     return {more};
 }

@@ -1,6 +1,8 @@
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 
 #include "features/purchase_orders/purchase_order_create_openers.h"
+#include "core/diagnostics/exception_message.h"
+#include "widgets/banner.h"
 #include "features/purchase_orders/search/purchase_order_search_view.h"
 
 #include <QLabel>
@@ -465,6 +467,23 @@ QCoro::Task<bool> onOpenChangeDeliveryDialog(QWidget* context, std::shared_ptr<S
     } else {
         auto refreshing = sale->onRefreshOrder();
         co_await std::move(refreshing);
+    }
+    // The purchase order obtained on the way opens; a change there is read into the sale.
+    if (result->purchaseOrder && guard) {
+        std::exception_ptr failure;
+        try {
+            auto showing = onOpenPurchaseOrderEditDialog(guard, result->purchaseOrder->purchaseOrderUid,
+                                                         result->purchaseOrder->storeUid);
+            const std::optional<PurchaseOrderDialogResult> shown = co_await std::move(showing);
+            if (shown && shown->changed) {
+                auto refreshing = sale->onRefreshOrder();
+                co_await std::move(refreshing);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure && guard)
+            GlobalBanner::showErrorBanner(exceptionMessage(failure));
     }
     co_return true;
 }
