@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "core/enums/service_enums.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/service_intake_problems.h"
