@@ -55,11 +55,11 @@ TEST(DeviceRepositoriesEndToEnd, LinkReadSignInAndConfirmThePassword)
     // The users who may sign in here.
     const DeviceUserListResponse users =
         runTask(device.listDeviceUsers({TenantAccountTypeENUM::full, TenantAccountTypeENUM::regular}));
-    ASSERT_EQ(users.items.size(), 3);
+    ASSERT_EQ(users.items.size(), 4);
     QStringList names;
     for (const auto& u : users.items)
         names << u.name();
-    EXPECT_EQ(names, (QStringList{"Emma Svensson", "Kari Nordmann", "Ola Hansen"}));
+    EXPECT_EQ(names, (QStringList{"Emma Svensson", "Kari Nordmann", "Nora Bakken", "Ola Hansen"}));
 
     // Sign in: the token is saved with the device context.
     AuthRepository& auth = repositories.authRepository();

@@ -165,7 +165,8 @@ TEST_F(ServiceCaseWritingEndToEnd, ANoteHeadsTheLogAColleagueFoundByNameHoldsThe
         },
         15000));
     EXPECT_TRUE(assignee->isOpen());
-    EXPECT_EQ(menu->shownUids(), (QList<QString>{"user-demo-1", "user-demo-2"}));
+    // By name: Kari Nordmann, Nora Bakken and Ola Hansen may hold cases at Storgata; Emma may not.
+    EXPECT_EQ(menu->shownUids(), (QList<QString>{"user-demo-1", "user-demo-4", "user-demo-2"}));
     menu->searchLine()->setFocus();
     test::typeText(QStringLiteral("hans"));
     ASSERT_TRUE(test::pumpUntil([&] { return menu->shownUids() == QList<QString>{"user-demo-2"}; }, 15000));

@@ -128,8 +128,8 @@ TEST_F(StandinAuth, SignInAndTenantPaths)
                 "ErrWrongCredentials");
 
     const auto users = objectOf(server.answer("GET", "/device/users", bearer(device), {}));
-    // The three staff and the support account of the store.
-    EXPECT_EQ(users.value("paging").toObject().value("totalCount").toInt(), 4);
+    // The four staff and the support account of the store.
+    EXPECT_EQ(users.value("paging").toObject().value("totalCount").toInt(), 5);
 
     // A device token is no access token, and an access token opens only its own tenant.
     expectError(server.answer("GET", "/tenants/tenant-demo/customers", bearer(device), {}), 401, "ErrInvalidToken");
@@ -150,5 +150,5 @@ TEST_F(StandinAuth, StoreIsWrittenToItsFileAndReadBack)
     o.dataFile = file;
     StandinServer second(o);
     ASSERT_EQ(second.store().devices.size(), 1);
-    EXPECT_EQ(second.store().users.size(), 4);
+    EXPECT_EQ(second.store().users.size(), 5);
 }

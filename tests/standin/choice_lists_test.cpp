@@ -68,8 +68,8 @@ TEST_F(StandinChoiceLists, StoresOfAnOrganisationUsersAndTheTenantsSmallLists)
     refused("/stores?sortBy=city", 400, "ErrBadRequest");
 
     const QStringList users = choiceListTexts(ok("GET", "/users"), "displayName");
-    EXPECT_EQ(users.size(), 4);
-    EXPECT_EQ(users.first(), "Emma Svensson") << "by display name";
+    EXPECT_EQ(users, QStringList({"Emma Svensson", "Kari Nordmann", "Nora Bakken", "Ola Hansen", "Tallyra Support"}))
+        << "by display name";
 
     EXPECT_EQ(choiceListTexts(ok("GET", "/reasons?reasonType=RMA&sortBy=code"), "code"),
               QStringList({"A1", "A10", "B2"}));

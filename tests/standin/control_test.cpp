@@ -55,7 +55,7 @@ TEST_F(StandinControl, ResetReturnsToTheDemoData)
     StandinStore demo = StandinStore::demo();
     anchorServiceWorkspaceCases(demo, clock);
     EXPECT_EQ(server.store().tables, demo.tables);
-    EXPECT_EQ(server.store().users.size(), 4);
+    EXPECT_EQ(server.store().users.size(), 5);
     EXPECT_EQ(server.now(), clock);
     EXPECT_EQ(server.parties().behaviour(OutsideParties::kReceiptPrinter, "outcome"), "print");
     // The PC linked before is unknown now.

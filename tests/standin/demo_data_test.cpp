@@ -71,7 +71,7 @@ TEST_F(StandinDemoData, EveryUserSignsInWithTheirPinAndPasswordInEachOfTheirStor
     const QHash<QString, QString> pcOf{{"store-demo-1", "DEMO1234"}, {"store-demo-2", "BERGEN01"}};
     QHash<QString, QByteArray> devices;
     const QJsonArray users = demoFileOf("users.json").array();
-    ASSERT_EQ(users.size(), 4);
+    ASSERT_EQ(users.size(), 5);
     for (const auto& v : users) {
         const QJsonObject u = v.toObject();
         const QString code = u.value("userCode").toString();

@@ -51,7 +51,7 @@ TEST(StandinDemo, UsersSignInWithPasswordOrDigitPin)
     StandinServer server;
     // A copy: each sign-in books the user's last sign-in in the server's store.
     const StandinStore demo = server.store();
-    ASSERT_EQ(demo.users.size(), 4);
+    ASSERT_EQ(demo.users.size(), 5);
     const QByteArray device = "Bearer "
         + QByteArray::fromStdString(demoJson(server.answer("POST", "/device/DEMO1234/link", {},
                                                            linkBody("1001", "demo1001")))

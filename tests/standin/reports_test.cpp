@@ -375,7 +375,7 @@ TEST_F(StandinReports, TheSeededHistoryIsSettledSalesOfTheDemoSellers)
         R"({"fromDateTime":"2026-01-05T00:00:00.000Z","toDateTime":"2026-03-05T23:59:59.999Z"})";
     const QJsonObject sellers =
         fits(post("/reports/turnover/stores/store-demo-1/users", sixtyDays), "TenantUserReportTurnoverResponse");
-    EXPECT_EQ(sellers.value("items").toArray().size(), 3) << "Kari, Ola and Emma; not the support account";
+    EXPECT_EQ(sellers.value("items").toArray().size(), 4) << "Kari, Ola, Emma and Nora; not the support account";
     const QString someOrder = history.front().orderUid;
     EXPECT_EQ(server
                   .answer("GET", "/tenants/tenant-demo/stores/" + history.front().storeUid + "/orders/" + someOrder,

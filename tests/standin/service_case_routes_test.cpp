@@ -356,8 +356,11 @@ TEST_F(StandinServiceCaseRoutes, AssignTakesAColleagueWhoMayHoldCasesOrNobodyAnd
         (void)tallyra::standin::checkedBody(a.body, "ServiceAssigneeListResponse");
         return routeTexts(routeObject(a).value("items").toArray(), "displayName");
     };
-    EXPECT_EQ(names(""), QStringList({"Kari Nordmann", "Ola Hansen"}));
+    // Storgata: three who may hold cases (Emma may not, nor the support account).
+    EXPECT_EQ(names(""), QStringList({"Kari Nordmann", "Nora Bakken", "Ola Hansen"}));
     EXPECT_EQ(names("?query=OLA"), QStringList({"Ola Hansen"}));
+    EXPECT_EQ(names("?query=bak"), QStringList({"Nora Bakken"}));
+    EXPECT_TRUE(names("?query=Emma").isEmpty());
     EXPECT_EQ(names("?serviceOrderUid=service-case-detail-4"), QStringList({"Ola Hansen"})) << "Bryggen's own case";
 }
 

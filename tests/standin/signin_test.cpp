@@ -98,7 +98,7 @@ TEST_F(StandinSignIn, DeviceUsersCarryTheirOwnLastSignIn)
     EXPECT_EQ(support.value("items").toArray()[0].toObject().value("userCode").toString(), "9001");
     const auto staff =
         signinObject(server.answer("GET", "/device/users?accountType=FULL&accountType=REGULAR", device, {}));
-    EXPECT_EQ(staff.value("items").toArray().size(), 3);
+    EXPECT_EQ(staff.value("items").toArray().size(), 4);
 }
 
 TEST_F(StandinSignIn, TheAccountAnswersTheSignedInUserWithItsLock)
