@@ -11,7 +11,8 @@
 // product unless a price is given; a line from the supplier costs the customer nothing; without
 // any price the line is refused so that the client asks for one. The case's totals follow. A part
 // from a warehouse is withdrawn from its stock at once, its serial-numbered unit with it; the
-// case's sales order then only takes the payment.
+// case's sales order then only takes the payment. A line taken off the case, or given a smaller
+// quantity, puts its stock back into the warehouse it came from.
 namespace tallyra::standin {
 
 namespace {
@@ -26,6 +27,10 @@ const QString kItemWarehouses = QStringLiteral("warehouses");
 const QString kItemStock = QStringLiteral("stock");
 // Rows: "warehouse|product|serial" -> {"productUid", "warehouseUid", "unit"}.
 const QString kItemSerialUnits = QStringLiteral("serialUnits");
+// Rows: access uid -> {"storeUid", "warehouseUid", "role"}.
+const QString kItemWarehouseAccess = QStringLiteral("warehouseAccess");
+// Rows: line uid -> the serialUnits row of the unit the line took, so that it goes back as it was.
+const QString kItemTakenUnits = QStringLiteral("serviceItemUnits");
 
 QString itemText(const Json& row, const char* key)
 {
@@ -80,24 +85,85 @@ void refuseMissingSerialUnit(Call& call, const Json& product, const QString& war
                       QStringLiteral("The serial number %1 is not in stock in this warehouse").arg(serial));
 }
 
-// The part leaves the warehouse: its stock goes down (below nought when more is taken than is
-// counted) and a serial-numbered unit is no longer in stock there.
-void withdrawPart(Call& call, const Json& product, const QString& warehouseUid, const QString& serial, qint64 quantity)
+const Json* storedRow(const Call& call, const QString& table, const QString& uid)
 {
-    const QString productUid = itemText(product, "productUid");
+    const auto it = call.store.tables.constFind(table);
+    return it == call.store.tables.constEnd() ? nullptr : it->find(uid);
+}
+
+// Parts are delivered to the customer, so the store must hold the deliver role in the warehouse.
+void refuseWarehouseWithoutDelivery(Call& call, const QString& warehouseUid)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    for (const auto& [uid, access] : call.store.table(kItemWarehouseAccess).rows())
+        if (itemText(access, "storeUid") == storeUid && itemText(access, "warehouseUid") == warehouseUid
+            && itemText(access, "role") == u"DELIVER")
+            return;
+    throw Refusal::forbidden(QStringLiteral("The store may not deliver from the warehouse %1").arg(warehouseUid));
+}
+
+// The stock of a line's product in a warehouse changes by the quantity (hundredths; below nought
+// when more is taken than is counted).
+void changeStock(Call& call, const QString& productUid, const QString& name, const QString& sku,
+                 const QString& warehouseUid, qint64 change)
+{
     Table& stock = call.store.table(kItemStock);
     const QString key = productUid + u'/' + warehouseUid;
     Json row = stock.find(key) ? *stock.find(key)
                                : Json{{"productUid", productUid.toStdString()},
-                                      {"productName", itemText(product, "name").toStdString()},
-                                      {"productSku", itemText(product, "sku").toStdString()},
+                                      {"productName", name.toStdString()},
+                                      {"productSku", sku.toStdString()},
                                       {"warehouseUid", warehouseUid.toStdString()},
                                       {"quantityStock", 0},
                                       {"quantityReserved", 0}};
-    row["quantityStock"] = itemNumber(row, "quantityStock").value_or(0) - quantity;
+    row["quantityStock"] = itemNumber(row, "quantityStock").value_or(0) + change;
     stock.put(key, row);
-    if (!serial.isEmpty())
-        call.store.table(kItemSerialUnits).remove(itemUnitKey(warehouseUid, productUid, serial));
+}
+
+// The part leaves the warehouse: its stock goes down and a serial-numbered unit is no longer in
+// stock there; the line keeps the unit to give it back.
+void withdrawPart(Call& call, const Json& product, const QString& lineUid, const QString& warehouseUid,
+                  const QString& serial, qint64 quantity)
+{
+    const QString productUid = itemText(product, "productUid");
+    changeStock(call, productUid, itemText(product, "name"), itemText(product, "sku"), warehouseUid, -quantity);
+    if (serial.isEmpty())
+        return;
+    const QString key = itemUnitKey(warehouseUid, productUid, serial);
+    const Json* found = storedRow(call, kItemSerialUnits, key);
+    const std::optional<Json> unit = found ? std::optional<Json>(*found) : std::nullopt;
+    call.store.table(kItemSerialUnits).remove(key);
+    if (unit)
+        call.store.table(kItemTakenUnits).put(lineUid, *unit);
+}
+
+// The line's part goes back into the warehouse it was taken from, its unit with it.
+void returnPart(Call& call, const Json& line, qint64 quantity)
+{
+    const QString warehouseUid = itemText(line, "warehouseUid");
+    if (warehouseUid.isEmpty() || quantity <= 0)
+        return;
+    const QString productUid = itemText(line, "productUid");
+    changeStock(call, productUid, itemText(line, "name"), itemText(line, "sku"), warehouseUid, quantity);
+    const QString lineUid = itemText(line, "serviceOrderItemUid");
+    const Json* found = storedRow(call, kItemTakenUnits, lineUid);
+    if (!found)
+        return;
+    const Json unit = *found;
+    call.store.table(kItemTakenUnits).remove(lineUid);
+    call.store.table(kItemSerialUnits).put(itemUnitKey(warehouseUid, productUid, itemText(line, "serialNumber")), unit);
+}
+
+// The line of the case with the path's line uid.
+Json& caseLine(Call& call, Json& serviceOrder)
+{
+    const QString uid = call.path(QStringLiteral("serviceOrderItemUid"));
+    Json& items = serviceOrder["items"];
+    if (items.is_array())
+        for (Json& item : items)
+            if (itemText(item, "serviceOrderItemUid") == uid)
+                return item;
+    throw Refusal::notFound(QStringLiteral("No line %1 on the service order").arg(uid));
 }
 
 // Parts are stock products; work is everything else that can be a line.
@@ -164,6 +230,7 @@ Answer addServiceOrderItem(Call& call)
         const Json* warehouse = call.store.table(kItemWarehouses).find(warehouseUid);
         if (!warehouse)
             throw Refusal::notFound(QStringLiteral("No warehouse %1").arg(warehouseUid));
+        refuseWarehouseWithoutDelivery(call, warehouseUid);
         warehouseName = itemText(warehouse->value("warehouse", Json::object()), "name");
         stockStoreUid = itemText(*warehouse, "storeUid");
         refuseMissingSerialUnit(call, *product, warehouseUid, itemText(call.body, "serialNumber").trimmed(), quantity);
@@ -209,11 +276,74 @@ Answer addServiceOrderItem(Call& call)
         items = Json::array();
     items.push_back(item);
     if (!warehouseUid.isEmpty())
-        withdrawPart(call, *product, warehouseUid, itemText(call.body, "serialNumber").trimmed(), quantity);
+        withdrawPart(call, *product, uid, warehouseUid, itemText(call.body, "serialNumber").trimmed(), quantity);
     caseTotalsFollowLines(serviceOrder);
     casePaymentFollowsOrders(call, serviceOrder);
     touchCase(call, serviceOrder);
     return jsonAnswer(serviceOrder);
+}
+
+// Changes the keys sent. A new quantity moves the difference between the line and the warehouse it
+// came from; a unit with a serial number stays one unit. A price sent is the line's own price.
+Answer updateServiceOrderItem(Call& call)
+{
+    Json& serviceOrder = caseToWrite(call);
+    Json& line = caseLine(call, serviceOrder);
+    const Json& body = call.body;
+    const qint64 before = itemNumber(line, "quantity").value_or(0);
+    const qint64 quantity = body.contains("quantity") ? itemNumber(body, "quantity").value_or(0) : before;
+    if (quantity <= 0)
+        throw Refusal::badRequest(QStringLiteral("quantity must be above 0"));
+    if (quantity != before && !itemText(line, "serialNumber").isEmpty())
+        throw Refusal::badRequest(QStringLiteral("quantity must be 100 for a line with a serial number"));
+    std::optional<qint64> price;
+    if (body.contains("price")) {
+        price = itemNumber(body, "price");
+        if (!price || *price < 0)
+            throw Refusal::badRequest(QStringLiteral("price cannot be negative"));
+    }
+    const QString warehouseUid = itemText(line, "warehouseUid");
+    if (quantity > before && !warehouseUid.isEmpty())
+        refuseWarehouseWithoutDelivery(call, warehouseUid);
+
+    if (quantity != before && !warehouseUid.isEmpty())
+        changeStock(call, itemText(line, "productUid"), itemText(line, "name"), itemText(line, "sku"), warehouseUid,
+                    before - quantity);
+    line["quantity"] = quantity;
+    if (price && !line.value("fromSupplier", false)) {
+        line["price"] = *price;
+        line["priceOverride"] = true;
+    }
+    for (const char* key : {"discountReasonCode", "discountReference", "removedSerialNumber"})
+        if (body.contains(key) && body.at(key).is_string())
+            line[key] = itemText(body, key).trimmed().toStdString();
+    line["totalPrice"] = itemNumber(line, "price").value_or(0) * quantity / 100;
+    line["totalCostPrice"] = itemNumber(line, "costPrice").value_or(0) * quantity / 100;
+    const std::string who = call.user ? call.user->displayName().toStdString() : std::string();
+    line["lastModifiedAt"] = api::DateTime::fromQDateTime(call.now()).toIsoString();
+    line["lastModifiedBy"] = who;
+    caseTotalsFollowLines(serviceOrder);
+    casePaymentFollowsOrders(call, serviceOrder);
+    touchCase(call, serviceOrder);
+    return jsonAnswer(serviceOrder);
+}
+
+// Takes the line off the case; its part goes back into the warehouse it was taken from.
+Answer deleteServiceOrderItem(Call& call)
+{
+    Json& serviceOrder = caseToWrite(call);
+    const Json line = caseLine(call, serviceOrder);
+    Json& items = serviceOrder["items"];
+    Json kept = Json::array();
+    for (Json& item : items)
+        if (itemText(item, "serviceOrderItemUid") != itemText(line, "serviceOrderItemUid"))
+            kept.push_back(std::move(item));
+    items = std::move(kept);
+    returnPart(call, line, itemNumber(line, "quantity").value_or(0));
+    caseTotalsFollowLines(serviceOrder);
+    casePaymentFollowsOrders(call, serviceOrder);
+    touchCase(call, serviceOrder);
+    return emptyAnswer(200);
 }
 
 } // namespace
@@ -221,6 +351,8 @@ Answer addServiceOrderItem(Call& call)
 void registerServiceCaseItemsArea(Operations& operations)
 {
     operations.add(QStringLiteral("addServiceOrderItem"), addServiceOrderItem);
+    operations.add(QStringLiteral("updateServiceOrderItem"), updateServiceOrderItem);
+    operations.add(QStringLiteral("deleteServiceOrderItem"), deleteServiceOrderItem);
 }
 
 } // namespace tallyra::standin

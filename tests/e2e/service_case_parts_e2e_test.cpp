@@ -8,9 +8,12 @@
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/async_data.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
+#include "data/models/service/service_order_item.h"
+#include "data/models/service/service_order_requests.h"
 #include "data/repository/repository_holder.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -23,6 +26,7 @@
 #include "service/service_order_case/parts/service_order_case_part_price_dialog.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
+#include "service/service_order_case/parts/service_order_part_draft.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "standin/route_faults.h"
@@ -309,4 +313,90 @@ TEST_F(ServiceCasePartsEndToEnd, ThePartSearchHasAFilterButtonThatOpensTheProduc
         10000));
     test::settle();
     test::screenshot(&window, QStringLiteral("e2e_case_parts_search_filter"));
+}
+
+TEST_F(ServiceCasePartsEndToEnd, AChangedOrRemovedPartGivesItsStockBackToItsWarehouseAndAnUndeliverableOneIsRefused)
+{
+    ServiceOrderCaseDialog* dialog = openCase();
+    ASSERT_NE(dialog, nullptr);
+    const auto parts = ServiceOrderCasePartsHolder::find(dialog)->cubit();
+    const auto stockOf = [&](const char* productUid, const char* warehouseUid) {
+        const api::Json* row = h.standin().store().table(QStringLiteral("stock")).find(
+            QLatin1String(productUid) + u'/' + QLatin1String(warehouseUid));
+        return row ? row->value("quantityStock", qint64(0)) : qint64(-1);
+    };
+    const auto shownLine = [&](const QString& productUid) -> std::optional<ServiceOrderItem> {
+        const auto& data = dialog->cubit()->state().serviceOrder.data;
+        if (data)
+            for (const ServiceOrderItem& line : data->items)
+                if (line.productUid == productUid)
+                    return line;
+        return std::nullopt;
+    };
+    // The demo: 4.00 chains in Storgata Lager.
+    ASSERT_EQ(stockOf("product-service-chain", "warehouse-demo-1"), 400);
+    const qint64 before = grandTotal();
+
+    ServiceOrderPartDraft chain;
+    chain.productUid = QStringLiteral("product-service-chain");
+    chain.warehouseUid = QStringLiteral("warehouse-demo-1");
+    const ServiceOrderPartAddOutcome added = test::runTask(parts->onPartAdded(chain), 15000);
+    ASSERT_EQ(added.kind, ServiceOrderPartAddENUM::added) << added.message.value_or(QString()).toStdString();
+    EXPECT_EQ(stockOf("product-service-chain", "warehouse-demo-1"), 300);
+    ASSERT_TRUE(test::pumpUntil([&] { return shownLine(chain.productUid).has_value(); }, 10000));
+
+    // Three on the case take two more; back to one gives two back.
+    const struct {
+        qint64 quantity;
+        qint64 stock;
+    } steps[] = {{300, 100}, {100, 300}};
+    for (const auto& step : steps) {
+        ServiceOrderItemUpdate update;
+        update.quantity = step.quantity;
+        const AsyncState<> changed = test::runTask(parts->onPartChanged(*shownLine(chain.productUid), update), 15000);
+        ASSERT_TRUE(changed.isComplete()) << changed.error.value_or(QString()).toStdString();
+        EXPECT_EQ(stockOf("product-service-chain", "warehouse-demo-1"), step.stock) << step.quantity;
+        ASSERT_EQ(linesOf(chain.productUid).size(), 1);
+        EXPECT_EQ(linesOf(chain.productUid).first().value("quantity", qint64(0)), step.quantity);
+    }
+    EXPECT_EQ(grandTotal(), before + 34900);
+
+    // Removed: the whole line goes back into Storgata Lager and leaves the totals.
+    const AsyncState<> removed = test::runTask(parts->onPartDeleted(*shownLine(chain.productUid)), 15000);
+    ASSERT_TRUE(removed.isComplete()) << removed.error.value_or(QString()).toStdString();
+    EXPECT_TRUE(linesOf(chain.productUid).isEmpty());
+    EXPECT_EQ(stockOf("product-service-chain", "warehouse-demo-1"), 400);
+    EXPECT_EQ(grandTotal(), before);
+    EXPECT_TRUE(test::pumpUntil([&] { return !shownLine(chain.productUid).has_value(); }, 10000));
+
+    // A serial unit goes back as the unit it was.
+    ServiceOrderPartDraft unit;
+    unit.productUid = QStringLiteral("product-service-serial");
+    unit.warehouseUid = QStringLiteral("warehouse-demo-1");
+    unit.serialNumber = QStringLiteral("PP500-1003");
+    ASSERT_EQ(test::runTask(parts->onPartAdded(unit), 15000).kind, ServiceOrderPartAddENUM::added);
+    const QString unitKey = QStringLiteral("warehouse-demo-1|product-service-serial|PP500-1003");
+    EXPECT_FALSE(h.standin().store().table(QStringLiteral("serialUnits")).contains(unitKey));
+    ASSERT_TRUE(test::pumpUntil([&] { return shownLine(unit.productUid).has_value(); }, 10000));
+    ASSERT_TRUE(test::runTask(parts->onPartDeleted(*shownLine(unit.productUid)), 15000).isComplete());
+    EXPECT_TRUE(h.standin().store().table(QStringLiteral("serialUnits")).contains(unitKey));
+    EXPECT_EQ(stockOf("product-service-serial", "warehouse-demo-1"), 300);
+
+    // Storgata may only reserve from Bryggen Lager: the part is refused and nothing leaves it.
+    const qint64 bryggen = stockOf("product-service-chain", "warehouse-demo-2");
+    ServiceOrderPartDraft elsewhere = chain;
+    elsewhere.warehouseUid = QStringLiteral("warehouse-demo-2");
+    const ServiceOrderPartAddOutcome refused = test::runTask(parts->onPartAdded(elsewhere), 15000);
+    EXPECT_EQ(refused.kind, ServiceOrderPartAddENUM::notAdded);
+    EXPECT_FALSE(refused.message.value_or(QString()).isEmpty());
+    EXPECT_FALSE(refused.isOutcomeUnknown);
+    // The stand-in refused it, not the client.
+    ASSERT_FALSE(h.standin().received().isEmpty());
+    int refusedAdds = 0;
+    for (const auto& r : h.standin().received())
+        refusedAdds += r.operationId == u"addServiceOrderItem" && r.status == 403;
+    EXPECT_EQ(refusedAdds, 1);
+    EXPECT_TRUE(linesOf(chain.productUid).isEmpty());
+    EXPECT_EQ(stockOf("product-service-chain", "warehouse-demo-2"), bryggen);
+    EXPECT_EQ(grandTotal(), before);
 }

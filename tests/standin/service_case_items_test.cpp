@@ -22,6 +22,9 @@ QByteArray itemsBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJso
 
 // S-3001 at Storgata: one line of 890.00 from Bryggen's warehouse.
 const QString kItemsCase = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-1");
+// The same case through its workshop, Bryggen, which may deliver from Storgata Lager.
+const QString kItemsCaseAtWorkshop =
+    QStringLiteral("/tenants/tenant-demo/stores/store-demo-2/serviceorders/service-case-detail-1");
 
 class StandinCaseItems : public ::testing::Test {
 protected:
@@ -42,10 +45,24 @@ protected:
                                           itemsBody(QJsonObject{{"userCode", "1001"}, {"password", "1234"}}));
         ASSERT_EQ(login.status, 200) << login.body.constData();
         kari = "Bearer " + itemsObject(login).value("accessToken").toString().toLatin1();
+        // Kari works at the workshop too: the service permission in Bryggen as well.
+        for (auto& user : server->store().users)
+            if (user.userCode == u"1001")
+                for (auto& access : user.stores)
+                    if (access.storeUid == u"store-demo-2")
+                        access.permissions << QStringLiteral("SERVICE_ORDER");
     }
-    StandinServer::Answer add(const QJsonObject& body)
+    StandinServer::Answer add(const QJsonObject& body, const QString& casePath = kItemsCase)
     {
-        return server->answer("POST", kItemsCase + "/items", kari, itemsBody(body));
+        return server->answer("POST", casePath + "/items", kari, itemsBody(body));
+    }
+    StandinServer::Answer change(const QString& uid, const QJsonObject& body)
+    {
+        return server->answer("PUT", kItemsCase + "/items/" + uid, kari, itemsBody(body));
+    }
+    StandinServer::Answer remove(const QString& uid, const QString& casePath = kItemsCase)
+    {
+        return server->answer("DELETE", casePath + "/items/" + uid, kari, {});
     }
     // The stored line with the uid, as the store holds it.
     QJsonObject storedLine(const QString& uid)
@@ -100,17 +117,19 @@ TEST_F(StandinCaseItems, ALinePricedFromTheStoreOrAsGivenOrFromTheSupplierIsStor
         qint64 totalPrice;
         const char* warehouseName;
         const char* stockStoreUid;
+        QString casePath = kItemsCase;
     };
     const Case cases[] = {
         // The store's price of the chain: 349.00.
         {"line-store-price",
          {{"productUid", "product-service-chain"}, {"warehouseUid", "warehouse-demo-1"}, {"quantity", 100}},
          34900, 34900, false, 34900, "Storgata Lager", "store-demo-1"},
-        // A given price overrides it; the warehouse of Bryggen names its store.
+        // A given price overrides it; the workshop takes the part from Storgata's warehouse, whose
+        // store the line names.
         {"line-given-price",
-         {{"productUid", "product-service-chain"}, {"warehouseUid", "warehouse-demo-2"}, {"quantity", 100},
+         {{"productUid", "product-service-chain"}, {"warehouseUid", "warehouse-demo-1"}, {"quantity", 100},
           {"price", 30000}},
-         30000, 34900, true, 30000, "Bryggen Lager", "store-demo-2"},
+         30000, 34900, true, 30000, "Storgata Lager", "store-demo-1", kItemsCaseAtWorkshop},
         // The supplier sent it: no warehouse and nothing to pay, even without a store price.
         {"line-supplier", {{"productUid", "product-service-unpriced"}, {"fromSupplier", true}, {"quantity", 100}}, 0, 0,
          false, 0, "", ""},
@@ -121,7 +140,7 @@ TEST_F(StandinCaseItems, ALinePricedFromTheStoreOrAsGivenOrFromTheSupplierIsStor
     for (const Case& c : cases) {
         QJsonObject body = c.body;
         body.insert("serviceOrderItemUid", c.uid);
-        const auto answer = add(body);
+        const auto answer = add(body, c.casePath);
         ASSERT_EQ(answer.status, 200) << c.uid << " " << answer.body.constData();
         const QJsonObject line = storedLine(c.uid);
         EXPECT_EQ(line.value("price").toInteger(), c.price) << c.uid;
@@ -247,4 +266,137 @@ TEST_F(StandinCaseItems, APartFromAWarehouseIsWithdrawnFromItsStockWithItsSerial
                   .status,
               200);
     EXPECT_EQ(storedStock("product-service-chain", "warehouse-demo-3"), -100);
+}
+
+TEST_F(StandinCaseItems, APartComesOnlyFromAWarehouseThePathsStoreMayDeliverFromAndARefusalTakesNothing)
+{
+    struct Case {
+        const char* uid;
+        QString casePath;
+        const char* warehouseUid;
+        int status;
+    };
+    // Storgata delivers from its Lager and Bakrom, not from its Utstilling (no role) or Bryggen
+    // Lager (reserve only); Bryggen delivers from Storgata Lager but not from Storgata Bakrom.
+    const Case cases[] = {
+        {"from-lager", kItemsCase, "warehouse-demo-1", 200},
+        {"from-bakrom", kItemsCase, "warehouse-demo-3", 200},
+        {"from-utstilling", kItemsCase, "warehouse-demo-5", 403},
+        {"from-bryggen", kItemsCase, "warehouse-demo-2", 403},
+        {"workshop-from-lager", kItemsCaseAtWorkshop, "warehouse-demo-1", 200},
+        {"workshop-from-bakrom", kItemsCaseAtWorkshop, "warehouse-demo-3", 403},
+    };
+    for (const Case& c : cases) {
+        const qint64 stock = storedStock("product-service-chain", c.warehouseUid);
+        const qint64 total = storedGrandTotal();
+        const auto answer = add(QJsonObject{{"serviceOrderItemUid", c.uid},
+                                            {"productUid", "product-service-chain"},
+                                            {"warehouseUid", c.warehouseUid},
+                                            {"quantity", 100}},
+                                c.casePath);
+        EXPECT_EQ(answer.status, c.status) << c.uid << " " << answer.body.constData();
+        if (c.status == 200) {
+            EXPECT_FALSE(storedLine(c.uid).isEmpty()) << c.uid;
+            continue;
+        }
+        const QJsonObject error = itemsObject(answer);
+        EXPECT_EQ(error.value("code").toString(), "ErrForbidden") << c.uid;
+        EXPECT_FALSE(error.value("message").toString().isEmpty()) << c.uid;
+        EXPECT_TRUE(storedLine(c.uid).isEmpty()) << c.uid;
+        EXPECT_EQ(storedStock("product-service-chain", c.warehouseUid), stock) << c.uid;
+        EXPECT_EQ(storedGrandTotal(), total) << c.uid;
+    }
+}
+
+TEST_F(StandinCaseItems, AChangedQuantityMovesTheDifferenceAndARemovedLineGivesItsStockAndUnitBack)
+{
+    ASSERT_EQ(storedStock("product-service-chain", "warehouse-demo-1"), 400);
+    ASSERT_EQ(add(QJsonObject{{"serviceOrderItemUid", "chain"},
+                              {"productUid", "product-service-chain"},
+                              {"warehouseUid", "warehouse-demo-1"},
+                              {"quantity", 100}})
+                  .status,
+              200);
+    const qint64 withChain = storedGrandTotal();
+    struct Step {
+        qint64 quantity;
+        int status;
+        qint64 stockAfter;
+    };
+    // Up takes more, down gives back, nought or below is refused and moves nothing.
+    const Step steps[] = {{300, 200, 100}, {150, 200, 250}, {0, 400, 250}, {-100, 400, 250}, {150, 200, 250}};
+    for (const Step& step : steps) {
+        const auto answer = change("chain", QJsonObject{{"quantity", step.quantity}});
+        EXPECT_EQ(answer.status, step.status) << step.quantity << " " << answer.body.constData();
+        EXPECT_EQ(storedStock("product-service-chain", "warehouse-demo-1"), step.stockAfter) << step.quantity;
+    }
+    // 1.50 chains at 349.00: the line and the case follow.
+    EXPECT_EQ(storedLine("chain").value("quantity").toInteger(), 150);
+    EXPECT_EQ(storedLine("chain").value("totalPrice").toInteger(), 52350);
+    EXPECT_EQ(storedGrandTotal(), withChain - 34900 + 52350);
+
+    // A price of its own.
+    ASSERT_EQ(change("chain", QJsonObject{{"price", 30000}}).status, 200);
+    EXPECT_TRUE(storedLine("chain").value("priceOverride").toBool());
+    EXPECT_EQ(storedLine("chain").value("totalPrice").toInteger(), 45000);
+    EXPECT_EQ(storedStock("product-service-chain", "warehouse-demo-1"), 250);
+
+    // Removed: the whole quantity goes back and the line leaves the totals.
+    const auto removed = remove("chain");
+    EXPECT_EQ(removed.status, 200) << removed.body.constData();
+    EXPECT_TRUE(storedLine("chain").isEmpty());
+    EXPECT_EQ(storedStock("product-service-chain", "warehouse-demo-1"), 400);
+    EXPECT_EQ(storedGrandTotal(), withChain - 34900);
+    // Removed twice: not found, nothing given back again.
+    EXPECT_EQ(remove("chain").status, 404);
+    EXPECT_EQ(storedStock("product-service-chain", "warehouse-demo-1"), 400);
+
+    // A serial unit is one unit, and goes back into the warehouse it came from as it was.
+    ASSERT_EQ(add(QJsonObject{{"serviceOrderItemUid", "unit"},
+                              {"productUid", "product-service-serial"},
+                              {"warehouseUid", "warehouse-demo-3"},
+                              {"serialNumber", "PP500-3001"},
+                              {"quantity", 100}})
+                  .status,
+              200);
+    EXPECT_FALSE(unitInStock("warehouse-demo-3", "PP500-3001"));
+    EXPECT_EQ(change("unit", QJsonObject{{"quantity", 200}}).status, 400);
+    EXPECT_EQ(storedStock("product-service-serial", "warehouse-demo-3"), 100);
+    ASSERT_EQ(remove("unit").status, 200);
+    EXPECT_EQ(storedStock("product-service-serial", "warehouse-demo-3"), 200);
+    ASSERT_TRUE(unitInStock("warehouse-demo-3", "PP500-3001"));
+    const nlohmann::ordered_json* unit = server->store().table(QStringLiteral("serialUnits")).find(
+        QStringLiteral("warehouse-demo-3|product-service-serial|PP500-3001"));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ((*unit)["unit"].value("costPrice", qint64(0)), 41000);
+    EXPECT_EQ((*unit)["unit"].value("origin", std::string()), "RECEIVE");
+
+    // A line from the supplier moves no stock; another store's write changes nothing.
+    ASSERT_EQ(add(QJsonObject{{"serviceOrderItemUid", "supplied"},
+                              {"productUid", "product-service-chain"},
+                              {"fromSupplier", true},
+                              {"quantity", 100}})
+                  .status,
+              200);
+    ASSERT_EQ(change("supplied", QJsonObject{{"quantity", 300}}).status, 200);
+    EXPECT_EQ(storedStock("product-service-chain", "warehouse-demo-1"), 400);
+    const QString otherStore =
+        QStringLiteral("/tenants/tenant-demo/stores/store-demo-3/serviceorders/service-case-detail-1");
+    EXPECT_NE(remove("supplied", otherStore).status, 200);
+    EXPECT_FALSE(storedLine("supplied").isEmpty());
+}
+
+TEST_F(StandinCaseItems, ASeededLineFromTheWorkshopsWarehouseGoesBackThereWhenRemoved)
+{
+    // S-3001's first line, one "Motorsensor" (product-demo-1), was taken from Bryggen Lager, which
+    // counts 2.50 of it.
+    ASSERT_FALSE(storedLine("service-case-detail-1-item-1").isEmpty());
+    ASSERT_EQ(storedStock("product-demo-1", "warehouse-demo-2"), 250);
+    const qint64 total = storedGrandTotal();
+    const auto removed = remove("service-case-detail-1-item-1");
+    ASSERT_EQ(removed.status, 200) << removed.body.constData();
+    EXPECT_TRUE(storedLine("service-case-detail-1-item-1").isEmpty());
+    EXPECT_EQ(storedStock("product-demo-1", "warehouse-demo-2"), 350);
+    EXPECT_EQ(storedStock("product-demo-1", "warehouse-demo-1"), 300);
+    EXPECT_EQ(storedGrandTotal(), total - 89000);
 }
