@@ -21,10 +21,12 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
+#include "widgets/fitted_text_label.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/scrolling.h"
 #include "widgets/styled_text.h"
+#include "widgets/text_lines.h"
 #include "widgets/touch/touch_controls.h"
 #include "widgets/working_indicator.h"
 
@@ -63,6 +65,26 @@ QWidget* receiptsColumns(const QList<QWidget*>& cells)
     return row;
 }
 
+// The seller's name in at most two lines of the free width, the second cut with an ellipsis.
+class ReceiptsSellerName final : public FittedTextLabel {
+public:
+    explicit ReceiptsSellerName(const QString& text)
+    {
+        setObjectName(QStringLiteral("orderReceiptsSellerName"));
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        followTextStyle(this, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; });
+        setFullText(text);
+    }
+
+protected:
+    QString fitted(const QString& full, int width) const override
+    {
+        return wrappedTextLines(full, font(), width, 2).join(u'\n');
+    }
+};
+
 QWidget* receiptsSeller(const ReceiptResponse& r)
 {
     auto* box = new QWidget;
@@ -74,9 +96,7 @@ QWidget* receiptsSeller(const ReceiptResponse& r)
     row->addWidget(chip, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = receiptsText(r.sellerDisplayName);
-    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
-    texts->addWidget(name);
+    texts->addWidget(new ReceiptsSellerName(r.sellerDisplayName));
     texts->addWidget(
         receiptsText(formatDateTime(box, r.settledAt.toQDateTime().toTimeZone(localTimeZone())), false, true));
     row->addLayout(texts, 1);

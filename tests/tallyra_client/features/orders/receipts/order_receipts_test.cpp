@@ -272,3 +272,50 @@ TEST_F(OrderReceiptsTest, TheSettledTimeReadsTheStoresZoneNotThePcs)
 }
 
 } // namespace
+
+TEST_F(OrderReceiptsTest, ALongSellerNameIsCutAtTwoLinesWithAnEllipsis)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const QString longName = QStringLiteral(
+        "Kari Margrethe Nordmann-Johansen Solbakken Haugland Fredriksen Østergaard Lindqvist Bergersen Amundsen");
+    struct Case {
+        QString name;
+        int lines;
+        bool elided;
+    } const cases[] = {{QStringLiteral("Kari"), 1, false}, {longName, 2, true}};
+    for (const Case& c : cases) {
+        ctx.client->script("POST", searchPath, 200, receiptsPageOf({receiptContextJson([&](api::Json& r) {
+                               r["orderReceiptState"] = "COMPLETE";
+                               r["sellerDisplayName"] = c.name.toStdString();
+                           })}));
+        spawn(OrderReceiptsView::open(&window, receiptContextOrder(), ReceiptRepository(ctx.api()),
+                                      PrinterRepository(ctx.api())),
+              QStringLiteral("test"));
+        // The view of this round, not the closed one of the round before.
+        const auto shown = [&]() -> OrderReceiptsView* {
+            DialogLayer* top = DialogHost::of(&window)->top();
+            auto* v = top ? top->findChild<OrderReceiptsView*>() : nullptr;
+            return v && !v->rows().isEmpty() ? v : nullptr;
+        };
+        ASSERT_TRUE(pumpUntil([&] { return shown() != nullptr; }));
+        pumpEvents(20);
+        OrderReceiptsView* view = shown();
+        auto* name = view->rows().at(0)->findChild<QLabel*>("orderReceiptsSellerName");
+        ASSERT_NE(name, nullptr);
+        const QStringList lines = name->text().split(u'\n');
+        EXPECT_EQ(lines.size(), c.lines) << name->text().toStdString();
+        EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), c.elided) << name->text().toStdString();
+        // Every line fits the width the column gives it, and the whole name stays behind the cut.
+        for (const QString& line : lines) {
+            EXPECT_LE(name->fontMetrics().horizontalAdvance(line), name->contentsRect().width())
+                << line.toStdString();
+        }
+        EXPECT_TRUE(name->text().startsWith(QStringLiteral("Kari"))) << name->text().toStdString();
+        if (c.elided) {
+            EXPECT_GT(name->height(), name->fontMetrics().lineSpacing() * 3 / 2) << "two lines shown";
+            screenshot(&window, "order_receipts_long_seller");
+        }
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
+}
