@@ -53,6 +53,19 @@ void detailsErrorBanner(const std::optional<QString>& text)
                                                                      : *text);
 }
 
+// The receipt's state: green when complete, neutral otherwise.
+QWidget* receiptStateChip(ReceiptStateENUM settleState)
+{
+    GlobalChipOptions chip;
+    const ColorTheme& palette = ThemeManager::instance().palette();
+    const bool complete = settleState == ReceiptStateENUM::complete;
+    chip.backgroundColor = complete ? palette.successBackground() : palette.tableRowBackground;
+    chip.textColor = complete ? palette.success : palette.textHigh;
+    auto* state = new GlobalChipWidget(chip, label(settleState));
+    state->setObjectName(QStringLiteral("receiptDetailsState"));
+    return state;
+}
+
 } // namespace
 
 void setInvoicePaymentOpener(InvoicePaymentOpener opener) { detailsPaymentOpener() = std::move(opener); }
@@ -75,14 +88,7 @@ QWidget* ReceiptDetailsView::buildHeader(const ReceiptResponse& receipt)
     auto* numberView = number.build();
     numberView->setObjectName(QStringLiteral("receiptDetailsNumber"));
     row->addWidget(GlobalTooltip::pressToCopy(numberView));
-    GlobalChipOptions chip;
-    const ColorTheme& palette = ThemeManager::instance().palette();
-    const bool complete = receipt.settleState == ReceiptStateENUM::complete;
-    chip.backgroundColor = complete ? palette.successBackground() : palette.tableRowBackground;
-    chip.textColor = complete ? palette.success : palette.textHigh;
-    auto* state = new GlobalChipWidget(chip, label(receipt.settleState));
-    state->setObjectName(QStringLiteral("receiptDetailsState"));
-    row->addWidget(state);
+    row->addWidget(receiptStateChip(receipt.settleState));
     auto* order = styledLabel(l.order() + u' ' + receipt.orderNumber,
                               [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; });
     order->setTextFormat(Qt::PlainText);
@@ -393,6 +399,20 @@ void ReceiptDetailsView::render()
         detailsErrorBanner(s.updateSettlementState.error);
     if (!(previous.reloadReceiptState == s.reloadReceiptState) && s.reloadReceiptState.isError())
         detailsErrorBanner(s.reloadReceiptState.error);
+    // The header's state chip follows the receipt read again.
+    if (previous.receipt.settleState != s.receipt.settleState && m_header) {
+        if (auto* old = m_header->findChild<QWidget*>(QStringLiteral("receiptDetailsState"))) {
+            auto* row = qobject_cast<QBoxLayout*>(m_header->layout());
+            const int at = row ? row->indexOf(old) : -1;
+            if (row && at >= 0) {
+                row->insertWidget(at, receiptStateChip(s.receipt.settleState));
+                row->removeWidget(old);
+                old->setObjectName(QString());
+                old->hide();
+                old->deleteLater();
+            }
+        }
+    }
     // The sections follow the data; a change of operation states alone leaves them.
     if (!(previous.receipt == s.receipt) || !(previous.tasks == s.tasks) || !(previous.ehfInvoice == s.ehfInvoice)
         || previous.showGrossProfit != s.showGrossProfit || previous.showSellerName != s.showSellerName
@@ -412,6 +432,7 @@ QCoro::Task<std::optional<ReceiptDetailsDialogResult>> ReceiptDetailsView::open(
     auto holder = std::make_shared<QPointer<GlobalDialog>>();
     GlobalDialogOptions frame;
     frame.header = buildHeader(receipt);
+    view->m_header = frame.header;
     frame.fullWidth = true;
     frame.fullHeight = true;
     std::weak_ptr<ReceiptDetailsCubit> weak = cubit;

@@ -75,6 +75,7 @@ private:
     std::shared_ptr<ReceiptDetailsCubit> m_cubit;
     QWidget* m_leftHolder = nullptr;
     QPointer<QWidget> m_left;
+    QPointer<QWidget> m_header;
     GlobalButton* m_print = nullptr;
     GlobalButton* m_giftcard = nullptr;
     GlobalReceiptTasksSectionWidget* m_tasks = nullptr;

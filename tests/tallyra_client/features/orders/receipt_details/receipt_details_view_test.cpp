@@ -4,10 +4,15 @@
 #include "features/orders/sections/order_section_parts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
+#include <memory>
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "data/models/customer/customer.h"
+#include "data/models/device_info.h"
+#include "data/models/tenant.h"
 #include "data/repository/customer_repository.h"
 #include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
@@ -59,10 +64,11 @@ protected:
             done = true;
         }
     };
-    ReceiptDetailsView* openDetails(ReceiptResponse receipt, bool readOnly, Closed& closed)
+    ReceiptDetailsView* openDetails(ReceiptResponse receipt, bool readOnly, Closed& closed,
+                                    std::optional<Customer> customer = std::nullopt)
     {
         auto api = ctx.api();
-        ReceiptDetailsDialogArgs args{std::nullopt,
+        ReceiptDetailsDialogArgs args{std::move(customer),
                                       receiptContextOrder(),
                                       std::move(receipt),
                                       readOnly,
@@ -153,6 +159,100 @@ TEST_F(ReceiptDetailsViewTest, ReadOnlyShowsTheSameWithoutChanges)
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return closed.done; }));
     EXPECT_FALSE(closed.result->wasUpdated);
+}
+
+TEST_F(ReceiptDetailsViewTest, TheEhfStatusShowsOnlyWithTheExtensionAndASentInvoiceReportsAChange)
+{
+    Customer ehfCustomer;
+    ehfCustomer.customerUid = QStringLiteral("cust-1");
+    ehfCustomer.ehf.enabled = true;
+    const QString ehfPath = OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1/ehf");
+    for (const bool extension : {false, true}) {
+        DeviceInfo info = ctx.deviceInfo();
+        info.tenantInfo.extensions.removeIf(
+            [](const TenantExtension& e) { return e.extensionCode == ExtensionCodeENUM::ehf; });
+        if (extension)
+            info.tenantInfo.extensions.append(
+                TenantExtension{QStringLiteral("EHF"), true, ExtensionCodeENUM::ehf, QStringLiteral("ext-ehf")});
+        ctx.setDevice(info);
+        ctx.client->script("GET", tasksPath, 200, fixtureAnswer("payments", "receipt_tasks.json"));
+        ctx.client->script("GET", ehfPath, 200, fixtureAnswer("payments", "ehf_invoice.json"));
+        Closed run;
+        auto* view = openDetails(invoiceReceipt(), false, run, ehfCustomer);
+        ASSERT_NE(view, nullptr);
+        // The status is read either way; only a tenant with the extension sees it.
+        ASSERT_TRUE(pumpUntil([&] { return ctx.pathsOf("GET").contains(ehfPath); })) << extension;
+        pumpEvents(30);
+        ASSERT_EQ(view->invoiceActions().size(), 1);
+        auto* section = view->invoiceActions().first()->findChild<EhfInvoiceSection*>();
+        EXPECT_EQ(section != nullptr, extension);
+        if (!extension) {
+            tap(Qt::Key_Escape);
+            ASSERT_TRUE(pumpUntil([&] { return run.done; }));
+            EXPECT_FALSE(run.result->wasUpdated);
+            continue;
+        }
+        // Not ok: the red chip with the backend's message; resending it succeeds.
+        ASSERT_TRUE(pumpUntil([&] {
+            auto* s = view->invoiceActions().isEmpty()
+                          ? nullptr
+                          : view->invoiceActions().first()->findChild<EhfInvoiceSection*>();
+            return s && s->findChild<QWidget*>(QStringLiteral("ehfInvoiceStatusMessage"));
+        }));
+        screenshot(&window, "receipt_details_ehf_error");
+        api::Json sent = api::Json::parse(fixtureAnswer("payments", "ehf_invoice.json").toStdString());
+        sent["statusOk"] = true;
+        sent["statusMessage"] = "";
+        ctx.client->script("POST", ehfPath, 200, QByteArray::fromStdString(sent.dump()));
+        auto* resend =
+            view->invoiceActions().first()->findChild<GlobalButton*>(QStringLiteral("ehfInvoiceResend"));
+        ASSERT_NE(resend, nullptr);
+        QTest::mouseClick(resend, Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] {
+            return GlobalBanner::current() && GlobalBanner::current()->text() == QStringLiteral("EHF invoice was sent");
+        })) << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string("no banner"));
+        pumpEvents(20);
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return run.done; }));
+        ASSERT_TRUE(run.result.has_value());
+        EXPECT_TRUE(run.result->wasUpdated) << "the sent invoice changed the receipt";
+    }
+}
+
+TEST_F(ReceiptDetailsViewTest, TheHeadersStateChipFollowsTheReceiptReadAgainAfterAPayment)
+{
+    ctx.client->script("GET", tasksPath, 200, fixtureAnswer("payments", "receipt_tasks.json"));
+    setInvoicePaymentOpener([](QWidget*, Order, Settlement) -> QCoro::Task<bool> { co_return true; });
+    const auto stateText = [](QWidget* header) {
+        auto* chip = header ? header->findChild<QWidget*>(QStringLiteral("receiptDetailsState")) : nullptr;
+        auto* text = chip ? chip->findChild<QLabel*>() : nullptr;
+        return text && chip->isVisibleTo(header) ? text->text() : QString();
+    };
+    ReceiptResponse paying = invoiceReceipt();
+    paying.settleState = ReceiptStateENUM::inProgress;
+    ReceiptResponse paid = invoiceReceipt();
+    paid.settleState = ReceiptStateENUM::complete;
+    std::unique_ptr<QWidget> completeHeader(ReceiptDetailsView::buildHeader(paid));
+    std::unique_ptr<QWidget> payingHeader(ReceiptDetailsView::buildHeader(paying));
+    const QString completeText = stateText(completeHeader.get());
+    ASSERT_FALSE(completeText.isEmpty());
+    ASSERT_NE(stateText(payingHeader.get()), completeText);
+
+    auto* view = openDetails(paying, false, closed);
+    ASSERT_NE(view, nullptr);
+    QWidget* header = window.findChild<QWidget*>(QStringLiteral("receiptDetailsHeader"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(stateText(header), stateText(payingHeader.get()));
+    ctx.client->script("GET", OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1"), 200,
+                       QByteArray::fromStdString(receiptContextJson([](api::Json& r) {
+                                                     r["settlements"] = {receiptContextInvoice(100000, 0)};
+                                                     r["settleState"] = "COMPLETE";
+                                                 }).dump()));
+    QTest::mouseClick(view->invoiceActions().first()->payButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return stateText(header) == completeText; }))
+        << stateText(header).toStdString();
+    EXPECT_EQ(header->findChildren<QWidget*>(QStringLiteral("receiptDetailsState")).size(), 1);
+    screenshot(&window, "receipt_details_paid_state");
 }
 
 // The customer section shows the receipt's own customer only for a complete receipt with an
