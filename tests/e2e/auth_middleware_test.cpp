@@ -18,8 +18,8 @@ using tallyra::test::runTask;
 
 namespace {
 
-// The users of the demo device's store: three staff and the support account.
-constexpr qsizetype kStoreDeviceUsers = 4;
+// The users of the demo device's store: four staff and the support account.
+constexpr qsizetype kStoreDeviceUsers = 5;
 
 class AuthMiddlewares : public ::testing::Test {
 protected:

@@ -82,7 +82,8 @@ TEST(DeviceEndToEnd, LinkReadContextSignInAndRenewUnnoticed)
     // Users of the device and a sign-in.
     const auto users = runTask(api.deviceApi->listDeviceUsers(
         {api::TenantAccountTypeENUM::full, api::TenantAccountTypeENUM::regular}, api::SortDirectionENUM::asc));
-    EXPECT_EQ(users.items.size(), 3);
+    // Kari, Ola, Emma and Nora; the support account is not a full or regular account.
+    EXPECT_EQ(users.items.size(), 4);
     const auto signIn = runTask(api.deviceApi->accountLogin("demo1002", "1002"));
     EXPECT_EQ(signIn.tenantUser.userCode, "1002");
     runTask(h.device().saveAccessToken(signIn.accessToken));
