@@ -313,7 +313,6 @@ void ServiceOverviewGroupWidget::setFailure(std::optional<QString> message, std:
             if (onRetry) {
                 ButtonOptions o;
                 o.symbol = kServiceOverviewRefreshGlyph;
-                o.compact = true;
                 m_retry = new GlobalButton(GlobalButtonKind::text, AppLocalizations::current().retry(), onRetry, o);
                 m_retry->setObjectName(QStringLiteral("serviceOverviewRetry"));
                 m_retry->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
