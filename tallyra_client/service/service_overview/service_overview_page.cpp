@@ -304,7 +304,7 @@ void ServiceOverviewGroupWidget::setFailure(std::optional<QString> message, std:
             row->setContentsMargins(20, 12, 12, 12);
             row->setSpacing(8);
             auto* icon = new SymbolIconView(kServiceOverviewErrorGlyph, 20, destructiveRed());
-            row->addWidget(icon, 0, Qt::AlignTop);
+            row->addWidget(icon, 0, Qt::AlignVCenter);
             auto* text = styledLabel(
                 *message, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withColor(destructiveRed()); },
                 true);
