@@ -82,8 +82,8 @@ ServiceOverviewLines serviceOverviewWrap(const QString& text, const QFont& font,
     layout.endLayout();
     for (int i = 0; i < ranges.size() && i < maxLines; ++i) {
         const bool last = i == maxLines - 1 && ranges.size() > maxLines;
-        const QString piece = last ? text.mid(ranges[i].first) : text.mid(ranges[i].first, ranges[i].second);
-        out.lines.append(last ? metrics.elidedText(piece.simplified(), Qt::ElideRight, width) : piece.trimmed());
+        const QString slice = last ? text.mid(ranges[i].first) : text.mid(ranges[i].first, ranges[i].second);
+        out.lines.append(last ? metrics.elidedText(slice.simplified(), Qt::ElideRight, width) : slice.trimmed());
     }
     return out;
 }
