@@ -12,15 +12,27 @@
 namespace tallyra::test {
 
 // Keys go through the application's router as in the app: no key held, the scan detector ready.
+// Afterwards the detector is as it was, so that keys typed fast in later tests of the same program
+// are not taken for a scan.
 class KeyRouterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         KeyRouter::instance().install();
+        m_scanDetectorWasInitialised = ScanDetector::instance().isInitialised();
         ScanDetector::instance().init();
         KeyboardState::instance().clear();
     }
-    void TearDown() override { KeyboardState::instance().clear(); }
+    void TearDown() override
+    {
+        KeyboardState::instance().clear();
+        ScanDetector::instance().resetForTest();
+        if (!m_scanDetectorWasInitialised)
+            ScanDetector::instance().uninitialiseForTest();
+    }
+
+private:
+    bool m_scanDetectorWasInitialised = false;
 };
 
 // A push button that takes keyboard focus, named after its text.
