@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -68,6 +71,7 @@ ServiceOrderCaseMoveStoreMenuWidget::ServiceOrderCaseMoveStoreMenuWidget(
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* list = new QWidget;
     m_listLayout = new QVBoxLayout(list);
     m_listLayout->setContentsMargins(4, 0, 4, 0);
@@ -86,6 +90,30 @@ bool ServiceOrderCaseMoveStoreMenuWidget::isSearchable() const
     for (const ServiceOrderMoveStoreGroup& group : m_groups)
         count += group.stores.size();
     return count > kMoveStoreMenuSearchAbove;
+}
+
+void ServiceOrderCaseMoveStoreMenuWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_focusDone)
+        return;
+    m_focusDone = true;
+    // After the popover has placed its own focus: the search field, else the current row, else the first.
+    QPointer<ServiceOrderCaseMoveStoreMenuWidget> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        if (self->m_search) {
+            self->m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        GlobalListTileWidget* target = self->m_rows.isEmpty() ? nullptr : self->m_rows.first();
+        for (GlobalListTileWidget* row : self->m_rows)
+            if (self->m_currentUid && row->objectName() == QStringLiteral("ServiceOrderCaseMoveStore-") + *self->m_currentUid)
+                target = row;
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 QStringList ServiceOrderCaseMoveStoreMenuWidget::shownHeadings() const { return m_headings; }

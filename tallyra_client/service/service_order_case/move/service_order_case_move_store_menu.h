@@ -30,6 +30,9 @@ public:
     const QList<GlobalListTileWidget*>& rows() const { return m_rows; }
     QStringList shownHeadings() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
     QList<ServiceOrderMoveStoreGroup> shownGroups() const;
@@ -42,6 +45,7 @@ private:
     QVBoxLayout* m_listLayout = nullptr;
     QList<GlobalListTileWidget*> m_rows;
     QStringList m_headings;
+    bool m_focusDone = false;
 };
 
 } // namespace tallyra

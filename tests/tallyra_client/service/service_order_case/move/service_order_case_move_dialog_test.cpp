@@ -145,16 +145,25 @@ protected:
         tap(Qt::Key_Return);
         ASSERT_TRUE(pumpUntil([&] { return menu() != nullptr; }));
         pumpEvents(30);
-        for (int i = 0; i < 8 && !(QApplication::focusWidget() &&
-                                   QApplication::focusWidget()->objectName().endsWith(storeUid));
-             ++i) {
+        for (int i = 0; i < 8 && !focusedRow().endsWith(storeUid); ++i) {
             tap(Qt::Key_Down);
             pumpEvents(10);
         }
-        ASSERT_TRUE(QApplication::focusWidget()->objectName().endsWith(storeUid));
+        ASSERT_TRUE(focusedRow().endsWith(storeUid)) << focusedRow().toStdString();
         tap(Qt::Key_Space);
         ASSERT_TRUE(pumpUntil([&] { return menu() == nullptr; }));
         pumpEvents(30);
+    }
+    // The menu row holding the focus, "" for none.
+    QString focusedRow() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!menu() || !focus)
+            return QString();
+        for (GlobalListTileWidget* row : menu()->rows())
+            if (row == focus || row->isAncestorOf(focus))
+                return row->objectName();
+        return QString();
     }
     bool lineShown(const char* name) const
     {
@@ -187,7 +196,7 @@ TEST_F(ServiceOrderCaseMoveDialogTest, WorkshopChangeByKeysSendsOnceAndLocksWhil
     pumpEvents(30);
     EXPECT_EQ(menu()->shownHeadings(), QStringList({"Nord Sport AS", "Vest Sport AS"}));
     EXPECT_FALSE(menu()->isSearchable());
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), "ServiceOrderCaseMoveStore-store-oslo");
+    EXPECT_EQ(focusedRow(), "ServiceOrderCaseMoveStore-store-oslo");
     screenshot(&window, "service_order_case_move_menu_grouped");
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return menu() == nullptr; }));
@@ -309,7 +318,8 @@ TEST_F(ServiceOrderCaseMoveDialogTest, SevenStoresNoSearchEightASearchThatFindsA
     popover->show();
     pumpEvents(30);
     ASSERT_TRUE(menu->isSearchable());
-    menu->searchField()->setFocus();
+    pumpEvents(30);
+    EXPECT_TRUE(menu->searchField()->lineEdit()->hasFocus()) << "a searchable menu focuses its search";
     EXPECT_EQ(menu->rows().size(), 8);
     typeText(QStringLiteral("fjell"));
     pumpEvents(30);

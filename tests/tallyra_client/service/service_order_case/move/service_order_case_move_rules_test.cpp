@@ -3,6 +3,7 @@
 #include "data/models/service/service_order.h"
 #include "data/models/store/store_ref.h"
 #include "data/models/tallyra_user.h"
+#include "l10n/localization_scope.h"
 #include "service/service_order_case/rules/service_order_case_move.h"
 #include "service/service_order_case/rules/service_order_case_stores.h"
 #include "support/qstring_printer.h"
@@ -42,6 +43,9 @@ ServiceOrder moveCase(const char* store, const char* workshop, const char* locat
 
 TEST(ServiceOrderCaseMoveRules, DestinationsAreActiveOrNamedByTheCaseSortedByName)
 {
+    // Names sort in the alphabet of the user's language: "Å" after "Z" in Norwegian.
+    const QString language = LocalizationScope::instance().appLanguageCode();
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
     const QList<ServiceStore> stores{moveStore("s-3", "Bryggen"), moveStore("s-1", "Storgata"),
                                      moveStore("s-9", "Hamar", "org-b", false), moveStore("s-2", "Bryggen"),
                                      moveStore("s-8", "Ålesund"), moveStore("s-7", "Gjøvik", "org-b", false)};
@@ -56,6 +60,7 @@ TEST(ServiceOrderCaseMoveRules, DestinationsAreActiveOrNamedByTheCaseSortedByNam
     };
     for (const Case& c : cases)
         EXPECT_EQ(moveUidsOf(serviceOrderMoveDestinations(stores, c.keep)), c.expected) << c.name;
+    LocalizationScope::instance().setAppLanguageCode(language);
 }
 
 TEST(ServiceOrderCaseMoveRules, LocationChoicesAndLocation)
