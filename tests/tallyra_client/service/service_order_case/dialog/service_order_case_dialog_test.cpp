@@ -7,15 +7,18 @@
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/messages/service_order_case_text_event_dialog.h"
+#include "service/service_order_case/move/service_order_case_move_dialog.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/texts/service_order_case_texts_widget.h"
 #include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
+#include "service/service_order_case/widgets/service_order_case_state_chip.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -421,6 +424,64 @@ TEST(ServiceOrderCaseShortcuts, TheTableBindsEachKeyByItsCondition)
         serviceOrderCaseShortcutBindings(serviceOrderCaseShortcutTable(own, true), {.note = [&] { ++note; }});
     ASSERT_EQ(bindings.size(), 1);
     EXPECT_EQ(bindings.first().activator, ShortcutConfig(Qt::Key_N, true));
+}
+
+} // namespace service_order_case_dialog_tests
+
+namespace service_order_case_dialog_tests {
+
+TEST_F(ServiceOrderCaseDialogTest, TheOptionsOfferTheMoveAndASavedMoveClosesTheCaseToReopenIt)
+{
+    const QString moveLabel = AppLocalizations::current().serviceOrderMoveStoresTitle();
+    const auto labels = [](ServiceOrderCaseDialog* dialog) {
+        QStringList out;
+        if (auto* options = dialog->caseView()->optionsButton())
+            for (const GlobalButtonOptionsItem& item : options->entries())
+                out.append(item.label);
+        return out;
+    };
+    {
+        Opened other;
+        ServiceOrderCaseDialog* dialog = openLoaded(other, "otherStore");
+        EXPECT_FALSE(labels(dialog).contains(moveLabel)) << "another store's case cannot be moved from here";
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return other.done; }));
+    }
+    const QByteArray stores(R"({"items": [
+        {"storeUid": "store-1", "name": "Oslo", "organizationUid": "org-a", "isActive": true},
+        {"storeUid": "store-2", "name": "Bergen", "organizationUid": "org-a", "isActive": true}]})");
+    client->script("GET", QStringLiteral("/tenants/tenant-1/serviceorders/stores"), 200, stores);
+    Opened out;
+    ServiceOrderCaseDialog* dialog = openLoaded(out, "ownReady");
+    ASSERT_TRUE(pumpUntil([&] { return dialog->cubit()->state().stores.isComplete(); }));
+    pumpEvents(30);
+    const QStringList entries = labels(dialog);
+    ASSERT_TRUE(entries.contains(moveLabel)) << entries.join(", ").toStdString();
+    for (const GlobalButtonOptionsItem& item : dialog->caseView()->optionsButton()->entries())
+        if (item.label == moveLabel)
+            item.onPressed();
+    ServiceOrderCaseMoveDialog* move = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        move = window.findChild<ServiceOrderCaseMoveDialog*>();
+        return move && move->workshopPicker();
+    }));
+    pumpEvents(30);
+    // Bergen as workshop while the case stays at Oslo: only the workshop is sent.
+    move->cubit()->onWorkshopPicked(QStringLiteral("store-2"));
+    auto moved = loadWireFixture("service_order_case", "case_dialog.json").at("ownReady");
+    moved["workshopStoreUid"] = "store-2";
+    client->script("POST", kCases + caseUid("ownReady") + QStringLiteral("/move"), 200, jsonBody(moved));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return out.done; }));
+    ASSERT_TRUE(out.result.has_value());
+    EXPECT_EQ(*out.result, (ServiceOrderCaseClosed{true, true}));
+    QStringList sentMoves;
+    for (const auto& s : client->sent)
+        if (s.method == QLatin1String("POST") && s.url.path().endsWith(QStringLiteral("/move")))
+            sentMoves.append(s.bodyText().value_or(QString()));
+    EXPECT_EQ(sentMoves, QStringList({R"({"workshopStoreUid":"store-2"})"}));
+    ASSERT_TRUE(GlobalBanner::current());
+    EXPECT_EQ(GlobalBanner::current()->text(), AppLocalizations::current().serviceOrderMoveStoresSaved());
 }
 
 } // namespace service_order_case_dialog_tests
