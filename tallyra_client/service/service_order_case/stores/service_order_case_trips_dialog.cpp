@@ -29,14 +29,18 @@ namespace {
 const QString kTripsOpenLog = QStringLiteral("onOpenServiceShipments");
 
 // An openable row: outlined while focused, Enter or a click chooses it.
-class TripRowBox : public QFrame {
+class TripRowBox : public QWidget {
 public:
     TripRowBox(QWidget* content, std::function<void()> onChosen) : m_onChosen(std::move(onChosen))
     {
         setFocusPolicy(Qt::StrongFocus);
+        auto* padded = new QWidget;
+        auto* inner = new QVBoxLayout(padded);
+        inner->setContentsMargins(12, 12, 12, 12);
+        inner->addWidget(content);
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(12, 12, 12, 12);
-        column->addWidget(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new GlobalBorderWhenFocusedWidget(this, std::nullopt, padded));
     }
 
 protected:
@@ -44,17 +48,6 @@ protected:
     {
         if (m_onChosen)
             m_onChosen();
-    }
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QFrame::focusInEvent(event);
-        setFrameShape(QFrame::Box);
-        setLineWidth(2);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QFrame::focusOutEvent(event);
-        setFrameShape(QFrame::NoFrame);
     }
 
 private:

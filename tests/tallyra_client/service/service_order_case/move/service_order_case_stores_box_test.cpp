@@ -245,6 +245,7 @@ TEST_F(ServiceOrderCaseStoresBoxTest, TheTripsDialogFocusesOpenableRowsSkipsOthe
     tap(Qt::Key_Up);
     pumpEvents(30);
     EXPECT_TRUE(dialog->openableRows().last()->hasFocus()) << "Up from Close: the last openable row";
+    screenshot(&window, "service_order_case_trips_dialog_row_focused");
     tap(Qt::Key_Up);
     pumpEvents(30);
     EXPECT_TRUE(dialog->openableRows().first()->hasFocus()) << "the row that cannot be opened is skipped";
