@@ -159,7 +159,8 @@ void ServiceOrderCaseTripsDialog::rebuild()
         } else {
             row = new QWidget;
             auto* plain = new QVBoxLayout(row);
-            plain->setContentsMargins(12, 12, 12, 12);
+            // As far in as an openable row inside its focus outline.
+            plain->setContentsMargins(16, 16, 16, 16);
             plain->addWidget(content);
             row->setObjectName(QStringLiteral("ServiceOrderCaseTripRow-") + uid);
         }
