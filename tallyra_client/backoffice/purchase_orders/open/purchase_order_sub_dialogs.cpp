@@ -1,5 +1,6 @@
 #include "backoffice/purchase_orders/open/purchase_order_sub_dialogs.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -262,6 +263,14 @@ QCoro::Task<void> RecalculateFreightDialog::open(QWidget* context, std::shared_p
             host->top()->finish(std::optional<QVariant>(QVariant(true)));
     });
     auto asking = GlobalConfirmDialog::open(context, GlobalConfirmDialogType::yesNo, options);
+    // Opened from a key press, the prompt takes the focus once it shows.
+    if (DialogHost* host = at ? DialogHost::of(at) : nullptr) {
+        QPointer<DialogLayer> prompt(host->top());
+        QTimer::singleShot(0, watcher, [prompt] {
+            if (prompt && !prompt->isFinished() && !prompt->isAncestorOf(QApplication::focusWidget()))
+                prompt->focusInside();
+        });
+    }
     co_await std::move(asking);
     delete watcher;
 }
