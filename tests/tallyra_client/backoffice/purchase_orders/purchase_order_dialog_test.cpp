@@ -1,0 +1,583 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTest>
+
+#include "backoffice/purchase_orders/open/purchase_order_dialog.h"
+#include "backoffice/purchase_orders/open/purchase_order_sub_dialogs.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "data/models/device_info.h"
+#include "l10n/app_localizations.h"
+#include "support/device_context_fixture.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/recording_client.h"
+#include "support/repository_cases.h"
+#include "support/screenshot.h"
+#include "widgets/amount_fields.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
+#include "widgets/global_dialog.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+const QString kDlgOrderPath = QStringLiteral("/tenants/tenant-1/stores/store-1/purchase-orders/po-open-1");
+const QByteArray kDlgEmptyPage = R"({"items":[],"paging":{"pageNumber":1,"pageSize":30,"totalCount":0}})";
+
+api::Json dlgOrderJson() { return loadWireFixture("purchase_order_open", "order.json"); }
+QByteArray dlgBody(const api::Json& j) { return QByteArray::fromStdString(j.dump()); }
+
+QString dlgButtonText(const GlobalButton* b)
+{
+    if (!b)
+        return {};
+    if (auto* label = b->findChild<QLabel*>(QStringLiteral("buttonLabel")))
+        return label->text();
+    return b->text();
+}
+
+class PurchaseOrderDialogView : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
+        info.currencyDenominations = {CurrencyDenomination{QStringLiteral("NOK"), 100, {}}};
+        runTask(device.device().setDeviceInfo(info));
+        window.resize(1280, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+        PurchaseOrderDialogParts::setInstance(&parts);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        PurchaseOrderDialogParts::setInstance(nullptr);
+        GlobalBanner::reset();
+    }
+    template <class T = QWidget>
+    T* find(const QString& name) const
+    {
+        for (T* w : window.findChildren<T*>(name))
+            if (w->isVisibleTo(&window))
+                return w;
+        return nullptr;
+    }
+    GlobalButton* buttonLabelled(const QString& text) const
+    {
+        for (GlobalButton* b : window.findChildren<GlobalButton*>())
+            if (b->isVisibleTo(&window) && dlgButtonText(b) == text)
+                return b;
+        return nullptr;
+    }
+    QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
+    void shoot(const QString& name)
+    {
+        pumpEvents(400);
+        screenshot(&window, name);
+    }
+    PurchaseOrderDialogRepositories repositories() const
+    {
+        auto api = coreApiOver(client);
+        return {{SupplierRepository(api), StoreRepository(api), PurchaseRepository(api), ReceivementRepository(api)},
+                {PurchaseRepository(api), ReceivementRepository(api), WarehouseRepository(api), OrderRepository(api)},
+                {OrderRepository(api), NotificationRepository(api), TemplateRepository(api)},
+                {PurchaseRepository(api), WarehouseRepository(api), OrderRepository(api), NotificationRepository(api)},
+                {ConfigRepository(api), PrinterRepository(api), ProductRepository(api)},
+                {}};
+    }
+    void scriptLoad(const api::Json& order, const QByteArray& receivements = {})
+    {
+        client->script("GET", kDlgOrderPath, 200, dlgBody(order));
+        client->script("GET", "/tenants/tenant-1/stores/store-1", 200, fixtureAnswer("tenant", "store.json"));
+        client->script("GET", "/tenants/tenant-1/suppliers/sup-1", 200,
+                       fixtureAnswer("purchase_order_open", "supplier.json"));
+        client->script("GET", "/tenants/tenant-1/stores/store-1/receivements", 200,
+                       receivements.isEmpty() ? kDlgEmptyPage : receivements);
+    }
+    // Opens the dialog; what it closes with lands in result.
+    void openDialog()
+    {
+        TallyraUser user;
+        user.tenantUid = QStringLiteral("tenant-1");
+        TenantUser t;
+        t.tenantRole = TenantRoleENUM::admin;
+        user.tenantUser = t;
+        cubit = std::make_shared<PurchaseOrderOpenCubit>(repositories().open, user);
+        spawn(cubit->onInit(QStringLiteral("po-open-1"), QStringLiteral("store-1")));
+        spawn([](QWidget* at, PurchaseOrderDialogRepositories r, std::shared_ptr<PurchaseOrderOpenCubit> c,
+                 std::shared_ptr<std::optional<std::optional<PurchaseOrderDialogResult>>> out) -> QCoro::Task<void> {
+            auto opening = PurchaseOrderDialog::open(at, std::move(r), std::move(c));
+            *out = co_await std::move(opening);
+        }(&window, repositories(), cubit, result));
+    }
+    bool bodyShown() const { return find("purchaseOrderBodyActive") || find("purchaseOrderBodyFinished"); }
+
+    TestDeviceContext device;
+    QWidget window;
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    std::shared_ptr<PurchaseOrderOpenCubit> cubit;
+    std::shared_ptr<std::optional<std::optional<PurchaseOrderDialogResult>>> result =
+        std::make_shared<std::optional<std::optional<PurchaseOrderDialogResult>>>();
+    PurchaseOrderDialogParts parts;
+};
+
+// A refused order and one of a status the client does not know show the refusal with one close
+// action; Enter on it closes with a refresh result that holds no order.
+TEST_F(PurchaseOrderDialogView, ARefusedOrUnknownOrderShowsTheRefusalAndClosesWithARefresh)
+{
+    const struct {
+        const char* name;
+        int status;
+        QByteArray body;
+        QString text;
+    } cases[] = {
+        {"refused", 404, R"({"code":"ErrNotFound","message":"Purchase order not found"})",
+         QStringLiteral("Purchase order not found")},
+        {"unknown status", 200, "", AppLocalizations::current().somethingWentWrong()},
+    };
+    bool shotLoading = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *result = std::nullopt;
+        if (c.status == 200) {
+            api::Json o = dlgOrderJson();
+            o["status"] = "LOST_IN_SPACE";
+            scriptLoad(o);
+        } else {
+            client->script("GET", kDlgOrderPath, c.status, c.body);
+        }
+        if (!shotLoading)
+            client->hold("GET", kDlgOrderPath);
+        openDialog();
+        if (!shotLoading) {
+            ASSERT_TRUE(pumpUntil([&] { return find("purchaseOrderLoading") != nullptr; }));
+            shoot(QStringLiteral("purchase_order_dialog_loading"));
+            client->release("GET", kDlgOrderPath);
+            shotLoading = true;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return find<GlobalErrorWidget>("purchaseOrderRefusal") != nullptr; }));
+        auto* refusal = find<GlobalErrorWidget>("purchaseOrderRefusal");
+        EXPECT_EQ(refusal->buttons().size(), 1);
+        bool textShown = false;
+        for (QLabel* label : refusal->findChildren<QLabel*>())
+            textShown = textShown || label->text() == c.text;
+        EXPECT_TRUE(textShown);
+        if (c.status != 200)
+            shoot(QStringLiteral("purchase_order_dialog_refusal"));
+        ASSERT_TRUE(pumpUntil([&] { return refusal->buttons().first()->hasFocus(); }));
+        tap(Qt::Key_Return);
+        ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+        ASSERT_TRUE(result->value().has_value());
+        EXPECT_TRUE(result->value()->changed);
+        EXPECT_FALSE(result->value()->purchaseOrder.has_value());
+    }
+}
+
+// The new order's body: the info row's figures, the actions, the details hint under Ctrl+D and the
+// pointer, and the more menu with the entries its status allows.
+TEST_F(PurchaseOrderDialogView, TheActiveBodyShowsTheOrderAndItsActions)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    scriptLoad(dlgOrderJson());
+    openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+    auto* header = find<PurchaseOrderDialogHeaderWidget>("purchaseOrderDialogHeader");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->text(), "Purchase order 1002 | Store Storgata");
+    EXPECT_EQ(find<QLabel>("purchaseOrderInfoWithoutFreight")->text(), "450,00");
+    EXPECT_EQ(find<QLabel>("purchaseOrderInfoFreight")->text(), "50,00");
+    EXPECT_EQ(find<QLabel>("purchaseOrderInfoCurrency")->text(), "EUR");
+    EXPECT_TRUE(find<QLabel>("purchaseOrderInfoTotalLocal"));
+    EXPECT_FALSE(find<QLabel>("purchaseOrderInfoExternalId"));
+    EXPECT_EQ(dlgButtonText(find<GlobalButton>("purchaseOrderNoteButton")), l.addNote());
+    EXPECT_EQ(dlgButtonText(find<GlobalButton>("purchaseOrderFreightButton")), l.editFreightCost());
+    EXPECT_EQ(dlgButtonText(find<GlobalButton>("purchaseOrderPrimaryButton")), l.continue_());
+    EXPECT_FALSE(find("purchaseOrderReservationsButton"));
+
+    auto* hint = find<QLabel>("purchaseOrderDetailsHint");
+    EXPECT_TRUE(hint->text().endsWith(l.showDetails()));
+    tap(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return cubit->state().showDetailedAmounts; }));
+    EXPECT_TRUE(hint->text().endsWith(l.hideDetails()));
+    tap(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return !cubit->state().showDetailedAmounts; }));
+    QTest::mousePress(hint, Qt::LeftButton);
+    EXPECT_TRUE(cubit->state().showDetailedAmounts);
+    QTest::mouseRelease(hint, Qt::LeftButton);
+    EXPECT_FALSE(cubit->state().showDetailedAmounts);
+    shoot(QStringLiteral("purchase_order_dialog_active"));
+
+    // A new order lists the discount and the reservation date, and may be deleted.
+    QTest::mouseClick(find<GlobalButton>("purchaseOrderMoreButton"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return buttonLabelled(l.deletePurchaseOrder()) != nullptr; }));
+    EXPECT_TRUE(buttonLabelled(l.discount()));
+    EXPECT_TRUE(buttonLabelled(l.purchaseOrderReservationsAllowedAfterButton())->isEnabled());
+    EXPECT_TRUE(buttonLabelled(l.deletePurchaseOrder())->isEnabled());
+    EXPECT_TRUE(buttonLabelled(l.archive()));
+    EXPECT_FALSE(buttonLabelled(l.complete()));
+    EXPECT_FALSE(buttonLabelled(l.setTo(l.purchaseOrderStatusInTransit())));
+    shoot(QStringLiteral("purchase_order_dialog_menu"));
+    tap(Qt::Key_Escape);
+}
+
+// A received order shows the finished body: no primary button, Ctrl+Enter does nothing, no
+// delivery confirmation button when every line is in; its menu has no discount nor reservation
+// date, and offers setting it back to partially received.
+TEST_F(PurchaseOrderDialogView, TheFinishedBodyHasNoPrimaryActionAndItsMenuFollowsTheStatus)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    api::Json o = dlgOrderJson();
+    o["status"] = "RECEIVED";
+    for (auto& line : o["items"])
+        line["quantityReceived"] = line["quantityOrdered"];
+    // A line with goods received on it: the order can no longer be deleted.
+    const api::Json other = loadWireFixture("purchasing", "purchase_order.json");
+    for (const auto& line : other["items"])
+        if (!line["receivementItems"].empty()) {
+            o["items"][0]["receivementItems"] = line["receivementItems"];
+            break;
+        }
+    scriptLoad(o);
+    openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return find("purchaseOrderBodyFinished") != nullptr; }));
+    EXPECT_FALSE(find("purchaseOrderPrimaryButton"));
+    EXPECT_FALSE(find("purchaseOrderDeliveryConfirmationButton"));
+    client->sent.clear();
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(100);
+    EXPECT_TRUE(client->sent.isEmpty());
+    EXPECT_EQ(DialogHost::of(&window)->layers().size(), 1);
+    shoot(QStringLiteral("purchase_order_dialog_finished"));
+    QTest::mouseClick(find<GlobalButton>("purchaseOrderMoreButton"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return buttonLabelled(l.deletePurchaseOrder()) != nullptr; }));
+    EXPECT_FALSE(buttonLabelled(l.discount()));
+    EXPECT_FALSE(buttonLabelled(l.purchaseOrderReservationsAllowedAfterButton()));
+    EXPECT_TRUE(buttonLabelled(l.setTo(l.purchaseOrderStatusPartiallyReceived())));
+    EXPECT_FALSE(buttonLabelled(l.deletePurchaseOrder())->isEnabled());
+    tap(Qt::Key_Escape);
+}
+
+// Two lines with 2 and 1 reservations: "Reservations (3)", and the reservation date is listed but
+// disabled while anything is reserved.
+TEST_F(PurchaseOrderDialogView, ReservedLinesCountOnTheButtonAndLockTheReservationDate)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    api::Json o = dlgOrderJson();
+    const auto reservation = [](const char* order) {
+        return api::Json{{"orderUid", order}, {"orderItemUid", std::string(order) + "-1"}, {"orderNumber", order},
+                         {"quantity", 100}, {"reservationType", "PURCHASEORDER"}};
+    };
+    o["items"][0]["reservations"] = api::Json::array({reservation("S-1"), reservation("S-2")});
+    o["items"][4]["reservations"] = api::Json::array({reservation("S-3")});
+    scriptLoad(o);
+    openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+    EXPECT_EQ(dlgButtonText(find<GlobalButton>("purchaseOrderReservationsButton")), l.reservations() + " (3)");
+    QTest::mouseClick(find<GlobalButton>("purchaseOrderMoreButton"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return buttonLabelled(l.purchaseOrderReservationsAllowedAfterButton()) != nullptr; }));
+    EXPECT_FALSE(buttonLabelled(l.purchaseOrderReservationsAllowedAfterButton())->isEnabled());
+    tap(Qt::Key_Escape);
+}
+
+// Arrow Down from the actions row enters the lines only when there are lines.
+TEST_F(PurchaseOrderDialogView, ArrowDownEntersTheLinesOnlyWhenThereAreLines)
+{
+    for (const bool withLines : {false, true}) {
+        SCOPED_TRACE(withLines ? "with lines" : "without lines");
+        *result = std::nullopt;
+        api::Json o = dlgOrderJson();
+        if (!withLines)
+            o["items"] = api::Json::array();
+        scriptLoad(o);
+        openDialog();
+        ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+        auto* note = find<GlobalButton>("purchaseOrderNoteButton");
+        ASSERT_TRUE(pumpUntil([&] { return note->hasFocus(); }));
+        auto* body = find<PurchaseOrderDialogBodyWidget>("purchaseOrderBodyActive");
+        const int key = body->tableKey();
+        tap(Qt::Key_Down);
+        pumpEvents(50);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused && body->actionsRow()->isAncestorOf(focused), !withLines);
+        EXPECT_EQ(body->tableKey(), withLines ? key + 1 : key);
+        DialogHost::of(&window)->closeAll();
+        ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+    }
+}
+
+// Sent to the supplier with an e-mail that fails: the e-mail's failure is the banner left showing,
+// and the dialog closes with the order.
+TEST_F(PurchaseOrderDialogView, AFailedEmailIsLeftShowingWhenTheSentOrderCloses)
+{
+    scriptLoad(dlgOrderJson());
+    openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+    api::Json sent = dlgOrderJson();
+    sent["status"] = "SENT_TO_SUPPLIER";
+    client->script("PUT", kDlgOrderPath, 200, dlgBody(sent));
+    client->script("POST", kDlgOrderPath + "/email", 502, R"({"code":"ErrEmailNotSent","message":"E-mail not sent"})");
+    spawn(cubit->onNewSetAsSentToSupplier(QStringLiteral("orders@nordicbikes.example"), true));
+    ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+    ASSERT_TRUE(result->value().has_value());
+    EXPECT_TRUE(result->value()->purchaseOrder.has_value());
+    EXPECT_EQ(bannerText(), "E-mail not sent");
+}
+
+// Deleting the last line moves the focus to the main action: the note button, without an add button.
+TEST_F(PurchaseOrderDialogView, DeletingTheLastLineFocusesTheMainAction)
+{
+    api::Json o = dlgOrderJson();
+    api::Json one = api::Json::array();
+    one.push_back(o["items"][0]);
+    o["items"] = one;
+    scriptLoad(o);
+    openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+    find<GlobalButton>("purchaseOrderMoreButton")->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return find<GlobalButton>("purchaseOrderMoreButton")->hasFocus(); }));
+    api::Json empty = dlgOrderJson();
+    empty["items"] = api::Json::array();
+    client->script("DELETE", kDlgOrderPath + "/purchase-order-items/poi-a", 200, dlgBody(empty));
+    spawn(cubit->onDeleteItem(QStringLiteral("poi-a")));
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* note = find<GlobalButton>("purchaseOrderNoteButton");
+        return note && note->hasFocus();
+    }));
+}
+
+// Freight typed as "12.50" saves 1250; the dialog closes on the save with its banner.
+TEST_F(PurchaseOrderDialogView, TheFreightDialogSavesTheTypedAmount)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    scriptLoad(dlgOrderJson());
+    openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+    QTest::mouseClick(find<GlobalButton>("purchaseOrderFreightButton"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return find("freightCostDialog") != nullptr; }));
+    auto* field = find<GlobalAmountTextFieldWidget>("freightCostField");
+    EXPECT_EQ(field->text(), "50");
+    EXPECT_FALSE(find<GlobalButton>("freightCostSubmit")->isEnabled());
+    shoot(QStringLiteral("purchase_order_freight_dialog"));
+    field->field()->setText(QString());
+    field->field()->setFocus();
+    typeText(QStringLiteral("12.50"));
+    ASSERT_TRUE(pumpUntil([&] { return find<GlobalButton>("freightCostSubmit")->isEnabled(); }));
+    api::Json saved = dlgOrderJson();
+    saved["freight"] = 1250;
+    client->script("PUT", kDlgOrderPath, 200, dlgBody(saved));
+    client->sent.clear();
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return find("freightCostDialog") == nullptr; }));
+    QJsonObject body;
+    for (const auto& s : client->sent)
+        if (s.method == "PUT")
+            body = QJsonDocument::fromJson(s.bodyText().value_or(QString()).toUtf8()).object();
+    EXPECT_EQ(body.value("freight").toInteger(), 1250);
+    EXPECT_FALSE(body.contains("note"));
+    EXPECT_EQ(bannerText(), l.freightCostWasUpdated());
+}
+
+// Continue on a new order with lines: the freight question first (the supplier's percentage would
+// change the freight), then the choice of sending or receiving directly.
+TEST_F(PurchaseOrderDialogView, ContinueOffersSendingOrReceiving)
+{
+    scriptLoad(dlgOrderJson());
+    openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+    const bool asks = cubit->state().canRecalculateFreightFromSupplierFreightPercentage();
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    if (asks) {
+        ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 2; }));
+        shoot(QStringLiteral("purchase_order_recalculate_freight_prompt"));
+        DialogLayer* prompt = DialogHost::of(&window)->top();
+        EXPECT_TRUE(prompt->isAncestorOf(QApplication::focusWidget()));
+        GlobalButton* no = nullptr;
+        for (GlobalButton* b : prompt->findChildren<GlobalButton*>(QStringLiteral("confirmDialogCancel")))
+            no = b;
+        ASSERT_TRUE(no);
+        QTest::mouseClick(no, Qt::LeftButton);
+        pumpEvents(200);
+        EXPECT_FALSE(result->has_value()) << "the purchase order dialog closed";
+        EXPECT_EQ(cubit->state().purchaseOrder.data->freight, 5000);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return find("purchaseOrderContinueDialog") != nullptr; }));
+    EXPECT_TRUE(find(QStringLiteral("purchaseOrderContinueChoice%1").arg(int(PurchaseOrderActiveActionENUM::sendToSupplier))));
+    EXPECT_TRUE(find(QStringLiteral("purchaseOrderContinueChoice%1").arg(int(PurchaseOrderActiveActionENUM::directReceive))));
+    shoot(QStringLiteral("purchase_order_continue_dialog"));
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return find("purchaseOrderContinueDialog") == nullptr; }));
+}
+
+// The sub-dialogs as the menu opens them: discount, addresses and the reservation date.
+TEST_F(PurchaseOrderDialogView, TheSubDialogsOpenOverTheOrder)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    scriptLoad(dlgOrderJson());
+    openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+    auto* body = find<PurchaseOrderDialogBodyWidget>("purchaseOrderBodyActive");
+    const auto closeTop = [&] {
+        auto* frame = DialogHost::of(&window)->top()->findChild<GlobalDialog*>();
+        ASSERT_TRUE(frame && frame->closeButton());
+        QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
+    };
+    const auto choose = [&](const QString& entry, const char* dialog) {
+        body->openMoreMenu();
+        ASSERT_TRUE(pumpUntil([&] { return buttonLabelled(entry) != nullptr; }));
+        QTest::mouseClick(buttonLabelled(entry), Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return find(QLatin1String(dialog)) != nullptr; }));
+    };
+    choose(l.discount(), "discountDialog");
+    EXPECT_EQ(find<QLabel>("discountNewRate")->text(), "-");
+    EXPECT_FALSE(find<GlobalButton>("discountSubmit")->isEnabled());
+    find<GlobalPercentageTextFieldWidget>("discountField")->field()->setText(QString());
+    typeText(QStringLiteral("12,5"));
+    ASSERT_TRUE(pumpUntil([&] { return find<QLabel>("discountNewRate")->text() == "12.5%"; }));
+    ASSERT_TRUE(pumpUntil([&] { return find<GlobalButton>("discountSubmit")->isEnabled(); }));
+    shoot(QStringLiteral("purchase_order_discount_dialog"));
+    closeTop();
+    ASSERT_TRUE(pumpUntil([&] { return find("discountDialog") == nullptr; }));
+
+    client->script("GET", "/tenants/tenant-1/stores/store-1/addresses", 200, kDlgEmptyPage);
+    choose(l.addresses(), "addressDialog");
+    ASSERT_TRUE(pumpUntil([&] { return find("addressDialogSelection") != nullptr; }));
+    EXPECT_FALSE(find<GlobalButton>("addressDialogSubmit")->isEnabled());
+    shoot(QStringLiteral("purchase_order_address_dialog"));
+    closeTop();
+    ASSERT_TRUE(pumpUntil([&] { return find("addressDialog") == nullptr; }));
+
+    choose(l.purchaseOrderReservationsAllowedAfterButton(), "reserveAfterDateDialog");
+    shoot(QStringLiteral("purchase_order_reserve_after_dialog"));
+    closeTop();
+    ASSERT_TRUE(pumpUntil([&] { return find("reserveAfterDateDialog") == nullptr; }));
+}
+
+// ---- The receiving sequence, over fake dialogs
+
+struct FakeReceiving {
+    QStringList calls;
+    std::optional<PurchaseOrderReceivementListDialogResult> listAnswer;
+    bool withReservations = false;
+    bool leave = false;
+    QList<PurchaseOrderReservationsActionTypeENUM> reservationActions;
+    std::optional<QString> receivementUid;
+};
+
+class PurchaseOrderReceivingSequence : public PurchaseOrderDialogView {
+public:
+    void install(std::shared_ptr<FakeReceiving> fake)
+    {
+        parts.openReceivementList = [fake](QWidget*, QList<Receivement>, ReceivementModeENUM)
+            -> QCoro::Task<std::optional<PurchaseOrderReceivementListDialogResult>> {
+            fake->calls << QStringLiteral("list");
+            co_return fake->listAnswer;
+        };
+        parts.openReceivement = [fake](QWidget*, const PurchaseOrderDialogRepositories&, std::optional<QString> uid,
+                                       ReceivementModeENUM, PurchaseOrder order)
+            -> QCoro::Task<std::optional<PurchaseOrderReceivementDialogResult>> {
+            fake->calls << QStringLiteral("receive");
+            fake->receivementUid = uid;
+            if (fake->withReservations) {
+                OrderItemReservation r;
+                r.reservationType = SalesReservationTypeENUM::purchaseorder;
+                r.quantity = 100;
+                order.items[0].reservations = {r};
+            }
+            Receivement made;
+            made.receivementUid = QStringLiteral("rcv-new");
+            co_return PurchaseOrderReceivementDialogResult{made, order};
+        };
+        parts.openReservations = [fake](QWidget*, const PurchaseOrderDialogRepositories&, PurchaseOrder order,
+                                        QList<PurchaseOrderReservationsActionTypeENUM> actions)
+            -> QCoro::Task<std::optional<PurchaseOrder>> {
+            fake->calls << QStringLiteral("reservations");
+            fake->reservationActions = actions;
+            co_return order;
+        };
+        parts.openCreatedOptions = [fake](QWidget*, const PurchaseOrderDialogRepositories&,
+                                          std::shared_ptr<PurchaseOrderOpenCubit>, PurchaseOrder,
+                                          Receivement) -> QCoro::Task<bool> {
+            fake->calls << QStringLiteral("options");
+            co_return fake->leave;
+        };
+    }
+};
+
+TEST_F(PurchaseOrderReceivingSequence, TheFiveRoadsOfReceiving)
+{
+    const QByteArray confirmedPage = fixturePageAnswer("purchasing", "receivement.json");
+    const struct {
+        const char* name;
+        bool confirmedDeliveries;
+        std::optional<PurchaseOrderReceivementListDialogResult> listAnswer;
+        bool withReservations;
+        bool leave;
+        QStringList calls;
+        bool received;
+        bool closed;
+    } cases[] = {
+        {"no confirmed deliveries: straight to a new receivement", false, std::nullopt, false, false,
+         {"receive", "options"}, true, false},
+        {"the list closed without a choice", true, std::nullopt, false, false, {"list"}, false, false},
+        {"reservations first, with all three actions", true,
+         PurchaseOrderReceivementListDialogResult{std::nullopt, true}, true, false,
+         {"list", "receive", "reservations", "options"}, true, false},
+        {"declined options keep the dialog", false, std::nullopt, false, false, {"receive", "options"}, true, false},
+        {"accepted options close the dialog", false, std::nullopt, false, true, {"receive", "options"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *result = std::nullopt;
+        auto fake = std::make_shared<FakeReceiving>();
+        fake->listAnswer = c.listAnswer;
+        fake->withReservations = c.withReservations;
+        fake->leave = c.leave;
+        install(fake);
+        api::Json o = dlgOrderJson();
+        o["status"] = "SENT_TO_SUPPLIER";
+        scriptLoad(o, c.confirmedDeliveries ? confirmedPage : QByteArray());
+        openDialog();
+        ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+        EXPECT_EQ(!cubit->state().confirmedReceivements.isEmpty(), c.confirmedDeliveries);
+        if (c.received)
+            client->script("GET", "/tenants/tenant-1/stores/store-1/receivements", 200, kDlgEmptyPage);
+        auto done = std::make_shared<std::optional<bool>>();
+        spawn([](QWidget* at, PurchaseOrder order, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+            auto receiving = onOpenCreateReceivementDialog(at, std::move(order));
+            *out = co_await std::move(receiving);
+        }(find("purchaseOrderBodyActive"), *cubit->state().purchaseOrder.data, done));
+        ASSERT_TRUE(pumpUntil([&] { return done->has_value(); }));
+        EXPECT_EQ(**done, c.received);
+        EXPECT_EQ(fake->calls, c.calls);
+        if (c.withReservations) {
+            EXPECT_EQ(fake->reservationActions.size(), 3);
+        }
+        EXPECT_FALSE(fake->receivementUid.has_value());
+        pumpEvents(50);
+        EXPECT_EQ(result->has_value(), c.closed);
+        if (c.closed) {
+            ASSERT_TRUE(result->value().has_value());
+            EXPECT_TRUE(result->value()->changed);
+            EXPECT_FALSE(result->value()->purchaseOrder.has_value());
+        }
+        DialogHost::of(&window)->closeAll();
+        ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+    }
+}
+
+} // namespace
