@@ -23,6 +23,7 @@
 #include "features/orders/customer_orders/order_purchase_order_selection_dialog.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/orders/search/order_search_view.h"
+#include "features/purchase_orders/purchase_order_create_openers.h"
 #include "l10n/app_localizations.h"
 #include "support/covers_every_pixel.h"
 #include "support/keys.h"
@@ -613,17 +614,38 @@ TEST_F(CustomerOrdersListTest, ARowPulsesItsInStockChipsOnOneTimerWhileShown)
     EXPECT_GT(shown, before);
 }
 
-TEST_F(CustomerOrdersListTest, TheMenuShowsTheOrderAndOffersNoPurchaseOrderYet)
+TEST_F(CustomerOrdersListTest, TheMenuShowsThePurchaseOrderAndTheOrder)
 {
-    answer({customerOrderJson("80001", {"helmetOnPo1"})});
+    QStringList opened;
+    auto& openers = PurchaseOrderCreateOpeners::instance();
+    const auto kept = openers.openPurchaseOrderEditDialog;
+    openers.openPurchaseOrderEditDialog = [&opened](QWidget*, QString purchaseOrderUid, QString storeUid)
+        -> QCoro::Task<std::optional<PurchaseOrderDialogResult>> {
+        opened << purchaseOrderUid + u'@' + storeUid;
+        co_return PurchaseOrderDialogResult::refresh();
+    };
+    answer({customerOrderJson("80001", {"helmetOnPo1"}), customerOrderJson("80002", {"oneAndAHalfInStock"})});
     openList();
-    const auto entries = openMenu("80001");
-    ASSERT_EQ(entries.size(), 2);
-    EXPECT_TRUE(entries[0]->text().endsWith(QStringLiteral("Show order"))) << entries[0]->text().toStdString();
-    EXPECT_TRUE(entries[1]->text().endsWith(QStringLiteral("Send SMS"))) << entries[1]->text().toStdString();
+    auto entries = openMenu("80001");
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_TRUE(entries[0]->text().endsWith(QStringLiteral("Show purchase order"))) << entries[0]->text().toStdString();
+    EXPECT_TRUE(entries[1]->text().endsWith(QStringLiteral("Show order"))) << entries[1]->text().toStdString();
+    EXPECT_TRUE(entries[2]->text().endsWith(QStringLiteral("Send SMS"))) << entries[2]->text().toStdString();
+    ASSERT_TRUE(entries[0]->isEnabled());
     QTest::mouseClick(entries[0], Qt::LeftButton, {}, entries[0]->rect().center());
     settle();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("@") + customerOrder({"helmetOnPo1"}).storeUid)) << opened[0].toStdString();
+    entries = openMenu("80001");
+    ASSERT_EQ(entries.size(), 3);
+    QTest::mouseClick(entries[1], Qt::LeftButton, {}, entries[1]->rect().center());
+    settle();
     EXPECT_EQ(details, QStringList{"80001"});
+    // An order waiting for no purchase order cannot show one.
+    entries = openMenu("80002");
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_FALSE(entries[0]->isEnabled());
+    openers.openPurchaseOrderEditDialog = kept;
 }
 
 TEST_F(CustomerOrdersListTest, SendSmsNeedsAMobileAndTheExtension)
@@ -635,17 +657,17 @@ TEST_F(CustomerOrdersListTest, SendSmsNeedsAMobileAndTheExtension)
     openList();
 
     auto entries = openMenu("80002");
-    ASSERT_EQ(entries.size(), 2);
-    EXPECT_FALSE(entries[1]->isEnabled());
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_FALSE(entries[2]->isEnabled());
     test::tap(Qt::Key_Escape);
     settle();
     ASSERT_NE(dialog(), nullptr);
 
     // Without the extension: the popover says so and no SMS dialog opens.
     entries = openMenu("80001");
-    ASSERT_EQ(entries.size(), 2);
-    ASSERT_TRUE(entries[1]->isEnabled());
-    QTest::mouseClick(entries[1], Qt::LeftButton, {}, entries[1]->rect().center());
+    ASSERT_EQ(entries.size(), 3);
+    ASSERT_TRUE(entries[2]->isEnabled());
+    QTest::mouseClick(entries[2], Qt::LeftButton, {}, entries[2]->rect().center());
     settle();
     auto* notice = window.findChild<QLabel*>(QStringLiteral("customerOrdersSmsNotConfigured"));
     ASSERT_NE(notice, nullptr);
@@ -657,8 +679,8 @@ TEST_F(CustomerOrdersListTest, SendSmsNeedsAMobileAndTheExtension)
     // With it: the arrival message lists the lines ready to be delivered only.
     withSmsExtension();
     entries = openMenu("80001");
-    ASSERT_EQ(entries.size(), 2);
-    QTest::mouseClick(entries[1], Qt::LeftButton, {}, entries[1]->rect().center());
+    ASSERT_EQ(entries.size(), 3);
+    QTest::mouseClick(entries[2], Qt::LeftButton, {}, entries[2]->rect().center());
     settle();
     auto* sms = window.findChild<CreateSmsNotificationDialog*>();
     ASSERT_NE(sms, nullptr);
