@@ -10,6 +10,7 @@
 #include "standin/areas/areas.h"
 #include "standin/areas/service_terms.h"
 #include "standin/areas/service_workspace_seed.h"
+#include "standin/areas/service_inbox.h"
 #include "standin/areas/tills.h"
 #include "standin/body_check.h"
 #include "standin/demo_catalogue.h"
@@ -410,6 +411,10 @@ Answer StandinServer::control(const Request& request)
             throw Refusal::notFound(QStringLiteral("No image %1").arg(at[2]));
         image.contentType = "image/png";
         return image;
+    }
+    if (std::optional<Answer> inbox = service_inbox::control(m_store, request, now())) {
+        save();
+        return *inbox;
     }
     if (std::optional<Answer> tills = till_figures::control(m_store, request, now())) {
         save();

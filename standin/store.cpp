@@ -393,7 +393,9 @@ StandinStore StandinStore::demo()
              // ---- Cases to set ready and to hand out: one in work at Storgata, one paid and ready, one ready to bill
              "service_ready_offer.json",
              // ---- The tenant's organisations, which head the store menu of a case's move
-             "service_case_move.json"
+             "service_case_move.json",
+             // ---- The service inbox: 45 notifications of user 1001 over every type, 14 unread, two of user 1002
+             "service_inbox.json"
              // ----
          }) {
         const Json rows = demoFile(name);

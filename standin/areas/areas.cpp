@@ -70,6 +70,7 @@ void registerAllAreas(Operations& operations)
     // ---- The workshop's case search.
     registerServiceCaseSearchArea(operations);
     registerServiceSavedListsArea(operations);
+    registerServiceInboxArea(operations);
     // ---- The workshop's cases.
     registerServiceCasesArea(operations);
     // ---- One open case beyond its status.

@@ -84,6 +84,8 @@ void registerServiceCountsArea(Operations& operations);
 void registerServiceCaseSearchArea(Operations& operations);
 // ---- The workshop's saved lists of a user and the spreadsheet of a search
 void registerServiceSavedListsArea(Operations& operations);
+// The signed-in user's service inbox: its lines, unread count and marks.
+void registerServiceInboxArea(Operations& operations);
 // ---- The workshop's cases: reading one, its log and sales orders, status events and checklists
 void registerServiceCasesArea(Operations& operations);
 // ---- One open case: its messages and journeys, field changes, entry edits and the assignment

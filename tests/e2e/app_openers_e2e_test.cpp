@@ -46,6 +46,7 @@
 #include "standin/store.h"
 #include "support/function_slots.h"
 #include "support/run_task.h"
+#include "service/service_inbox/service_inbox_dialog.h"
 #include "support/screenshot.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/choice_controls.h"
@@ -127,8 +128,10 @@ protected:
         EXPECT_EQ(test::emptyFunctionSlots(run.root().lookup<TillContext>()), QStringList());
         EXPECT_TRUE(bool(run.root().lookup<AppNavigation>().openCustomerSearch));
         const AppMenuTargets& targets = run.root().lookup<AppMenuTargets>();
-        // The service workshop is not part of this client: its folder shows as not activated.
-        EXPECT_EQ(test::emptyFunctionSlots(targets), QStringList{QStringLiteral("serviceFolderTrailing")});
+        EXPECT_EQ(test::emptyFunctionSlots(targets), QStringList());
+        // The shipments page comes with the shipments; until then a shipment line only closes the inbox.
+        EXPECT_EQ(test::emptyFunctionSlots(ServiceInboxOpeners::instance()),
+                  QStringList{QStringLiteral("onOpenServiceShipments")});
         // The stock history and the serial search have no dialog in this client yet; their rows
         // stay out of the menu.
         EXPECT_EQ(missingMenuButtons(targets),

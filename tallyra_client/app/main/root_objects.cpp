@@ -331,6 +331,8 @@ void registerRootObjects(TallyraSalesApp& root)
         source->languageCode = [] { return QStringLiteral("nb"); };
         return source;
     });
+    // The service inbox's unread count, after the auto-logout's reset and before the settings.
+    registerServiceInboxObjects(root);
     // The settings, the app bar's dialogs and my page.
     registerAppSettingsObjects(root);
     // The product searches that shared views open.

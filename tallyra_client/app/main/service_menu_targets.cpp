@@ -2,10 +2,15 @@
 
 #include <QPointer>
 
+#include "app/life_cycle/app_cubit.h"
+#include "app/main/app_routes.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "data/repository/repository_holder.h"
 #include "features/navigation/app_menu_items.h"
+#include "service/service_inbox/service_inbox_buttons.h"
+#include "service/service_inbox/service_inbox_count_cubit.h"
+#include "service/service_inbox/service_inbox_dialog.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
 #include "service/service_orders/service_orders_page.h"
@@ -41,6 +46,14 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
     registerServiceHandOutOpeners([guard] {
         return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr);
     });
+    // The bell with the unread count beside the service folder.
+    targets.serviceFolderTrailing = [guard](QWidget*) -> QWidget* {
+        if (!guard)
+            return nullptr;
+        auto count = std::static_pointer_cast<ServiceInboxCountCubit>(
+            guard->lookup<ServiceInboxCountCubit>().shared_from_this());
+        return new ServiceInboxMenuBellWidget(nullptr, std::move(count));
+    };
     targets.pages.insert(AppPageENUM::service, [guard](QWidget*) -> QWidget* {
         if (!guard)
             return nullptr;
@@ -59,6 +72,43 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
         return new ServiceOrdersPage(serviceCaseRepositoriesOf(*guard), UserManager::instance().user(),
                                      std::move(request));
     };
+}
+
+void registerServiceInboxObjects(TallyraSalesApp& root)
+{
+    root.provide<ServiceInboxCountCubit>(
+        [](TallyraSalesApp& r) {
+            auto app = std::static_pointer_cast<AppCubit>(r.lookup<AppCubit>().shared_from_this());
+            std::weak_ptr<AppCubit> weakApp = app;
+            ServiceInboxAppVisibility visibility;
+            visibility.source = app;
+            visibility.isAppVisible = [weakApp] {
+                auto held = weakApp.lock();
+                return !held || held->state().isAppVisible;
+            };
+            return ServiceInboxCountCubit::create(
+                ServiceInboxCountBackend::of(r.repositories().serviceRepository()), std::move(visibility));
+        },
+        [](ServiceInboxCountCubit& cubit) { cubit.close(); });
+    QPointer<TallyraSalesApp> guard(&root);
+    auto countOf = [guard]() -> std::shared_ptr<ServiceInboxCountCubit> {
+        if (!guard)
+            return nullptr;
+        return std::static_pointer_cast<ServiceInboxCountCubit>(
+            guard->lookup<ServiceInboxCountCubit>().shared_from_this());
+    };
+    ServiceInboxOpeners& openers = ServiceInboxOpeners::instance();
+    openers.count = countOf;
+    openers.context = [guard, countOf]() -> std::optional<ServiceInboxContext> {
+        if (!guard || !UserManager::instance().hasUser())
+            return std::nullopt;
+        return ServiceInboxContext{countOf(), ServiceInboxBackend::of(guard->repositories().serviceRepository()),
+                                   UserManager::instance().user()};
+    };
+    AuthStatusReactions& reactions = root.lookup<AuthStatusReactions>();
+    reactions.onAuthenticated.append(
+        [](TallyraSalesApp& r) { r.lookup<ServiceInboxCountCubit>().onSignedIn(UserManager::instance().user()); });
+    reactions.onUnauthenticated.append([](TallyraSalesApp& r) { r.lookup<ServiceInboxCountCubit>().onSignedOut(); });
 }
 
 } // namespace tallyra

@@ -18,6 +18,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "service/service_inbox/service_inbox_dialog.h"
 #include "service/service_orders/filter/service_orders_active_filters.h"
 #include "service/service_orders/filter/service_orders_assignee_search_cubit.h"
 #include "service/service_orders/service_built_in_lists.h"
@@ -497,8 +498,13 @@ ServiceOrdersPage::ServiceOrdersPage(ServiceOrderCaseRepositories repositories, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new AppPageWidget(m_view));
-    // The toolbar with the saved lists, the download and the number lookup.
+    // The toolbar with the saved lists, the download, the number lookup and the inbox.
     installServiceOrdersToolbar(this);
+    QPointer<ServiceOrdersPage> self(this);
+    GlobalCallbackShortcuts::attach(this, {ShortcutsHelper::defined().inbox.bind([self] {
+                                        if (self)
+                                            self->openInbox();
+                                    })});
     // A request waits for the options; the list is chosen with them.
     connect(m_options.get(), &CubitBase::changed, this, [this] {
         if (!m_options->state().isLoading() && m_request != m_lastHandled)
@@ -517,6 +523,23 @@ ServiceOrdersPage::~ServiceOrdersPage()
 }
 
 void ServiceOrdersPage::setToolbarWidget(QWidget* toolbar) { m_view->setToolbarWidget(toolbar); }
+
+void ServiceOrdersPage::onInboxCaseChanged()
+{
+    spawn(m_list->onRefreshCurrentPage(), kServiceOrdersPageLog);
+    if (!m_week->state().serviceOrders.isIdle())
+        spawn(m_week->onRefreshed(), kServiceOrdersPageLog);
+}
+
+void ServiceOrdersPage::openInbox()
+{
+    QPointer<ServiceOrdersPage> self(this);
+    spawn(ServiceInboxDialog::open(m_view, [self] {
+              if (self)
+                  self->onInboxCaseChanged();
+          }),
+          kServiceOrdersPageLog);
+}
 
 void ServiceOrdersPage::onSavedListsChanged(const QList<ServiceSavedList>& savedLists)
 {

@@ -149,6 +149,10 @@ public:
     std::optional<ServiceBuiltInListENUM> notOfferedList() const { return m_notOffered; }
     // The list or the week (the toolbar's switch).
     void onViewChanged(ShownView view);
+    // A case opened from the inbox changed: the list's page and the week are read again.
+    void onInboxCaseChanged();
+    // The inbox (Ctrl+I and the toolbar's button).
+    void openInbox();
 
 Q_SIGNALS:
     // The list or the week now shows.

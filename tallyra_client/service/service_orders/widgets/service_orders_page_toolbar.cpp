@@ -60,7 +60,13 @@ std::shared_ptr<ServiceOrdersSavedListsCubit> installServiceOrdersToolbar(Servic
     scope.savedLists = cubit;
     scope.savedListsHost = host;
     page->view()->setFilterScope(std::move(scope));
-    auto* toolbar = new ServiceOrdersToolbarWidget(cubit, host, ServiceOrdersToolbarOptions{service, user, true});
+    QPointer<ServiceOrdersPage> pageGuard(page);
+    ServiceOrdersToolbarOptions options{service, user, true};
+    options.afterInboxChange = [pageGuard] {
+        if (pageGuard)
+            pageGuard->onInboxCaseChanged();
+    };
+    auto* toolbar = new ServiceOrdersToolbarWidget(cubit, host, std::move(options));
     page->setToolbarWidget(toolbar);
 
     QPointer<ServiceOrdersPage> guard(page);

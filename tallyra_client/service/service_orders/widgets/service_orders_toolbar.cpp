@@ -8,6 +8,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
+#include "service/service_inbox/service_inbox_buttons.h"
 #include "widgets/buttons.h"
 #include "service/service_orders/widgets/service_orders_overview_list_bar.h"
 #include "widgets/elided_label.h"
@@ -53,6 +54,9 @@ ServiceOrdersToolbarWidget::ServiceOrdersToolbarWidget(std::shared_ptr<ServiceOr
         this);
     m_download->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(m_download);
+    m_inbox = new ServiceInboxButtonWidget(m_options.afterInboxChange, this);
+    m_inbox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(m_inbox);
     column->addLayout(row);
 
     m_column = column;

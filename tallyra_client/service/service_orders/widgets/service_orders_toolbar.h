@@ -4,6 +4,7 @@
 // spreadsheet download and, under them, the line that says counting the lists failed.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,12 +22,15 @@ namespace tallyra {
 class GlobalButton;
 class GlobalElidedLabel;
 class ServiceOrdersDownloadExcelButtonWidget;
+class ServiceInboxButtonWidget;
 
 struct ServiceOrdersToolbarOptions {
     ServiceRepository service;
     TallyraUser user;
     // The download is offered while the table is shown.
     bool showsTable = true;
+    // Runs when a case opened from the inbox changed.
+    std::function<void()> afterInboxChange{};
 };
 
 class ServiceOrdersToolbarWidget : public QWidget {
@@ -38,6 +42,7 @@ public:
     ServiceOrdersSavedListsSwitch* savedListsSwitch() const { return m_switch; }
     GlobalButton* manageButton() const { return m_manage; }
     ServiceOrdersDownloadExcelButtonWidget* downloadButton() const { return m_download; }
+    ServiceInboxButtonWidget* inboxButton() const { return m_inbox; }
     // The counting failure, null while none is shown.
     GlobalElidedLabel* countsFailureLine() const { return m_failure; }
     void setShowsTable(bool showsTable);
@@ -63,6 +68,7 @@ private:
     ServiceOrdersSavedListsSwitch* m_switch = nullptr;
     GlobalButton* m_manage = nullptr;
     ServiceOrdersDownloadExcelButtonWidget* m_download = nullptr;
+    ServiceInboxButtonWidget* m_inbox = nullptr;
     GlobalElidedLabel* m_failure = nullptr;
     QHBoxLayout* m_row = nullptr;
     QWidget* m_overviewBar = nullptr;

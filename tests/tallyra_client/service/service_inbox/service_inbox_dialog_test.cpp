@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/keyboard/key_router.h"
+#include "core/state/completer.h"
+#include "core/state/spawn.h"
+#include "core/time/clock.h"
+#include "features/exclude_focus/exclude_focus.h"
+#include "service/service_inbox/service_inbox_buttons.h"
+#include "service/service_inbox/service_inbox_count_cubit.h"
+#include "service/service_inbox/service_inbox_dialog.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/screenshot.h"
+#include "tallyra_client/service/service_inbox/service_inbox_fakes.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list_tiles.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace service_inbox_dialog_tests {
+
+class ServiceInboxDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        auto* column = new QVBoxLayout(&window);
+        pageField = new QLineEdit;
+        column->addWidget(new ExcludeFocusWidget(pageField));
+        column->addStretch(1);
+        window.resize(1280, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+        pageField->setFocus();
+        ServiceInboxAppVisibility visibility;
+        visibility.isAppVisible = [] { return true; };
+        count = ServiceInboxCountCubit::create(counts.countBackend(), visibility);
+        count->onSignedIn(inboxUser());
+        counts.next(QStringLiteral("count"))->answerCount(3);
+        pumpEvents(10);
+        savedCaseOpen = ServiceOrderCaseOpeners::instance().openCaseDialog;
+        savedShipments = ServiceInboxOpeners::instance().onOpenServiceShipments;
+        savedContext = ServiceInboxOpeners::instance().context;
+        ServiceInboxOpeners::instance().context = [this]() -> std::optional<ServiceInboxContext> {
+            return ServiceInboxContext{count, fake.backend(), inboxUser()};
+        };
+        ServiceOrderCaseOpeners::instance().openCaseDialog =
+            [this](QWidget*, bool, QString uid) -> QCoro::Task<std::optional<ServiceOrderCaseClosed>> {
+            openedCases.append(uid);
+            Completer<bool> closed = caseClosed;
+            const bool changed = co_await closed;
+            co_return ServiceOrderCaseClosed{changed, false};
+        };
+        ServiceInboxOpeners::instance().onOpenServiceShipments = [this](QWidget*) -> QCoro::Task<void> {
+            ++shipmentsOpened;
+            co_return;
+        };
+    }
+    void TearDown() override
+    {
+        caseClosed.complete(false);
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+        ServiceOrderCaseOpeners::instance().openCaseDialog = savedCaseOpen;
+        ServiceInboxOpeners::instance().onOpenServiceShipments = savedShipments;
+        ServiceInboxOpeners::instance().context = savedContext;
+        count->close();
+    }
+
+    void openDialog()
+    {
+        spawn(run(), QStringLiteral("test.inbox"));
+        pumpUntil([&] { return view() != nullptr; });
+    }
+    QCoro::Task<void> run()
+    {
+        auto opening = ServiceInboxDialog::open(pageField, ServiceInboxContext{count, fake.backend(), inboxUser()},
+                                                [this] { ++caseChangedCalls; });
+        co_await std::move(opening);
+        closed = true;
+    }
+    // Opened with the first page answered and the focus settled.
+    void openWith(const QStringList& uids, qint64 total = 0)
+    {
+        openDialog();
+        fake.next(QStringLiteral("list"))->answer(inboxPage(uids, 1, total ? total : uids.size()));
+        pumpUntil([&] { return view()->cubit().state().lines.isComplete(); });
+        pumpEvents(20);
+    }
+    ServiceInboxView* view() const { return window.findChild<ServiceInboxView*>(); }
+    ServiceInboxLineWidget* line(const char* uid) const { return view()->lineWidget(QString::fromLatin1(uid)); }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    void poll(qint64 value)
+    {
+        clock->advance(ServiceInboxCountCubit::kPollIntervalMs);
+        counts.next(QStringLiteral("count"))->answerCount(value);
+        pumpEvents(10);
+    }
+
+    ScopedVirtualClock clock;
+    QWidget window;
+    QLineEdit* pageField = nullptr;
+    FakeInbox counts;
+    FakeInbox fake;
+    std::shared_ptr<ServiceInboxCountCubit> count;
+    Completer<bool> caseClosed;
+    QStringList openedCases;
+    int shipmentsOpened = 0;
+    int caseChangedCalls = 0;
+    bool closed = false;
+    ServiceOrderCaseDialogOpen savedCaseOpen;
+    std::function<QCoro::Task<void>(QWidget*)> savedShipments;
+    std::function<std::optional<ServiceInboxContext>()> savedContext;
+};
+
+TEST_F(ServiceInboxDialogTest, LoadingThenLinesTakeTheFocusOnTheFirstLine)
+{
+    openDialog();
+    EXPECT_TRUE(view()->loadingView()->isVisible());
+    screenshot(&window, "service_inbox_loading");
+    fake.next(QStringLiteral("list"))->answer(inboxPage({"un-1", "un-2", "un-3", "un-4", "un-5", "un-6"}, 1, 30));
+    pumpUntil([&] { return focused() == line("un-1"); });
+    EXPECT_TRUE(view()->showOlderButton()->isVisible());
+    EXPECT_EQ(view()->title(), QStringLiteral("Notifications"));
+    // Titles from the backend are plain text.
+    EXPECT_EQ(line("un-4")->titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(line("un-1")->unreadMark()->isVisible());
+    EXPECT_FALSE(line("un-4")->unreadMark()->isVisible());
+    EXPECT_EQ(line("un-1")->unreadMark()->accessibleName(), QStringLiteral("Unread"));
+    EXPECT_EQ(line("un-1")->tickBox()->focusPolicy(), Qt::NoFocus);
+    screenshot(&window, "service_inbox_lines");
+}
+
+TEST_F(ServiceInboxDialogTest, ArrowsMoveBetweenLinesTheTopBarAndShowOlder)
+{
+    openWith({"un-1", "un-2"}, 30);
+    tap(Qt::Key_Down);
+    EXPECT_EQ(focused(), line("un-2"));
+    tap(Qt::Key_Down);
+    EXPECT_EQ(focused(), view()->showOlderButton());
+    tap(Qt::Key_Down);
+    EXPECT_EQ(focused(), view()->showOlderButton());
+    tap(Qt::Key_Up);
+    EXPECT_EQ(focused(), line("un-2"));
+    tap(Qt::Key_Up);
+    tap(Qt::Key_Up);
+    EXPECT_EQ(focused(), view()->markAllButton());
+    tap(Qt::Key_Down);
+    EXPECT_EQ(focused(), line("un-1"));
+}
+
+TEST_F(ServiceInboxDialogTest, SpaceTicksOnceWhileHeldAndCtrlAThenDoesNothing)
+{
+    openWith({"un-1", "un-2", "un-4"});
+    keyDown(Qt::Key_Space);
+    for (int i = 0; i < 3; ++i)
+        keyDown(Qt::Key_Space, {}, 0, true);
+    keyUp(Qt::Key_Space);
+    EXPECT_EQ(view()->cubit().state().tickedLineUids, (QSet<QString>{"un-1"}));
+    EXPECT_EQ(view()->title(), QStringLiteral("1 selected"));
+    EXPECT_TRUE(view()->tickedBar()->isVisible());
+    EXPECT_FALSE(view()->markAllButton()->isVisible());
+    tap(Qt::Key_A, Qt::ControlModifier);
+    pumpEvents(20);
+    EXPECT_EQ(fake.count(QStringLiteral("all")), 0);
+    screenshot(&window, "service_inbox_ticked");
+    // Untick: Ctrl+A marks all.
+    tap(Qt::Key_Space);
+    tap(Qt::Key_A, Qt::ControlModifier);
+    pumpUntil([&] { return fake.count(QStringLiteral("all")) == 1; });
+}
+
+TEST_F(ServiceInboxDialogTest, WhileTickedLinesAreMarkedTheBoxesAreInertAndTheOtherButtonDisabled)
+{
+    openWith({"un-1", "un-2", "un-4"});
+    tap(Qt::Key_Space);
+    tap(Qt::Key_Down);
+    tap(Qt::Key_Space);
+    tap(Qt::Key_Down);
+    tap(Qt::Key_Space);
+    QTest::mouseClick(view()->markTickedReadButton(), Qt::LeftButton);
+    pumpUntil([&] { return view()->cubit().state().isMarkingTickedRead; });
+    EXPECT_FALSE(line("un-2")->tickBox()->isEnabled());
+    QTest::mouseClick(line("un-2")->tickBox(), Qt::LeftButton);
+    line("un-4")->setFocus();
+    tap(Qt::Key_Space);
+    EXPECT_EQ(view()->cubit().state().tickedLineUids, (QSet<QString>{"un-1", "un-2", "un-4"}));
+    EXPECT_TRUE(view()->markTickedUnreadButton()->isDisabledButPressable()
+                || !view()->markTickedUnreadButton()->isEnabled());
+    for (const auto& write : fake.waiting(QStringLiteral("read")))
+        write->succeed();
+    counts.next(QStringLiteral("count"))->answerCount(1);
+    pumpUntil([&] { return !view()->cubit().state().isMarkingTickedRead; });
+    EXPECT_TRUE(view()->cubit().state().tickedLineUids.isEmpty());
+    EXPECT_TRUE(line("un-2")->tickBox()->isEnabled());
+}
+
+TEST_F(ServiceInboxDialogTest, ADoublePressOpensTheCaseOnce)
+{
+    openWith({"un-1", "un-2"});
+    tap(Qt::Key_Return);
+    tap(Qt::Key_Return);
+    QTest::mouseClick(line("un-1"), Qt::LeftButton);
+    pumpUntil([&] { return openedCases.size() == 1; });
+    pumpEvents(20);
+    EXPECT_EQ(openedCases, QStringList{"so-1"});
+    EXPECT_EQ(fake.count(QStringLiteral("read")), 1);
+    fake.next(QStringLiteral("read"))->succeed();
+    counts.next(QStringLiteral("count"))->answerCount(2);
+    caseClosed.complete(true);
+    pumpEvents(20);
+    tap(Qt::Key_Escape);
+    pumpUntil([&] { return closed; });
+    EXPECT_EQ(caseChangedCalls, 1);
+}
+
+TEST_F(ServiceInboxDialogTest, AfterACaseTheFocusLandsOnTheLineThatTookItsPlace)
+{
+    openWith({"un-1", "un-2", "un-4"});
+    tap(Qt::Key_Down);
+    tap(Qt::Key_Return);
+    pumpUntil([&] { return openedCases.size() == 1; });
+    fake.next(QStringLiteral("read"))->succeed();
+    counts.next(QStringLiteral("count"))->answerCount(2);
+    pumpEvents(10);
+    // The backend dropped the line meanwhile.
+    poll(2);
+    fake.next(QStringLiteral("list"))->answer(inboxPage({"un-1", "un-4"}, 1, 2));
+    pumpUntil([&] { return !line("un-2"); });
+    caseClosed.complete(false);
+    pumpUntil([&] { return focused() == line("un-4"); });
+}
+
+TEST_F(ServiceInboxDialogTest, AShipmentLineIsMarkedReadAndClosesTowardsTheIncomingShipments)
+{
+    openWith({"un-1", "un-3"});
+    QTest::mouseClick(line("un-3"), Qt::LeftButton);
+    pumpUntil([&] { return closed; });
+    EXPECT_TRUE(openedCases.isEmpty());
+    EXPECT_EQ(shipmentsOpened, 1);
+    ASSERT_EQ(fake.count(QStringLiteral("read")), 1);
+    EXPECT_EQ(fake.calls.last()->uid, QStringLiteral("un-3"));
+}
+
+TEST_F(ServiceInboxDialogTest, ALineWithoutACaseIsMarkedReadAndOpensNothing)
+{
+    openWith({"un-5", "un-1"});
+    ServiceUserNotificationListResponse page = inboxPage({"un-1"}, 1, 1);
+    page.items[0].serviceOrderUid.clear();
+    view()->onLinePressed(page.items[0]);
+    pumpUntil([&] { return fake.count(QStringLiteral("read")) == 1; });
+    pumpEvents(20);
+    EXPECT_TRUE(openedCases.isEmpty());
+    EXPECT_FALSE(closed);
+}
+
+TEST_F(ServiceInboxDialogTest, AFailedFirstPageOffersTryAgainWithTheFocus)
+{
+    openDialog();
+    fake.next(QStringLiteral("list"))->fail(inboxRefusal(500, "ErrInternal", "The inbox could not be read"));
+    pumpUntil([&] { return focused() == view()->retryButton(); });
+    EXPECT_TRUE(view()->errorView()->isVisible());
+    screenshot(&window, "service_inbox_error");
+    tap(Qt::Key_Return);
+    fake.next(QStringLiteral("list"))->answer(inboxPage({}, 1, 0));
+    pumpUntil([&] { return focused() == view()->emptyView(); });
+    screenshot(&window, "service_inbox_empty");
+}
+
+TEST_F(ServiceInboxDialogTest, ALaterReadErrorStandsUnderTheLines)
+{
+    openWith({"un-1", "un-2", "un-4"}, 30);
+    view()->showOlderButton()->setFocus();
+    tap(Qt::Key_Return);
+    fake.next(QStringLiteral("list"))->fail(inboxRefusal(500, "ErrInternal", "Older lines could not be read"));
+    pumpUntil([&] { return view()->laterErrorLine()->isVisible(); });
+    EXPECT_TRUE(line("un-1")->isVisible());
+    screenshot(&window, "service_inbox_later_error");
+    tap(Qt::Key_Return);
+    fake.next(QStringLiteral("list"))->answer(inboxPage({"un-5", "un-6"}, 2, 5));
+    pumpUntil([&] { return focused() == line("un-5"); });
+    EXPECT_FALSE(view()->laterErrorLine()->isVisible());
+}
+
+TEST_F(ServiceInboxDialogTest, TheButtonAndTheBellShowTheCountFromOne)
+{
+    auto* row = new QWidget(&window);
+    auto* layout = new QHBoxLayout(row);
+    auto* button = new ServiceInboxButtonWidget([] {}, row, count);
+    auto* bell = new ServiceInboxMenuBellWidget(row, count);
+    layout->addWidget(button);
+    layout->addWidget(bell);
+    row->move(20, 300);
+    row->resize(480, 60);
+    row->show();
+    pumpEvents(10);
+    ASSERT_NE(button->bubble(), nullptr);
+    EXPECT_EQ(button->bubble()->text(), QStringLiteral("3"));
+    EXPECT_EQ(button->button()->shortcutHint(), ShortcutConfig(Qt::Key_I, true).label());
+    ASSERT_NE(bell->bubble(), nullptr);
+    screenshot(row, "service_inbox_button_and_bell");
+    poll(0);
+    EXPECT_EQ(button->bubble(), nullptr);
+    EXPECT_EQ(bell->bubble(), nullptr);
+    EXPECT_EQ(bell->sizeHint(), QSize(0, 0));
+    poll(1);
+    ASSERT_NE(button->bubble(), nullptr);
+    EXPECT_EQ(bell->bubble()->text(), QStringLiteral("1"));
+    QTest::mouseClick(button->button(), Qt::LeftButton);
+    pumpUntil([&] { return view() != nullptr; });
+    fake.next(QStringLiteral("list"))->answer(inboxPage({"un-1"}, 1, 1));
+    pumpEvents(20);
+    tap(Qt::Key_F1);
+    pumpUntil([&] { return view() == nullptr; });
+}
+
+} // namespace service_inbox_dialog_tests
