@@ -17,7 +17,9 @@
 #include "service/service_inbox/service_inbox_buttons.h"
 #include "service/service_inbox/service_inbox_count_cubit.h"
 #include "service/service_inbox/service_inbox_dialog.h"
+#include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "widgets/text_field.h"
 #include "signed_in_app.h"
 #include "standin/areas/service_inbox.h"
 #include "standin/store.h"
@@ -248,6 +250,51 @@ TEST_F(ServiceInboxAppEndToEnd, SigningInStartsTheCountAndTheMenuShowsItsBell)
     ASSERT_TRUE(test::pumpUntil([&] { return run.auth().state().status == AuthStatus::unauthenticated; }, 10000));
     EXPECT_EQ(count.state(), ServiceInboxCountState{});
     EXPECT_FALSE(count.isPolling());
+}
+
+TEST_F(ServiceInboxAppEndToEnd, CtrlIOnTheWorkspaceOpensTheInboxAndEscapeGivesTheSearchBack)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(signInWithTheKeyboard(run, QStringLiteral("office01")));
+    AppMainMenuNavigator* menu = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            for (auto* m : run.window().findChildren<AppMainMenuNavigator*>())
+                if (m->isVisible())
+                    menu = m;
+            return menu != nullptr;
+        },
+        10000));
+    test::pumpEvents(200);
+    if (!menu->searchField()->lineEdit()->hasFocus())
+        QTest::mouseClick(menu->searchField()->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return menu->searchField()->lineEdit()->hasFocus(); }, 5000));
+    test::typeDemoKeys(QStringLiteral("serviceordrer"));
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    ServiceOrdersPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            page = run.window().findChild<ServiceOrdersPage*>();
+            return page && page->isVisible() && page->view()->searchField()
+                && page->view()->searchField()->editor()->hasFocus();
+        },
+        15000));
+    ServiceInboxButtonWidget* button = page->findChild<ServiceInboxButtonWidget*>();
+    ASSERT_TRUE(test::pumpUntil([&] { return button && button->bubble(); }, 10000));
+    EXPECT_EQ(button->bubble()->text(), QStringLiteral("14"));
+
+    test::tap(Qt::Key_I, Qt::ControlModifier);
+    ServiceInboxView* inbox = topDialogView<ServiceInboxView>(run);
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return inbox->cubit().state().lines.isComplete(); }, 10000));
+    EXPECT_EQ(inbox->cubit().state().lines.data->size(), 20);
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_service_inbox_from_workspace"));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }, 5000));
+    EXPECT_TRUE(test::pumpUntil([&] { return page->view()->searchField()->editor()->hasFocus(); }, 5000));
 }
 
 } // namespace service_inbox_e2e
