@@ -147,6 +147,7 @@ TEST_F(ServiceInboxEndToEnd, OpeningALineMarksItReadOnTheBackendAndTheCountDrops
     EXPECT_TRUE(s.hasOlder);
     EXPECT_EQ(s.lines.data->first().serviceUserNotificationUid, QStringLiteral("inbox-demo-01"));
     ASSERT_TRUE(test::pumpUntil([&] { return view()->lineWidget(QStringLiteral("inbox-demo-01"))->hasFocus(); }));
+    test::pumpEvents(150);
     test::screenshot(&window, QStringLiteral("e2e_service_inbox"));
 
     test::tap(Qt::Key_Return);

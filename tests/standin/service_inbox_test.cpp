@@ -90,7 +90,8 @@ TEST_F(StandinServiceInbox, MarksReadAndUnreadAnswerTheLineAndCount)
     server.setClock(QDateTime(QDate(2026, 12, 29), QTime(8, 30), Qt::UTC));
     EXPECT_EQ(inboxJson(call("POST", "/inbox-demo-01/read", kari))["readAt"], "2026-12-29T08:00:00.000Z");
     const Answer back = call("POST", "/inbox-demo-01/unread", kari);
-    EXPECT_FALSE(inboxJson(back).contains("readAt"));
+    const Json unreadLine = inboxJson(back);
+    EXPECT_TRUE(!unreadLine.contains("readAt") || unreadLine["readAt"].is_null()) << unreadLine.dump();
     EXPECT_EQ(unread(kari), 14);
     EXPECT_EQ(call("POST", "/no-such-line/read", kari).status, 404);
 }

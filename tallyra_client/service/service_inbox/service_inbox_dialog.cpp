@@ -70,6 +70,43 @@ QLabel* inboxLabel(const QString& text, ControlText role, std::optional<QColor> 
     return label;
 }
 
+// One line of outside text, cut with an ellipsis to the width it gets: a list of hundreds of lines
+// lays out without measuring wrapped text.
+class InboxOneLineText : public QLabel {
+public:
+    InboxOneLineText()
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setFullText(const QString& text)
+    {
+        if (text == m_full && !QLabel::text().isNull())
+            return;
+        m_full = text;
+        setToolTip(text);
+        fit();
+    }
+    const QString& fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fit();
+    }
+
+private:
+    void fit() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(width(), 1))); }
+    QString m_full;
+};
+
 // The lines: as high as they are, up to the most the dialog may take.
 class InboxLinesScroll : public QScrollArea {
 public:
@@ -242,10 +279,12 @@ ServiceInboxLineWidget::ServiceInboxLineWidget(ServiceUserNotification line, boo
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_title = inboxLabel(QString(), ControlText::body);
-    m_title->setWordWrap(true);
-    m_body = inboxLabel(QString(), ControlText::small, inboxColors().textMedium);
-    m_body->setWordWrap(true);
+    auto* title = new InboxOneLineText;
+    ControlStyles::label(title, ControlText::body);
+    m_title = title;
+    auto* body = new InboxOneLineText;
+    ControlStyles::label(body, ControlText::small, inboxColors().textMedium);
+    m_body = body;
     m_time = inboxLabel(QString(), ControlText::small, inboxColors().textMedium);
     column->addWidget(m_title);
     column->addWidget(m_body);
@@ -267,10 +306,15 @@ ServiceInboxLineWidget::ServiceInboxLineWidget(ServiceUserNotification line, boo
 
 void ServiceInboxLineWidget::update(const ServiceUserNotification& line, bool ticked, Actions actions)
 {
+    const bool tickable = bool(actions.onTickToggled);
+    const bool unchanged = line == m_line && ticked == m_ticked && tickable == m_tick->isEnabled();
+    m_actions = std::move(actions);
+    // A reread gives every line again; only the ones that changed are drawn again.
+    if (unchanged)
+        return;
     const bool typeChanged = line.type != m_line.type;
     m_line = line;
     m_ticked = ticked;
-    m_actions = std::move(actions);
     if (typeChanged && m_square) {
         delete m_square;
         m_square = nullptr;
@@ -288,11 +332,11 @@ void ServiceInboxLineWidget::render()
     m_tick->setChecked(m_ticked);
     m_tick->setEnabled(bool(m_actions.onTickToggled));
     m_tick->setAccessibleName(m_line.title);
-    m_title->setText(m_line.title);
+    static_cast<InboxOneLineText*>(m_title)->setFullText(m_line.title);
     QFont font = m_title->font();
     font.setWeight(m_line.readAt ? QFont::Medium : QFont::DemiBold);
     m_title->setFont(font);
-    m_body->setText(m_line.body);
+    static_cast<InboxOneLineText*>(m_body)->setFullText(m_line.body);
     m_body->setVisible(!m_line.body.isEmpty());
     m_time->setText(formatServiceOrderCaseEventAt(m_line.createdAt.toQDateTime(), intlLocale(),
                                                   AppLocalizations::current(), appClock().now(), inboxTenantZone()));
@@ -657,7 +701,7 @@ void ServiceInboxView::renderLines(const ServiceInboxState& s)
     m_scroll->setVisible(s.lines.isComplete() && !lines.isEmpty());
     const bool marking = s.isMarkingAllRead || s.isMarkingTickedRead || s.isMarkingTickedUnread;
     QSet<QString> listed;
-    int index = 0;
+    QList<ServiceInboxLineWidget*> ordered;
     QPointer<QWidget> self(this);
     for (const auto& line : lines) {
         listed.insert(line.serviceUserNotificationUid);
@@ -684,13 +728,20 @@ void ServiceInboxView::renderLines(const ServiceInboxState& s)
         } else {
             w->update(line, ticked, std::move(actions));
         }
-        if (m_column->indexOf(w) != index) {
-            m_column->removeWidget(w);
-            m_column->insertWidget(index, w);
-        }
-        w->show();
-        ++index;
+        ordered.append(w);
     }
+    // Placed again only when the order changed (a new line on top moves every other one).
+    bool inOrder = true;
+    for (qsizetype i = 0; inOrder && i < ordered.size(); ++i)
+        inOrder = m_column->itemAt(int(i)) && m_column->itemAt(int(i))->widget() == ordered[i];
+    if (!inOrder) {
+        for (ServiceInboxLineWidget* w : ordered)
+            m_column->removeWidget(w);
+        for (qsizetype i = 0; i < ordered.size(); ++i)
+            m_column->insertWidget(int(i), ordered[i]);
+    }
+    for (ServiceInboxLineWidget* w : ordered)
+        w->show();
     // Lines no longer listed leave after the frame, so a key being handled on one ends first.
     for (auto it = m_lines.begin(); it != m_lines.end();) {
         if (listed.contains(it.key())) {
@@ -829,6 +880,10 @@ void ServiceInboxView::moveFocus(QWidget* target, bool down)
         value = top.y() + target->height() - viewport;
     if (!down && top.y() < bar->value())
         value = top.y();
+    // The first line shows the list from its top (the area may still be growing to its height).
+    const QList<ServiceUserNotification> lines = listedLines();
+    if (!lines.isEmpty() && target == m_lines.value(lines.first().serviceUserNotificationUid))
+        value = 0;
     if (value == bar->value())
         return;
     auto* animation = new QPropertyAnimation(bar, "value", bar);
