@@ -9,8 +9,8 @@ namespace tallyra {
 // The answer to one question of the intake form: one text, or the chosen options of a
 // multiple-choice field. The empty answer has neither.
 struct ServiceIntakeAnswer {
-    QString value;
-    QList<QString> values;
+    QString value{};
+    QList<QString> values{};
 
     bool operator==(const ServiceIntakeAnswer&) const = default;
 };

@@ -68,4 +68,20 @@ std::optional<qint64> serviceIntakePriceOrNull(std::optional<ServiceOrderCoverag
     return serviceIntakeAmountOrNull(text);
 }
 
+bool serviceIntakeShowsFixedCoverage(std::optional<ServiceOrderCoverageENUM> fixedCoverage,
+                                     std::optional<ServiceOrderCoverageENUM> chosenCoverage, bool isSharedLocked)
+{
+    return fixedCoverage && (!isSharedLocked || chosenCoverage == fixedCoverage);
+}
+
+QList<ServiceOrderCoverageENUM> serviceIntakeCoverageChoices(std::optional<ServiceOrderCoverageENUM> chosenCoverage,
+                                                             bool isSharedLocked,
+                                                             const QList<ServiceOrderCoverageENUM>& offered)
+{
+    QList<ServiceOrderCoverageENUM> out = offered;
+    if (isSharedLocked && chosenCoverage && !out.contains(*chosenCoverage))
+        out.append(*chosenCoverage);
+    return out;
+}
+
 } // namespace tallyra

@@ -50,4 +50,12 @@ std::optional<qint64> serviceIntakeDeductibleOrNull(std::optional<ServiceOrderCo
 // 0 when the coverage takes no prices (only payable work and a service agreement do).
 std::optional<qint64> serviceIntakePriceOrNull(std::optional<ServiceOrderCoverageENUM> coverage, const QString& text);
 
+// The fixed coverage shows as text, unless a locked form holds another coverage already chosen.
+bool serviceIntakeShowsFixedCoverage(std::optional<ServiceOrderCoverageENUM> fixedCoverage,
+                                     std::optional<ServiceOrderCoverageENUM> chosenCoverage, bool isSharedLocked);
+// The offered coverages; a locked form keeps its chosen coverage among them, at the end.
+QList<ServiceOrderCoverageENUM> serviceIntakeCoverageChoices(std::optional<ServiceOrderCoverageENUM> chosenCoverage,
+                                                             bool isSharedLocked,
+                                                             const QList<ServiceOrderCoverageENUM>& offered);
+
 } // namespace tallyra

@@ -1,6 +1,7 @@
 #include "service/service_order_intake/rules/service_intake_print.h"
 
 #include <QSet>
+#include <QStringList>
 #include <algorithm>
 
 #include "l10n/app_localizations.h"
@@ -108,7 +109,77 @@ QString noPrinterText(ServiceOrderPrintTypeENUM type)
     return {};
 }
 
+QString failedText(ServiceOrderPrintTypeENUM type)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    switch (type) {
+    case ServiceOrderPrintTypeENUM::intakeSlip:
+        return l.serviceIntakeSlipFailed();
+    case ServiceOrderPrintTypeENUM::label:
+        return l.serviceIntakeLabelFailed();
+    case ServiceOrderPrintTypeENUM::unknown:
+        break;
+    }
+    return {};
+}
+
+QString choosePrinterText(ServiceOrderPrintTypeENUM type)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    switch (type) {
+    case ServiceOrderPrintTypeENUM::intakeSlip:
+        return l.serviceIntakeSlipChoosePrinter();
+    case ServiceOrderPrintTypeENUM::label:
+        return l.serviceIntakeLabelChoosePrinter();
+    case ServiceOrderPrintTypeENUM::unknown:
+        break;
+    }
+    return {};
+}
+
 } // namespace ServiceIntakePrintTypeX
+
+bool serviceIntakePrintNeedsPrinter(const std::optional<QString>& printerUid, bool isTicked,
+                                    const QList<Printer>& printers)
+{
+    return isTicked && !printers.isEmpty() && !serviceIntakePrintPrinterUid(printerUid, isTicked, printers);
+}
+
+QString serviceIntakePrintOutcomeText(const ServiceIntakePrint& print, const QString& failedText,
+                                      const QString& unknownText)
+{
+    switch (print.state) {
+    case ServiceIntakePrintStateENUM::failed:
+        return print.errorText.isEmpty() ? failedText : failedText + QStringLiteral(": ") + print.errorText;
+    case ServiceIntakePrintStateENUM::unknown:
+        return unknownText;
+    case ServiceIntakePrintStateENUM::printing:
+    case ServiceIntakePrintStateENUM::printed:
+        break;
+    }
+    return {};
+}
+
+std::optional<ServiceIntakePrintBanner>
+serviceIntakePrintBanner(const QMap<ServiceOrderPrintTypeENUM, ServiceIntakePrint>& prints,
+                         const std::function<QString(ServiceOrderPrintTypeENUM)>& failedText,
+                         const std::function<QString(ServiceOrderPrintTypeENUM)>& unknownText)
+{
+    QStringList lines;
+    bool isError = false;
+    for (ServiceOrderPrintTypeENUM type : serviceIntakePrintTypes()) {
+        const auto print = prints.constFind(type);
+        if (print == prints.constEnd())
+            continue;
+        if (print->state != ServiceIntakePrintStateENUM::failed && print->state != ServiceIntakePrintStateENUM::unknown)
+            continue;
+        isError = isError || print->state == ServiceIntakePrintStateENUM::failed;
+        lines.append(serviceIntakePrintOutcomeText(*print, failedText(type), unknownText(type)));
+    }
+    if (lines.isEmpty())
+        return std::nullopt;
+    return ServiceIntakePrintBanner{isError, lines.join(u'\n')};
+}
 
 std::optional<QString> serviceIntakePrinterPreselection(const QList<BasicPrinter>& devicePrinters,
                                                         const QList<Printer>& offeredPrinters)

@@ -2,7 +2,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/enums/product_enums.h"
@@ -53,7 +55,32 @@ QString printOnLabel(ServiceOrderPrintTypeENUM type, const QString& printerName)
 QString printedText(ServiceOrderPrintTypeENUM type);
 QString unknownText(ServiceOrderPrintTypeENUM type);
 QString noPrinterText(ServiceOrderPrintTypeENUM type);
+QString failedText(ServiceOrderPrintTypeENUM type);
+QString choosePrinterText(ServiceOrderPrintTypeENUM type);
 } // namespace ServiceIntakePrintTypeX
+
+// A ticked paper with printers listed whose chosen printer is not among them.
+bool serviceIntakePrintNeedsPrinter(const std::optional<QString>& printerUid, bool isTicked,
+                                    const QList<Printer>& printers);
+
+// The failed text with ": " and the error when there is one; the unknown text; else empty.
+QString serviceIntakePrintOutcomeText(const ServiceIntakePrint& print, const QString& failedText,
+                                      const QString& unknownText);
+
+// What the dialog reports after printing one service order's papers.
+struct ServiceIntakePrintBanner {
+    bool isError = false;
+    QString text;
+
+    bool operator==(const ServiceIntakePrintBanner&) const = default;
+};
+
+// The papers that failed or may have printed, slip first, one line each; an error when any
+// failed; none when every paper printed or is printing.
+std::optional<ServiceIntakePrintBanner>
+serviceIntakePrintBanner(const QMap<ServiceOrderPrintTypeENUM, ServiceIntakePrint>& prints,
+                         const std::function<QString(ServiceOrderPrintTypeENUM)>& failedText,
+                         const std::function<QString(ServiceOrderPrintTypeENUM)>& unknownText);
 
 // The printer chosen in advance for a paper: the only one offered, else the only one of the
 // device's own printers for the paper that is offered; never a guess among several.

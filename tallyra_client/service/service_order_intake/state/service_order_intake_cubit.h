@@ -81,6 +81,13 @@ public:
     QCoro::Task<bool> onExternalSaleLinePicked(ServiceIntakeSaleLine line, std::optional<QString> customerUid);
 
     bool opensServiceOrdersReadOnly() const { return m_inputs.opensServiceOrdersReadOnly; }
+    // The tenant's zone, for the ready date and its quick picks.
+    const QTimeZone& zone() const { return m_inputs.zone; }
+    const TallyraUser& user() const { return m_inputs.user; }
+    const ProductRepository& productRepository() const { return m_inputs.products; }
+    const ServiceRepository& serviceRepository() const { return m_inputs.service; }
+    // The moment the chosen ready day and time make; none without a day or with an unreadable time.
+    std::optional<QDateTime> readyAtEstimate() const;
 
     // Field edits: each stores what was typed and withdraws its own field's refusal.
     void onTitleChanged(const QString& text);
@@ -94,6 +101,8 @@ public:
     void onCoverageChanged(ServiceOrderCoverageENUM coverage);
     // None is the picker's "None" entry.
     void onInsurerChanged(const std::optional<InsuranceCompany>& company);
+    // Ticked job types keep the order they were ticked in.
+    void onServiceJobTypeToggled(const QString& serviceJobTypeUid);
     void onPrintTickChanged(ServiceOrderPrintTypeENUM printType, bool ticked);
     void onPrinterChanged(ServiceOrderPrintTypeENUM printType, const Printer& printer);
     // Drops any customer still being resolved for a sale, then reads the new one in full.

@@ -37,6 +37,22 @@ void ServiceOrderIntakeCubit::onTitleChanged(const QString& text)
     emit(std::move(next));
 }
 
+std::optional<QDateTime> ServiceOrderIntakeCubit::readyAtEstimate() const
+{
+    const ServiceOrderIntakeState& s = state();
+    if (!s.readyAtEstimateDay || s.isReadyAtEstimateTimeUnreadable())
+        return std::nullopt;
+    return serviceIntakeReadyAtEstimate(s.readyAtEstimateDay, s.servedReadyAtEstimate, s.readyAtEstimateTime(), zone());
+}
+
+void ServiceOrderIntakeCubit::onServiceJobTypeToggled(const QString& serviceJobTypeUid)
+{
+    ServiceOrderIntakeState next = state();
+    if (!next.serviceJobTypeUids.removeOne(serviceJobTypeUid))
+        next.serviceJobTypeUids.append(serviceJobTypeUid);
+    emit(std::move(next));
+}
+
 void ServiceOrderIntakeCubit::onDescriptionChanged(const QString& text)
 {
     ServiceOrderIntakeState next = state();

@@ -209,6 +209,16 @@ std::optional<ServiceOrderCoverageENUM> ServiceOrderIntakeState::fixedCoverage()
     return serviceIntakeFixedCoverage(offeredCoverages());
 }
 
+bool ServiceOrderIntakeState::showsFixedCoverage() const
+{
+    return serviceIntakeShowsFixedCoverage(fixedCoverage(), coverage, isSharedLocked());
+}
+
+QList<ServiceOrderCoverageENUM> ServiceOrderIntakeState::coverageChoices() const
+{
+    return serviceIntakeCoverageChoices(coverage, isSharedLocked(), offeredCoverages());
+}
+
 bool ServiceOrderIntakeState::hasBusyDayLimit() const
 {
     return (serviceType && serviceType->dueWarningCount) || storeDueDayWarningCount.has_value();

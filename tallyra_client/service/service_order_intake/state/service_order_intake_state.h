@@ -177,6 +177,15 @@ struct ServiceOrderIntakeState {
     ServiceIntakeAnswers preselectedAnswers() const;
     QList<ServiceOrderCoverageENUM> offeredCoverages() const;
     std::optional<ServiceOrderCoverageENUM> fixedCoverage() const;
+    // The fixed coverage shows as text instead of a choice.
+    bool showsFixedCoverage() const;
+    QList<ServiceOrderCoverageENUM> coverageChoices() const;
+    bool isInsuranceClaim() const { return coverage == ServiceOrderCoverageENUM::insuranceClaim; }
+    // Payable work and a service agreement ask for an estimate and a maximum price.
+    bool asksPrices() const
+    {
+        return coverage == ServiceOrderCoverageENUM::payable || coverage == ServiceOrderCoverageENUM::serviceAgreement;
+    }
     bool hasBusyDayLimit() const;
     std::optional<TimeOfDay> readyAtEstimateTime() const;
     bool demandsDescription() const;
