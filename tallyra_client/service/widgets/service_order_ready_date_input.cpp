@@ -202,6 +202,18 @@ void ServiceOrderReadyDateInputWidget::setArgs(ServiceOrderReadyDateInputArgs ar
     refreshSummary();
 }
 
+void ServiceOrderReadyDateInputWidget::updateValues(const ServiceOrderReadyDateInputArgs& values)
+{
+    ServiceOrderReadyDateInputArgs next = m_args;
+    next.day = values.day;
+    next.timeText = values.timeText;
+    next.readyAt = values.readyAt;
+    next.zone = values.zone;
+    next.timeRefused = values.timeRefused;
+    next.closedDays = values.closedDays;
+    setArgs(std::move(next));
+}
+
 void ServiceOrderReadyDateInputWidget::setLinesBelow(const QList<QWidget*>& lines)
 {
     while (QLayoutItem* item = m_linesColumn->takeAt(0)) {

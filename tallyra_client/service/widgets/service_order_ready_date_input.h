@@ -56,6 +56,9 @@ public:
 
     // New values from the caller; a different time text that differs from the typed one replaces it.
     void setArgs(ServiceOrderReadyDateInputArgs args);
+    // As setArgs for the values alone (day, time, moment, zone, refusal, closed days); the focus
+    // nodes, callbacks and settings stay.
+    void updateValues(const ServiceOrderReadyDateInputArgs& values);
     // The caution lines under the input; the input takes them over and drops the earlier ones.
     void setLinesBelow(const QList<QWidget*>& lines);
 
