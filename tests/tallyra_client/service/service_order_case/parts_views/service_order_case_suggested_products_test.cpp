@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/keyboard/key_router.h"
+#include "data/models/service/service_order.h"
 #include "service/service_order_case/parts/service_order_case_not_catalogue_row.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_case/parts/service_order_case_suggested_products.h"
