@@ -155,7 +155,7 @@ TEST_F(StandinServiceWorkspaceSearch, EveryCriterionSelectsItsCases)
          {{"fromReadyAtEstimate", "2026-12-27T23:00:00.000Z"}, {"toReadyAtEstimate", "2026-12-27T23:00:00.000Z"}},
          {4005}},
         {"estimate from tomorrow on, open-ended", {{"fromReadyAtEstimate", "2026-12-28T23:00:00.000Z"}, {"storeUids", {oslo}}},
-         {4006, 4008, 4009, 4010, 4020, 4022, 4023, 4025, 4058, 4059, 4060}},
+         {4006, 4008, 4009, 4010, 4020, 4022, 4023, 4025, 4058, 4059, 4060, 4061, 4062, 4063, 4064}},
         {"no case has a needed date", {{"fromReadyAtNeeded", "2026-01-01T00:00:00.000Z"}}, {}},
         {"created on 24 December in Oslo (00:30 there is 23:30 UTC the day before)",
          {{"fromCreatedDate", "2026-12-24"}, {"toCreatedDate", "2026-12-24"}},
@@ -244,15 +244,15 @@ TEST_F(StandinServiceWorkspaceSearch, PagesCompleteRecordsWithTheTotal)
     ASSERT_EQ(first.status, 200) << first.body.constData();
     EXPECT_EQ(numbersOf(first).front(), 4001);
     EXPECT_EQ(numbersOf(first).size(), 25u);
-    EXPECT_EQ(workspaceJson(first)["paging"], (Json{{"pageNumber", 1}, {"pageSize", 25}, {"totalCount", 60}}));
-    EXPECT_EQ(numbersOf(page(3)), (WorkspaceNumbers{4051, 4052, 4053, 4054, 4055, 4056, 4057, 4058, 4059, 4060}));
+    EXPECT_EQ(workspaceJson(first)["paging"], (Json{{"pageNumber", 1}, {"pageSize", 25}, {"totalCount", 64}}));
+    EXPECT_EQ(numbersOf(page(3)), (WorkspaceNumbers{4051, 4052, 4053, 4054, 4055, 4056, 4057, 4058, 4059, 4060, 4061, 4062, 4063, 4064}));
     const Answer beyond = page(4);
     EXPECT_TRUE(workspaceJson(beyond)["items"].empty());
-    EXPECT_EQ(workspaceJson(beyond)["paging"]["totalCount"], 60);
+    EXPECT_EQ(workspaceJson(beyond)["paging"]["totalCount"], 64);
 
     // Every item is the whole case as the table holds it, and as the case itself reads.
     const Json all = workspaceJson(search(Json::object(), QStringLiteral("?pageSize=100")));
-    ASSERT_EQ(all["items"].size(), 60u);
+    ASSERT_EQ(all["items"].size(), 64u);
     for (const Json& item : all["items"]) {
         const QString uid = QString::fromStdString(item["serviceOrderUid"].get<std::string>());
         const Json* row = server.store().table(QStringLiteral("serviceOrders")).find(uid);
@@ -353,7 +353,7 @@ TEST_F(StandinServiceWorkspaceSearch, SeededDatesFollowTheClockToAnotherDay)
                                 {"toReadyAtEstimate", "2027-04-04T21:59:59.999Z"}});
     EXPECT_EQ(setOf(week), (std::set<int>{4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 4011, 4019, 4020, 4021, 4023,
                                           4028, 4029, 4030, 4032, 4033, 4037, 4038, 4040, 4042, 4043, 4048, 4049, 4050,
-                                          4051, 4052, 4057, 4058, 4059, 4060}));
+                                          4051, 4052, 4057, 4058, 4059, 4060, 4061, 4062, 4063, 4064}));
     EXPECT_EQ(setOf(search({{"fromFinishedDate", "2027-03-31"}, {"toFinishedDate", "2027-03-31"}})),
               (std::set<int>{4013, 4033, 4053}));
     EXPECT_EQ(setOf(search({{"fromFinishedDate", "2027-03-11"}, {"toFinishedDate", "2027-03-11"}})),

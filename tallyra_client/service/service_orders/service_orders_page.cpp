@@ -27,6 +27,7 @@
 #include "service/service_orders/service_staff_notice.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/widgets/service_orders_page_toolbar.h"
+#include "service/service_orders/widgets/service_orders_week_view.h"
 #include "widgets/list_tiles.h"
 #include "widgets/scrolling.h"
 #include "widgets/table/painted_table_row.h"
@@ -260,6 +261,10 @@ void ServiceOrdersView::clearContent()
         m_toolbar->hide();
         m_toolbar->setParent(this);
     }
+    if (m_weekView) {
+        m_weekView->hide();
+        m_weekView->setParent(this);
+    }
     delete m_stateView;
     delete m_shownBox;
     m_toolbarSlot = nullptr;
@@ -346,6 +351,8 @@ void ServiceOrdersView::buildShown()
         column->addWidget(line);
     }
     column->addWidget(buildTable(), 1);
+    if (m_weekView)
+        column->addWidget(m_weekView, 1);
     m_shownBox = box;
     m_column->addWidget(box, 1);
     applyNotOffered();
@@ -498,6 +505,7 @@ ServiceOrdersPage::ServiceOrdersPage(ServiceOrderCaseRepositories repositories, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new AppPageWidget(m_view));
+    placeWeekView();
     // The toolbar with the saved lists, the download, the number lookup and the inbox.
     installServiceOrdersToolbar(this);
     QPointer<ServiceOrdersPage> self(this);

@@ -27,6 +27,7 @@ namespace tallyra {
 
 class FocusNode;
 class GlobalTextFieldWidget;
+class ServiceOrdersWeekView;
 
 // The row height of the case table, which the page size is computed with.
 double serviceOrdersRowHeight();
@@ -72,6 +73,10 @@ public:
     // table (none: the table).
     void setBrokenSavedListNotice(std::optional<QString> message);
     QWidget* brokenSavedListNotice() const { return m_brokenNotice; }
+    // The week view, shown in place of the table while the week is chosen; the view takes it over.
+    void setWeekView(QWidget* week);
+    QWidget* weekView() const { return m_weekView; }
+    void setWeekShown(bool shown);
     // Puts the focus in the search field once the frame is over.
     void focusSearchLater();
 
@@ -109,6 +114,8 @@ private:
     QPointer<QWidget> m_notOfferedView;
     std::optional<QString> m_broken;
     QPointer<QWidget> m_brokenNotice;
+    QPointer<QWidget> m_weekView;
+    bool m_weekShown = false;
     FocusNode* m_searchNode = nullptr;
     TimerHandle m_focusTimer;
 };
@@ -127,6 +134,7 @@ public:
     const std::shared_ptr<ServiceOrdersCubit>& listCubit() const { return m_list; }
     const std::shared_ptr<ServiceOrdersAssigneeSearchCubit>& assigneeSearchCubit() const { return m_assignees; }
     const std::shared_ptr<ServiceOrdersWeekCubit>& weekCubit() const { return m_week; }
+    ServiceOrdersWeekView* weekView() const { return m_weekView; }
     const ServiceOrderCaseRepositories& repositories() const { return m_repositories; }
 
     // The workspace toolbar (see ServiceOrdersView::setToolbarWidget).
@@ -171,6 +179,7 @@ private:
     void showView(ShownView view);
     void setNotOffered(std::optional<ServiceBuiltInListENUM> list);
     void openRequestedCaseLater(QString serviceOrderUid);
+    void placeWeekView();
 
     ServiceOrdersOpenRequestPtr m_request;
     ServiceOrdersOpenRequestPtr m_lastHandled;
@@ -185,6 +194,7 @@ private:
     std::shared_ptr<ServiceOrdersAssigneeSearchCubit> m_assignees;
     std::shared_ptr<ServiceOrdersWeekCubit> m_week;
     ServiceOrdersView* m_view = nullptr;
+    ServiceOrdersWeekView* m_weekView = nullptr;
 };
 
 } // namespace tallyra

@@ -12,6 +12,7 @@
 #include "service/service_orders/service_built_in_lists.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "service/service_orders/widgets/service_orders_week_view.h"
 #include "widgets/error_view.h"
 #include "widgets/list_tiles.h"
 #include "widgets/text_field.h"
@@ -64,11 +65,39 @@ void ServiceOrdersView::setNotOfferedList(std::optional<ServiceBuiltInListENUM> 
     applyNotOffered();
 }
 
+void ServiceOrdersView::setWeekView(QWidget* week)
+{
+    if (m_weekView == week)
+        return;
+    delete m_weekView;
+    m_weekView = week;
+    if (!week)
+        return;
+    week->hide();
+    if (m_table && m_table->parentWidget()) {
+        if (auto* column = qobject_cast<QVBoxLayout*>(m_table->parentWidget()->layout()))
+            column->addWidget(week, 1);
+    } else {
+        week->setParent(this);
+    }
+    applyNotOffered();
+}
+
+void ServiceOrdersView::setWeekShown(bool shown)
+{
+    if (m_weekShown == shown)
+        return;
+    m_weekShown = shown;
+    applyNotOffered();
+}
+
 void ServiceOrdersView::applyNotOffered()
 {
     delete m_notOfferedView;
     if (m_table)
-        m_table->setVisible(!m_notOffered);
+        m_table->setVisible(!m_notOffered && !m_weekShown);
+    if (m_weekView)
+        m_weekView->setVisible(m_weekShown && m_shape == Shape::shown);
     if (!m_notOffered || !m_table || !m_table->parentWidget())
         return;
     auto* column = qobject_cast<QVBoxLayout*>(m_table->parentWidget()->layout());
@@ -214,10 +243,31 @@ void ServiceOrdersPage::onChosenInMenu()
 void ServiceOrdersPage::showView(ShownView view)
 {
     setNotOffered(std::nullopt);
+    if (view == ShownView::week)
+        placeWeekView();
     if (view == m_shownView)
         return;
     m_shownView = view;
+    m_view->setWeekShown(view == ShownView::week);
     Q_EMIT shownViewChanged();
+}
+
+void ServiceOrdersPage::placeWeekView()
+{
+    // Inside a list opened for a request the week offers neither the filter nor a new case.
+    ServiceOrdersWeekViewOptions options;
+    options.showFilterButton = !m_requestInForce;
+    QPointer<ServiceOrdersView> view = m_view;
+    options.onFilterPressed = [view](QWidget* context) {
+        if (view)
+            view->openFilterDialog(context);
+    };
+    if (m_weekView) {
+        m_weekView->setViewOptions(std::move(options));
+        return;
+    }
+    m_weekView = new ServiceOrdersWeekView(m_week, m_list, m_options, std::move(options));
+    m_view->setWeekView(m_weekView);
 }
 
 void ServiceOrdersPage::onWeekOpened(bool thisWeek)

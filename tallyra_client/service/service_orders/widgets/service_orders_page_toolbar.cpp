@@ -66,11 +66,26 @@ std::shared_ptr<ServiceOrdersSavedListsCubit> installServiceOrdersToolbar(Servic
         if (pageGuard)
             pageGuard->onInboxCaseChanged();
     };
+    QPointer<ServiceOrdersPage> guard(page);
+    options.onViewChanged = [guard](ServiceOrdersViewENUM view) {
+        if (guard)
+            guard->onViewChanged(view == ServiceOrdersViewENUM::week ? ServiceOrdersPage::ShownView::week
+                                                                     : ServiceOrdersPage::ShownView::list);
+    };
+    options.view = page->shownView() == ServiceOrdersPage::ShownView::week ? ServiceOrdersViewENUM::week
+                                                                             : ServiceOrdersViewENUM::list;
     auto* toolbar = new ServiceOrdersToolbarWidget(cubit, host, std::move(options));
     page->setToolbarWidget(toolbar);
 
-    QPointer<ServiceOrdersPage> guard(page);
     QPointer<ServiceOrdersToolbarWidget> toolbarGuard(toolbar);
+    // The switch follows the view shown; the download goes with the table.
+    QObject::connect(page, &ServiceOrdersPage::shownViewChanged, toolbar, [guard, toolbarGuard] {
+        if (!guard || !toolbarGuard)
+            return;
+        const bool week = guard->shownView() == ServiceOrdersPage::ShownView::week;
+        toolbarGuard->setView(week ? ServiceOrdersViewENUM::week : ServiceOrdersViewENUM::list);
+        toolbarGuard->setShowsTable(!week);
+    });
     // The list follows the lists as read; the switch follows the list's choice.
     auto shownLists = std::make_shared<std::optional<QList<ServiceSavedList>>>();
     QObject::connect(cubit.get(), &CubitBase::changed, page, [guard, cubit, shownLists] {

@@ -11,6 +11,7 @@
 #include "service/service_inbox/service_inbox_buttons.h"
 #include "widgets/buttons.h"
 #include "service/service_orders/widgets/service_orders_overview_list_bar.h"
+#include "widgets/choice_controls.h"
 #include "widgets/elided_label.h"
 
 namespace tallyra {
@@ -28,6 +29,22 @@ ServiceOrdersToolbarWidget::ServiceOrdersToolbarWidget(std::shared_ptr<ServiceOr
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
     m_row = row;
+    if (m_options.onViewChanged) {
+        const AppLocalizations& l = AppLocalizations::current();
+        GlobalSegmentedRadioButtonsOptions<ServiceOrdersViewENUM> o;
+        o.options = {{ServiceOrdersViewENUM::list, l.serviceOrdersViewList()}, {ServiceOrdersViewENUM::week, l.week()}};
+        o.value = m_options.view;
+        o.onChanged = [self = QPointer<ServiceOrdersToolbarWidget>(this)](const ServiceOrdersViewENUM& view) {
+            if (self && self->m_options.onViewChanged) {
+                auto changed = self->m_options.onViewChanged;
+                changed(view);
+            }
+        };
+        m_viewSwitch = new GlobalSegmentedRadioButtonsWidget<ServiceOrdersViewENUM>(std::move(o), this);
+        m_viewSwitch->setObjectName(QStringLiteral("serviceOrdersViewSwitch"));
+        m_viewSwitch->setFixedWidth(240);
+        row->addWidget(m_viewSwitch);
+    }
     m_slot = new QHBoxLayout;
     m_slot->setContentsMargins(0, 0, 0, 0);
     row->addLayout(m_slot, 1);
@@ -83,6 +100,13 @@ void ServiceOrdersToolbarWidget::setOverviewListBar(QWidget* bar)
     }
     m_row->setSpacing(bar ? 12 : 20);
     render();
+}
+
+void ServiceOrdersToolbarWidget::setView(ServiceOrdersViewENUM view)
+{
+    m_options.view = view;
+    if (m_viewSwitch)
+        m_viewSwitch->setValue(view);
 }
 
 void ServiceOrdersToolbarWidget::onSelectedSavedListChanged()

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/enums/service_enums.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/service_repository.h"
 #include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
@@ -20,6 +21,8 @@ class QSpacerItem;
 namespace tallyra {
 
 class GlobalButton;
+template <class T>
+class GlobalSegmentedRadioButtonsWidget;
 class GlobalElidedLabel;
 class ServiceOrdersDownloadExcelButtonWidget;
 class ServiceInboxButtonWidget;
@@ -31,6 +34,9 @@ struct ServiceOrdersToolbarOptions {
     bool showsTable = true;
     // Runs when a case opened from the inbox changed.
     std::function<void()> afterInboxChange{};
+    // The List/Week switch; absent: no switch.
+    std::function<void(ServiceOrdersViewENUM)> onViewChanged{};
+    ServiceOrdersViewENUM view = ServiceOrdersViewENUM::list;
 };
 
 class ServiceOrdersToolbarWidget : public QWidget {
@@ -52,6 +58,9 @@ public:
     QWidget* overviewListBar() const { return m_overviewBar; }
     // The line of saved lists that could not be read, null while none shows.
     QWidget* savedListsFailure() const { return m_savedListsFailure; }
+    // The switch's List or Week, null without a switch.
+    GlobalSegmentedRadioButtonsWidget<ServiceOrdersViewENUM>* viewSwitch() const { return m_viewSwitch; }
+    void setView(ServiceOrdersViewENUM view);
     // The list the table shows changed.
     void onSelectedSavedListChanged();
 
@@ -66,6 +75,7 @@ private:
     // Holds the slot's room while no switch stands there, so the buttons keep to the right.
     QSpacerItem* m_slotSpacer = nullptr;
     ServiceOrdersSavedListsSwitch* m_switch = nullptr;
+    GlobalSegmentedRadioButtonsWidget<ServiceOrdersViewENUM>* m_viewSwitch = nullptr;
     GlobalButton* m_manage = nullptr;
     ServiceOrdersDownloadExcelButtonWidget* m_download = nullptr;
     ServiceInboxButtonWidget* m_inbox = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QUrlQuery>
 
 #include "core/state/completer.h"
@@ -17,7 +18,11 @@
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/ServiceSavedListResponseSchema.h"
+#include "service/service_orders/ui_functions/service_orders_search_actions.h"
+#include "service/service_orders/widgets/service_orders_toolbar.h"
+#include "service/service_orders/widgets/service_orders_week_view.h"
 #include "widgets/banner.h"
+#include "widgets/choice_controls.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -207,6 +212,50 @@ TEST_F(ServiceOrdersOpenRequestsTest, ReadyThisWeekShowsTheWeekOfTodayWithTheOwn
     const QDateTime from = QDateTime::fromString(
         QString::fromStdString(searchBodies()[last].at("fromReadyAtEstimate").get<std::string>()), Qt::ISODateWithMs);
     EXPECT_EQ(from, page->weekCubit()->weekWindow(QDate(2026, 1, 12)).start);
+}
+
+TEST_F(ServiceOrdersOpenRequestsTest, TheToolbarSwitchShowsTheWeekAndReadsItAgainWhenTheSearchChanges)
+{
+    scriptOptions();
+    showPage(nullptr);
+    auto* toolbar = page->findChild<ServiceOrdersToolbarWidget*>();
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_NE(toolbar->viewSwitch(), nullptr);
+    EXPECT_EQ(toolbar->viewSwitch()->value(), ServiceOrdersViewENUM::list);
+    const auto weekReads = [&] {
+        qsizetype n = 0;
+        for (const QUrlQuery& q : searchQueries())
+            n += q.queryItemValue("sortBy") == "readyAtEstimate" ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(weekReads(), 0) << "the week reads only when chosen";
+
+    QTest::mouseClick(toolbar->viewSwitch()->segments().at(1), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(page->shownView(), ServiceOrdersPage::ShownView::week);
+    EXPECT_EQ(toolbar->viewSwitch()->value(), ServiceOrdersViewENUM::week);
+    ASSERT_NE(page->weekView(), nullptr);
+    EXPECT_TRUE(page->weekView()->isVisible());
+    EXPECT_FALSE(page->view()->table()->isVisible());
+    EXPECT_FALSE(toolbar->downloadButton()->isVisible()) << "the download goes with the table";
+    EXPECT_NE(page->weekView()->filterButton(), nullptr);
+    EXPECT_EQ(weekReads(), 1);
+    EXPECT_EQ(page->weekCubit()->state().shownCount(), 2);
+    test::screenshot(page, "service_orders_page_week");
+
+    // A new search text while the week shows reads it again; back on the list it does not.
+    spawn(page->listCubit()->onQuerySubmitted(QStringLiteral("brake")));
+    settle();
+    EXPECT_EQ(weekReads(), 2);
+    QTest::mouseClick(toolbar->viewSwitch()->segments().at(0), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(page->shownView(), ServiceOrdersPage::ShownView::list);
+    EXPECT_TRUE(page->view()->table()->isVisible());
+    EXPECT_FALSE(page->weekView()->isVisible());
+    EXPECT_TRUE(toolbar->downloadButton()->isVisible());
+    spawn(page->listCubit()->onQuerySubmitted(QStringLiteral("chain")));
+    settle();
+    EXPECT_EQ(weekReads(), 2);
 }
 
 struct ListRequestCase {
