@@ -373,14 +373,18 @@ public:
         setWidget(m_content);
         viewport()->setAutoFillBackground(false);
         m_content->setAutoFillBackground(false);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showNearView(); });
     }
     QWidget* content() const { return m_content; }
     const QList<ServiceOrderWeekCardWidget*>& cards() const { return m_cards; }
     void addCard(ServiceOrderWeekCardWidget* card)
     {
         card->setParent(m_content);
+        card->hide();
         m_cards.append(card);
     }
+    // Every card gets its place; only those near the view are shown (and so polished), the others
+    // when the column scrolls to them.
     void placeCards()
     {
         const int width = std::max(1, viewport()->width());
@@ -389,11 +393,19 @@ public:
         for (ServiceOrderWeekCardWidget* card : m_cards) {
             const int h = card->heightForWidth(cardWidth);
             card->setGeometry(kColumnPadding, y, cardWidth, h);
-            card->show();
             y += h + kCardGap;
         }
         m_content->resize(width, m_cards.isEmpty() ? 0 : y - kCardGap + kColumnPadding);
         m_placedWidth = width;
+        showNearView();
+    }
+    void showNearView()
+    {
+        const int top = verticalScrollBar()->value() - viewport()->height();
+        const int bottom = verticalScrollBar()->value() + 2 * viewport()->height();
+        for (ServiceOrderWeekCardWidget* card : m_cards)
+            if (card->isHidden() && card->y() + card->height() >= top && card->y() <= bottom)
+                card->show();
     }
     // Scrolls so the card shows: at the top, or only as far as needed at the end or the start.
     void reveal(QWidget* card, int how)
@@ -541,6 +553,8 @@ GlobalButton* ServiceOrdersWeekView::createNewButton() const { return m_createNe
 ServiceOrdersFilterButtonWidget* ServiceOrdersWeekView::filterButton() const { return m_filterButton; }
 GlobalElidedLabel* ServiceOrdersWeekView::searchLabel() const { return m_search; }
 GlobalButton* ServiceOrdersWeekView::clearSearchButton() const { return m_clearSearch; }
+QLabel* ServiceOrdersWeekView::truncationLabel() const { return m_truncation; }
+QLabel* ServiceOrdersWeekView::emptyLabel() const { return m_empty; }
 
 void ServiceOrdersWeekView::buildHeader()
 {
@@ -938,6 +952,7 @@ void ServiceOrdersWeekView::focusPosition(Position position, Scroll scroll)
     }
     ServiceOrderWeekCardWidget* card = cards[std::min(std::max(position.row, 0), int(cards.size()) - 1)];
     m_columnViews[day]->placeCards();
+    card->show();
     card->setFocus(Qt::OtherFocusReason);
     m_columnViews[day]->reveal(card, scroll == Scroll::top ? 0 : scroll == Scroll::end ? 1 : 2);
 }

@@ -111,9 +111,9 @@ public:
     GlobalButton* clearSearchButton() const;
     QLabel* noEstimateLabel() const { return m_noEstimate; }
     // Null unless the week is truncated.
-    QLabel* truncationLabel() const { return m_truncation; }
+    QLabel* truncationLabel() const;
     // Null unless every column is empty.
-    QLabel* emptyLabel() const { return m_empty; }
+    QLabel* emptyLabel() const;
     // The body's working indicator or error view, null when the columns show.
     QWidget* bodyStateView() const { return m_bodyState; }
 
