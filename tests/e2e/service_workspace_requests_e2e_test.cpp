@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "features/list_search_page/list_search_page_layout.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
 #include "signed_in_app.h"
@@ -44,10 +45,12 @@ TEST_F(ServiceWorkspaceRequestsEndToEnd, TheWorkspaceOpensOnThisWeekAndThenOverA
         EXPECT_GE(day, QDate(2026, 12, 27)) << qPrintable(c.serviceNumber);
         EXPECT_LE(day, QDate(2027, 1, 4)) << qPrintable(c.serviceNumber);
     }
-    ASSERT_TRUE(test::pumpUntil([&] { return page->listCubit()->state().itemList.isComplete(); }, 15000));
-    const ServiceOrderListResponse* shown = page->listCubit()->state().page();
-    ASSERT_TRUE(shown && !shown->items.isEmpty());
-    const QString caseUid = shown->items.front().serviceOrderUid;
+    // The week shows in place of the table, so the list reads nothing until the table shows:
+    // the case comes from the week.
+    EXPECT_FALSE(page->view()->table()->isVisible());
+    const QList<ServiceOrder>& week = *page->weekCubit()->state().serviceOrders.data;
+    ASSERT_FALSE(week.isEmpty());
+    const QString caseUid = week.front().serviceOrderUid;
 
     onReturnToServiceOrder(&run.window(), caseUid);
     ServiceOrderCaseDialog* dialog = nullptr;
