@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QSet>
 #include <QHBoxLayout>
@@ -226,10 +227,63 @@ QSize ServiceOrderWeekCardWidget::sizeHint() const
             inner.height() + kCardPadding.top() + kCardPadding.bottom()};
 }
 
+namespace {
+
+// A text part's fonts, as the parts of every card share them.
+const QFontMetrics& weekMetricsOf(const TextStyle& style)
+{
+    static QHash<QString, QFontMetrics> metrics;
+    const QString key = style.fontFamily + QLatin1Char('|') + QString::number(style.fontSize) + QLatin1Char('|')
+                        + QString::number(style.fontWeight) + QLatin1Char('|') + QString::number(style.letterSpacing);
+    auto found = metrics.find(key);
+    if (found == metrics.end())
+        found = metrics.insert(key, QFontMetrics(style.toFont()));
+    return *found;
+}
+
+// Texts the block lays out in ways of their own (breaks, tabs, right-to-left scripts).
+bool weekTextIsPlain(const QString& text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c.unicode() >= 0x0590;
+    });
+}
+
+} // namespace
+
 int ServiceOrderWeekCardWidget::heightForWidth(int width) const
 {
     const int inner = std::max(1, width - kCardPadding.left() - kCardPadding.right());
-    return m_block.heightForWidth(inner) + kCardPadding.top() + kCardPadding.bottom();
+    const int padding = kCardPadding.top() + kCardPadding.bottom();
+    // Cards of one shape are as high at one width, whatever their texts say but the title's lines:
+    // the shape is measured once, on a card of stand-in texts, and a title takes two lines when it
+    // is wider than the card.
+    QString shape = QString::number(inner);
+    QList<ListCellLine> lines = m_block.lines();
+    for (ListCellLine& line : lines) {
+        shape += QLatin1Char('/');
+        for (ListCellPart& part : line.parts) {
+            shape += part.name + QLatin1Char(',') + part.style.fontFamily + QString::number(part.style.fontSize)
+                     + QLatin1Char(',') + QString::number(part.style.fontWeight) + QLatin1Char(';');
+            if (part.kind == ListCellPart::Kind::glyph || part.text.isEmpty())
+                continue;
+            if (part.maxLines > 1) {
+                if (!weekTextIsPlain(part.text) || !part.runs.isEmpty())
+                    return m_block.heightForWidth(inner) + padding;
+                const bool wraps = weekMetricsOf(part.style).horizontalAdvance(part.text) > inner;
+                shape += wraps ? QLatin1String("2") : QLatin1String("1");
+                part.text = wraps ? QStringLiteral("XXXX ").repeated(inner / 8 + 4) : QStringLiteral("X");
+            } else {
+                part.text = QStringLiteral("X");
+            }
+            part.runs.clear();
+        }
+    }
+    static QHash<QString, int> heights;
+    auto found = heights.find(shape);
+    if (found == heights.end())
+        found = heights.insert(shape, ListCellBlock(m_block.column(), lines, true).heightForWidth(inner));
+    return *found + padding;
 }
 
 void ServiceOrderWeekCardWidget::paintEvent(QPaintEvent* event)

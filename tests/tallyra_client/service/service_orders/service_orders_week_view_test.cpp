@@ -381,6 +381,23 @@ TEST_P(ServiceOrderWeekCardTest, TheReadyTimeLineFollowsTheEndOfDayRule)
     EXPECT_EQ(card.part(QStringLiteral("serviceNumber"))->style.color == QColor::fromRgba(0xFFD5110F), c.red);
 }
 
+TEST(ServiceOrderWeekCardHeight, IsTheHeightItsTextsTakeAtEveryWidth)
+{
+    const QTimeZone oslo("Europe/Oslo");
+    ScopedVirtualClock clock(QDateTime(QDate(2026, 1, 6), QTime(8, 0), Qt::UTC));
+    const char* titles[] = {"Chain", "Gears skip under load on steep hills and the chain falls off", ""};
+    for (const char* title : titles) {
+        api::Json c = caseJson({"7", "2026-01-06T13:00:00.000Z"});
+        c["title"] = title;
+        const ServiceOrder order = ServiceOrder::fromTallyraCore(api::ServiceOrderResponseSchema::fromJson(c));
+        ServiceOrderWeekCardWidget card(order, QColor(0x1565C0), nullptr, appClock().now(), oslo);
+        for (int width : {90, 150, 170, 240, 600}) {
+            const int padded = card.block().heightForWidth(width - 24) + 20;
+            EXPECT_EQ(card.heightForWidth(width), padded) << title << " at " << width;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cards, ServiceOrderWeekCardTest,
     ::testing::Values(
