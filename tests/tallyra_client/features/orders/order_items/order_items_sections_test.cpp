@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
 
 #include "features/orders/order_items/order_item_row.h"
 #include "features/orders/order_items/order_items_sections.h"
@@ -185,6 +186,41 @@ TEST_F(OrderItemsSectionsTest, APickupIsCollectedOrHasItsDate)
     QTest::mouseClick(change, Qt::LeftButton);
     EXPECT_EQ(changes, 1);
     EXPECT_NE(view, nullptr);
+}
+
+TEST_F(OrderItemsSectionsTest, AShippingIsDeliveredOnceEveryLineIsHandedOverOrHasNothingToDeliver)
+{
+    const api::Json handedOver = {{"deliveryUid", "d1"}, {"quantityDelivered", 100}, {"quantityReserved", 0}};
+    const api::Json nothingToDeliver = {
+        {"deliveryUid", "d1"}, {"quantityOrdered", 0}, {"quantityDelivered", 0}, {"quantityReserved", 0}};
+    const api::Json half = {
+        {"deliveryUid", "d1"}, {"quantityOrdered", 200}, {"quantityDelivered", 100}, {"quantityReserved", 100}};
+    struct Case {
+        const char* name;
+        api::Json first;
+        std::optional<api::Json> second;
+        const char* title;
+        bool canChangeDate;
+    };
+    const Case cases[] = {
+        {"handed over and nothing left", handedOver, nothingToDeliver, "Delivered", false},
+        {"one line half delivered", handedOver, half, "Being delivered", true},
+        {"nothing handed over yet", nothingToDeliver, std::nullopt, "Being delivered", true},
+    };
+    m_deliveries = {sectionsShippingD1()};
+    for (const Case& c : cases) {
+        const Order order = c.second
+            ? orderLinesOrder({sectionsLine("first", 1, c.first), sectionsLine("second", 2, *c.second)})
+            : orderLinesOrder({sectionsLine("first", 1, c.first)});
+        GlobalOrderItemsSectionsArgs args{.order = order, .groupingMode = OrderItemGroupingMode::settled};
+        args.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::complete(m_deliveries);
+        args.onChangeDeliveryDate = [](const OrderDeliveryWithDetails&) {};
+        GlobalOrderItemsSectionsWidget* view = placeSections(args);
+        EXPECT_EQ(titles(view), QStringList{QString::fromUtf8(c.title)}) << c.name;
+        EXPECT_EQ(find<QToolButton>(QStringLiteral("orderItemsChangeDeliveryDate")) != nullptr, c.canChangeDate)
+            << c.name;
+        delete view;
+    }
 }
 
 TEST_F(OrderItemsSectionsTest, DeliveriesStillLoadingShowTheWorkingIndicator)
