@@ -313,6 +313,103 @@ TEST_F(OrderItemRowTest, AnInsuranceCreditedInFullOnItsOrderIsHidden)
     }
 }
 
+TEST_F(OrderItemRowTest, CreditAndInsuranceHeadingsTellWhetherTheOtherOrdersAreSettled)
+{
+    auto link = [](const char* type, const char* orderUid, const char* itemUid, const char* number) {
+        return api::Json{{"type", type},
+                         {"orderUid", orderUid},
+                         {"orderItemUid", itemUid},
+                         {"orderNumber", number},
+                         {"storeUid", "store-demo-1"}};
+    };
+    // A credit order whose line credits sale-1.
+    auto creditOrder = [&](const char* uid, const char* lineUid, const char* number, const char* state) {
+        return orderLinesOrder({{{"orderItemUid", lineUid},
+                                 {"quantityOrdered", -100},
+                                 {"orderLinks", {link("CREDIT", "order-sale", "sale-1", "70001")}}}},
+                               {{"orderUid", uid}, {"orderNumber", number}, {"settleState", state}});
+    };
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        const char* heading;
+    };
+    for (const Case& c : {Case{"every credit settled", "COMPLETE", "COMPLETE", "Credited"},
+                          Case{"one credit still open", "COMPLETE", "IN_PROGRESS", "Crediting started"}}) {
+        const api::Json sold = {{"orderItemUid", "sale-1"},
+                                {"quantityOrdered", 300},
+                                {"orderLinks",
+                                 {link("CREDIT", "order-cr1", "order-cr1-line", "70501"),
+                                  link("CREDIT", "order-cr2", "order-cr2-line", "70502")}}};
+        GlobalOrderItemRowArgs args;
+        args.linkedOrders = {creditOrder("order-cr1", "order-cr1-line", "70501", c.first),
+                             creditOrder("order-cr2", "order-cr2-line", "70502", c.second)};
+        GlobalOrderItemRowWidget* row = placeRow(sold, args);
+        EXPECT_EQ(labelText("orderItemLinkHeading"), c.heading) << c.name;
+        EXPECT_EQ(window.findChildren<QWidget*>(QStringLiteral("orderItemCreditEntry")).size(), 2) << c.name;
+        delete row;
+    }
+
+    // Insurance bought on another order: started while that order is not settled.
+    for (const auto& [state, heading] :
+         {std::pair{"IN_PROGRESS", "Insurance started"}, std::pair{"COMPLETE", "Insurance"}}) {
+        const Order insurance =
+            orderLinesOrder({{{"orderItemUid", "ins-1"}, {"name", "Helmet insurance"}}},
+                            {{"orderUid", "order-ins"}, {"orderNumber", "70900"}, {"settleState", state}});
+        GlobalOrderItemRowArgs args;
+        args.linkedOrders = {insurance};
+        GlobalOrderItemRowWidget* row =
+            placeRow({{"orderLinks", {link("INSURED", "order-ins", "ins-1", "70900")}}}, args);
+        EXPECT_EQ(labelText("orderItemLinkHeading"), heading) << state;
+        delete row;
+    }
+}
+
+TEST_F(OrderItemRowTest, TheDeliveredColumnShowsACheckADashOrTheUnitsDeliveredOfThoseToDeliver)
+{
+    struct Case {
+        const char* name;
+        api::Json item;
+        bool check;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"all handed over", {{"quantityOrdered", 300}, {"quantityDelivered", 300}, {"quantityReserved", 0}}, true, ""},
+        {"one of three",
+         {{"quantityOrdered", 300}, {"quantityDelivered", 100}, {"quantityReserved", 200}},
+         false,
+         "1 / 3"},
+        {"none yet of three",
+         {{"quantityOrdered", 300}, {"quantityDelivered", 0}, {"quantityReserved", 300}},
+         false,
+         "0 / 3"},
+        {"fractions dropped",
+         {{"quantityOrdered", 250}, {"quantityDelivered", 150}, {"quantityReserved", 100}},
+         false,
+         "1 / 2"},
+        {"nothing reserved nor delivered",
+         {{"quantityOrdered", 300}, {"quantityDelivered", 0}, {"quantityReserved", 0}},
+         false,
+         "-"},
+        {"credited in full",
+         {{"quantityOrdered", 300}, {"quantityCredited", 300}, {"quantityDelivered", 0}, {"quantityReserved", 100}},
+         false,
+         "-"},
+        {"a gift card",
+         {{"productType", "TALLYRAGIFTCARD"}, {"quantityDelivered", 0}, {"quantityReserved", 100}},
+         false,
+         "-"},
+    };
+    for (const Case& c : cases) {
+        GlobalOrderItemRowWidget* row = placeRow(c.item);
+        EXPECT_EQ(!paintedCells("orderItemDeliveredCheck").isEmpty(), c.check) << c.name;
+        EXPECT_EQ(labelText("orderItemDelivered"), c.check ? QStringLiteral("<none>") : QString::fromUtf8(c.text))
+            << c.name;
+        delete row;
+    }
+}
+
 TEST_F(OrderItemRowTest, GrossProfitReplacesThePriceAndTheSellerTakesNoSpaceWhenHidden)
 {
     GlobalOrderItemRowArgs args;
