@@ -63,6 +63,7 @@ ApiTable ApiTable::fromYaml(const YAML::Node& root)
             op.hasBody = true;
             const YAML::Node content = body.IsMap() ? body["content"] : YAML::Node();
             const YAML::Node json = content && content.IsMap() ? content["application/json"] : YAML::Node();
+            op.binaryBody = !json && content && content.IsMap() && content["application/octet-stream"];
             const YAML::Node schema = json && json.IsMap() ? json["schema"] : YAML::Node();
             const YAML::Node at = schema && schema.IsMap() ? schema["$ref"] : YAML::Node();
             static const std::string prefix = "#/components/schemas/";

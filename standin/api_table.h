@@ -25,6 +25,8 @@ struct Operation {
     // The body's record as the description names it; empty when the body is none or not a record.
     QString bodySchema;
     bool hasBody = false;
+    // The body is raw bytes (application/octet-stream), handed over unread.
+    bool binaryBody = false;
 };
 
 struct OperationMatch {

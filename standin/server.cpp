@@ -249,7 +249,7 @@ Answer StandinServer::dispatch(const Request& request, QString& operationId)
     const Handler* handler = m_operations.find(op.operationId);
     if (!handler)
         throw Refusal(501, QStringLiteral("NotImplemented"), op.operationId);
-    if (op.hasBody)
+    if (op.hasBody && !op.binaryBody)
         call.body = checkedBody(request.body, op.bodySchema.toStdString());
 
     // A refused or failed request books nothing.

@@ -77,6 +77,7 @@ void registerAllAreas(Operations& operations)
     registerServiceCaseRoutesArea(operations);
     registerServiceTermsArea(operations);
     registerServiceCaseSecretsArea(operations);
+    registerServiceCasePapersArea(operations);
     registerServiceCaseItemsArea(operations);
     registerServiceQuotesArea(operations);
     registerServiceChecklistAnswersArea(operations);

@@ -93,6 +93,8 @@ void registerServiceCaseRoutesArea(Operations& operations);
 // ---- The service terms of a case: acceptances, their voiding and the signing sessions
 void registerServiceTermsArea(Operations& operations);
 void registerServiceCaseSecretsArea(Operations& operations);
+// The files of the cases and their papers: prints, PDFs and document e-mails.
+void registerServiceCasePapersArea(Operations& operations);
 // The part and work lines of a case.
 void registerServiceCaseItemsArea(Operations& operations);
 // The quote of a case: the offer, the customer's answer and the withdrawal.
