@@ -1,0 +1,616 @@
+#include "service/service_order_case/images/service_order_case_images_cubit.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
+
+#include "core/diagnostics/exception_message.h"
+#include "core/files/file_size.h"
+#include "core/storage/key_value_store.h"
+#include "core/state/spawn.h"
+#include "data/models/asset/asset_create_request.h"
+#include "data/models/asset/asset_response.h"
+#include "data/models/asset/asset_update_request.h"
+#include "data/repository/exceptions.h"
+#include "l10n/app_localizations.h"
+#include "service/service_order_case/images/service_order_case_images_rules.h"
+#include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
+
+namespace tallyra {
+
+namespace {
+
+// A picked file read off the UI thread; a file above the limit is not read.
+struct ServiceOrderCaseReadFile {
+    std::optional<QByteArray> bytes;
+    bool tooLarge = false;
+    QString error;
+};
+
+ServiceOrderCaseReadFile readPickedFileSync(const QString& path, qint64 limit)
+{
+    ServiceOrderCaseReadFile out;
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > limit) {
+        out.tooLarge = true;
+        return out;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.error = file.errorString();
+        return out;
+    }
+    QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        out.error = file.errorString();
+        return out;
+    }
+    if (bytes.size() > limit) {
+        out.tooLarge = true;
+        return out;
+    }
+    out.bytes = std::move(bytes);
+    return out;
+}
+
+QCoro::Task<ServiceOrderCaseReadFile> readPickedFile(QString path, qint64 limit)
+{
+    QFuture<ServiceOrderCaseReadFile> work = QtConcurrent::run([path, limit] { return readPickedFileSync(path, limit); });
+    co_return co_await work;
+}
+
+QCoro::Task<qint64> pickedFileSize(QString path)
+{
+    QFuture<qint64> work = QtConcurrent::run([path] { return QFileInfo(path).size(); });
+    co_return co_await work;
+}
+
+QString uploadLimitText(qint64 limit)
+{
+    return formatFileSize(QString::number(limit)).value_or(QString::number(limit));
+}
+
+} // namespace
+
+const QByteArray& ServiceOrderCaseImageBytes::bytes() const
+{
+    static const QByteArray kNone;
+    return buffer ? *buffer : kNone;
+}
+
+int ServiceOrderCaseImagesState::shownIndex() const
+{
+    for (int i = 0; i < assets.size(); ++i)
+        if (assets.at(i).assetUid == shownAssetUid)
+            return i;
+    return 0;
+}
+
+std::optional<ServiceOrderAsset> ServiceOrderCaseImagesState::shownAsset() const
+{
+    for (const ServiceOrderAsset& a : assets)
+        if (a.assetUid == shownAssetUid)
+            return a;
+    return std::nullopt;
+}
+
+bool ServiceOrderCaseImagesState::customerVisibleOf(const ServiceOrderAsset& asset) const
+{
+    const auto it = pendingCustomerVisible.constFind(asset.assetUid);
+    return it != pendingCustomerVisible.constEnd() ? *it : asset.customerVisible;
+}
+
+AsyncData<ServiceOrderCaseImageBytes> ServiceOrderCaseImagesState::downloadOf(const QString& assetUid) const
+{
+    const auto it = downloads.constFind(assetUid);
+    return it != downloads.constEnd() ? *it : AsyncData<ServiceOrderCaseImageBytes>::inProgress();
+}
+
+qint64 serviceOrderCaseUploadLimit(const KeyValueStore* settings)
+{
+    if (!settings)
+        return kServiceOrderCaseUploadLimitDefault;
+    bool ok = false;
+    const qint64 value =
+        settings->getString(QString::fromLatin1(kServiceOrderCaseUploadLimitKey)).value_or(QString()).toLongLong(&ok);
+    return ok && value > 0 ? value : kServiceOrderCaseUploadLimitDefault;
+}
+
+void ServiceOrderCaseUploadGate::openGate()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    Q_EMIT opened();
+}
+
+QCoro::Task<void> ServiceOrderCaseUploadGate::waitOpen()
+{
+    if (m_open)
+        co_return;
+    auto waiting = qCoro(this, &ServiceOrderCaseUploadGate::opened);
+    co_await std::move(waiting);
+}
+
+bool serviceOrderCaseAssetIsGone(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TallyraCoreApiException& refusal) {
+        return refusal.statusCode() == 404;
+    } catch (...) {
+        return false;
+    }
+}
+
+ServiceOrderCaseImagesCubit::ServiceOrderCaseImagesCubit(AssetRepository repository, QList<ServiceOrderAsset> assets,
+                                                         bool readOnly, Reread reread, QString serviceOrderUid,
+                                                         TallyraUser user, qint64 uploadLimitBytes)
+    : Cubit([&assets] {
+          ServiceOrderCaseImagesState s;
+          s.assets = std::move(assets);
+          return s;
+      }()),
+      m_repository(std::move(repository)), m_readOnly(readOnly),
+      m_reread(std::move(reread)), m_serviceOrderUid(std::move(serviceOrderUid)), m_user(std::move(user)),
+      m_uploadLimit(uploadLimitBytes)
+{
+}
+
+void ServiceOrderCaseImagesCubit::onInit()
+{
+    ServiceOrderCaseImagesState next = state();
+    next.shownAssetUid = serviceOrderCaseImageShownAssetUid(next.assets, {}, {});
+    emit(next);
+    loadInView();
+}
+
+void ServiceOrderCaseImagesCubit::loadInView()
+{
+    const ServiceOrderCaseImagesState& s = state();
+    const QSet<QString> inView = serviceOrderCaseImagesToLoad(s.assets, m_gridTilesInView, s.isGrid, s.shownIndex());
+    ServiceOrderCaseImagesState next = s;
+    for (auto it = next.downloads.begin(); it != next.downloads.end();) {
+        if (inView.contains(it.key()))
+            ++it;
+        else
+            it = next.downloads.erase(it);
+    }
+    emit(next);
+    // A copy: each download publishes a new state.
+    const QList<ServiceOrderAsset> assets = state().assets;
+    for (const ServiceOrderAsset& a : assets)
+        if (inView.contains(a.assetUid) && !state().downloads.contains(a.assetUid))
+            spawn(download(a.assetUid), QStringLiteral("case image download"));
+}
+
+QCoro::Task<void> ServiceOrderCaseImagesCubit::download(QString assetUid)
+{
+    auto self = selfPtr(this);
+    ServiceOrderCaseImagesState next = state();
+    next.downloads.insert(assetUid, AsyncData<ServiceOrderCaseImageBytes>::inProgress());
+    emit(next);
+    if (m_inFlight.contains(assetUid))
+        co_return;
+    m_inFlight.insert(assetUid);
+    AsyncData<ServiceOrderCaseImageBytes> result;
+    try {
+        auto reading = m_repository.downloadAsset(assetUid, m_user.tenantUid);
+        QByteArray bytes = co_await std::move(reading);
+        result = AsyncData<ServiceOrderCaseImageBytes>::complete(
+            ServiceOrderCaseImageBytes{std::make_shared<const QByteArray>(std::move(bytes))});
+    } catch (...) {
+        result = AsyncData<ServiceOrderCaseImageBytes>::failed(exceptionMessage(std::current_exception()));
+    }
+    m_inFlight.remove(assetUid);
+    const ServiceOrderCaseImagesState& now = state();
+    const QSet<QString> inView =
+        serviceOrderCaseImagesToLoad(now.assets, m_gridTilesInView, now.isGrid, now.shownIndex());
+    if (!inView.contains(assetUid))
+        co_return;
+    ServiceOrderCaseImagesState stored = now;
+    stored.downloads.insert(assetUid, result);
+    emit(stored);
+}
+
+void ServiceOrderCaseImagesCubit::onDownloadRetried(const QString& assetUid)
+{
+    spawn(download(assetUid), QStringLiteral("case image download"));
+}
+
+QCoro::Task<AsyncData<ServiceOrderCaseImageBytes>> ServiceOrderCaseImagesCubit::onFileRead(ServiceOrderAsset asset)
+{
+    auto self = selfPtr(this);
+    try {
+        auto reading = m_repository.downloadAsset(asset.assetUid, m_user.tenantUid);
+        QByteArray bytes = co_await std::move(reading);
+        co_return AsyncData<ServiceOrderCaseImageBytes>::complete(
+            ServiceOrderCaseImageBytes{std::make_shared<const QByteArray>(std::move(bytes))});
+    } catch (...) {
+        co_return AsyncData<ServiceOrderCaseImageBytes>::failed(exceptionMessage(std::current_exception()));
+    }
+}
+
+void ServiceOrderCaseImagesCubit::onStepped(int delta)
+{
+    const ServiceOrderCaseImagesState& s = state();
+    const int count = int(s.assets.size());
+    if (count < 2)
+        return;
+    ServiceOrderCaseImagesState next = s;
+    next.shownAssetUid = s.assets.at((((s.shownIndex() + delta) % count) + count) % count).assetUid;
+    emit(next);
+    loadInView();
+}
+
+void ServiceOrderCaseImagesCubit::onViewToggled()
+{
+    m_gridTilesInView.clear();
+    ServiceOrderCaseImagesState next = state();
+    next.isGrid = !next.isGrid;
+    emit(next);
+    if (!state().isGrid)
+        loadInView();
+}
+
+void ServiceOrderCaseImagesCubit::onGridTileOpened(const QString& assetUid)
+{
+    m_gridTilesInView.clear();
+    ServiceOrderCaseImagesState next = state();
+    next.isGrid = false;
+    next.shownAssetUid = assetUid;
+    emit(next);
+    loadInView();
+}
+
+void ServiceOrderCaseImagesCubit::onGridTileFocused(const QString& assetUid)
+{
+    if (!state().isGrid || assetUid == state().shownAssetUid)
+        return;
+    ServiceOrderCaseImagesState next = state();
+    next.shownAssetUid = assetUid;
+    emit(next);
+    loadInView();
+}
+
+void ServiceOrderCaseImagesCubit::onGridTilesInView(const QSet<QString>& assetUids)
+{
+    if (!state().isGrid)
+        return;
+    m_gridTilesInView = assetUids;
+    loadInView();
+}
+
+QCoro::Task<void> ServiceOrderCaseImagesCubit::reread(QString removedAssetUid, QString wantedAssetUid)
+{
+    auto self = selfPtr(this);
+    if (!m_reread)
+        co_return;
+    auto reading = m_reread();
+    const std::optional<QList<ServiceOrderAsset>> read = co_await std::move(reading);
+    if (!read)
+        co_return;
+    QList<ServiceOrderAsset> list;
+    for (const ServiceOrderAsset& a : *read)
+        if (removedAssetUid.isEmpty() || a.assetUid != removedAssetUid)
+            list.append(a);
+    ServiceOrderCaseImagesState next = state();
+    next.shownAssetUid = serviceOrderCaseImageShownAssetUid(list, next.shownAssetUid, wantedAssetUid);
+    next.isGrid = isGridWhenShown(next.shownAssetUid);
+    next.assets = std::move(list);
+    emit(next);
+    loadInView();
+}
+
+void ServiceOrderCaseImagesCubit::addProblem(ServiceOrderCaseImageProblem problem)
+{
+    ServiceOrderCaseImagesState next = state();
+    next.uploadProblems.append(std::move(problem));
+    emit(next);
+}
+
+QCoro::Task<void> ServiceOrderCaseImagesCubit::onFilesAdded(QList<PickedFile> files)
+{
+    auto self = selfPtr(this);
+    if (m_readOnly || files.isEmpty())
+        co_return;
+    if (m_batchCount == 0) {
+        m_uploadedUids.clear();
+        ServiceOrderCaseImagesState next = state();
+        next.upload = AsyncState<>::inProgress();
+        next.uploadProblems.clear();
+        emit(next);
+    }
+    ++m_batchCount;
+    auto before = m_chainTail;
+    auto done = std::make_shared<ServiceOrderCaseUploadGate>();
+    m_chainTail = done;
+    auto running = uploadBatch(std::move(files), std::move(before), done);
+    co_await std::move(running);
+}
+
+QCoro::Task<void> ServiceOrderCaseImagesCubit::uploadBatch(QList<PickedFile> files,
+                                                           std::shared_ptr<ServiceOrderCaseUploadGate> before,
+                                                           std::shared_ptr<ServiceOrderCaseUploadGate> done)
+{
+    auto self = selfPtr(this);
+    if (before) {
+        auto waiting = before->waitOpen();
+        co_await std::move(waiting);
+    }
+    try {
+        for (const PickedFile& file : files) {
+            const QString assetUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            auto uploading = upload(file, assetUid);
+            const std::optional<ServiceOrderCaseImageProblem> problem = co_await std::move(uploading);
+            if (problem)
+                addProblem(*problem);
+            else
+                m_uploadedUids.append(assetUid);
+        }
+        if (m_batchCount == 1 && !m_uploadedUids.isEmpty()) {
+            const QString wanted = m_uploadedUids.first();
+            m_uploadedUids.clear();
+            auto rereading = reread({}, wanted);
+            co_await std::move(rereading);
+        }
+    } catch (...) {
+        reportUnexpectedError(std::current_exception(), QStringLiteral("case image upload"));
+    }
+    if (--m_batchCount == 0) {
+        ServiceOrderCaseImagesState next = state();
+        next.upload = AsyncState<>::complete();
+        emit(next);
+    }
+    done->openGate();
+}
+
+QCoro::Task<std::optional<ServiceOrderCaseImageProblem>> ServiceOrderCaseImagesCubit::upload(PickedFile file,
+                                                                                           QString assetUid)
+{
+    auto self = selfPtr(this);
+    const QString name = file.name();
+    // A file above the limit is neither read nor announced.
+    auto sizing = pickedFileSize(file.path);
+    if (co_await std::move(sizing) > m_uploadLimit)
+        co_return ServiceOrderCaseImageProblem{
+            name, AppLocalizations::current().serviceOrderCaseImageTooLarge(uploadLimitText(m_uploadLimit))};
+    auto creating = create(file, assetUid);
+    if (const std::optional<QString> failed = co_await std::move(creating))
+        co_return ServiceOrderCaseImageProblem{name, *failed};
+    auto sending = sendFile(file, assetUid);
+    if (const std::optional<QString> failed = co_await std::move(sending)) {
+        auto discarding = discard(assetUid);
+        co_await std::move(discarding);
+        co_return ServiceOrderCaseImageProblem{name, *failed};
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::create(PickedFile file, QString assetUid)
+{
+    auto self = selfPtr(this);
+    const AssetCreateRequest request = AssetCreateRequest::forServiceOrder(file.name(), assetUid, m_serviceOrderUid);
+    std::exception_ptr failure;
+    try {
+        auto creating = m_repository.createAsset(request, m_user.tenantUid);
+        co_await std::move(creating);
+        co_return std::nullopt;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!serviceSendWithoutUidOutcomeIsUnknown(failure))
+        co_return exceptionMessage(failure);
+    serviceReportUnexpectedError(failure, QStringLiteral("case asset create"));
+    try {
+        auto again = m_repository.createAsset(request, m_user.tenantUid);
+        co_await std::move(again);
+        co_return std::nullopt;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isDuplicateUidError(failure))
+        co_return std::nullopt;
+    auto discarding = discard(assetUid);
+    co_await std::move(discarding);
+    co_return exceptionMessage(failure);
+}
+
+QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::sendFile(PickedFile file, QString assetUid)
+{
+    auto self = selfPtr(this);
+    auto reading = readPickedFile(file.path, m_uploadLimit);
+    const ServiceOrderCaseReadFile read = co_await std::move(reading);
+    if (read.tooLarge)
+        co_return AppLocalizations::current().serviceOrderCaseImageTooLarge(uploadLimitText(m_uploadLimit));
+    if (!read.bytes)
+        co_return read.error.isEmpty() ? AppLocalizations::current().somethingWentWrong() : read.error;
+    std::exception_ptr failure;
+    try {
+        auto sending = m_repository.uploadAsset(assetUid, *read.bytes, m_user.tenantUid);
+        co_await std::move(sending);
+        co_return std::nullopt;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!serviceSendWithoutUidOutcomeIsUnknown(failure))
+        co_return exceptionMessage(failure);
+    serviceReportUnexpectedError(failure, QStringLiteral("case asset upload"));
+    try {
+        auto again = m_repository.uploadAsset(assetUid, *read.bytes, m_user.tenantUid);
+        co_await std::move(again);
+        co_return std::nullopt;
+    } catch (...) {
+        co_return exceptionMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<void> ServiceOrderCaseImagesCubit::discard(QString assetUid)
+{
+    auto self = selfPtr(this);
+    try {
+        auto deleting = m_repository.deleteAsset(assetUid, m_user.tenantUid);
+        co_await std::move(deleting);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::onRenamed(ServiceOrderAsset asset, QString name)
+{
+    auto self = selfPtr(this);
+    const QString trimmed = name.trimmed();
+    if (m_readOnly || state().isWriting() || trimmed.isEmpty() || trimmed == asset.name)
+        co_return std::nullopt;
+    ServiceOrderCaseImagesState next = state();
+    next.write = AsyncState<>::inProgress(asset.assetUid);
+    emit(next);
+    AssetUpdateRequest request;
+    request.name = trimmed;
+    std::exception_ptr failure;
+    try {
+        auto updating = m_repository.updateAsset(asset.assetUid, request, m_user.tenantUid);
+        co_await std::move(updating);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        ServiceOrderCaseImagesState back = state();
+        back.write = AsyncState<>::idle();
+        emit(back);
+        if (serviceOrderCaseAssetIsGone(failure)) {
+            auto rereading = reread();
+            co_await std::move(rereading);
+        }
+        co_return exceptionMessage(failure);
+    }
+    auto rereading = reread();
+    co_await std::move(rereading);
+    ServiceOrderCaseImagesState done = state();
+    done.write = AsyncState<>::complete();
+    emit(done);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::onCustomerVisibleChanged(ServiceOrderAsset asset,
+                                                                                         bool visible)
+{
+    auto self = selfPtr(this);
+    if (m_readOnly || state().isWriting() || visible == state().customerVisibleOf(asset))
+        co_return std::nullopt;
+    ServiceOrderCaseImagesState next = state();
+    next.pendingCustomerVisible.insert(asset.assetUid, visible);
+    next.write = AsyncState<>::inProgress(asset.assetUid);
+    emit(next);
+    AssetUpdateRequest request;
+    request.customerVisible = visible;
+    std::exception_ptr failure;
+    try {
+        auto updating = m_repository.updateAsset(asset.assetUid, request, m_user.tenantUid);
+        co_await std::move(updating);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        ServiceOrderCaseImagesState back = state();
+        back.pendingCustomerVisible.remove(asset.assetUid);
+        back.write = AsyncState<>::idle();
+        emit(back);
+        if (serviceOrderCaseAssetIsGone(failure)) {
+            auto rereading = reread();
+            co_await std::move(rereading);
+        }
+        co_return exceptionMessage(failure);
+    }
+    auto rereading = reread();
+    co_await std::move(rereading);
+    ServiceOrderCaseImagesState done = state();
+    bool keepPending = false;
+    for (const ServiceOrderAsset& a : done.assets)
+        if (a.assetUid == asset.assetUid && a.customerVisible != visible)
+            keepPending = true;
+    if (!keepPending)
+        done.pendingCustomerVisible.remove(asset.assetUid);
+    done.write = AsyncState<>::complete();
+    emit(done);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::onRemoved(ServiceOrderAsset asset)
+{
+    auto self = selfPtr(this);
+    if (m_readOnly || state().isWriting())
+        co_return std::nullopt;
+    const QString uid = asset.assetUid;
+    ServiceOrderCaseImagesState next = state();
+    next.removal = AsyncState<>::inProgress(uid);
+    emit(next);
+    std::exception_ptr failure;
+    try {
+        auto deleting = m_repository.deleteAsset(uid, m_user.tenantUid);
+        co_await std::move(deleting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        ServiceOrderCaseImagesState removed = state();
+        const QString shown = serviceOrderCaseImageShownAfterRemoval(removed.assets, uid);
+        removed.assets.removeIf([&uid](const ServiceOrderAsset& a) { return a.assetUid == uid; });
+        removed.shownAssetUid = shown;
+        removed.isGrid = isGridWhenShown(shown);
+        removed.pendingCustomerVisible.remove(uid);
+        emit(removed);
+        try {
+            auto rereading = reread(uid);
+            co_await std::move(rereading);
+        } catch (...) {
+        }
+        ServiceOrderCaseImagesState done = state();
+        done.removal = AsyncState<>::complete();
+        emit(done);
+        co_return std::nullopt;
+    }
+    if (!serviceOrderCaseAssetIsGone(failure) && !serviceSendWithoutUidOutcomeIsUnknown(failure)) {
+        ServiceOrderCaseImagesState back = state();
+        back.removal = AsyncState<>::idle();
+        emit(back);
+        co_return exceptionMessage(failure);
+    }
+    auto judging = rereadAfterUncertainRemoval(uid, failure);
+    co_return co_await std::move(judging);
+}
+
+QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::rereadAfterUncertainRemoval(QString assetUid,
+                                                                                            std::exception_ptr failure)
+{
+    auto self = selfPtr(this);
+    const QString shownNext = serviceOrderCaseImageShownAfterRemoval(state().assets, assetUid);
+    try {
+        auto rereading = reread();
+        co_await std::move(rereading);
+    } catch (...) {
+    }
+    bool listed = false;
+    for (const ServiceOrderAsset& a : state().assets)
+        if (a.assetUid == assetUid)
+            listed = true;
+    ServiceOrderCaseImagesState next = state();
+    if (!listed) {
+        next.shownAssetUid = serviceOrderCaseImageShownAssetUid(next.assets, {}, shownNext);
+        next.isGrid = isGridWhenShown(next.shownAssetUid);
+        next.pendingCustomerVisible.remove(assetUid);
+        next.removal = AsyncState<>::complete();
+        emit(next);
+        loadInView();
+        co_return std::nullopt;
+    }
+    next.removal = AsyncState<>::idle();
+    emit(next);
+    co_return exceptionMessage(failure);
+}
+
+} // namespace tallyra

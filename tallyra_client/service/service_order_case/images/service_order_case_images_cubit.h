@@ -1,0 +1,152 @@
+#pragma once
+
+// The attachments of one open case: its files, which one is shown, one at a time or as a grid,
+// the downloaded bytes of the pictures in view, and the progress of uploads, renames, the
+// customer-visible flag and removals. Only the pictures in view are downloaded and kept.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/files/file_utils.h"
+#include "core/state/async_data.h"
+#include "core/state/cubit.h"
+#include "data/models/service/service_order_records.h"
+#include "data/models/tallyra_user.h"
+#include "data/repository/asset_repository.h"
+
+namespace tallyra {
+
+class KeyValueStore;
+
+// The downloaded content of one asset. Two are equal only when they hold the very same buffer, so
+// a picture decoded from one is reused only for that buffer.
+struct ServiceOrderCaseImageBytes {
+    std::shared_ptr<const QByteArray> buffer{};
+
+    const QByteArray& bytes() const;
+    bool operator==(const ServiceOrderCaseImageBytes& o) const { return buffer == o.buffer; }
+};
+
+// A picked file that did not reach the case.
+struct ServiceOrderCaseImageProblem {
+    QString fileName{};
+    QString message{};
+
+    bool operator==(const ServiceOrderCaseImageProblem&) const = default;
+};
+
+struct ServiceOrderCaseImagesState {
+    QList<ServiceOrderAsset> assets{};
+    QString shownAssetUid{};
+    bool isGrid = false;
+    QHash<QString, AsyncData<ServiceOrderCaseImageBytes>> downloads{};
+    QHash<QString, bool> pendingCustomerVisible{};
+    // A rename or a flag change; the subject is the asset's uid.
+    AsyncState<> write{};
+    AsyncState<> removal{};
+    AsyncState<> upload{};
+    QList<ServiceOrderCaseImageProblem> uploadProblems{};
+
+    int shownIndex() const;
+    std::optional<ServiceOrderAsset> shownAsset() const;
+    bool isUploading() const { return upload.isInProgress(); }
+    bool showsLoader() const { return upload.isInProgress() || removal.isInProgress(); }
+    bool isWriting() const { return write.isInProgress() || showsLoader(); }
+    bool customerVisibleOf(const ServiceOrderAsset& asset) const;
+    // In progress when there is no entry.
+    AsyncData<ServiceOrderCaseImageBytes> downloadOf(const QString& assetUid) const;
+
+    bool operator==(const ServiceOrderCaseImagesState&) const = default;
+};
+
+// Used when the setting is missing or unreadable.
+inline constexpr qint64 kServiceOrderCaseUploadLimitDefault = 50LL * 1000 * 1000;
+// The setting that holds the largest file, in bytes, that a case takes.
+inline constexpr const char* kServiceOrderCaseUploadLimitKey = "serviceOrderAssetUploadLimitBytes";
+qint64 serviceOrderCaseUploadLimit(const KeyValueStore* settings);
+
+// Opens the upload batches' waits: a batch runs once the one before it has ended.
+class ServiceOrderCaseUploadGate : public QObject {
+    Q_OBJECT
+public:
+    bool isOpen() const { return m_open; }
+    void openGate();
+    QCoro::Task<void> waitOpen();
+
+Q_SIGNALS:
+    void opened();
+
+private:
+    bool m_open = false;
+};
+
+class ServiceOrderCaseImagesCubit : public Cubit<ServiceOrderCaseImagesState> {
+    Q_OBJECT
+public:
+    // Rereads the case and gives its assets now, or none when the case is not loaded.
+    using Reread = std::function<QCoro::Task<std::optional<QList<ServiceOrderAsset>>>()>;
+
+    ServiceOrderCaseImagesCubit(AssetRepository repository, QList<ServiceOrderAsset> assets, bool readOnly,
+                                Reread reread, QString serviceOrderUid, TallyraUser user,
+                                qint64 uploadLimitBytes = kServiceOrderCaseUploadLimitDefault);
+
+    bool readOnly() const { return m_readOnly; }
+    qint64 uploadLimitBytes() const { return m_uploadLimit; }
+
+    void onInit();
+    // Ends when this batch has ended; its failures are problems of the run.
+    QCoro::Task<void> onFilesAdded(QList<PickedFile> files);
+    // None on success or when nothing was done, else the message to show.
+    QCoro::Task<std::optional<QString>> onRenamed(ServiceOrderAsset asset, QString name);
+    QCoro::Task<std::optional<QString>> onCustomerVisibleChanged(ServiceOrderAsset asset, bool visible);
+    QCoro::Task<std::optional<QString>> onRemoved(ServiceOrderAsset asset);
+    // The bytes of the asset, not kept.
+    QCoro::Task<AsyncData<ServiceOrderCaseImageBytes>> onFileRead(ServiceOrderAsset asset);
+    void onDownloadRetried(const QString& assetUid);
+    void onStepped(int delta);
+    void onViewToggled();
+    void onGridTileOpened(const QString& assetUid);
+    void onGridTileFocused(const QString& assetUid);
+    void onGridTilesInView(const QSet<QString>& assetUids);
+
+private:
+    QCoro::Task<void> reread(QString removedAssetUid = {}, QString wantedAssetUid = {});
+    void loadInView();
+    QCoro::Task<void> download(QString assetUid);
+    QCoro::Task<void> uploadBatch(QList<PickedFile> files, std::shared_ptr<ServiceOrderCaseUploadGate> before,
+                                  std::shared_ptr<ServiceOrderCaseUploadGate> done);
+    // The problem of the file, none when it reached the case.
+    QCoro::Task<std::optional<ServiceOrderCaseImageProblem>> upload(PickedFile file, QString assetUid);
+    QCoro::Task<std::optional<QString>> create(PickedFile file, QString assetUid);
+    QCoro::Task<std::optional<QString>> sendFile(PickedFile file, QString assetUid);
+    QCoro::Task<void> discard(QString assetUid);
+    QCoro::Task<std::optional<QString>> rereadAfterUncertainRemoval(QString assetUid, std::exception_ptr failure);
+    bool isGridWhenShown(const QString& shownUid) const { return !shownUid.isEmpty() && state().isGrid; }
+    void addProblem(ServiceOrderCaseImageProblem problem);
+
+    AssetRepository m_repository;
+    bool m_readOnly = false;
+    Reread m_reread;
+    QString m_serviceOrderUid;
+    TallyraUser m_user;
+    qint64 m_uploadLimit = kServiceOrderCaseUploadLimitDefault;
+    QList<QString> m_uploadedUids;
+    QSet<QString> m_inFlight;
+    QSet<QString> m_gridTilesInView;
+    std::shared_ptr<ServiceOrderCaseUploadGate> m_chainTail;
+    int m_batchCount = 0;
+};
+
+// Whether a refusal says the asset is gone.
+bool serviceOrderCaseAssetIsGone(const std::exception_ptr& error);
+
+} // namespace tallyra
