@@ -68,6 +68,8 @@ QList<QWidget*> caseViewPieceWidgets(const ServiceOrderCaseViewPieces& p)
     QList<QWidget*> all;
     if (p.header)
         all.append(p.header);
+    if (p.papers)
+        all.append(p.papers);
     for (const QList<QWidget*>* list : {&p.workSections, &p.partsSections, &p.stateChips, &p.railTop, &p.railBottom})
         all.append(*list);
     return all;
@@ -288,6 +290,11 @@ void ServiceOrderCaseView::setPieces(ServiceOrderCaseViewPieces pieces)
     if (m_pieces.header) {
         m_headerLayout->addWidget(m_pieces.header, 1, Qt::AlignBottom);
         m_pieces.header->show();
+    }
+    if (m_pieces.papers) {
+        m_headerLayout->addSpacing(16);
+        m_headerLayout->addWidget(m_pieces.papers, 0, Qt::AlignBottom);
+        m_pieces.papers->show();
     }
     if (m_pieces.options.isEmpty()) {
         delete m_options.data();

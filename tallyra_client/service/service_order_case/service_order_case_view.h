@@ -30,6 +30,8 @@ class ServiceOrderCaseOptionsButton;
 // same control and keeps its state and focus, one left out goes.
 struct ServiceOrderCaseViewPieces {
     QWidget* header = nullptr;
+    // The papers box at the right of the header, before the options button.
+    QWidget* papers = nullptr;
     QList<ServiceOrderCaseTile> tiles;
     QList<QWidget*> workSections;
     QList<QWidget*> partsSections;

@@ -7,6 +7,8 @@
 #include "app/user/user_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "core/theme/symbol_icon.h"
+#include "data/repository/printer_repository.h"
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
@@ -18,6 +20,9 @@
 #include "service/service_order_case/ready_offer/on_offer_service_order_case_ready.h"
 #include "service/service_order_case/rules/service_order_hand_out.h"
 #include "service/service_order_case/details/service_order_case_details_dialog.h"
+#include "service/service_order_case/images/service_order_case_images_dialog.h"
+#include "service/service_order_case/papers/service_order_case_papers_cubit.h"
+#include "service/service_order_case/papers/service_order_case_papers_widget.h"
 #include "service/service_order_case/rules/service_order_case_details.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/rules/service_order_terms.h"
@@ -125,6 +130,8 @@ ServiceOrderCaseDialog::~ServiceOrderCaseDialog()
     m_checklistCubit->close();
     ServiceOrderCaseStack::instance().onCaseClosed(m_entry.get());
 }
+
+ServiceOrderCasePapersWidget* ServiceOrderCaseDialog::papersBox() const { return m_papers.data(); }
 
 QSize ServiceOrderCaseDialog::sizeHint() const { return {QWIDGETSIZE_MAX / 2, QWIDGETSIZE_MAX / 2}; }
 
@@ -272,6 +279,15 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
         m_header->setInputs(header);
     pieces.header = m_header;
 
+    // The papers box: the case's documents and store papers (Ctrl+P).
+    if (!m_papers) {
+        const ServiceRepository& service = m_cubit->serviceRepository();
+        auto papers = std::make_shared<ServiceOrderCasePapersCubit>(service, PrinterRepository(service.api()),
+                                                                    c.serviceOrderUid, m_user);
+        m_papers = new ServiceOrderCasePapersWidget(m_cubit, papers);
+    }
+    pieces.papers = m_papers;
+
     // Staff notices and the payment chip.
     pieces.tenantStaffNotice = s.tenantStaffNotice();
     pieces.storeStaffNotice = s.storeStaffNotice();
@@ -418,6 +434,14 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
                                              }),
                       QStringLiteral("service order move"));
             }});
+    // The case's files, first of the options.
+    pieces.options.prepend(GlobalButtonOptionsItem{
+        AppLocalizations::current().attachments() + QStringLiteral(" (%1)").arg(c.assets.size()),
+        [self = QPointer<ServiceOrderCaseDialog>(this)] {
+            if (self)
+                spawn(ServiceOrderCaseImagesDialog::open(self, self->m_cubit), QStringLiteral("service order files"));
+        },
+        false, false, SymbolIcon{0xE226}});
 
     pieces.onClose = [this] { close(); };
     m_view->setPieces(std::move(pieces));
@@ -430,6 +454,12 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
         actions.status = [self = QPointer<ServiceOrderCaseDialog>(this)] {
             if (self)
                 spawn(onChangeServiceOrderCaseStatus(self, self->m_cubit), QStringLiteral("service order status"));
+        };
+    // Ctrl+P opens the papers menu.
+    if (!actions.papers && m_papers)
+        actions.papers = [papers = QPointer<ServiceOrderCasePapersWidget>(m_papers)] {
+            if (papers)
+                papers->open();
         };
     // Ctrl+Shift+P adds a line through the dialog's parts controller.
     if (!actions.addPart)

@@ -42,6 +42,8 @@ class ServiceOrderCaseHandOutButtonWidget;
 class ServiceOrderCaseHeaderWidget;
 class ServiceOrderCaseLogSectionWidget;
 class ServiceOrderCaseShelfBoxWidget;
+class ServiceOrderCasePapersCubit;
+class ServiceOrderCasePapersWidget;
 class ServiceOrderCaseView;
 class ServiceOrderChecklistCardCubit;
 class ServiceOrderChecklistCardWidget;
@@ -78,6 +80,8 @@ public:
     GlobalDialog* frame() const { return m_frame; }
     ServiceOrderCaseHeaderWidget* header() const { return m_header; }
     ServiceOrderCaseShelfBoxWidget* shelfBox() const { return m_shelfBox; }
+    // The papers box at the right of the header; null until the case is read.
+    ServiceOrderCasePapersWidget* papersBox() const;
     // The case's key bindings as they are now.
     const ShortcutBindings& bindings() const { return m_bindings; }
     // The actions the case's keys run; empty ones bind nothing.
@@ -130,6 +134,7 @@ private:
     // The ways into writing to the customer and quoting.
     ServiceOrderCaseWritingEntries m_customerWriting;
     QPointer<ServiceOrderCaseHandOutButtonWidget> m_handOutButton;
+    QPointer<ServiceOrderCasePapersWidget> m_papers;
 };
 
 } // namespace tallyra
