@@ -353,8 +353,12 @@ Answer emailServiceOrderReport(Call& call)
     const Json* settings = call.store.table(QStringLiteral("serviceSettings")).find(call.store.tenantUid());
     if (settings && settings->value("serviceMessagesPaused", false))
         throw Refusal::conflict(QStringLiteral("ErrMessagesPaused"), QStringLiteral("Meldinger er satt på pause"));
-    const Json* store = call.store.table(QStringLiteral("stores")).find(paperQText(serviceOrder, "storeUid"));
-    if (!store || QString::fromStdString(paperText(*store, "email")).trimmed().isEmpty())
+    const QString caseStoreUid = paperQText(serviceOrder, "storeUid");
+    bool storeHasEmail = false;
+    for (const StandinShop& shop : call.store.stores)
+        if (shop.store.storeUid == caseStoreUid)
+            storeHasEmail = !shop.store.email.trimmed().isEmpty();
+    if (!storeHasEmail)
         throw Refusal::unprocessable(QStringLiteral("ErrStoreHasNoEmail"),
                                      QStringLiteral("Butikken har ingen e-postadresse å sende fra"));
     const QString language = call.store.tenant.languageCode;
