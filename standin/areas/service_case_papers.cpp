@@ -289,10 +289,14 @@ QByteArray reportPdf(const Json& serviceOrder, const std::string& type, const QL
     font.setPixelSize(14);
     p.setFont(font);
     int y = 56;
-    const QStringList lines{QString::fromLatin1(documentTitle(type)),
-                            QStringLiteral("Serviceordre %1").arg(paperQText(serviceOrder, "serviceNumber")),
-                            paperQText(serviceOrder, "customerName"), paperQText(serviceOrder, "title"),
-                            QStringLiteral("Bilder: %1").arg(photos.size())};
+    QStringList lines{QString::fromLatin1(documentTitle(type)),
+                      QStringLiteral("Serviceordre %1").arg(paperQText(serviceOrder, "serviceNumber")),
+                      paperQText(serviceOrder, "customerName")};
+    // The intake confirmation names the unit and what was reported.
+    if (type == "INTAKE_CONFIRMATION")
+        lines << paperQText(serviceOrder, "serviceTypeName") << paperQText(serviceOrder, "productName")
+              << paperQText(serviceOrder, "serialNumber") << paperQText(serviceOrder, "description");
+    lines << paperQText(serviceOrder, "title") << QStringLiteral("Bilder: %1").arg(photos.size());
     for (const QString& line : lines) {
         p.drawText(56, y, line);
         y += 20;
@@ -319,7 +323,9 @@ QByteArray reportPdf(const Json& serviceOrder, const std::string& type, const QL
 Answer getServiceOrderReportAsPdf(Call& call)
 {
     const Json& serviceOrder = caseToRead(call);
-    const std::string type = call.query().value(QStringLiteral("type")).value_or(QString()).toStdString();
+    // Without a type: the intake confirmation.
+    const std::string type =
+        call.query().value(QStringLiteral("type")).value_or(QStringLiteral("INTAKE_CONFIRMATION")).toStdString();
     if (type != "INTAKE_CONFIRMATION" && type != "SERVICE_SUMMARY" && type != "DAMAGE_REPORT")
         throw Refusal::badRequest(QStringLiteral("Unknown document type"));
     const QStringList assetUids = call.query().list(QStringLiteral("assetUids"));

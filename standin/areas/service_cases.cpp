@@ -8,7 +8,6 @@
 #include "standin/areas/service_cases.h"
 #include "standin/call.h"
 #include "standin/paging.h"
-#include "standin/pdf.h"
 #include "standin/server.h"
 #include "standin/store.h"
 #include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
@@ -321,35 +320,6 @@ Answer getServiceOrder(Call& call)
     return jsonAnswer(serviceOrder);
 }
 
-// A case's papers as a one-page PDF: the intake confirmation names the case, its customer, the
-// unit and what was reported; the other papers their kind and the case.
-Answer getServiceOrderReportAsPdf(Call& call)
-{
-    const Json& serviceOrder = caseToRead(call);
-    const QString type = call.query().value(QStringLiteral("type")).value_or(QStringLiteral("INTAKE_CONFIRMATION"));
-    static const QStringList kPapers = {QStringLiteral("INTAKE_CONFIRMATION"), QStringLiteral("SERVICE_SUMMARY"),
-                                        QStringLiteral("DAMAGE_REPORT")};
-    if (!kPapers.contains(type))
-        throw Refusal::badRequest(QStringLiteral("Unknown paper type %1").arg(type));
-    const QString number = caseQText(serviceOrder, "serviceNumber");
-    QStringList lines;
-    if (type == u"INTAKE_CONFIRMATION") {
-        lines = {QStringLiteral("Service confirmation %1").arg(number),
-                 QStringLiteral("Customer: %1").arg(caseQText(serviceOrder, "customerName")),
-                 QStringLiteral("Service type: %1").arg(caseQText(serviceOrder, "serviceTypeName")),
-                 QStringLiteral("Product: %1").arg(caseQText(serviceOrder, "productName")),
-                 QStringLiteral("Serial number: %1").arg(caseQText(serviceOrder, "serialNumber")), QString(),
-                 caseQText(serviceOrder, "title"), caseQText(serviceOrder, "description")};
-    } else {
-        lines = {QStringLiteral("%1 %2").arg(type, number)};
-    }
-    api::Base64EncodedFileContentSchema file;
-    file.content = QString::fromLatin1(simplePdf(lines).toBase64());
-    file.contentType = QStringLiteral("application/pdf");
-    file.filename = QStringLiteral("%1-%2.pdf").arg(type.toLower(), number);
-    return recordAnswer(file);
-}
-
 Answer listServiceOrderEvents(Call& call)
 {
     const Json& serviceOrder = caseToRead(call);
@@ -552,7 +522,6 @@ void registerServiceCasesArea(Operations& operations)
 {
     operations.add(QStringLiteral("getServiceOrder"), getServiceOrder);
     operations.add(QStringLiteral("listServiceOrderEvents"), listServiceOrderEvents);
-    operations.add(QStringLiteral("getServiceOrderReportAsPdf"), getServiceOrderReportAsPdf);
     operations.add(QStringLiteral("listSalesOrdersForServiceOrder"), listSalesOrdersForServiceOrder);
     operations.add(QStringLiteral("createSalesOrderForServiceOrder"), createSalesOrderForServiceOrder);
     operations.add(QStringLiteral("listServiceOrdersForOrder"), listServiceOrdersForOrder);

@@ -25,6 +25,7 @@
 #include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
 #include "service/service_order_intake/widgets/service_order_intake_job_type_detail.h"
 #include "service/service_order_intake/widgets/service_order_intake_placement_fields.h"
+#include "service/service_order_case/papers/service_order_case_papers_widget.h"
 #include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 #include "service/service_orders/service_orders_options_cubit.h"
 #include "standin/server.h"

@@ -6,6 +6,8 @@
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"
+#include "service/service_inbox/service_inbox_buttons.h"
+#include "service/service_inbox/service_inbox_dialog.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/widgets/service_orders_overview_list_bar.h"
 #include "service/service_orders/widgets/service_orders_toolbar.h"
@@ -18,6 +20,8 @@
 #include "support/qstring_printer.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list_tiles.h"
 
 using namespace tallyra;
 
@@ -102,6 +106,23 @@ TEST_F(ServiceOverviewEndToEnd, TheOverviewCountsTheStoresCasesAndOpensPastReady
     EXPECT_TRUE(s.countFor(QStringLiteral("saved-list-demo-bench")));
     test::pumpEvents(400);
     test::screenshot(&run.window(), QStringLiteral("e2e_service_overview"));
+
+    // The inbox beside "New case" shows the user's unread count, and Ctrl+I opens it over the overview.
+    auto* inbox = overview->findChild<ServiceInboxButtonWidget*>();
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return inbox->bubble(); }, 10000));
+    EXPECT_EQ(inbox->bubble()->text(), QStringLiteral("14"));
+    ASSERT_TRUE(test::pumpUntil([&] { return overview->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    test::tap(Qt::Key_I, Qt::ControlModifier);
+    ServiceInboxView* inboxView = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            inboxView = run.window().findChild<ServiceInboxView*>();
+            return inboxView && inboxView->isVisible() && inboxView->cubit().state().lines.isComplete();
+        },
+        10000));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }, 5000));
 
     // Enter on "Past estimated ready" opens the workspace on that list with the bar.
     auto* past = overview->findChild<ServiceOverviewRowWidget*>(QStringLiteral("ServiceOverviewRow-workspace.open.past-ready"));

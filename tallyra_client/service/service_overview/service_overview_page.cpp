@@ -19,6 +19,7 @@
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/app_page_widget.h"
 #include "l10n/app_localizations.h"
+#include "service/service_inbox/service_inbox_buttons.h"
 #include "service/service_orders/service_built_in_lists.h"
 #include "service/service_orders/service_orders_options_cubit.h"
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
@@ -384,6 +385,13 @@ ServiceOverviewView::ServiceOverviewView(std::shared_ptr<ServiceOverviewCountsCu
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_header = new ServiceOverviewHeaderWidget(serviceOverviewStoreName(), newCase);
+    // The inbox beside "New case"; a case changed from it counts again.
+    std::weak_ptr<ServiceOverviewCountsCubit> countsForInbox = m_counts;
+    auto* inbox = new ServiceInboxButtonWidget([countsForInbox] {
+        if (auto held = countsForInbox.lock())
+            spawn(held->onRefreshed(), kServiceOverviewLog);
+    });
+    m_header->addButton(inbox);
     column->addWidget(m_header);
     column->addSpacing(20);
     m_columns = new QHBoxLayout;
@@ -434,6 +442,11 @@ ServiceOverviewView::ServiceOverviewView(std::shared_ptr<ServiceOverviewCountsCu
 
     if (newCase)
         GlobalCallbackShortcuts::attach(this, {ShortcutsHelper::defined().createNew.bind(newCase)});
+    QPointer<ServiceInboxButtonWidget> inboxGuard(inbox);
+    GlobalCallbackShortcuts::attach(this, {ShortcutsHelper::defined().inbox.bind([inboxGuard] {
+                                        if (inboxGuard)
+                                            inboxGuard->open();
+                                    })});
     connect(m_counts.get(), &CubitBase::changed, this, &ServiceOverviewView::render);
     render();
 }

@@ -22,6 +22,7 @@
 #include "core/ui/focus_node.h"
 #include "data/repository/service_repository.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_case/papers/service_order_case_papers_widget.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/service_order_intake/widgets/service_order_intake_compact.h"
@@ -572,30 +573,6 @@ ServiceOrderIntakeUnknownOutcomeWidget::ServiceOrderIntakeUnknownOutcomeWidget(
     buttons->addStretch(1);
     inner->addLayout(buttons);
     column->addWidget(indented);
-}
-
-QCoro::Task<void> onOpenServiceOrderPaper(QWidget* context, ServiceRepository service, QString serviceOrderUid,
-                                          QString storeUid, QString tenantUid, ServiceOrderDocumentTypeENUM type)
-{
-    QPointer<QWidget> guard(context);
-    LoadingOverlayHold hold = GlobalLoadingOverlayWidget::of(context)->hold();
-    Base64EncodedFile file;
-    try {
-        auto fetching = service.getServiceOrderReportAsPdf(std::nullopt, serviceOrderUid, storeUid, tenantUid, type);
-        file = co_await std::move(fetching);
-    } catch (...) {
-        hold.release();
-        GlobalBanner::showErrorBanner(exceptionMessage(std::current_exception()));
-        co_return;
-    }
-    hold.release();
-    if (!guard)
-        co_return;
-    int width = 760;
-    if (QScreen* screen = guard->screen())
-        width = std::min(760, screen->availableGeometry().width() - 48);
-    auto showing = GlobalPdfViewerDialog::open(guard, std::move(file), std::nullopt, width);
-    co_await std::move(showing);
 }
 
 ServiceOrderIntakeCustomerCasesOpener& serviceOrderIntakeCustomerCasesOpener()

@@ -196,11 +196,6 @@ private:
     GlobalButton* m_release;
 };
 
-// Opens a paper of a service order as a PDF under the loading overlay; a failed read shows the
-// error banner.
-QCoro::Task<void> onOpenServiceOrderPaper(QWidget* context, ServiceRepository service, QString serviceOrderUid,
-                                          QString storeUid, QString tenantUid, ServiceOrderDocumentTypeENUM type);
-
 // The customer's service orders from the unknown-outcome notice: nothing without a customer; a
 // case changed there is recorded in the intake.
 QCoro::Task<void> onOpenServiceOrderIntakeCustomerCases(QWidget* context, std::shared_ptr<ServiceOrderIntakeCubit> cubit,
