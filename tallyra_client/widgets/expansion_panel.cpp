@@ -15,6 +15,7 @@
 #include "core/theme/control_styles.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/keyboard_traversal.h"
+#include "l10n/app_localizations.h"
 #include "widgets/list_tiles.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/tween.h"
@@ -36,6 +37,13 @@ QWidget* expansionGap()
     gap->setObjectName(QStringLiteral("expansionGap"));
     gap->setFixedHeight(GlobalExpansionPanelList::kGap);
     return gap;
+}
+
+// What a screen reader says a tap on the arrow does: close an open section, open a closed one.
+QString arrowTapHint(bool expanded)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    return expanded ? l.close() : l.openAsVerb();
 }
 
 // The text in at most two lines of width, the second cut with an ellipsis.
@@ -98,6 +106,7 @@ GlobalExpansionPanelList::GlobalExpansionPanelList(QList<GlobalExpansionPanel> c
             column->addWidget(s.divider);
         }
         s.arrow = new GlobalDropdownIcon(panel.isExpanded);
+        s.arrow->setAccessibleName(arrowTapHint(panel.isExpanded));
         // The tap reports the flag the panel had, not the new one.
         auto toggle = [this, i] {
             if (m_callback)
@@ -143,6 +152,7 @@ void GlobalExpansionPanelList::setExpanded(int index, bool expanded)
     m_panels[index].isExpanded = expanded;
     const Slice& s = m_slices.at(index);
     s.arrow->setExpanded(expanded);
+    s.arrow->setAccessibleName(arrowTapHint(expanded));
     s.tween->animateTo(expanded ? 1 : 0);
     updateGaps();
 }

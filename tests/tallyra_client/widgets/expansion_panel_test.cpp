@@ -9,10 +9,12 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/time/clock.h"
+#include "l10n/localization_scope.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "widgets/expansion_panel.h"
 #include "widgets/list_tiles.h"
+#include "widgets/symbol_icon_view.h"
 
 using namespace tallyra;
 
@@ -81,6 +83,27 @@ TEST(GlobalExpansionPanelList, GapsStandAroundOpenSectionsButNotAtTheEnds)
             EXPECT_EQ(list.hasGapAfter(i), c.after.at(i)) << i;
         }
     }
+}
+
+TEST(GlobalExpansionPanelList, TheArrowTellsAScreenReaderWhatATapDoesInTheAppLanguage)
+{
+    const struct {
+        const char* language;
+        const char* collapsed;
+        const char* expanded;
+    } cases[] = {{"en", "Open", "Close"}, {"sv", "Öppna", "Stäng"}, {"de", "Öffnen", "Schließen"}};
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    for (const auto& c : cases) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(c.language));
+        GlobalExpansionPanelList list(panelsOf({false, true}), {});
+        EXPECT_EQ(list.arrow(0)->accessibleName(), QString::fromUtf8(c.collapsed)) << c.language;
+        EXPECT_EQ(list.arrow(1)->accessibleName(), QString::fromUtf8(c.expanded)) << c.language;
+        list.setExpanded(0, true);
+        list.setExpanded(1, false);
+        EXPECT_EQ(list.arrow(0)->accessibleName(), QString::fromUtf8(c.expanded)) << c.language;
+        EXPECT_EQ(list.arrow(1)->accessibleName(), QString::fromUtf8(c.collapsed)) << c.language;
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 TEST(GlobalFilterListItem, ABubbleShowsFromOneAndALongTitleEndsInAnEllipsis)
