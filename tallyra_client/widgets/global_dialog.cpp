@@ -18,6 +18,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/content_box.h"
+#include "widgets/symbol_icon_view.h"
 #include "widgets/transitions.h"
 
 namespace tallyra {
@@ -61,11 +62,13 @@ GlobalDialogCloseButtonWidget::GlobalDialogCloseButtonWidget(std::function<void(
     : QToolButton(parent), m_color(color.value_or(ThemeManager::instance().palette().ink))
 {
     setObjectName(QStringLiteral("globalDialogClose"));
-    setText(QStringLiteral("✕"));
     setFixedSize(32, 32);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     ControlStyles::dialogCloseButton(this, m_color);
+    // The close symbol of the icon font, in the button's colour.
+    constexpr char32_t kCloseGlyph = 0xE5CD;
+    setButtonGlyph(this, kCloseGlyph, 24);
     connect(this, &QToolButton::clicked, this, [onPressed = std::move(onPressed)] {
         if (onPressed) {
             auto pressed = onPressed;

@@ -94,6 +94,9 @@ TEST_F(DialogFrameTest, HeadersShowTheirIconCloseButtonAndTypeColours)
             EXPECT_EQ(header->closeButton()->color().rgba(), c.foreground);
             EXPECT_EQ(header->closeButton()->size(), QSize(32, 32));
             EXPECT_EQ(header->closeButton()->focusPolicy(), Qt::NoFocus);
+            // The close symbol of the icon font, not a text character.
+            EXPECT_TRUE(header->closeButton()->text().isEmpty());
+            EXPECT_EQ(header->closeButton()->findChildren<QWidget*>(QStringLiteral("buttonGlyph")).size(), 1);
         }
         top()->finish();
         test::runTask(std::move(task));
