@@ -179,7 +179,7 @@ QCoro::Task<void> GlobalPdfViewerDialog::open(const QWidget* context, Base64Enco
     row->addWidget(new PdfFileNameLabel(file.filename), 1);
     if (onEmail) {
         auto* email = GlobalButtonSecondary::withShortcutHint(
-            emailAction->label, onEmail, ShortcutConfig(Qt::Key_E, true), {.icon = QStringLiteral("✉")});
+            emailAction->label, onEmail, ShortcutConfig(Qt::Key_E, true), {.symbol = kPdfEmailGlyph});
         email->setObjectName(QStringLiteral("pdfViewerEmail"));
         row->addSpacing(16);
         row->addWidget(email);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPrintDialog>
@@ -22,6 +23,7 @@
 #include "widgets/loading_overlay.h"
 #include "widgets/pdf/pdf_printer.h"
 #include "widgets/pdf/pdf_viewer_dialog.h"
+#include "widgets/symbol_icon_view.h"
 
 using namespace tallyra;
 
@@ -219,7 +221,13 @@ TEST_F(PdfViewerTest, TheEmailActionAndTheOverlayAndAClosedViewer)
         test::runTask(std::move(task));
     }
     auto task = GlobalPdfViewerDialog::open(&window, receipt(), action);
-    ASSERT_NE(top()->findChild<QWidget*>(QStringLiteral("pdfViewerEmail")), nullptr);
+    QWidget* emailButton = top()->findChild<QWidget*>(QStringLiteral("pdfViewerEmail"));
+    ASSERT_NE(emailButton, nullptr);
+    // The outlined e-mail symbol of the icon font, not a text character beside the label.
+    auto* symbol = emailButton->findChild<SymbolIconView*>(QStringLiteral("buttonSymbol"));
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->codePoint(), char32_t(0xE0BE));
+    EXPECT_EQ(emailButton->findChild<QLabel*>(QStringLiteral("buttonIcon")), nullptr);
     test::pumpEvents(20);
     test::screenshot(&window, QStringLiteral("pdf_viewer_with_email"));
     test::tap(Qt::Key_E, Qt::ControlModifier);
