@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <optional>
 
 #include "core/enums/order_enums.h"
 #include "core/extensions/string_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
+#include "core/theme/symbol_icon.h"
 #include "data/models/auth/device_user.h"
 #include "l10n/app_localizations.h"
 #include "widgets/styled_text.h"
@@ -18,6 +20,9 @@
 namespace tallyra {
 
 namespace {
+
+// The backspace symbol of the icon font.
+constexpr char32_t kNumpadBackspaceGlyph = 0xE14A;
 
 // One round key of the number pad; it never takes the focus (the keyboard types digits itself).
 class TouchNumpadKey : public QAbstractButton {
@@ -41,9 +46,14 @@ protected:
         const QColor key = ColorUtils::withDarkOverlay(c.background, Emphasis::focus);
         p.setBrush(isDown() && m_pad->keysEnabled() ? ColorUtils::withDarkOverlay(key, Emphasis::focus) : key);
         p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        QFont f = m_icon ? font() : ThemeManager::instance().theme().textTheme.headlineMedium.toFont();
-        if (m_icon)
-            f.setPixelSize(24);
+        QFont f = ThemeManager::instance().theme().textTheme.headlineMedium.toFont();
+        if (m_icon) {
+            // Without the icon font the key stays blank rather than show a stray character.
+            const std::optional<QFont> symbols = symbolIconFont(24);
+            if (!symbols)
+                return;
+            f = *symbols;
+        }
         p.setFont(f);
         p.setPen(m_pad->keyForeground());
         p.drawText(rect(), Qt::AlignCenter, m_glyph);
@@ -167,7 +177,7 @@ GlobalTouchNumpadWidget::GlobalTouchNumpadWidget(std::function<void(int)> onNumb
         else
             grid->addWidget(key, (value - 1) / 3, (value - 1) % 3);
     }
-    auto* back = new TouchNumpadKey(QStringLiteral("⌫"), true, this);
+    auto* back = new TouchNumpadKey(QString::fromUcs4(&kNumpadBackspaceGlyph, 1), true, this);
     back->setObjectName(QStringLiteral("numpadBack"));
     connect(back, &QAbstractButton::clicked, this, [this] {
         if (m_enabled && m_onBack)

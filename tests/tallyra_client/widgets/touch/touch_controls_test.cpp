@@ -34,9 +34,12 @@ TEST(TouchNumpad, ReportsDigitsAndBackspaceOnlyWhileEnabled)
     QTest::mouseClick(pad.backKey(), Qt::LeftButton);
     EXPECT_EQ(digits, (QList<int>{1, 0, 9, 5}));
     EXPECT_EQ(backs, 1);
-    // No key for anything but the ten digits and back.
+    // No key for anything but the ten digits and back; back is the backspace symbol of the
+    // icon font, not a text character.
+    const char32_t backspace = 0xE14A;
+    EXPECT_EQ(pad.backKey()->text(), QString::fromUcs4(&backspace, 1));
     for (auto* key : pad.keys())
-        EXPECT_TRUE(key->text() == QStringLiteral("⌫") || (key->text().size() == 1 && key->text().at(0).isDigit()))
+        EXPECT_TRUE(key == pad.backKey() || (key->text().size() == 1 && key->text().at(0).isDigit()))
             << key->text().toStdString();
     EXPECT_EQ(pad.digitKey(10), nullptr);
     EXPECT_EQ(pad.digitKey(-1), nullptr);
