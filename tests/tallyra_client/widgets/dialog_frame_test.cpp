@@ -97,6 +97,8 @@ TEST_F(DialogFrameTest, HeadersShowTheirIconCloseButtonAndTypeColours)
             // The close symbol of the icon font, not a text character.
             EXPECT_TRUE(header->closeButton()->text().isEmpty());
             EXPECT_EQ(header->closeButton()->findChildren<QWidget*>(QStringLiteral("buttonGlyph")).size(), 1);
+            EXPECT_EQ(header->closeButton()->palette().color(QPalette::ButtonText).rgba(), c.foreground)
+                << "the symbol is drawn in the button's colour";
         }
         top()->finish();
         test::runTask(std::move(task));
