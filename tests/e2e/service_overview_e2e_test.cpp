@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include "features/navigation/app_menu_items.h"
@@ -113,6 +114,7 @@ TEST_F(ServiceOverviewEndToEnd, TheOverviewCountsTheStoresCasesAndOpensPastReady
     ASSERT_TRUE(test::pumpUntil([&] { return inbox->bubble(); }, 10000));
     EXPECT_EQ(inbox->bubble()->text(), QStringLiteral("14"));
     ASSERT_TRUE(test::pumpUntil([&] { return overview->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    const QPointer<QWidget> focusedBefore = QApplication::focusWidget();
     test::tap(Qt::Key_I, Qt::ControlModifier);
     ServiceInboxView* inboxView = nullptr;
     ASSERT_TRUE(test::pumpUntil(
@@ -123,6 +125,9 @@ TEST_F(ServiceOverviewEndToEnd, TheOverviewCountsTheStoresCasesAndOpensPastReady
         10000));
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }, 5000));
+    // Closed, it gives the focus back to the row that had it.
+    ASSERT_TRUE(test::pumpUntil([&] { return focusedBefore && QApplication::focusWidget() == focusedBefore; }, 5000));
+    test::pumpEvents(50);
 
     // Enter on "Past estimated ready" opens the workspace on that list with the bar.
     auto* past = overview->findChild<ServiceOverviewRowWidget*>(QStringLiteral("ServiceOverviewRow-workspace.open.past-ready"));
