@@ -2,34 +2,18 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 
 #include "standin/server.h"
 
-namespace {
-// Writing labels as PDF paints text, which needs Qt's GUI part; otherwise the stand-in stays a
-// console program.
-bool asksForPrintDir(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--print-dir", 11) == 0)
-            return true;
-    return false;
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QCoreApplication> app;
-    if (asksForPrintDir(argc, argv)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    // A GUI application on the offscreen platform: the labels, the printed pages and the PDF papers
+    // of service cases are drawn with Qt's painter, which needs its fonts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tallyra-standin"));
 
     QCommandLineParser parser;
@@ -76,7 +60,7 @@ int main(int argc, char** argv)
                                          QStringLiteral("The most service orders one spreadsheet export holds."),
                                          QStringLiteral("count"), QStringLiteral("100000"));
     parser.addOption(exportLimitOption);
-    parser.process(*app);
+    parser.process(app);
 
     bool ttlOk = false;
     const qint64 ttl = parser.value(ttlOption).toLongLong(&ttlOk);

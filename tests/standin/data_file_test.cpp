@@ -120,6 +120,36 @@ TEST(StandinDataFile, KeepsALinkedPcAcrossRunsUntilReset)
     EXPECT_EQ(after.call("GET", "/device", device).first, 401);
 }
 
+// The program itself draws a case's paper: a PDF needs Qt's fonts, which a console program lacks
+// (it ended the program, and every call after it failed as if the network was gone).
+TEST(StandinDataFile, TheProgramDrawsACasesPaperAsAPdf)
+{
+    if (qEnvironmentVariableIsEmpty("TALLYRA_STANDIN"))
+        GTEST_SKIP() << "TALLYRA_STANDIN is not set";
+    Program p({});
+    ASSERT_FALSE(p.url().isEmpty());
+    const auto [linkStatus, link] = p.call("POST", "/device/DEMO1234/link", {}, linkBody());
+    ASSERT_EQ(linkStatus, 200);
+    const QByteArray device = "Bearer " + QByteArray::fromStdString(link.value("token", ""));
+    const auto [accountStatus, account] =
+        p.call("POST", "/account", device, R"({"userCode":"1001","password":"demo1001"})");
+    ASSERT_EQ(accountStatus, 200);
+    const QByteArray access = "Bearer " + QByteArray::fromStdString(account.value("accessToken", ""));
+    for (const char* type : {"INTAKE_CONFIRMATION", "DAMAGE_REPORT"}) {
+        SCOPED_TRACE(type);
+        const auto [status, file] =
+            p.call("GET",
+                   QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-demo-1/reports?type=%1")
+                       .arg(QLatin1String(type)),
+                   access);
+        ASSERT_EQ(status, 200) << file.dump();
+        const QByteArray pdf = QByteArray::fromBase64(QByteArray::fromStdString(file.value("content", "")));
+        EXPECT_TRUE(pdf.startsWith("%PDF")) << pdf.left(16).constData();
+    }
+    EXPECT_EQ(p.process().state(), QProcess::Running);
+    EXPECT_EQ(p.call("GET", "/health").first, 200) << "the program still answers";
+}
+
 TEST(StandinDataFile, AFileThatHoldsNoStoreIsLeftAlone)
 {
     if (qEnvironmentVariableIsEmpty("TALLYRA_STANDIN"))
