@@ -297,6 +297,7 @@ QByteArray reportPdf(const Json& serviceOrder, const std::string& type, const QL
         lines << paperQText(serviceOrder, "serviceTypeName") << paperQText(serviceOrder, "productName")
               << paperQText(serviceOrder, "serialNumber") << paperQText(serviceOrder, "description");
     lines << paperQText(serviceOrder, "title") << QStringLiteral("Bilder: %1").arg(photos.size());
+    lines.removeAll(QString());
     for (const QString& line : lines) {
         p.drawText(56, y, line);
         y += 20;
