@@ -41,6 +41,7 @@
 #include "widgets/buttons.h"
 #include "widgets/elided_label.h"
 #include "widgets/error_view.h"
+#include "widgets/tween.h"
 #include "widgets/flow_layout.h"
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
@@ -482,8 +483,26 @@ public:
             if (bottom > value + view)
                 value = bottom - view;
         }
-        bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+        scrollTo(value);
     }
+    // Scrolls to the value in 100 ms on the app clock; a new target midway goes on from where it is.
+    void scrollTo(int value)
+    {
+        QScrollBar* bar = verticalScrollBar();
+        value = std::clamp(value, bar->minimum(), bar->maximum());
+        if (!m_scroll) {
+            m_scroll = new ClockTween(kScrollMs, QEasingCurve::Linear, bar->value(), this);
+            connect(m_scroll, &ClockTween::valueChanged, this,
+                    [this](double v) { verticalScrollBar()->setValue(qRound(v)); });
+        }
+        if (!m_scroll->isRunning()) {
+            if (value == bar->value())
+                return;
+            m_scroll->jumpTo(bar->value());
+        }
+        m_scroll->animateTo(value);
+    }
+    static constexpr int kScrollMs = 100;
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -497,6 +516,7 @@ private:
     QWidget* m_content;
     QList<ServiceOrderWeekCardWidget*> m_cards;
     int m_placedWidth = -1;
+    ClockTween* m_scroll = nullptr;
 };
 
 // The grid's keys: before the focused control and the arrows' default traversal.
@@ -1001,7 +1021,7 @@ void ServiceOrdersWeekView::focusPosition(Position position, Scroll scroll)
     if (position.row == -1 || cards.isEmpty()) {
         m_dayNodes[day]->requestFocus();
         if (ServiceOrdersWeekColumn* column = m_columnViews.value(day))
-            column->verticalScrollBar()->setValue(0);
+            column->scrollTo(0);
         return;
     }
     ServiceOrderWeekCardWidget* card = cards[std::min(std::max(position.row, 0), int(cards.size()) - 1)];

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/state/completer.h"
@@ -212,6 +213,45 @@ TEST_F(ServiceOrdersWeekViewTest, ArrowsMoveThroughTheGridAndUpOnAHeaderIsLeftAl
     test::tap(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_NE(at(), (Position{1, 1}));
     test::screenshot(view, "service_orders_week_focused_card");
+}
+
+// A card below the view: the focus is there at once, and its column scrolls to show it over 100 ms.
+TEST_F(ServiceOrdersWeekViewTest, ACardBelowTheViewIsScrolledToOverAHundredMilliseconds)
+{
+    QList<WeekCase> tuesday;
+    for (int i = 0; i < 14; ++i)
+        tuesday.append({std::to_string(100 + i), "2026-01-06T14:00:00.000Z"});
+    show();
+    read(tuesday);
+    QScrollBar* bar = view->columnScrollArea(1)->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the day's cards are taller than its column";
+    view->cardsOf(1).first()->setFocus();
+    settle();
+    int row = 0;
+    while (bar->value() == 0 && row < 13) {
+        test::tap(Qt::Key_Down);
+        ++row;
+        EXPECT_EQ(at(), (Position{1, row})) << "the focus moves at once";
+        clock->advance(120);
+        test::pumpEvents(10);
+    }
+    ASSERT_GT(bar->value(), 0) << "a card below the view scrolls its column";
+    // The next one below: halfway through the 100 ms the column is on its way, then it shows the card.
+    const int from = bar->value();
+    test::tap(Qt::Key_Down);
+    ++row;
+    EXPECT_EQ(at(), (Position{1, row}));
+    clock->advance(50);
+    test::pumpEvents(10);
+    const int midway = bar->value();
+    clock->advance(70);
+    test::pumpEvents(10);
+    const int landed = bar->value();
+    EXPECT_GT(midway, from);
+    EXPECT_LT(midway, landed);
+    QWidget* card = view->cardsOf(1).at(row);
+    EXPECT_LE(card->y() + card->height(), landed + view->columnScrollArea(1)->viewport()->height())
+        << "down scrolls only as far as the card's bottom";
 }
 
 TEST_F(ServiceOrdersWeekViewTest, RightOnASundayCardReadsNextWeekWithMondaysHeaderFocused)
