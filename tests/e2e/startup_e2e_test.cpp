@@ -125,6 +125,10 @@ TEST_F(StartupEndToEnd, NewPcLinksWithTheDemoCodeAndRestartsThroughTheConnecting
             << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
         test::screenshot(&run.window(), QStringLiteral("e2e_linked"));
         EXPECT_TRUE(run.device().hasOnboardingData());
+        // The link's tokens may take the PC past onboarding before the device's own record (its
+        // store and till) is read and kept: wait for that.
+        EXPECT_TRUE(test::pumpUntil(
+            [&] { return run.device().currentOnboardingData().storeName == QStringLiteral("Storgata"); }, 10000));
         EXPECT_EQ(run.device().currentOnboardingData().storeName, QStringLiteral("Storgata"));
         EXPECT_EQ(run.device().currentOnboardingData().tillName, QStringLiteral("Kasse 1"));
 
