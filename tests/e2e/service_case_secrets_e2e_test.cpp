@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -112,10 +113,12 @@ protected:
     }
     void typePin(ServiceOrderCaseSecretPinView* view, const QString& pin)
     {
+        // A right PIN closes the dialog and its view goes: watched through a guard, never read after.
+        const QPointer<ServiceOrderCaseSecretPinView> guard(view);
         view->pinField()->field()->editor()->setFocus();
         test::typeText(pin);
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return !view->isRevealing(); }, 30000));
+        ASSERT_TRUE(test::pumpUntil([&] { return !guard || !guard->isRevealing(); }, 30000));
         test::settle();
     }
 
