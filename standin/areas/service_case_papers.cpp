@@ -12,6 +12,7 @@
 #include "standin/areas/areas.h"
 #include "standin/areas/service_cases.h"
 #include "standin/call.h"
+#include "standin/json_text.h"
 #include "standin/server.h"
 #include "standin/store.h"
 #include "tallyra_api/wire/date_time.h"
@@ -38,14 +39,6 @@ const QString kCaseReports = QStringLiteral("serviceOrderReports");
 const QString kCaseDocumentEmails = QStringLiteral("serviceOrderDocumentEmails");
 const QString kNotifications = QStringLiteral("notifications");
 const QString kDocumentTemplate = QStringLiteral("EMAIL_SERVICE_DOCUMENT_SENT");
-
-std::string paperText(const Json& row, const char* key)
-{
-    const auto it = row.find(key);
-    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-QString paperQText(const Json& row, const char* key) { return QString::fromStdString(paperText(row, key)); }
 
 std::string nowText(Call& call) { return api::DateTime::fromQDateTime(call.now()).toIsoString(); }
 
@@ -77,7 +70,7 @@ Json caseAssetEntry(const Json& asset)
 // Every case the asset is linked to lists it as it is now (or no more, when removed).
 void casesFollowAsset(Call& call, const Json& asset, bool removed)
 {
-    const std::string uid = paperText(asset, "assetUid");
+    const std::string uid = jsonText(asset, "assetUid");
     for (const Json& caseUid : asset.value("serviceOrderUids", Json::array())) {
         if (!caseUid.is_string())
             continue;
@@ -89,7 +82,7 @@ void casesFollowAsset(Call& call, const Json& asset, bool removed)
             assets = Json::array();
         bool found = false;
         for (auto it = assets.begin(); it != assets.end(); ++it) {
-            if (paperText(*it, "assetUid") != uid)
+            if (jsonText(*it, "assetUid") != uid)
                 continue;
             found = true;
             if (removed)
@@ -115,8 +108,8 @@ Json assetAnswerOf(const Json& asset)
 
 Answer createAsset(Call& call)
 {
-    const QString assetUid = paperQText(call.body, "assetUid").trimmed();
-    const std::string name = QString::fromStdString(paperText(call.body, "name")).trimmed().toStdString();
+    const QString assetUid = jsonQText(call.body, "assetUid").trimmed();
+    const std::string name = QString::fromStdString(jsonText(call.body, "name")).trimmed().toStdString();
     if (assetUid.isEmpty())
         throw Refusal::badRequest(QStringLiteral("assetUid is required"));
     if (name.empty())
@@ -166,7 +159,7 @@ Answer uploadAsset(Call& call)
     if (call.user)
         asset["lastModifiedBy"] = call.user->displayName().toStdString();
     call.store.table(kAssetContents)
-        .put(paperQText(asset, "assetUid"), Json{{"base64", bytes.toBase64().toStdString()}});
+        .put(jsonQText(asset, "assetUid"), Json{{"base64", bytes.toBase64().toStdString()}});
     casesFollowAsset(call, asset, false);
     return jsonAnswer(assetAnswerOf(asset));
 }
@@ -175,7 +168,7 @@ Answer updateAsset(Call& call)
 {
     Json& asset = assetOfPath(call);
     if (call.body.contains("name")) {
-        const std::string name = QString::fromStdString(paperText(call.body, "name")).trimmed().toStdString();
+        const std::string name = QString::fromStdString(jsonText(call.body, "name")).trimmed().toStdString();
         if (name.empty())
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidName"), QStringLiteral("The name cannot be empty"));
         asset["name"] = name;
@@ -193,7 +186,7 @@ Answer deleteAsset(Call& call)
 {
     const Json asset = assetOfPath(call);
     casesFollowAsset(call, asset, true);
-    const QString uid = paperQText(asset, "assetUid");
+    const QString uid = jsonQText(asset, "assetUid");
     call.store.table(kAssets).remove(uid);
     call.store.table(kAssetContents).remove(uid);
     return emptyAnswer(200);
@@ -202,7 +195,7 @@ Answer deleteAsset(Call& call)
 Answer downloadAsset(Call& call)
 {
     const Json& asset = assetOfPath(call);
-    const QString uid = paperQText(asset, "assetUid");
+    const QString uid = jsonQText(asset, "assetUid");
     const Json* content = call.store.table(kAssetContents).find(uid);
     if (!content)
         throw Refusal::notFound(QStringLiteral("The asset has no file"));
@@ -212,8 +205,8 @@ Answer downloadAsset(Call& call)
                                 : 1}});
     Q_UNUSED(counted);
     Answer a;
-    a.body = QByteArray::fromBase64(QByteArray::fromStdString(paperText(*content, "base64")));
-    a.contentType = QByteArray::fromStdString(paperText(asset, "mimeType"));
+    a.body = QByteArray::fromBase64(QByteArray::fromStdString(jsonText(*content, "base64")));
+    a.contentType = QByteArray::fromStdString(jsonText(asset, "mimeType"));
     if (a.contentType.isEmpty())
         a.contentType = "application/octet-stream";
     return a;
@@ -222,8 +215,8 @@ Answer downloadAsset(Call& call)
 Answer printServiceOrder(Call& call)
 {
     Json& serviceOrder = caseToWrite(call);
-    const QString printerUid = paperQText(call.body, "printerUid");
-    const std::string type = paperText(call.body, "type");
+    const QString printerUid = jsonQText(call.body, "printerUid");
+    const std::string type = jsonText(call.body, "type");
     if (type != "INTAKE_SLIP" && type != "LABEL")
         throw Refusal::badRequest(QStringLiteral("type must be INTAKE_SLIP or LABEL"));
     const Json* printer = call.store.table(QStringLiteral("printers")).find(printerUid);
@@ -238,7 +231,7 @@ Answer printServiceOrder(Call& call)
                                      QStringLiteral("The printer cannot print this paper"));
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     call.store.table(kCasePrints)
-        .insertNew(uid, Json{{"serviceOrderUid", paperText(serviceOrder, "serviceOrderUid")},
+        .insertNew(uid, Json{{"serviceOrderUid", jsonText(serviceOrder, "serviceOrderUid")},
                              {"type", type},
                              {"printerUid", printerUid.toStdString()},
                              {"printedAt", nowText(call)}});
@@ -261,14 +254,14 @@ QList<QImage> reportPhotos(Call& call, const Json& serviceOrder, const QStringLi
     for (const QString& uid : assetUids) {
         bool listed = false;
         for (const Json& a : serviceOrder.value("assets", Json::array()))
-            listed = listed || paperQText(a, "assetUid") == uid;
+            listed = listed || jsonQText(a, "assetUid") == uid;
         if (!listed)
             throw Refusal::unprocessable(QStringLiteral("ErrAssetNotOnServiceOrder"),
                                          QStringLiteral("The photo is not on this service order"));
         const Json* content = call.store.table(kAssetContents).find(uid);
         QImage image;
         if (content)
-            image.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(paperText(*content, "base64"))));
+            image.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(jsonText(*content, "base64"))));
         if (!image.isNull())
             out.append(image);
     }
@@ -290,13 +283,13 @@ QByteArray reportPdf(const Json& serviceOrder, const std::string& type, const QL
     p.setFont(font);
     int y = 56;
     QStringList lines{QString::fromLatin1(documentTitle(type)),
-                      QStringLiteral("Serviceordre %1").arg(paperQText(serviceOrder, "serviceNumber")),
-                      paperQText(serviceOrder, "customerName")};
+                      QStringLiteral("Serviceordre %1").arg(jsonQText(serviceOrder, "serviceNumber")),
+                      jsonQText(serviceOrder, "customerName")};
     // The intake confirmation names the unit and what was reported.
     if (type == "INTAKE_CONFIRMATION")
-        lines << paperQText(serviceOrder, "serviceTypeName") << paperQText(serviceOrder, "productName")
-              << paperQText(serviceOrder, "serialNumber") << paperQText(serviceOrder, "description");
-    lines << paperQText(serviceOrder, "title") << QStringLiteral("Bilder: %1").arg(photos.size());
+        lines << jsonQText(serviceOrder, "serviceTypeName") << jsonQText(serviceOrder, "productName")
+              << jsonQText(serviceOrder, "serialNumber") << jsonQText(serviceOrder, "description");
+    lines << jsonQText(serviceOrder, "title") << QStringLiteral("Bilder: %1").arg(photos.size());
     lines.removeAll(QString());
     for (const QString& line : lines) {
         p.drawText(56, y, line);
@@ -337,12 +330,12 @@ Answer getServiceOrderReportAsPdf(Call& call)
         uids.push_back(uid.toStdString());
     call.store.table(kCaseReports)
         .insertNew(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                   Json{{"serviceOrderUid", paperText(serviceOrder, "serviceOrderUid")},
+                   Json{{"serviceOrderUid", jsonText(serviceOrder, "serviceOrderUid")},
                         {"type", type},
                         {"assetUids", uids},
                         {"photos", photos.size()},
                         {"readAt", nowText(call)}});
-    const std::string number = paperText(serviceOrder, "serviceNumber");
+    const std::string number = jsonText(serviceOrder, "serviceNumber");
     return jsonAnswer(Json{{"content", pdf.toBase64().toStdString()},
                            {"contentType", "application/pdf"},
                            {"filename", "service-" + number + ".pdf"}});
@@ -351,8 +344,8 @@ Answer getServiceOrderReportAsPdf(Call& call)
 Answer emailServiceOrderReport(Call& call)
 {
     Json& serviceOrder = caseToRead(call);
-    const std::string type = paperText(call.body, "type");
-    const std::string email = QString::fromStdString(paperText(call.body, "email")).trimmed().toStdString();
+    const std::string type = jsonText(call.body, "type");
+    const std::string email = QString::fromStdString(jsonText(call.body, "email")).trimmed().toStdString();
     if (type != "INTAKE_CONFIRMATION" && type != "SERVICE_SUMMARY" && type != "DAMAGE_REPORT")
         throw Refusal::badRequest(QStringLiteral("Unknown document type"));
     if (email.empty() || email.find('@') == std::string::npos)
@@ -360,7 +353,7 @@ Answer emailServiceOrderReport(Call& call)
     const Json* settings = call.store.table(QStringLiteral("serviceSettings")).find(call.store.tenantUid());
     if (settings && settings->value("serviceMessagesPaused", false))
         throw Refusal::conflict(QStringLiteral("ErrMessagesPaused"), QStringLiteral("Meldinger er satt på pause"));
-    const QString caseStoreUid = paperQText(serviceOrder, "storeUid");
+    const QString caseStoreUid = jsonQText(serviceOrder, "storeUid");
     bool storeHasEmail = false;
     for (const StandinShop& shop : call.store.stores)
         if (shop.store.storeUid == caseStoreUid)
@@ -371,8 +364,8 @@ Answer emailServiceOrderReport(Call& call)
     const QString language = call.store.tenant.languageCode;
     bool hasText = false;
     for (const auto& [uid, row] : call.store.table(QStringLiteral("transactionTemplates")).rows())
-        if (paperQText(row, "type") == kDocumentTemplate && paperQText(row, "language") == language &&
-            !paperQText(row, "template").trimmed().isEmpty())
+        if (jsonQText(row, "type") == kDocumentTemplate && jsonQText(row, "language") == language &&
+            !jsonQText(row, "template").trimmed().isEmpty())
             hasText = true;
     if (!hasText)
         throw Refusal::unprocessable(QStringLiteral("ErrTemplateNotFound"),
@@ -388,13 +381,13 @@ Answer emailServiceOrderReport(Call& call)
     const Json notification{{"messageType", "EMAIL"},
                             {"recipient", email},
                             {"message", std::string(documentTitle(type))},
-                            {"subject", std::string(documentTitle(type)) + " " + paperText(serviceOrder, "serviceNumber")},
+                            {"subject", std::string(documentTitle(type)) + " " + jsonText(serviceOrder, "serviceNumber")},
                             {"state", "COMPLETE"},
                             {"errorText", ""},
                             {"notificationUid", notificationUid},
-                            {"customerUid", paperText(serviceOrder, "customerUid")},
+                            {"customerUid", jsonText(serviceOrder, "customerUid")},
                             {"orderUid", ""},
-                            {"serviceOrderUid", paperText(serviceOrder, "serviceOrderUid")},
+                            {"serviceOrderUid", jsonText(serviceOrder, "serviceOrderUid")},
                             {"serviceEventUid", ""},
                             {"tenantUserUid", who},
                             {"supplierUid", ""},
@@ -413,7 +406,7 @@ Answer emailServiceOrderReport(Call& call)
         uids.push_back(uid.toStdString());
     call.store.table(kCaseDocumentEmails)
         .insertNew(QString::fromStdString(notificationUid),
-                   Json{{"serviceOrderUid", paperText(serviceOrder, "serviceOrderUid")},
+                   Json{{"serviceOrderUid", jsonText(serviceOrder, "serviceOrderUid")},
                         {"type", type},
                         {"email", email},
                         {"assetUids", uids},

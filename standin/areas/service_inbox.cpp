@@ -8,6 +8,7 @@
 #include "standin/areas/areas.h"
 #include "standin/body_check.h"
 #include "standin/call.h"
+#include "standin/json_text.h"
 #include "standin/paging.h"
 #include "standin/request.h"
 #include "standin/server.h"
@@ -21,12 +22,6 @@ namespace tallyra::standin {
 namespace {
 
 using service_inbox::kNotifications;
-
-std::string inboxText(const Json& row, const char* key)
-{
-    const auto it = row.find(key);
-    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 const StandinUser& inboxUser(const Call& call)
 {
@@ -47,18 +42,18 @@ QList<Json> ownLines(Call& call, bool unreadOnly)
     const std::string user = inboxUser(call).tenantUserUid.toStdString();
     QList<Json> lines;
     for (const auto& [uid, row] : call.store.table(kNotifications).rows()) {
-        if (inboxText(row, "tenantUserUid") != user)
+        if (jsonText(row, "tenantUserUid") != user)
             continue;
         if (unreadOnly && row.contains("readAt") && !row["readAt"].is_null())
             continue;
         lines.append(row);
     }
     std::stable_sort(lines.begin(), lines.end(), [](const Json& a, const Json& b) {
-        const std::optional<api::DateTime> at = api::DateTime::parse(inboxText(a, "createdAt"));
-        const std::optional<api::DateTime> bt = api::DateTime::parse(inboxText(b, "createdAt"));
+        const std::optional<api::DateTime> at = api::DateTime::parse(jsonText(a, "createdAt"));
+        const std::optional<api::DateTime> bt = api::DateTime::parse(jsonText(b, "createdAt"));
         if (at != bt)
             return bt < at;
-        return inboxText(b, "serviceUserNotificationUid") < inboxText(a, "serviceUserNotificationUid");
+        return jsonText(b, "serviceUserNotificationUid") < jsonText(a, "serviceUserNotificationUid");
     });
     return lines;
 }
@@ -67,7 +62,7 @@ Json& ownLine(Call& call)
 {
     const std::string user = inboxUser(call).tenantUserUid.toStdString();
     Json* row = call.store.table(kNotifications).find(call.path(QStringLiteral("serviceUserNotificationUid")));
-    if (!row || inboxText(*row, "tenantUserUid") != user)
+    if (!row || jsonText(*row, "tenantUserUid") != user)
         throw Refusal::notFound(QStringLiteral("No such notification"));
     return *row;
 }
@@ -118,7 +113,7 @@ Answer markAllServiceUserNotificationsRead(Call& call)
     Table& table = call.store.table(kNotifications);
     QStringList unread;
     for (const auto& [uid, row] : table.rows())
-        if (inboxText(row, "tenantUserUid") == user && isUnread(row))
+        if (jsonText(row, "tenantUserUid") == user && isUnread(row))
             unread.append(uid);
     for (const QString& uid : unread)
         (*table.find(uid))["readAt"] = now;
@@ -135,7 +130,7 @@ Json addNotification(StandinStore& store, const QString& tenantUserUid, Json not
         throw Refusal::notFound(QStringLiteral("No user %1").arg(tenantUserUid));
     if (!notification.is_object())
         throw Refusal::badRequest(QStringLiteral("expected an object"));
-    QString uid = QString::fromStdString(inboxText(notification, "serviceUserNotificationUid"));
+    QString uid = QString::fromStdString(jsonText(notification, "serviceUserNotificationUid"));
     if (uid.isEmpty())
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     notification["serviceUserNotificationUid"] = uid.toStdString();

@@ -11,6 +11,7 @@
 #include "core/enums/product_enums_x.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
+#include "widgets/banner.h"
 
 namespace tallyra {
 
@@ -124,6 +125,21 @@ PurchaseOrderListenerReaction purchaseOrderOpenListenerReaction(const PurchaseOr
     return r;
 }
 
+void PurchaseOrderListenerReaction::applyOverlayAndBanners(QWidget* owner,
+                                                           std::unique_ptr<LoadingOverlayHold>& hold) const
+{
+    if (overlay && !hold && owner)
+        hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(owner)->hold());
+    else if (!overlay)
+        hold.reset();
+    for (const PurchaseOrderListenerBanner& b : banners) {
+        if (b.error)
+            GlobalBanner::showErrorBanner(b.text);
+        else
+            GlobalBanner::showSuccessBanner(b.text);
+    }
+}
+
 PurchaseOrderOpenCubitListener::PurchaseOrderOpenCubitListener(QWidget* owner,
                                                                const std::shared_ptr<PurchaseOrderOpenCubit>& cubit,
                                                                Options options)
@@ -143,16 +159,7 @@ void PurchaseOrderOpenCubitListener::follow()
     const PurchaseOrderOpenState current = cubit->state();
     const PurchaseOrderOpenState previous = std::exchange(*m_previous, current);
     const PurchaseOrderListenerReaction r = purchaseOrderOpenListenerReaction(previous, current);
-    if (r.overlay && !m_hold && m_owner)
-        m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(m_owner)->hold());
-    else if (!r.overlay)
-        m_hold.reset();
-    for (const PurchaseOrderListenerBanner& b : r.banners) {
-        if (b.error)
-            GlobalBanner::showErrorBanner(b.text);
-        else
-            GlobalBanner::showSuccessBanner(b.text);
-    }
+    r.applyOverlayAndBanners(m_owner, m_hold);
     if (!(previous.promptUpdateSupplierProductPurchasePriceState == current.promptUpdateSupplierProductPurchasePriceState)
         && current.promptUpdateSupplierProductPurchasePriceState.isComplete()
         && current.promptUpdateSupplierProductPurchasePriceState.result && current.supplier.data)

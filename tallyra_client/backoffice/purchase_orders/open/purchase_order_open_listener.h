@@ -14,7 +14,6 @@
 #include "core/state/cubit.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "l10n/app_localizations.h"
-#include "widgets/banner.h"
 #include "widgets/loading_overlay.h"
 
 class QScrollArea;
@@ -44,6 +43,8 @@ struct PurchaseOrderListenerReaction {
     bool operator==(const PurchaseOrderListenerReaction&) const = default;
     // Adds a banner unless it repeats the last one (the banner service shows one at a time).
     void show(bool error, const QString& text);
+    // Holds or releases the owner's loading overlay as the reaction asks, and shows its banners.
+    void applyOverlayAndBanners(QWidget* owner, std::unique_ptr<LoadingOverlayHold>& hold) const;
 };
 
 PurchaseOrderListenerReaction purchaseOrderOpenListenerReaction(const PurchaseOrderOpenState& previous,
@@ -154,16 +155,7 @@ private:
         auto current = cubit->state();
         const auto previous = std::exchange(m_previous, current);
         const PurchaseOrderListenerReaction r = purchaseOrderFormListenerReaction(previous, current);
-        if (r.overlay && !m_hold && m_owner)
-            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(m_owner)->hold());
-        else if (!r.overlay)
-            m_hold.reset();
-        for (const PurchaseOrderListenerBanner& b : r.banners) {
-            if (b.error)
-                GlobalBanner::showErrorBanner(b.text);
-            else
-                GlobalBanner::showSuccessBanner(b.text);
-        }
+        r.applyOverlayAndBanners(m_owner, m_hold);
         if (r.scrollToTop && m_options.scrollToTop)
             m_options.scrollToTop();
         if (r.focusMainAction && m_options.focusSearchField)

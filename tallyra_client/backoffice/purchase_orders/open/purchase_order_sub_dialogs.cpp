@@ -67,6 +67,20 @@ QString poPercentNumber(qint64 hundredths)
 
 api::DateTime poDateTimeOf(const QDateTime& moment) { return api::DateTime::fromQDateTime(moment); }
 
+// A written sub-dialog's outcome: its success banner, then the dialog closes.
+template <class Parts>
+OrderActionOutcome poBannerThenClose(std::weak_ptr<Parts> weak, QString (AppLocalizations::*banner)() const)
+{
+    return OrderActionOutcome([weak, banner] {
+        auto p = weak.lock();
+        if (!p)
+            return;
+        GlobalBanner::showSuccessBanner((AppLocalizations::current().*banner)());
+        if (p->dialog)
+            p->dialog->pop();
+    });
+}
+
 } // namespace
 
 // ---- Freight
@@ -160,14 +174,7 @@ QCoro::Task<void> FreightCostDialog::open(QWidget* context, std::shared_ptr<Purc
     parts->cubit = cubit;
     parts->initial = s.purchaseOrder.data->freight;
     std::weak_ptr<FreightParts> weak = parts;
-    parts->outcome = OrderActionOutcome([weak] {
-        auto p = weak.lock();
-        if (!p)
-            return;
-        GlobalBanner::showSuccessBanner(AppLocalizations::current().freightCostWasUpdated());
-        if (p->dialog)
-            p->dialog->pop();
-    });
+    parts->outcome = poBannerThenClose(weak, &AppLocalizations::freightCostWasUpdated);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("freightCostContent"));
@@ -522,14 +529,7 @@ QCoro::Task<void> DiscountDialog::open(QWidget* context, std::shared_ptr<Purchas
     parts->cubit = cubit;
     parts->discount = std::make_shared<PurchaseOrderDiscountCubit>(*cubit->state().purchaseOrder.data);
     std::weak_ptr<Parts> weak = parts;
-    parts->outcome = OrderActionOutcome([weak] {
-        auto p = weak.lock();
-        if (!p)
-            return;
-        GlobalBanner::showSuccessBanner(AppLocalizations::current().purchaseOrderDiscountWasUpdatedBannerText());
-        if (p->dialog)
-            p->dialog->pop();
-    });
+    parts->outcome = poBannerThenClose(weak, &AppLocalizations::purchaseOrderDiscountWasUpdatedBannerText);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("discountContent"));
@@ -915,14 +915,7 @@ QCoro::Task<void> PurchaseOrderAddressDialog::open(QWidget* context, std::shared
                                                                      cubit->user(), std::move(stores),
                                                                      std::move(purchases));
     std::weak_ptr<Parts> weak = parts;
-    parts->outcome = OrderActionOutcome([weak] {
-        auto p = weak.lock();
-        if (!p)
-            return;
-        GlobalBanner::showSuccessBanner(AppLocalizations::current().addressWasUpdated());
-        if (p->dialog)
-            p->dialog->pop();
-    });
+    parts->outcome = poBannerThenClose(weak, &AppLocalizations::addressWasUpdated);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("addressDialogContent"));
     auto* column = new QVBoxLayout(content);

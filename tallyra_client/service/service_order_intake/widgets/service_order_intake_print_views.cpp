@@ -7,13 +7,10 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
-#include "core/diagnostics/exception_message.h"
-#include "core/files/base64_encoded_file.h"
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
@@ -33,8 +30,6 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/elided_label.h"
-#include "widgets/loading_overlay.h"
-#include "widgets/pdf/pdf_viewer_dialog.h"
 #include "widgets/small_views.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/working_indicator.h"

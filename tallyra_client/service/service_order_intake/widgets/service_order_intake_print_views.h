@@ -28,7 +28,6 @@ class GlobalButton;
 class GlobalCheckboxListTileWidget;
 class GlobalDropDownButtonBase;
 class ServiceOrderIntakeCubit;
-class ServiceRepository;
 struct ServiceIntakeReceiptUnit;
 struct ServiceIntakeUnknownOutcome;
 
