@@ -151,6 +151,9 @@ TEST_F(ServiceOverviewEndToEnd, TheOverviewCountsTheStoresCasesAndOpensPastReady
     auto* bar = qobject_cast<ServiceOrdersOverviewListBarWidget*>(toolbar->overviewListBar());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->title(), label(ServiceBuiltInListENUM::pastReady));
+    // The list bar stands in place of the search field and the filters.
+    EXPECT_TRUE(!workspace->view()->searchField() || !workspace->view()->searchField()->isVisible());
+    EXPECT_FALSE(workspace->view()->activeFilters() && workspace->view()->activeFilters()->isVisible());
     test::pumpEvents(200);
     test::screenshot(&run.window(), QStringLiteral("e2e_service_overview_past_ready"));
 

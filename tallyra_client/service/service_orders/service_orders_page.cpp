@@ -238,7 +238,7 @@ ServiceOrdersView::ServiceOrdersView(std::shared_ptr<ServiceOrdersOptionsCubit> 
     m_filterScope.assignees = std::move(assignees);
     QPointer<ServiceOrdersView> self = this;
     GlobalCallbackShortcuts::attach(this, {ShortcutsHelper::defined().filter.bind([self] {
-                                        if (self && self->m_table)
+                                        if (self && self->m_table && !self->m_overviewList)
                                             self->openFilterDialog(self->m_table);
                                     })});
     renderOptions();
@@ -348,7 +348,15 @@ void ServiceOrdersView::buildShown()
         auto* line = new ServiceOrdersActiveFiltersWidget(m_list, m_options, m_filterScope.assignees);
         line->setContentsMargins(20, 0, 20, 0);
         m_activeFilters = line;
-        column->addWidget(line);
+        // The line shows and hides itself with its criteria; its holder hides it in an overview list.
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("serviceOrdersActiveFiltersHolder"));
+        auto* holderColumn = new QVBoxLayout(holder);
+        holderColumn->setContentsMargins(0, 0, 0, 0);
+        holderColumn->addWidget(line);
+        column->addWidget(holder);
+        if (m_overviewList)
+            holder->hide();
     }
     column->addWidget(buildTable(), 1);
     if (m_weekView)
@@ -364,11 +372,11 @@ QWidget* ServiceOrdersView::buildTable()
     const AppLocalizations& l = AppLocalizations::current();
     ServiceOrdersTable::Options o;
     o.frame.tableHeader = serviceOrdersTableHeader(m_list);
-    o.frame.searchOptions.showSearch = true;
+    o.frame.searchOptions.showSearch = !m_overviewList;
     o.frame.searchOptions.hintText = l.serviceOrdersSearchHintText();
     o.frame.searchOptions.focusNode = m_searchNode;
     QPointer<ServiceOrdersView> self = this;
-    if (m_filterScope.assignees)
+    if (m_filterScope.assignees && !m_overviewList)
         o.frame.filterButton = new ServiceOrdersFilterButtonWidget(m_list, [self](QWidget* context) {
             if (self)
                 self->openFilterDialog(context);
@@ -384,7 +392,8 @@ QWidget* ServiceOrdersView::buildTable()
         spawn(self->m_list->onQuerySubmitted(text), kServiceOrdersPageLog);
     };
     o.frame.padding = QMargins(20, 16, 20, 16);
-    o.frame.showErrorBanner = true;
+    // An overview saved list shows its own failure in place of the table.
+    o.frame.showErrorBanner = !m_overviewSavedList;
     o.actions.onOpen = [](QWidget* context, const ServiceOrder& serviceOrder) {
         return onOpenServiceOrderFromList(context, serviceOrder);
     };
@@ -397,7 +406,15 @@ QWidget* ServiceOrdersView::buildTable()
     };
     o.rowOptions.rowHeight = serviceOrdersRowHeight();
     o.rowOptions.rowHeightFor = [](const ServiceOrder&) { return std::optional<double>(serviceOrdersRowHeight()); };
-    o.emptyStateBuilder = [self](const ServiceOrdersState& state) -> std::optional<ListSearchPageLayoutEmptyState> {
+    const bool overviewList = m_overviewList;
+    o.emptyStateBuilder = [self, overviewList](
+                              const ServiceOrdersState& state) -> std::optional<ListSearchPageLayoutEmptyState> {
+        if (overviewList) {
+            ListSearchPageLayoutEmptyState e;
+            e.title = AppLocalizations::current().serviceOrdersBuiltInListEmpty();
+            e.icon = kServiceOrdersInboxGlyph;
+            return e;
+        }
         // Nothing set: the layout's own empty view.
         if (!state.filter.hasFilters() && state.query.isEmpty())
             return std::nullopt;
@@ -456,6 +473,30 @@ void ServiceOrdersView::onListChanged()
     }
 }
 
+void ServiceOrdersView::setOverviewList(bool shown, bool savedList)
+{
+    if (m_overviewList == shown && m_overviewSavedList == savedList)
+        return;
+    m_overviewList = shown;
+    m_overviewSavedList = savedList;
+    if (m_activeFilters && m_activeFilters->parentWidget())
+        m_activeFilters->parentWidget()->setVisible(!shown);
+    if (m_shape != Shape::shown || !m_table || !m_table->parentWidget())
+        return;
+    auto* column = qobject_cast<QVBoxLayout*>(m_table->parentWidget()->layout());
+    if (!column)
+        return;
+    // A new layout for the list with or without its search row; it measures its rows again.
+    QWidget* old = m_table;
+    const int at = column->indexOf(old);
+    column->removeWidget(old);
+    old->hide();
+    old->deleteLater();
+    column->insertWidget(at, buildTable(), 1);
+    applyNotOffered();
+    applyBrokenNotice();
+}
+
 void ServiceOrdersView::setToolbarWidget(QWidget* toolbar)
 {
     if (m_toolbar == toolbar)
@@ -501,6 +542,15 @@ ServiceOrdersPage::ServiceOrdersPage(ServiceOrderCaseRepositories repositories, 
         },
         m_repositories.service, serviceOrdersPageZone(), m_list->user());
     connect(m_list.get(), &CubitBase::changed, this, &ServiceOrdersPage::onListChangedForWeek);
+    m_listHadSavedList = m_list->state().filter.savedList.has_value();
+    // Dropping the saved list of an overview saved list leaves the overview list.
+    connect(m_list.get(), &CubitBase::changed, this, [this] {
+        const bool hasSavedList = m_list->state().filter.savedList.has_value();
+        const bool dropped = std::exchange(m_listHadSavedList, hasSavedList) && !hasSavedList;
+        if (dropped && m_requestInForce && m_requestInForce->savedList)
+            onOverviewListLeft();
+    });
+    connect(this, &ServiceOrdersPage::overviewListChanged, this, &ServiceOrdersPage::onOverviewListChanged);
     m_view = new ServiceOrdersView(m_options, m_list, m_assignees);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -531,6 +581,13 @@ ServiceOrdersPage::~ServiceOrdersPage()
 }
 
 void ServiceOrdersPage::setToolbarWidget(QWidget* toolbar) { m_view->setToolbarWidget(toolbar); }
+
+void ServiceOrdersPage::onOverviewListChanged()
+{
+    m_view->setOverviewList(m_requestInForce != nullptr, m_requestInForce && m_requestInForce->savedList);
+    if (m_weekView)
+        placeWeekView();
+}
 
 void ServiceOrdersPage::onInboxCaseChanged()
 {

@@ -79,6 +79,10 @@ public:
     void setWeekShown(bool shown);
     // Puts the focus in the search field once the frame is over.
     void focusSearchLater();
+    // A list opened from the overview shows: no search field, filter button, Ctrl+F or line of
+    // active criteria, and its own empty state; the table is built again for it.
+    void setOverviewList(bool shown, bool savedList);
+    bool showsOverviewList() const { return m_overviewList; }
 
 Q_SIGNALS:
     // A read that ran completed on page 1.
@@ -116,6 +120,8 @@ private:
     QPointer<QWidget> m_brokenNotice;
     QPointer<QWidget> m_weekView;
     bool m_weekShown = false;
+    bool m_overviewList = false;
+    bool m_overviewSavedList = false;
     FocusNode* m_searchNode = nullptr;
     TimerHandle m_focusTimer;
 };
@@ -172,6 +178,7 @@ private:
     void onWeekOpened(bool thisWeek);
     void onWeekReset();
     void onListChangedForWeek();
+    void onOverviewListChanged();
     void onOpenRequested();
     void onListRequested(const ServiceOrdersOpenRequestPtr& request);
     void onBuiltInListShown(ServiceBuiltInListENUM list, const QList<QString>& otherStoreUids);
@@ -186,6 +193,8 @@ private:
     ServiceOrdersOpenRequestPtr m_requestInForce;
     ShownView m_shownView = ShownView::list;
     std::optional<ServiceBuiltInListENUM> m_notOffered;
+    // Whether the list's filter held a saved list when last seen.
+    bool m_listHadSavedList = false;
     // The filter and text the week was last given.
     std::optional<std::pair<ServiceOrdersFilter, QString>> m_weekSearch;
     ServiceOrderCaseRepositories m_repositories;

@@ -24,7 +24,7 @@ void ServiceOrdersView::applyBrokenNotice()
 {
     delete m_brokenNotice;
     if (m_table)
-        m_table->setVisible(!m_broken && !m_notOffered);
+        m_table->setVisible(!m_broken && !m_notOffered && !m_weekShown);
     if (!m_broken || !m_table || !m_table->parentWidget())
         return;
     auto* column = qobject_cast<QVBoxLayout*>(m_table->parentWidget()->layout());

@@ -17,6 +17,7 @@
 #include "widgets/buttons.h"
 #include "widgets/elided_label.h"
 #include "widgets/list_tiles.h"
+#include "widgets/table/table.h"
 
 namespace tallyra {
 
@@ -164,11 +165,13 @@ ServiceOrdersSavedListsFailureWidget::ServiceOrdersSavedListsFailureWidget(
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* line = new GlobalElidedLabel(
-        std::move(text), [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); });
+    // At most two lines, shrinking to leave the button its room.
+    const ThemeManager& theme = ThemeManager::instance();
+    auto* line = new GlobalCellTextWidget(std::move(text), 2,
+                                          theme.theme().textTheme.bodySmall.withColor(theme.palette().textMedium));
     line->setObjectName(QStringLiteral("serviceOrdersSavedListsFailureText"));
-    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(line, 1);
+    line->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    row->addWidget(line);
     std::weak_ptr<ServiceOrdersSavedListsCubit> weak = m_savedLists;
     ButtonOptions o;
     o.compact = true;
@@ -182,6 +185,7 @@ ServiceOrdersSavedListsFailureWidget::ServiceOrdersSavedListsFailureWidget(
         o);
     m_retry->setObjectName(QStringLiteral("serviceOrdersSavedListsRetry"));
     row->addWidget(m_retry);
+    row->addStretch(1);
     QPointer<GlobalButton> retry(m_retry);
     connect(m_savedLists.get(), &CubitBase::changed, this, [this, retry] {
         if (retry)

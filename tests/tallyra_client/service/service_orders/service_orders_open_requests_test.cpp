@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -7,6 +9,7 @@
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "features/list_search_page/list_search_page_layout.h"
+#include "service/service_orders/filter/service_orders_filter_dialog.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "support/focus_widgets.h"
@@ -393,6 +396,70 @@ TEST_F(ServiceOrdersOpenRequestsTest, ChoosingThePageInTheMenuReturnsToTheInitia
     page->setOpenRequest(nullptr);
     settle();
     EXPECT_FALSE(page->listCubit()->filter().builtInList);
+}
+
+// The search field and the filter button, as far as shown; the line of active criteria never
+// shows without them.
+bool showsOrdinaryListControls(ServiceOrdersPage* page)
+{
+    ServiceOrdersView* view = page->view();
+    const bool search = view->searchField() && view->searchField()->isVisible();
+    const bool filter = view->table() && view->table()->findChild<ServiceOrdersFilterButtonWidget*>()
+                        && view->table()->findChild<ServiceOrdersFilterButtonWidget*>()->isVisible();
+    const bool criteria = view->activeFilters() && view->activeFilters()->isVisible();
+    EXPECT_EQ(search, filter);
+    if (!search) {
+        EXPECT_FALSE(criteria);
+    }
+    return search && filter;
+}
+
+TEST_F(ServiceOrdersOpenRequestsTest, AnOverviewListHidesTheSearchAndFiltersUntilItsSavedListIsLeftOrDropped)
+{
+    scriptOptions();
+    client->answer = RecordingClient::respond(200, casesPage(0));
+    showPage(requestFor(savedList()));
+    ASSERT_TRUE(page->requestInForce());
+    EXPECT_FALSE(showsOrdinaryListControls(page));
+    // Its own empty line; Ctrl+F opens no filter panel.
+    ASSERT_NE(page->view()->table()->emptyView(), nullptr);
+    QStringList texts;
+    for (const QLabel* label : page->view()->table()->emptyView()->findChildren<QLabel*>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("No service orders in this list right now"))) << texts.join('|').toStdString();
+    page->view()->table()->setFocus();
+    test::tap(Qt::Key_F, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(page->findChild<ServiceOrdersFilterDialog*>(), nullptr);
+    test::screenshot(page, "service_orders_overview_saved_list");
+
+    // "Change filters": the ordinary list with the saved list kept and the search field focused.
+    page->onOverviewListLeft();
+    settle();
+    EXPECT_FALSE(page->requestInForce());
+    EXPECT_TRUE(showsOrdinaryListControls(page));
+    EXPECT_EQ(page->listCubit()->filter().savedList, savedList().savedList);
+    EXPECT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget()
+                                             && page->view()->searchField()->isAncestorOf(QApplication::focusWidget()); }));
+
+    // Shown again from the overview, the saved list goes from the saved lists: the overview list is left.
+    page->setOpenRequest(requestFor(savedList()));
+    settle();
+    ASSERT_TRUE(page->requestInForce());
+    EXPECT_FALSE(showsOrdinaryListControls(page));
+    page->onSavedListsChanged({});
+    settle();
+    EXPECT_FALSE(page->requestInForce());
+    EXPECT_FALSE(page->listCubit()->filter().savedList);
+    EXPECT_TRUE(showsOrdinaryListControls(page));
+
+    // A built-in list from the overview hides them too, and the menu's own entry brings them back.
+    page->setOpenRequest(requestFor(builtIn(ServiceBuiltInListENUM::pastReady)));
+    settle();
+    EXPECT_FALSE(showsOrdinaryListControls(page));
+    page->setOpenRequest(nullptr);
+    settle();
+    EXPECT_TRUE(showsOrdinaryListControls(page));
 }
 
 } // namespace service_orders_open_requests_tests

@@ -23,6 +23,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
+#include "widgets/table/table.h"
 
 using namespace tallyra;
 using tallyra::test::RecordingClient;
@@ -257,6 +258,29 @@ TEST_F(ServiceOrdersOverviewListBarTest, SavedListsThatCouldNotBeReadShowTheirTe
     QTest::mouseClick(retry, Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return toolbar()->savedListsFailure() == nullptr; }));
     EXPECT_TRUE(toolbar()->manageButton()->isVisible());
+}
+
+TEST_F(ServiceOrdersOverviewListBarTest, ALongSavedListsFailureTakesTwoLinesAndLeavesTheButtonItsRoom)
+{
+    scriptOptions();
+    client->script("GET", kBarBase + "savedlists", 500,
+                   R"({"code":"ErrInternal","message":"The saved lists of this tenant could not be read because )"
+                   R"(the service that keeps them is being moved to a new place; lists, counts and cards )"
+                   R"(come back on their own once it is done, which may take a while longer than planned"})");
+    showPage(std::nullopt);
+    ASSERT_TRUE(test::pumpUntil([&] { return toolbar() && toolbar()->savedListsFailure(); }));
+    settle();
+    QWidget* failure = toolbar()->savedListsFailure();
+    auto* text = failure->findChild<GlobalCellTextWidget*>(QStringLiteral("serviceOrdersSavedListsFailureText"));
+    ASSERT_NE(text, nullptr);
+    auto* retry = failure->findChild<GlobalButton*>(QStringLiteral("serviceOrdersSavedListsRetry"));
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(text->lineCountFor(text->width()), 2);
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    // The button follows the text 8 px on, wholly inside the toolbar.
+    EXPECT_EQ(retry->mapTo(failure, QPoint(0, 0)).x(), text->geometry().right() + 1 + 8);
+    EXPECT_TRUE(toolbar()->rect().contains(QRect(retry->mapTo(toolbar(), QPoint(0, 0)), retry->size())));
+    test::screenshot(page, "service_orders_saved_lists_failure_long");
 }
 
 } // namespace service_orders_overview_list_bar_tests
