@@ -279,15 +279,15 @@ void OrderReceiptsView::render()
             }
         // Header and row bodies, whose columns get one width each below.
         QList<QWidget*> bodies;
-        GlobalListItemOptions headerOptions;
-        headerOptions.body = receiptsColumns({receiptsText(l.receipt(), true), receiptsText(l.settledBy(), true),
-                                              receiptsText(l.products(), true), receiptsText(l.payments(), true)});
-        bodies << headerOptions.body;
+        // The column titles, lined up with the rows' bodies and keeping the width of the widest
+        // actions free behind them.
+        GlobalListHeaderOptions headerOptions;
+        headerOptions.columns = receiptsColumns({receiptsText(l.receipt(), true), receiptsText(l.settledBy(), true),
+                                                 receiptsText(l.products(), true), receiptsText(l.payments(), true)});
+        bodies << headerOptions.columns;
         headerOptions.actions = getActions(widest);
-        auto* header = new GlobalListItem(headerOptions);
+        auto* header = new GlobalListHeaderWidget(headerOptions);
         header->setObjectName(QStringLiteral("orderReceiptsHeader"));
-        header->setFocusPolicy(Qt::NoFocus);
-        header->setEnabled(false);
         // Keeps an action's room without showing it (nothing to see, press or focus).
         const auto keepRoomOnly = [](GlobalListItemActionWidget* action) {
             QSizePolicy keep = action->sizePolicy();
@@ -295,9 +295,6 @@ void OrderReceiptsView::render()
             action->setSizePolicy(keep);
             action->hide();
         };
-        // The header only keeps the room of the actions.
-        for (auto* action : header->findChildren<GlobalListItemActionWidget*>())
-            keepRoomOnly(action);
         column->addWidget(header);
         auto* list = new QWidget;
         auto* rows = new QVBoxLayout(list);

@@ -113,6 +113,8 @@ TEST_F(OrderReceiptsTest, TheReceiptsOfAllStoresWithTheirActions)
     QWidget* header = window.findChild<QWidget*>("orderReceiptsHeader");
     EXPECT_EQ(header->findChildren<GlobalListItemActionWidget*>().size(), 2)
         << "the header keeps the room of two actions";
+    // ... but not their height: no empty band stands between the titles and the first row.
+    EXPECT_LT(header->height(), view->rows().at(0)->height() / 2);
     // The columns line up under the header, whatever actions a row has.
     const auto xOf = [&](QWidget* in, const QString& text) {
         for (QLabel* l : in->findChildren<QLabel*>())
