@@ -1,5 +1,6 @@
 #include "service/service_overview/service_overview_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -432,6 +433,8 @@ ServiceOverviewView::ServiceOverviewView(std::shared_ptr<ServiceOverviewCountsCu
     auto* keys = new GlobalKeyboardTraversalWidget(traversal, centre);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("serviceOverviewScroll"));
+    // The rows take the focus, never the scroll view itself.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -439,6 +442,12 @@ ServiceOverviewView::ServiceOverviewView(std::shared_ptr<ServiceOverviewCountsCu
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
+    // The view scrolls to the row that takes the focus, also with the arrow keys.
+    QPointer<QScrollArea> scrollGuard(scroll);
+    connect(qApp, &QApplication::focusChanged, this, [scrollGuard](QWidget*, QWidget* now) {
+        if (scrollGuard && now && scrollGuard->widget() && scrollGuard->widget()->isAncestorOf(now))
+            scrollGuard->ensureWidgetVisible(now, 0, 16);
+    });
 
     if (newCase)
         GlobalCallbackShortcuts::attach(this, {ShortcutsHelper::defined().createNew.bind(newCase)});

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
@@ -242,6 +244,47 @@ TEST_F(ServiceOverviewViewTest, OneColumnBelow880AndTwoFrom880)
     EXPECT_FALSE(view->isTwoColumns());
     EXPECT_FALSE(view->completedGroup()->rowsSideBySide());
     test::screenshot(&window, "service_overview_narrow");
+}
+
+TEST_F(ServiceOverviewViewTest, ArrowKeysScrollTheRowThatTakesTheFocusIntoView)
+{
+    // One column in a low window: the last rows start below the view.
+    show(700, 420);
+    waitForCounts();
+    ASSERT_FALSE(view->isTwoColumns());
+    auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("serviceOverviewScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const auto shownInView = [&](QWidget* w) {
+        const QRect inViewport(scroll->viewport()->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->size());
+        return scroll->viewport()->rect().contains(inViewport);
+    };
+    ASSERT_EQ(focusedRow(), "ServiceOverviewRow-workspace.open.mine");
+    QWidget* last = nullptr;
+    int lowest = 0;
+    QWidget* lowestRow = nullptr;
+    for (int i = 0; i < 30; ++i) {
+        test::tap(Qt::Key_Down);
+        settle();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        // Every Down keeps the focus on a control of the view (never the scroll view itself),
+        // scrolled into view; past the last row it goes round to the top.
+        ASSERT_TRUE(scroll->widget()->isAncestorOf(focused)) << focusedRow().toStdString();
+        EXPECT_TRUE(shownInView(focused)) << focusedRow().toStdString() << " after " << i + 1;
+        // In the scrolled content's own coordinates.
+        const int y = focused->mapTo(scroll->widget(), QPoint(0, 0)).y();
+        if (focused == last || y < lowest || !qobject_cast<ServiceOverviewRowWidget*>(focused))
+            break;
+        lowest = y;
+        lowestRow = focused;
+        last = focused;
+    }
+    // The way down reaches the last group.
+    ASSERT_NE(lowestRow, nullptr);
+    const bool inLastGroups = (view->completedGroup() && view->completedGroup()->isAncestorOf(lowestRow))
+                              || (view->savedListsGroup() && view->savedListsGroup()->isAncestorOf(lowestRow));
+    EXPECT_TRUE(inLastGroups) << lowestRow->objectName().toStdString();
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(ServiceOverviewViewTest, MyListsOnlyWithCardsOrAFailedRead)
