@@ -1,6 +1,7 @@
 #include "core/ui/focus_moves.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QSet>
 #include <limits>
 
@@ -66,6 +67,14 @@ QWidget* standIn(QWidget* from, const QList<QWidget*>& controls)
 
 QRect windowRect(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
 
+// A control the keys moved the focus to is scrolled into view in every scroll view around it.
+void revealFocused(QWidget* target)
+{
+    for (QWidget* w = target->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isAncestorOf(target))
+            area->ensureWidgetVisible(target, 0, 0);
+}
+
 } // namespace
 
 bool moveFocusInOrder(QWidget* from, bool forward)
@@ -87,6 +96,7 @@ bool moveFocusInOrder(QWidget* from, bool forward)
     if (target == current)
         return false;
     target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    revealFocused(target);
     return true;
 }
 
@@ -156,6 +166,7 @@ bool moveFocusInDirection(QWidget* from, FocusDirection direction)
     if (!best)
         return false;
     best->setFocus(Qt::OtherFocusReason);
+    revealFocused(best);
     return true;
 }
 

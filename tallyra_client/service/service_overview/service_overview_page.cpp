@@ -1,6 +1,5 @@
 #include "service/service_overview/service_overview_page.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -442,12 +441,6 @@ ServiceOverviewView::ServiceOverviewView(std::shared_ptr<ServiceOverviewCountsCu
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
-    // The view scrolls to the row that takes the focus, also with the arrow keys.
-    QPointer<QScrollArea> scrollGuard(scroll);
-    connect(qApp, &QApplication::focusChanged, this, [scrollGuard](QWidget*, QWidget* now) {
-        if (scrollGuard && now && scrollGuard->widget() && scrollGuard->widget()->isAncestorOf(now))
-            scrollGuard->ensureWidgetVisible(now, 0, 16);
-    });
 
     if (newCase)
         GlobalCallbackShortcuts::attach(this, {ShortcutsHelper::defined().createNew.bind(newCase)});

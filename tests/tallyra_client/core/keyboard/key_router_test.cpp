@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
@@ -277,6 +279,47 @@ TEST_F(KeyRouterTest, ATraversalListWrapsAtBothEnds)
     const int top2 = window.findChild<QWidget*>("r2")->parentWidget()->geometry().top();
     EXPECT_EQ(top2 - top1 - 1, 12);
     EXPECT_EQ(list->height(), window.findChild<QWidget*>("r3")->parentWidget()->geometry().bottom() + 1);
+}
+
+TEST_F(KeyRouterTest, AControlTheKeysMoveTheFocusToIsScrolledIntoView)
+{
+    // A column of rows in a low scroll view; both modes, down and back up.
+    for (const KeyboardTraversalModeENUM mode : {KeyboardTraversalModeENUM::direction, KeyboardTraversalModeENUM::traversal}) {
+        QWidget window;
+        auto* form = new QWidget;
+        auto* column = new QVBoxLayout(form);
+        QList<QPushButton*> rows;
+        for (int i = 0; i < 12; ++i) {
+            rows << focusButton(qPrintable(QStringLiteral("row%1").arg(i)));
+            rows.back()->setMinimumHeight(40);
+            column->addWidget(rows.back());
+        }
+        KeyboardTraversalOptions o;
+        o.mode = mode;
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(new GlobalKeyboardTraversalWidget(o, form));
+        (new QVBoxLayout(&window))->addWidget(scroll);
+        window.resize(300, 160);
+        test::showActive(&window);
+        const auto shown = [&](QWidget* w) {
+            const QRect r(scroll->viewport()->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->size());
+            return scroll->viewport()->rect().contains(r);
+        };
+        rows.front()->setFocus();
+        for (int i = 1; i < rows.size(); ++i) {
+            test::tap(Qt::Key_Down);
+            ASSERT_EQ(QApplication::focusWidget(), rows.at(i)) << toString(mode).toStdString();
+            EXPECT_TRUE(shown(rows.at(i))) << toString(mode).toStdString() << " row " << i;
+        }
+        EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+        for (int i = rows.size() - 2; i >= 0; --i) {
+            test::tap(Qt::Key_Up);
+            EXPECT_TRUE(shown(rows.at(i))) << toString(mode).toStdString() << " row " << i;
+        }
+        // Back at the first row: at most the column's margin above it stays scrolled away.
+        EXPECT_LT(scroll->verticalScrollBar()->value(), 20);
+    }
 }
 
 TEST_F(KeyRouterTest, HoldShortcutsRevealWhileTheCombinationIsDown)
