@@ -395,7 +395,9 @@ StandinStore StandinStore::demo()
              // ---- The tenant's organisations, which head the store menu of a case's move
              "service_case_move.json",
              // ---- The service inbox: 45 notifications of user 1001 over every type, 14 unread, two of user 1002
-             "service_inbox.json"
+             "service_inbox.json",
+             // ---- Where the serial-numbered battery PP500-1001 has been: received, serviced, returned, counted
+             "serial_history.json"
              // ----
          }) {
         const Json rows = demoFile(name);

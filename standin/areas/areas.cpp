@@ -33,6 +33,8 @@ void registerAllAreas(Operations& operations)
     registerOrderDetailsArea(operations);
     // A product's stock in a warehouse.
     registerWarehouseStockArea(operations);
+    // The warehouses' stock log.
+    registerStockLogsArea(operations);
     // The tenant-wide order search.
     registerOrderSearchArea(operations);
     // ---- Order lines.

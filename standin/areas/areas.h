@@ -35,6 +35,8 @@ void registerPrintersArea(Operations& operations);
 void registerOrderDetailsArea(Operations& operations);
 // One product's stock in one warehouse: reading, changing and moving it.
 void registerWarehouseStockArea(Operations& operations);
+// The stock log of the warehouses and its searches.
+void registerStockLogsArea(Operations& operations);
 // The tenant-wide order search.
 void registerOrderSearchArea(Operations& operations);
 

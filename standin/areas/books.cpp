@@ -5,6 +5,7 @@
 #include "standin/areas/orders.h"
 #include "standin/areas/receipt_copies.h"
 #include "standin/areas/service_cases.h"
+#include "standin/areas/stock_logs.h"
 #include "standin/store.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/ReceiptResponseSchema.h"
@@ -251,6 +252,42 @@ void books::handOut(StandinStore& store, OrderResponseSchema& order, OrderItemRe
                                           {"quantityReserved", 0}};
         row["quantityStock"] = row.value("quantityStock", qint64(0)) - quantity;
         stock.put(key, row);
+        const std::string at = api::DateTime::fromQDateTime(now).toIsoString();
+        stock_logs::Movement m;
+        m.warehouseUid = warehouseUid;
+        m.productUid = line.productUid;
+        m.productName = line.name;
+        m.productSku = line.sku;
+        m.transactionType = quantity > 0 ? QStringLiteral("DELIVERY") : QStringLiteral("RETURN");
+        m.quantityDelta = -quantity;
+        m.quantityNew = row.value("quantityStock", qint64(0));
+        m.costNew = row.value("averageCost", qint64(0));
+        m.user = store.userByUid(order.tenantUserUid);
+        m.reference =
+            stock_logs::salesOrderReference(order.orderNumber, order.orderUid, order.storeUid, line.orderItemUid);
+        m.serialnumber = line.serialnumber;
+        m.at = now;
+        stock_logs::record(store, m);
+        // A unit sold leaves its mark on the serial number's history.
+        if (!line.serialnumber.isEmpty() && quantity > 0) {
+            Table& timeline = store.table(QStringLiteral("serialTimeline"));
+            timeline.put(QStringLiteral("timeline-sold-%1").arg(timeline.size() + 1),
+                         Json{{"serialnumber", line.serialnumber.toStdString()},
+                              {"productUid", line.productUid.toStdString()},
+                              {"entry",
+                               Json{{"occurredAt", at},
+                                    {"kind", "SOLD"},
+                                    {"title", "Sold"},
+                                    {"store", {{"storeUid", order.storeUid.toStdString()},
+                                               {"name", order.storeName.toStdString()}}},
+                                    {"product",
+                                     {{"productUid", line.productUid.toStdString()},
+                                      {"name", line.name.toStdString()},
+                                      {"sku", line.sku.toStdString()}}},
+                                    {"salesOrder",
+                                     {{"orderUid", order.orderUid.toStdString()},
+                                      {"orderNumber", order.orderNumber.toStdString()}}}}}});
+        }
         if (!line.serialnumber.isEmpty()) {
             Table& units = store.table(kBooksSerialUnits);
             const QString unit = warehouseUid + u'|' + line.productUid + u'|' + line.serialnumber;

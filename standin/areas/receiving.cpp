@@ -1,4 +1,5 @@
 #include "standin/areas/receiving.h"
+#include "standin/areas/stock_logs.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -172,9 +173,9 @@ QString unitKey(const Json& b)
     return text(b, "warehouseUid") + u'|' + text(b, "productUid") + u'|' + text(b, "serialnumber");
 }
 
-void changeStock(StandinStore& store, const Json& b, qint64 sign)
+void changeStock(Call& call, const Json& b, qint64 sign)
 {
-    Table& stock = store.table(kStock);
+    Table& stock = call.store.table(kStock);
     const QString key = text(b, "productUid") + u'/' + text(b, "warehouseUid");
     Json row = stock.find(key) ? *stock.find(key)
                                : Json{{"productUid", b["productUid"]},
@@ -184,13 +185,34 @@ void changeStock(StandinStore& store, const Json& b, qint64 sign)
                                       {"quantityStock", 0},
                                       {"quantityReserved", 0},
                                       {"locationLabel", ""}};
-    row["quantityStock"] = integer(row, "quantityStock") + sign * integer(b, "quantity");
+    const qint64 delta = sign * integer(b, "quantity");
+    row["quantityStock"] = integer(row, "quantityStock") + delta;
     stock.put(key, row);
+    // The goods receipt with its purchase order, in the log.
+    const Json* receivement = call.store.table(kReceivements).find(text(b, "receivementUid"));
+    const Json order = receivement ? receivement->value("purchaseOrder", Json::object()) : Json::object();
+    const Json store = receivement ? receivement->value("store", Json::object()) : Json::object();
+    stock_logs::Movement m;
+    m.warehouseUid = text(b, "warehouseUid");
+    m.productUid = text(b, "productUid");
+    m.productName = text(b, "productName");
+    m.productSku = text(b, "productSku");
+    m.transactionType = QStringLiteral("RECEIVE");
+    m.quantityDelta = delta;
+    m.quantityNew = integer(row, "quantityStock");
+    m.costNew = integer(row, "averageCost");
+    m.user = call.user;
+    m.reference = stock_logs::receivementReference(text(order, "purchaseNumber"), text(store, "storeUid"),
+                                                   text(order, "purchaseOrderUid"), text(b, "receivementUid"),
+                                                   QString());
+    m.serialnumber = text(b, "serialnumber");
+    m.at = call.now();
+    stock_logs::record(call.store, m);
 }
 
 void book(Call& call, const Json& b, const Json& receivement)
 {
-    changeStock(call.store, b, +1);
+    changeStock(call, b, +1);
     const QString serial = text(b, "serialnumber");
     if (serial.isEmpty())
         return;
@@ -226,7 +248,7 @@ void book(Call& call, const Json& b, const Json& receivement)
 
 void unbook(Call& call, const Json& b)
 {
-    changeStock(call.store, b, -1);
+    changeStock(call, b, -1);
     if (!text(b, "serialnumber").isEmpty())
         call.store.table(kSerialUnits).remove(unitKey(b));
 }

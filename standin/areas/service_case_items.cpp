@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
+#include "standin/areas/stock_logs.h"
 #include "standin/areas/service_cases.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
@@ -118,6 +119,24 @@ void changeStock(Call& call, const QString& productUid, const QString& name, con
                                       {"quantityReserved", 0}};
     row["quantityStock"] = itemNumber(row, "quantityStock").value_or(0) + change;
     stock.put(key, row);
+    // The case the part went to or came back from, in the log.
+    const QString serviceOrderUid = call.path(QStringLiteral("serviceOrderUid"));
+    const Json* serviceOrder = call.store.table(QStringLiteral("serviceOrders")).find(serviceOrderUid);
+    stock_logs::Movement m;
+    m.warehouseUid = warehouseUid;
+    m.productUid = productUid;
+    m.productName = name;
+    m.productSku = sku;
+    m.transactionType = change < 0 ? QStringLiteral("DELIVERY") : QStringLiteral("RETURN");
+    m.quantityDelta = change;
+    m.quantityNew = itemNumber(row, "quantityStock").value_or(0);
+    m.costNew = itemNumber(row, "averageCost").value_or(0);
+    m.user = call.user;
+    m.reference = stock_logs::serviceOrderReference(serviceOrder ? itemText(*serviceOrder, "serviceNumber") : QString(),
+                                                    call.path(QStringLiteral("storeUid")), serviceOrderUid,
+                                                    call.path(QStringLiteral("serviceOrderItemUid")));
+    m.at = call.now();
+    stock_logs::record(call.store, m);
 }
 
 // The part leaves the warehouse: its stock goes down and a serial-numbered unit is no longer in

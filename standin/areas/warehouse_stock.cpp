@@ -1,6 +1,8 @@
 #include "standin/areas/areas.h"
+#include "standin/areas/stock_logs.h"
 
 #include <QSet>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -152,6 +154,7 @@ Answer setProductWarehouseStock(Call& call)
                 throw Refusal(404, QStringLiteral("ErrWarehouseProductSerialNotFound"),
                               QStringLiteral("The serial number %1 is not in stock in this warehouse").arg(serial));
 
+    const qint64 quantityBefore = stockJsonNumber(row, "quantityStock");
     if (change) {
         row["quantityStock"] = stockJsonNumber(row, "quantityStock") + *change;
         if (*change < 0)
@@ -184,8 +187,27 @@ Answer setProductWarehouseStock(Call& call)
             }
         }
     }
+    const qint64 costBefore = stockJsonNumber(row, "averageCost");
     if (averageCost)
         row["averageCost"] = *averageCost;
+    {
+        // One log entry of the change: a removal, a new level or a new cost alone.
+        stock_logs::Movement m;
+        m.warehouseUid = place.warehouseUid;
+        m.productUid = productUid;
+        m.productName = stockJsonText(row, "productName");
+        m.productSku = stockJsonText(row, "productSku");
+        m.transactionType = quantity ? QStringLiteral("SET_STOCK")
+                                     : (change ? QStringLiteral("ADJUST_STOCK") : QStringLiteral("ADJUST_COST"));
+        m.quantityNew = stockJsonNumber(row, "quantityStock");
+        m.quantityDelta = m.quantityNew - quantityBefore;
+        m.costNew = stockJsonNumber(row, "averageCost");
+        m.costDelta = m.costNew - costBefore;
+        m.user = call.user;
+        m.serialnumber = serials.join(QStringLiteral(", "));
+        m.at = call.now();
+        stock_logs::record(call.store, m);
+    }
 
     const api::StockResponseSchema s = stockRecord(row, place);
     api::NullableStockResponseSchema answer;
@@ -244,6 +266,24 @@ Answer moveProductWarehouseStock(Call& call)
     }
     target["quantityStock"] = stockJsonNumber(target, "quantityStock") + quantity;
     stock.put(productUid + u'/' + targetUid, target);
+    // Out of the one warehouse and into the other, each in its log.
+    for (const auto& [place, row, delta] :
+         {std::tuple<const StockPlace&, const Json&, qint64>{from, source, -quantity},
+          std::tuple<const StockPlace&, const Json&, qint64>{to, target, quantity}}) {
+        stock_logs::Movement m;
+        m.warehouseUid = place.warehouseUid;
+        m.productUid = productUid;
+        m.productName = stockJsonText(source, "productName");
+        m.productSku = stockJsonText(source, "productSku");
+        m.transactionType = QStringLiteral("MOVE");
+        m.quantityDelta = delta;
+        m.quantityNew = stockJsonNumber(row, "quantityStock");
+        m.costNew = stockJsonNumber(row, "averageCost");
+        m.user = call.user;
+        m.serialnumber = serials.join(QStringLiteral(", "));
+        m.at = call.now();
+        stock_logs::record(call.store, m);
+    }
     for (const QString& serial : serials) {
         Json unit = *units.find(unitKey(from.warehouseUid, productUid, serial));
         units.remove(unitKey(from.warehouseUid, productUid, serial));

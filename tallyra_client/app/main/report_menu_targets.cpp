@@ -1,8 +1,22 @@
 #include "app/main/report_menu_targets.h"
 
+#include <QPointer>
+
 #include "app/device/device_manager.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
+#include "backoffice/report/history_report_openers.h"
+#include "backoffice/report/serial_history/serial_history_dialog.h"
+#include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
+#include "data/repository/internal_purchase_repository.h"
+#include "data/repository/purchase_repository.h"
+#include "data/repository/receivement_repository.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/service_repository.h"
+#include "data/repository/stock_repository.h"
+#include "data/repository/warehouse_repository.h"
+#include "service/service_order_case/service_order_case_stack.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "core/enums/payment_enums.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
@@ -53,9 +67,42 @@ QCoro::Task<void> openTurnoverReportDialog(TallyraSalesApp& root, QWidget* conte
     co_await std::move(dialog);
 }
 
+void registerHistoryReportOpeners(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    HistoryReportOpeners& openers = HistoryReportOpeners::instance();
+    openers.serialHistoryContext = [guard]() -> std::optional<SerialHistoryDialogContext> {
+        if (!guard)
+            return std::nullopt;
+        RepositoryHolder& r = guard->repositories();
+        return SerialHistoryDialogContext{SerialHistoryBackend::of(r.serviceRepository(), r.orderRepository(),
+                                                                   r.receivementRepository(), r.purchaseRepository()),
+                                          UserManager::instance().user()};
+    };
+    openers.warehouseHistoryContext = [guard]() -> std::optional<WarehouseHistoryDialogContext> {
+        if (!guard)
+            return std::nullopt;
+        RepositoryHolder& r = guard->repositories();
+        return WarehouseHistoryDialogContext{
+            WarehouseHistoryBackend::of(r.stockRepository(), r.orderRepository(), r.internalPurchaseRepository(),
+                                        r.storeRepository()),
+            r.storeRepository(), r.warehouseRepository(), UserManager::instance().user()};
+    };
+    openers.openServiceOrder = [](QWidget* context, QString serviceOrderUid) {
+        return onOpenServiceOrder(context, std::move(serviceOrderUid));
+    };
+    openers.openServiceOrderUids = [] { return ServiceOrderCaseStack::instance().openServiceOrderUids(); };
+}
+
 void registerReportMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
 {
     TallyraSalesApp* r = &root;
+    targets.buttons.insert(AppMenuAction::warehouseHistory, [](QWidget* context) {
+        spawn(WarehouseHistoryDialog::open(context), QStringLiteral("WarehouseHistoryDialog"));
+    });
+    targets.buttons.insert(AppMenuAction::serialHistory, [](QWidget* context) {
+        spawn(SerialHistoryDialog::open(context, std::nullopt, QString()), QStringLiteral("SerialHistoryDialog"));
+    });
     targets.buttons.insert(AppMenuAction::quickTotalsSales, [r](QWidget* context) {
         openTurnoverReport(*r, context, TurnoverReportBasisENUM::settled);
     });

@@ -381,6 +381,8 @@ void registerRootObjects(TallyraSalesApp& root)
     // ----
     // The purchase order dialogs the counter features open.
     registerPurchaseOrderOpeners(root);
+    // The stock and the serial history: their reads and the document dialogs they open.
+    registerHistoryReportOpeners(root);
     // The product information dialog.
     registerProductInfoOpeners(root);
     // ---- Payment: the entry's sale, till and dialogs

@@ -5,6 +5,7 @@
 #include "app/device/device_manager.h"
 #include "app/main/report_menu_targets.h"
 #include "app/main/tallyra_sales_app.h"
+#include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
 #include "app/settings/chain_theme_dialog.h"
 #include "core/state/spawn.h"
 #include "data/repository/order_repository.h"
@@ -115,7 +116,7 @@ ProductGroupBrowserArgs productGroupBrowserArgs(TallyraSalesApp& root)
 
 } // namespace
 
-// The more dialog's tiles; the stock history has no dialog yet and stays out.
+// The more dialog's tiles.
 MoreDialogActions moreDialogActions(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
@@ -152,6 +153,10 @@ MoreDialogActions moreDialogActions(TallyraSalesApp& root)
         if (!guard)
             co_return;
         auto dialog = openTurnoverReportDialog(*guard, context, TurnoverReportBasisENUM::ordered);
+        co_await std::move(dialog);
+    };
+    a.stockHistory = [](QWidget* context) -> QCoro::Task<void> {
+        auto dialog = WarehouseHistoryDialog::open(context);
         co_await std::move(dialog);
     };
     return a;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include "tallyra_api/wire/json.h"
+
+namespace tallyra::standin {
+
+using api::Json;
+
+struct StandinStore;
+struct StandinUser;
+
+// The stock log: every change of a warehouse's stock that the stand-in books writes one entry,
+// which the stock history searches read.
+namespace stock_logs {
+
+struct Movement {
+    QString warehouseUid;
+    QString productUid;
+    QString productName;
+    QString productSku;
+    // The wire name ("RECEIVE", "DELIVERY", "MOVE", "RETURN", "SET_STOCK", "ADJUST_STOCK", ...).
+    QString transactionType;
+    // Hundredths of a piece.
+    qint64 quantityDelta = 0;
+    qint64 quantityNew = 0;
+    qint64 quantityNotAvailable = 0;
+    // Minor units.
+    qint64 costDelta = 0;
+    qint64 costNew = 0;
+    // The user who made it; none for a change without one.
+    const StandinUser* user = nullptr;
+    // The reference details ({"responseType": ..., one reference}); none: no reference.
+    Json reference;
+    QString serialnumber;
+    QDateTime at;
+};
+
+// Writes the entry; the store and warehouse names come from the store.
+void record(StandinStore& store, const Movement& movement);
+
+// The reference records of the documents a movement can name.
+Json salesOrderReference(const QString& orderNumber, const QString& orderUid, const QString& storeUid,
+                         const QString& orderItemUid);
+Json receivementReference(const QString& purchaseNumber, const QString& storeUid, const QString& purchaseOrderUid,
+                          const QString& receivementUid, const QString& receivementItemUid);
+Json serviceOrderReference(const QString& serviceNumber, const QString& storeUid, const QString& serviceOrderUid,
+                           const QString& serviceOrderItemUid);
+
+} // namespace stock_logs
+
+} // namespace tallyra::standin

@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "backoffice/report/history_report_openers.h"
+#include "backoffice/report/serial_history/serial_history_dialog.h"
+#include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
+#include "backoffice/report/widgets/report_filters.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/ui/focus_node.h"
+#include "data/models/device_info.h"
+#include "features/list_search_page/list_search_page_layout.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "history_report_fakes.h"
+#include "support/device_context_fixture.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/recording_client.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/date_field.h"
+#include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/list_tiles.h"
+#include "widgets/table/table.h"
+#include "widgets/text_field.h"
+#include "widgets/transitions.h"
+#include "tallyra_api/core_api.h"
+
+using namespace tallyra;
+
+namespace {
+
+bool historyFocusInside(const QWidget* w)
+{
+    const QWidget* f = QApplication::focusWidget();
+    return w && f && (f == w || w->isAncestorOf(f));
+}
+
+QStringList historyLabelTexts(QWidget* in)
+{
+    QStringList out;
+    for (QLabel* l : in->findChildren<QLabel*>())
+        if (l->isVisibleTo(in) && !l->text().isEmpty())
+            out << l->text();
+    return out;
+}
+
+class HistoryReportViews : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = "tenant-h";
+        info.storeInfo.storeUid = "store-a";
+        info.storeInfo.name = "Storgata";
+        info.storeInfo.organizationUid = "org-1";
+        test::runTask(context.device().setDeviceInfo(info));
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+        FeatureDialogOpeners::setInstance(&openers);
+        HistoryReportOpeners::setInstance(&historyOpeners);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        FeatureDialogOpeners::setInstance(nullptr);
+        HistoryReportOpeners::setInstance(nullptr);
+        GlobalBanner::reset();
+    }
+
+    SerialHistoryView* openSerial(std::optional<SerialTimelineProduct> product, QString serial)
+    {
+        spawn(runSerial(std::move(product), std::move(serial)), "test");
+        test::pumpEvents(50);
+        return window.findChild<SerialHistoryView*>();
+    }
+
+    QCoro::Task<void> runSerial(std::optional<SerialTimelineProduct> product, QString serial)
+    {
+        auto open = SerialHistoryDialog::open(
+            &window, SerialHistoryDialogContext{serialReads.backend(), test::historyUser()}, std::move(product),
+            std::move(serial));
+        dialogResult = co_await std::move(open);
+    }
+
+    test::TestDeviceContext context;
+    QWidget window;
+    FeatureDialogOpeners openers;
+    HistoryReportOpeners historyOpeners;
+    test::FakeSerialHistoryReads serialReads;
+    std::optional<bool> dialogResult;
+};
+
+SerialTimelineEntry soldEntry(const QString& title)
+{
+    SerialTimelineEntry e = test::timelineEntry(title);
+    e.kind = SerialTimelineEntryKindENUM::sold;
+    e.occurredAt = api::DateTime::fromQDateTime(QDateTime(QDate(2026, 5, 24), QTime(12, 7), QTimeZone::utc()));
+    e.product = SerialTimelineProduct{"p-bike", "Trek Marlin 5", "TM5"};
+    e.salesOrder = SerialTimelineSalesOrder{"order-1", "100001"};
+    return e;
+}
+
+TEST_F(HistoryReportViews, ThePromptThenAHistoryPageWithTheSearchRowsArrows)
+{
+    SerialHistoryView* view = openSerial(std::nullopt, QString());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->prompt());
+    EXPECT_TRUE(historyFocusInside(view->serialField())) << "the serial field has the focus";
+    test::screenshot(window.findChild<GlobalDialog*>("serialHistoryDialog"), "serial_history_prompt");
+
+    // Arrows along the search row.
+    test::typeText("SN-77");
+    test::tap(Qt::Key_Right);
+    EXPECT_TRUE(historyFocusInside(view->productPicker()));
+    test::tap(Qt::Key_Right);
+    EXPECT_TRUE(historyFocusInside(view->searchButton()));
+    test::tap(Qt::Key_Left);
+    EXPECT_TRUE(historyFocusInside(view->productPicker()));
+    test::tap(Qt::Key_Left);
+    EXPECT_TRUE(historyFocusInside(view->serialField()));
+
+    SerialTimelineEntry received = test::timelineEntry("Received into stock");
+    received.kind = SerialTimelineEntryKindENUM::stockReceived;
+    received.receivement = SerialTimelineReceivement{"rc-1", "PL-1"};
+    serialReads.timelines.append({test::timelinePage({soldEntry("Sold"), received}, 1, 10, 2)});
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return view->table() && !view->table()->rows().isEmpty(); }));
+    EXPECT_EQ(serialReads.timelineCalls.last().serial, "SN-77");
+    test::pumpEvents(50);
+    const QStringList texts = historyLabelTexts(view->table());
+    EXPECT_TRUE(texts.contains("100001")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("PL-1"));
+    auto focusPath = [] {
+        QStringList names;
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            names << QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName();
+        return names.join(" < ").toStdString();
+    };
+    // The rows take the focus once the page is there; up from the first goes back to the serial.
+    ASSERT_TRUE(test::pumpUntil([&] { return historyFocusInside(view->table()->rows().first()); })) << focusPath();
+    test::tap(Qt::Key_Up);
+    test::pumpEvents(20);
+    EXPECT_TRUE(historyFocusInside(view->serialField())) << focusPath();
+    test::tap(Qt::Key_Down);
+    test::pumpEvents(20);
+    EXPECT_TRUE(historyFocusInside(view->table()->rows().first())) << focusPath();
+    test::screenshot(window.findChild<GlobalDialog*>("serialHistoryDialog"), "serial_history_page");
+}
+
+TEST_F(HistoryReportViews, AnEmptyResultNamesTheSerialAndPutsTheFocusBackInTheField)
+{
+    serialReads.timelines.append({test::timelinePage({}, 1, 10, 0)});
+    SerialHistoryView* view = openSerial(std::nullopt, QStringLiteral("NOPE-1"));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(test::pumpUntil([&] { return view->table() && view->table()->emptyView(); }));
+    test::pumpEvents(60);
+    EXPECT_TRUE(historyLabelTexts(view->table()).contains("Nothing is recorded for NOPE-1."));
+    EXPECT_TRUE(historyFocusInside(view->serialField()));
+}
+
+TEST_F(HistoryReportViews, AProductKnownByItsUidAloneShowsADashUntilTheEventsNameIt)
+{
+    Completer<bool> gate;
+    serialReads.timelines.append({test::timelinePage({soldEntry("Sold")}, 1, 10, 1), std::nullopt, gate});
+    SerialHistoryView* view = openSerial(SerialTimelineProduct{"p-bike", "", ""}, QStringLiteral("TM5-5501"));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(historyLabelTexts(view->productPicker()).contains("—"));
+    gate.complete(true);
+    ASSERT_TRUE(test::pumpUntil([&] { return view->pickedProduct() && !view->pickedProduct()->name.isEmpty(); }));
+    EXPECT_EQ(view->pickedProduct()->name, "Trek Marlin 5");
+    EXPECT_EQ(serialReads.timelineCalls.first().productUid, "p-bike");
+}
+
+TEST_F(HistoryReportViews, EnterTwiceOnASaleOpensTheOrderOnceAndAChangeRereadsTheRowThatLeftThePage)
+{
+    int opened = 0;
+    Completer<bool> detailsClosed;
+    OrderDetailsDialogOptions seenOptions;
+    openers.onOpenOrderDetailsDialog = [&](QWidget*, Order, OrderDetailsDialogOptions options)
+        -> QCoro::Task<std::optional<bool>> {
+        ++opened;
+        seenOptions = options;
+        co_await detailsClosed;
+        co_return true;
+    };
+    SerialTimelineEntry other = soldEntry("Sold again");
+    other.salesOrder = SerialTimelineSalesOrder{"order-2", "100002"};
+    serialReads.timelines.append({test::timelinePage({soldEntry("Sold"), other}, 1, 10, 2)});
+    SerialHistoryView* view = openSerial(std::nullopt, QStringLiteral("TM5-5501"));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(test::pumpUntil([&] { return view->table() && view->table()->rows().size() == 2; }));
+    view->table()->rows().last()->setFocus();
+    Order order;
+    order.orderUid = "order-2";
+    serialReads.orders.append({order});
+    test::tap(Qt::Key_Return);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return opened > 0; }));
+    test::pumpEvents(30);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(serialReads.calls, QStringList{"order order-2"});
+    EXPECT_TRUE(seenOptions.viewMode);
+    EXPECT_TRUE(seenOptions.hideActions);
+
+    // The details changed something; the re-read page holds one row now.
+    serialReads.timelines.append({test::timelinePage({soldEntry("Sold")}, 1, 10, 1)});
+    detailsClosed.complete(true);
+    ASSERT_TRUE(test::pumpUntil([&] { return view->table()->rows().size() == 1; }));
+    ASSERT_TRUE(test::pumpUntil([&] { return historyFocusInside(view->table()->rows().last()); }));
+    EXPECT_TRUE(view->changed());
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return dialogResult.has_value(); }));
+    EXPECT_EQ(dialogResult, std::optional<bool>(true));
+}
+
+// ---- Warehouse history
+
+class WarehouseHistoryViews : public HistoryReportViews {
+protected:
+    WarehouseHistoryView* openWarehouse()
+    {
+        // Empty store and warehouse lists: the pages are walked by hand.
+        client->answer = test::RecordingClient::respond(
+            200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":10,"totalCount":0}})");
+        auto api =
+            std::make_shared<api::CoreApi>(api::ApiConfig(std::make_shared<test::FixedRegistration>()), client);
+        WarehouseHistoryDialogContext dialog{warehouseReads.backend(), StoreRepository(api), WarehouseRepository(api),
+                                             test::historyUser()};
+        spawn(WarehouseHistoryDialog::open(&window, std::move(dialog)), "test");
+        test::pumpEvents(50);
+        return window.findChild<WarehouseHistoryView*>();
+    }
+    std::shared_ptr<test::RecordingClient> client = std::make_shared<test::RecordingClient>();
+
+    test::FakeWarehouseHistoryReads warehouseReads;
+};
+
+TEST_F(WarehouseHistoryViews, TheStockLogPageFiltersAndTheQuantityCells)
+{
+    auto cubit = WarehouseHistoryCubit::create(warehouseReads.backend(), "store-a", test::historyUser(), "wh-1");
+    auto references = WarehouseHistoryReferenceCubit::create(warehouseReads.backend(), test::historyUser());
+    WarehouseStockLog received = test::stockLog("Sykkelhjelm Pro", 300, 150050);
+    received.costNew = 1234500;
+    received.costDelta = 2500;
+    received.serialnumber = "HELM-0001";
+    received.referenceDetails.responseType = StockLogReferenceResponseTypeENUM::receivement;
+    received.referenceDetails.receivement = StockLogReceivementReference{"40047", "store-a", "po-1", "", "rc-1", ""};
+    WarehouseStockLog counted = test::stockLog("Drikkeflaske", 0, 700);
+    counted.quantityNotAvailable = 200;
+    counted.transactionType = TransactionTypeENUM::inventoryControl;
+    counted.referenceDetails.responseType = StockLogReferenceResponseTypeENUM::stocktaking;
+    counted.referenceDetails.stocktaking = StockLogStocktakingReference{"Varetelling desember", "store-a", "st-1", ""};
+    warehouseReads.warehouseLogs.append({test::stockLogPage({received, counted}, 1, 10, 2)});
+    int navigatedBack = 0;
+    auto* page = new WarehouseStockLogListWidget(cubit, references, [&] { ++navigatedBack; }, &window);
+    page->setGeometry(20, 20, 1240, 600);
+    page->show();
+    ASSERT_TRUE(test::pumpUntil([&] { return page->table()->rows().size() == 2; }));
+    test::pumpEvents(50);
+    EXPECT_TRUE(historyFocusInside(page->transactionTypeDropdown()))
+        << "the type has the focus first: "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    const QStringList texts = historyLabelTexts(page->table()->rows().first());
+    EXPECT_TRUE(texts.contains("1 500,50"));
+    EXPECT_TRUE(texts.contains("+3"));
+    EXPECT_TRUE(texts.contains("12 345,00 ( +25,00 )"));
+    const QStringList second = historyLabelTexts(page->table()->rows().last());
+    EXPECT_TRUE(second.contains("7"));
+    EXPECT_TRUE(second.contains("-2"));
+    auto* down = page->table()->rows().last()->findChild<QLabel*>("warehouseHistoryChangeDown");
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->text(), "-2");
+    test::screenshot(page, "warehouse_history_stock_log");
+
+    // Enter on the stock taking row opens nothing; Backspace in the table goes back.
+    page->table()->rows().last()->setFocus();
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(20);
+    EXPECT_TRUE(warehouseReads.calls.isEmpty());
+    test::tap(Qt::Key_Backspace);
+    EXPECT_EQ(navigatedBack, 1);
+
+    // A product hides the type; clearing it brings the type back empty.
+    Product helmet;
+    helmet.productUid = "p-helmet";
+    helmet.name = "Sykkelhjelm Pro";
+    warehouseReads.productLogs.append({WarehouseProductStockLogListResponse{}});
+    test::runTask(cubit->onProductChanged(helmet));
+    test::pumpEvents(30);
+    EXPECT_EQ(page->transactionTypeDropdown(), nullptr);
+    EXPECT_TRUE(historyLabelTexts(page->productField()).contains("Sykkelhjelm Pro"));
+    test::screenshot(page, "warehouse_history_product_filter");
+    warehouseReads.warehouseLogs.append({test::stockLogPage({}, 1, 10, 0)});
+    test::runTask(cubit->onProductChanged(std::nullopt));
+    test::pumpEvents(30);
+    auto* type = dynamic_cast<GlobalDropDownButtonWidget<TransactionTypeENUM>*>(page->transactionTypeDropdown());
+    ASSERT_TRUE(type);
+    EXPECT_EQ(type->value(), std::nullopt);
+    test::screenshot(page, "warehouse_history_type_filter");
+    delete page;
+    cubit->close();
+    references->close();
+}
+
+TEST_F(WarehouseHistoryViews, TheDateFormReportsDaysAndUpdatesOnlyWhenBothAreValid)
+{
+    QList<QDate> from, to;
+    int submitted = 0;
+    ReportsDateRangeFormWidget::Options o;
+    o.fromDate = QDate(2026, 12, 1);
+    o.toDate = QDate(2026, 12, 30);
+    o.onFromDateChanged = [&](QDate d) { from << d; };
+    o.onToDateChanged = [&](QDate d) { to << d; };
+    o.onSubmitted = [&] { ++submitted; };
+    auto* form = new ReportsDateRangeFormWidget(o, &window);
+    form->setGeometry(20, 20, 900, 100);
+    form->show();
+    test::pumpEvents(20);
+    form->focusForm();
+    EXPECT_TRUE(historyFocusInside(form->fromDateField()->dayPart()));
+    test::typeText("31122026");
+    test::pumpEvents(20);
+    ASSERT_FALSE(from.isEmpty());
+    EXPECT_EQ(from.last(), QDate(2026, 12, 31));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(20);
+    EXPECT_EQ(submitted, 0) << "a from-date after the to-date is refused";
+    test::screenshot(form, "warehouse_history_date_form_refused");
+    form->fromDateField()->dayPart()->setFocus();
+    test::typeText("02122026");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(20);
+    EXPECT_EQ(submitted, 1);
+    delete form;
+}
+
+TEST_F(WarehouseHistoryViews, EscapeWalksBackPageByPageAndTheBreadcrumbsJump)
+{
+    WarehouseHistoryView* view = openWarehouse();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->currentRoute(), "/");
+    test::screenshot(window.findChild<GlobalDialog*>("warehouseHistoryDialog"), "warehouse_history_stores");
+    Store storgata;
+    storgata.storeUid = "store-a";
+    storgata.name = "Storgata";
+    Warehouse lager;
+    lager.warehouseUid = "wh-1";
+    lager.name = "Storgata Lager";
+    view->onNavigateToSelectWarehouse(storgata);
+    test::pumpEvents(250);
+    EXPECT_EQ(view->currentRoute(), "/select-warehouse");
+    test::screenshot(window.findChild<GlobalDialog*>("warehouseHistoryDialog"), "warehouse_history_warehouses");
+    warehouseReads.warehouseLogs.append({test::stockLogPage({test::stockLog("Sykkelhjelm Pro", 100, 500)}, 1, 10, 1)});
+    view->onNavigateToWarehouseStockLogList(storgata, lager);
+    test::pumpEvents(250);
+    EXPECT_EQ(view->currentRoute(), "/warehouse-stock-log-list");
+    test::screenshot(window.findChild<GlobalDialog*>("warehouseHistoryDialog"), "warehouse_history_movements");
+
+    // The store's crumb goes back to the warehouses.
+    auto* crumbs = view->currentPage()->findChild<GlobalBreadcrumbsWidget*>();
+    ASSERT_TRUE(crumbs);
+    ASSERT_EQ(crumbs->itemLabels().size(), 3);
+    QTest::mouseClick(crumbs->itemLabels().at(1), Qt::LeftButton);
+    test::pumpEvents(250);
+    EXPECT_EQ(view->currentRoute(), "/select-warehouse");
+
+    view->onNavigateToWarehouseStockLogList(storgata, lager);
+    warehouseReads.warehouseLogs.append({test::stockLogPage({}, 1, 10, 0)});
+    test::pumpEvents(250);
+    crumbs = view->currentPage()->findChild<GlobalBreadcrumbsWidget*>();
+    QTest::mouseClick(crumbs->itemLabels().at(0), Qt::LeftButton);
+    test::pumpEvents(250);
+    EXPECT_EQ(view->currentRoute(), "/");
+
+    view->onNavigateToSelectWarehouse(storgata);
+    view->onNavigateToWarehouseStockLogList(storgata, lager);
+    warehouseReads.warehouseLogs.append({test::stockLogPage({}, 1, 10, 0)});
+    test::pumpEvents(250);
+    test::tap(Qt::Key_Escape);
+    test::pumpEvents(250);
+    EXPECT_EQ(view->currentRoute(), "/select-warehouse");
+    test::tap(Qt::Key_Escape);
+    test::pumpEvents(250);
+    EXPECT_EQ(view->currentRoute(), "/");
+    test::tap(Qt::Key_Escape);
+    test::pumpEvents(50);
+    EXPECT_EQ(window.findChild<WarehouseHistoryView*>(), nullptr) << "Escape on the store list closes";
+}
+
+} // namespace
