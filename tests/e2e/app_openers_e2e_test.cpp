@@ -8,6 +8,9 @@
 #include <typeinfo>
 
 #include "app/main/customer_menu_targets.h"
+#include "backoffice/report/history_report_openers.h"
+#include "backoffice/report/serial_history/serial_history_dialog.h"
+#include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
 #include "backoffice/campaigns/campaign_openers.h"
 #include "backoffice/campaigns/open/campaign_open_dialog.h"
 #include "app/main/message_menu_targets.h"
@@ -132,14 +135,14 @@ protected:
         // The shipments page comes with the shipments; until then a shipment line only closes the inbox.
         EXPECT_EQ(test::emptyFunctionSlots(ServiceInboxOpeners::instance()),
                   QStringList{QStringLiteral("onOpenServiceShipments")});
-        // The stock history and the serial search have no dialog in this client yet; their rows
-        // stay out of the menu.
-        EXPECT_EQ(missingMenuButtons(targets),
-                  (QStringList{QStringLiteral("warehouseHistory"), QStringLiteral("serialHistory")}));
+        EXPECT_EQ(missingMenuButtons(targets), QStringList());
+        // The returns to supplier and the transfers between stores are not part of this client
+        // yet: their documents open nothing from the history reports.
+        EXPECT_EQ(test::emptyFunctionSlots(HistoryReportOpeners::instance()),
+                  (QStringList{QStringLiteral("openRmaOrder"), QStringLiteral("openInternalPurchaseOrder")}));
         EXPECT_EQ(test::emptyFunctionSlots(customerFeatureContext(run.root())), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(notificationSearchContext(run.root())), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(moreDialogActions(run.root())),
-                  QStringList{QStringLiteral("stockHistory")});
+        EXPECT_EQ(test::emptyFunctionSlots(moreDialogActions(run.root())), QStringList());
     }
 
     std::optional<api::OrderResponseSchema> storedOrder(const QString& uid)
@@ -299,6 +302,52 @@ TEST_F(AppOpenersEndToEnd, TheMenuRowCustomerContactsListsTheContactsOfTheStandi
     // The stand-in's contact of Nordmarka Sykkelklubb.
     EXPECT_TRUE(test::pumpUntil([&] { return showsLabel(contacts, QStringLiteral("Per Hansen")); }, 10000));
     test::screenshot(&run.window(), QStringLiteral("e2e_menu_customer_contacts"));
+}
+
+TEST_F(AppOpenersEndToEnd, TheReportsRowsAndTheMoreTileOpenTheStockAndTheSerialHistory)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(salePage(run));
+    ASSERT_TRUE(mainMenu(run));
+    // "Lagerhistorikk" in the Reports folder: the stock history on the store list of the stand-in.
+    test::typeDemoKeys(QStringLiteral("lagerhistorikk"));
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    WarehouseHistoryView* stock = topDialogView<WarehouseHistoryView>(run);
+    ASSERT_TRUE(stock);
+    EXPECT_EQ(stock->currentRoute(), QStringLiteral("/"));
+    EXPECT_TRUE(test::pumpUntil([&] { return showsLabel(stock, QStringLiteral("Bryggen")); }, 10000));
+    test::pumpEvents(100);
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return !run.window().findChild<WarehouseHistoryView*>(); }, 5000));
+    test::pumpEvents(100);
+
+    // "Serienummersøk": the serial search with nothing searched yet.
+    auto* top = DialogHost::of(&run.window())->top();
+    if (!top || !top->findChild<AppMainMenuNavigator*>())
+        ASSERT_TRUE(mainMenu(run));
+    else {
+        // The menu stays under the closed report, its search holding what was typed.
+        top->findChild<AppMainMenuNavigator*>()->searchField()->setText(QString());
+        top->findChild<AppMainMenuNavigator*>()->searchField()->lineEdit()->setFocus();
+    }
+    test::pumpEvents(50);
+    test::typeDemoKeys(QStringLiteral("serienummers"));
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    SerialHistoryView* serial = topDialogView<SerialHistoryView>(run);
+    ASSERT_TRUE(serial);
+    EXPECT_TRUE(serial->prompt());
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return !run.window().findChild<SerialHistoryView*>(); }, 5000));
+
+    // The sale's More tile "Lagerhistorikk".
+    spawn(moreDialogActions(run.root()).stockHistory(&run.window()), QStringLiteral("test"));
+    ASSERT_TRUE(topDialogView<WarehouseHistoryView>(run));
+    test::tap(Qt::Key_Escape);
+    EXPECT_TRUE(test::pumpUntil([&] { return !run.window().findChild<WarehouseHistoryView*>(); }, 5000));
 }
 
 TEST_F(AppOpenersEndToEnd, FOnASaleLineOpensItsChangeOfDelivery)
