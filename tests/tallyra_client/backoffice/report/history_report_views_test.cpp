@@ -356,10 +356,34 @@ TEST_F(WarehouseHistoryViews, EscapeWalksBackPageByPageAndTheBreadcrumbsJump)
     Warehouse lager;
     lager.warehouseUid = "wh-1";
     lager.name = "Storgata Lager";
+    // Storgata's one warehouse; Enter on it opens its movements.
+    client->script(QStringLiteral("GET"), QStringLiteral("/tenants/tenant-h/stores/store-a/warehouses"), 200,
+                   R"({"items":[{"createdAt":"2026-01-05T10:00:00Z","externalId":"","lastModifiedAt":"2026-01-05T10:00:00Z",)"
+                   R"("name":"Storgata Lager","warehouseUid":"wh-1"}],"paging":{"pageNumber":1,"pageSize":10,"totalCount":1}})");
     view->onNavigateToSelectWarehouse(storgata);
     test::pumpEvents(250);
     EXPECT_EQ(view->currentRoute(), "/select-warehouse");
+    auto* warehouses = view->currentPage()->findChild<WarehouseHistorySelectWarehouseWidget*>();
+    ASSERT_TRUE(warehouses);
+    ASSERT_TRUE(test::pumpUntil([&] { return historyFocusInside(warehouses->table()); }))
+        << client->sent.last().url.toString().toStdString() << " rows " << warehouses->table()->rows().size();
     test::screenshot(window.findChild<GlobalDialog*>("warehouseHistoryDialog"), "warehouse_history_warehouses");
+    warehouseReads.warehouseLogs.append({test::stockLogPage({}, 1, 10, 0)});
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(250);
+    EXPECT_EQ(view->currentRoute(), "/warehouse-stock-log-list");
+    test::tap(Qt::Key_Escape);
+    test::pumpEvents(250);
+    ASSERT_EQ(view->currentRoute(), "/select-warehouse");
+    ASSERT_TRUE(test::pumpUntil([&] { return historyFocusInside(view->currentPage()); }));
+    // Backspace in the warehouse list goes back to the stores.
+    test::tap(Qt::Key_Backspace);
+    test::pumpEvents(250);
+    EXPECT_EQ(view->currentRoute(), "/");
+    client->script(QStringLiteral("GET"), QStringLiteral("/tenants/tenant-h/stores/store-a/warehouses"), 200,
+                   R"({"items":[],"paging":{"pageNumber":1,"pageSize":10,"totalCount":0}})");
+    view->onNavigateToSelectWarehouse(storgata);
+    test::pumpEvents(250);
     warehouseReads.warehouseLogs.append({test::stockLogPage({test::stockLog("Sykkelhjelm Pro", 100, 500)}, 1, 10, 1)});
     view->onNavigateToWarehouseStockLogList(storgata, lager);
     test::pumpEvents(250);
