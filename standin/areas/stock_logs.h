@@ -25,7 +25,7 @@ struct Movement {
     QString productSku;
     // The wire name ("RECEIVE", "DELIVERY", "MOVE", "RETURN", "SET_STOCK", "ADJUST_STOCK", ...).
     QString transactionType;
-    // Hundredths of a piece.
+    // Hundredths of a unit.
     qint64 quantityDelta = 0;
     qint64 quantityNew = 0;
     qint64 quantityNotAvailable = 0;
