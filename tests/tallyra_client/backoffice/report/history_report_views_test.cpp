@@ -27,6 +27,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/list_tiles.h"
+#include "widgets/loading_overlay.h"
 #include "widgets/table/table.h"
 #include "widgets/text_field.h"
 #include "widgets/transitions.h"
@@ -307,6 +308,54 @@ TEST_F(WarehouseHistoryViews, TheStockLogPageFiltersAndTheQuantityCells)
     ASSERT_TRUE(type);
     EXPECT_EQ(type->value(), std::nullopt);
     test::screenshot(page, "warehouse_history_type_filter");
+    delete page;
+    cubit->close();
+    references->close();
+}
+
+TEST_F(WarehouseHistoryViews, ASaleRowIsReadUnderTheOverlayThenOpensReadOnlyAndAFailureShowsTheBanner)
+{
+    auto cubit = WarehouseHistoryCubit::create(warehouseReads.backend(), "store-a", test::historyUser(), "wh-1");
+    auto references = WarehouseHistoryReferenceCubit::create(warehouseReads.backend(), test::historyUser());
+    WarehouseStockLog sold = test::stockLog("Sykkelhjelm Pro", -100, 400);
+    sold.transactionType = TransactionTypeENUM::delivery;
+    sold.referenceDetails.responseType = StockLogReferenceResponseTypeENUM::salesOrder;
+    sold.referenceDetails.salesOrder = StockLogSalesOrderReference{"100001", "order-1", "store-b", "line-1"};
+    warehouseReads.warehouseLogs.append({test::stockLogPage({sold}, 1, 10, 1)});
+    std::optional<OrderDetailsDialogOptions> shown;
+    openers.onOpenOrderDetailsDialog = [&](QWidget*, Order, OrderDetailsDialogOptions options)
+        -> QCoro::Task<std::optional<bool>> {
+        shown = options;
+        co_return false;
+    };
+    auto* page = new WarehouseStockLogListWidget(cubit, references, [] {}, &window);
+    page->setGeometry(20, 20, 1240, 600);
+    page->show();
+    ASSERT_TRUE(test::pumpUntil([&] { return page->table()->rows().size() == 1; }));
+    Completer<bool> gate;
+    Order order;
+    order.orderUid = "order-1";
+    warehouseReads.orders.append({order, std::nullopt, gate});
+    page->table()->rows().first()->setFocus();
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(30);
+    EXPECT_TRUE(GlobalLoadingOverlayWidget::of(page)->isLoading());
+    EXPECT_EQ(warehouseReads.calls, QStringList{"order order-1 store-b"});
+    gate.complete(true);
+    ASSERT_TRUE(test::pumpUntil([&] { return shown.has_value(); }));
+    EXPECT_TRUE(shown->viewMode);
+    EXPECT_TRUE(shown->hideActions);
+    EXPECT_FALSE(GlobalLoadingOverlayWidget::of(page)->isLoading());
+    EXPECT_TRUE(references->state().fetchReferenceState.isIdle());
+
+    shown.reset();
+    warehouseReads.orders.append({std::nullopt, QStringLiteral("The order is gone")});
+    page->table()->rows().first()->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return GlobalBanner::current() != nullptr; }));
+    EXPECT_EQ(GlobalBanner::current()->text(), "The order is gone");
+    EXPECT_FALSE(shown.has_value());
+    EXPECT_FALSE(GlobalLoadingOverlayWidget::of(page)->isLoading());
     delete page;
     cubit->close();
     references->close();
