@@ -223,12 +223,14 @@ Answer printServiceOrder(Call& call)
     if (!printer)
         throw Refusal::notFound(QStringLiteral("No printer %1").arg(printerUid));
     const std::string action = type == "LABEL" ? "SERVICE_LABEL" : "SERVICE_INTAKE_SLIP";
+    // A printer of another store prints nothing here.
+    const bool atStore = jsonQText(*printer, "storeUid") == call.path(QStringLiteral("storeUid"));
     bool offers = false;
     for (const Json& a : printer->value("availablePrintActions", Json::array()))
         offers = offers || (a.is_string() && a.get<std::string>() == action);
-    if (!offers)
+    if (!atStore || !offers)
         throw Refusal::unprocessable(QStringLiteral("ErrPrinterCannotPrint"),
-                                     QStringLiteral("The printer cannot print this paper"));
+                                     QStringLiteral("The printer cannot print this paper at this store"));
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     call.store.table(kCasePrints)
         .insertNew(uid, Json{{"serviceOrderUid", jsonText(serviceOrder, "serviceOrderUid")},

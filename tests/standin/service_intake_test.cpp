@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "standin/route_faults.h"
 #include "standin/server.h"
+#include "standin/store.h"
 #include "tallyra_api/api_config.h"
 
 using namespace tallyra::standin;
@@ -122,4 +124,137 @@ TEST_F(StandinServiceIntake, InsurersAndPrintersByTheirFilters)
         EXPECT_EQ(uids, c.uids) << a.body.constData();
     }
     EXPECT_EQ(get("/serviceorders/insurancecompanies?deprecated=maybe").status, 400);
+}
+
+namespace {
+
+// The phone intake of one unit sold on order 70002, with an IMEI answer and one device account.
+Json intakeCreateBody(const char* uid, const char* secretUid)
+{
+    return Json{{"serviceOrderUid", uid},
+                {"customerUid", "cust-demo-2"},
+                {"serviceTypeUid", "service-type-phone"},
+                {"orderProductLineUid", "search-order-70002-line-1"},
+                {"title", "Knust skjerm"},
+                {"description", ""},
+                {"estimatedPrice", 1250},
+                {"maxPrice", 0},
+                {"readyAtEstimate", "2026-03-10T15:00:00.000Z"},
+                {"formValues", Json::array({Json{{"serviceFormFieldUid", "service-field-phone-imei"},
+                                                 {"value", "356938035643809"},
+                                                 {"values", Json::array()}}})},
+                {"secrets", Json::array({Json{{"secretUid", secretUid},
+                                              {"label", "Apple ID"},
+                                              {"username", "lars@icloud.example"},
+                                              {"value", "Lars-Passord-1!"},
+                                              {"serviceFormFieldUid", "service-field-phone-accounts"}}})},
+                {"coverage", "PAYABLE"},
+                {"deductible", 0}};
+}
+
+} // namespace
+
+TEST_F(StandinServiceIntake, AnIntakeBecomesANumberedStartedCaseOnceWithItsSecretsOutOfTheData)
+{
+    const QString cases = "/tenants/tenant-demo/stores/store-demo-1/serviceorders";
+    const QByteArray body = QByteArray::fromStdString(intakeCreateBody("so-intake-1", "secret-intake-1").dump());
+    const Answer made = server.answer("POST", cases, kari, body);
+    ASSERT_EQ(made.status, 200) << made.body.constData();
+    const Json created = intakeJson(made);
+    EXPECT_EQ(created["serviceOrderUid"], "so-intake-1");
+    EXPECT_EQ(created["serviceState"], "NOT_STARTED");
+    EXPECT_EQ(created["serviceStatusName"], "Mottatt");
+    EXPECT_EQ(created["customerName"], "Lars Eriksen");
+    EXPECT_EQ(created["orderUid"], "search-order-70002");
+    EXPECT_EQ(created["estimatedPrice"], 1250);
+    EXPECT_EQ(created["intakeFormUid"], "service-form-phone");
+    const std::string number = created.value("serviceNumber", "");
+    ASSERT_EQ(number.rfind("S-", 0), 0u) << number;
+    for (const auto& [uid, row] : server.store().table("serviceOrders").rows())
+        if (uid != u"so-intake-1") {
+            EXPECT_NE(row.value("serviceNumber", ""), number) << uid.toStdString();
+        }
+    ASSERT_EQ(created["formValues"].size(), 1u);
+    EXPECT_EQ(created["formValues"][0]["label"], "IMEI");
+    EXPECT_EQ(created["formValues"][0]["value"], "356938035643809");
+    ASSERT_EQ(created["secrets"].size(), 1u);
+    EXPECT_EQ(created["secrets"][0]["label"], "Apple ID");
+    EXPECT_FALSE(created["secrets"][0].contains("value"));
+    EXPECT_EQ(server.secretValues().value("secret-intake-1"), "Lars-Passord-1!");
+    EXPECT_EQ(server.store().toJson().dump().find("Lars-Passord-1!"), std::string::npos);
+
+    // The sale lists it as the case of a unit it sold; a read answers it.
+    const Json links = intakeJson(get("/orders/search-order-70002/serviceorders"));
+    bool sold = false;
+    for (const Json& link : links["items"])
+        sold = sold || (link["serviceOrderUid"] == "so-intake-1" && link["relation"] == "SOLD_ITEM");
+    EXPECT_TRUE(sold) << links.dump();
+    EXPECT_EQ(get("/stores/store-demo-1/serviceorders/so-intake-1").status, 200);
+
+    // A repeated uid is refused and books nothing.
+    const qsizetype before = server.store().table("serviceOrders").size();
+    const Answer again = server.answer("POST", cases, kari, body);
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(intakeJson(again)["code"], "ErrDuplicatePrimaryKey");
+    EXPECT_EQ(server.store().table("serviceOrders").size(), before);
+    // So is a secret uid in use, and a line no order holds.
+    Json reusedSecret = intakeCreateBody("so-intake-2", "secret-intake-1");
+    EXPECT_EQ(server.answer("POST", cases, kari, QByteArray::fromStdString(reusedSecret.dump())).status, 409);
+    Json unsold = intakeCreateBody("so-intake-2", "secret-intake-2");
+    unsold["orderProductLineUid"] = "no-such-line";
+    EXPECT_EQ(server.answer("POST", cases, kari, QByteArray::fromStdString(unsold.dump())).status, 422);
+    EXPECT_FALSE(server.store().table("serviceOrders").contains("so-intake-2"));
+    EXPECT_FALSE(server.secretValues().contains("secret-intake-2"));
+    // Emma may not take in service orders.
+    Json emmas = intakeCreateBody("so-intake-3", "secret-intake-3");
+    EXPECT_EQ(server.answer("POST", cases, signIn("1003"), QByteArray::fromStdString(emmas.dump())).status, 403);
+}
+
+TEST_F(StandinServiceIntake, APaperPrintsOnlyOnAPrinterOfTheStoreThatOffersItAndTheFaultSwitchCoversBoth)
+{
+    const QString cases = "/tenants/tenant-demo/stores/store-demo-1/serviceorders";
+    ASSERT_EQ(server.answer("POST", cases, kari, QByteArray::fromStdString(intakeCreateBody("so-p", "sec-p").dump())).status,
+              200);
+    Json bryggen = *server.store().table("printers").find("printer-demo-label-1");
+    bryggen["printerUid"] = "printer-bryggen-label";
+    bryggen["storeUid"] = "store-demo-2";
+    server.store().table("printers").put("printer-bryggen-label", bryggen);
+    const auto print = [&](const char* type, const char* printer) {
+        return server.answer("POST", cases + "/so-p/print", kari,
+                             QByteArray::fromStdString(Json{{"type", type}, {"printerUid", printer}}.dump()));
+    };
+    struct Case {
+        const char* type;
+        const char* printer;
+        int status;
+    } const table[] = {
+        {"LABEL", "printer-demo-label-1", 200},
+        {"INTAKE_SLIP", "printer-demo-receipt-1", 200},
+        {"INTAKE_SLIP", "printer-demo-label-1", 422},
+        {"LABEL", "printer-demo-label-2", 422},
+        {"LABEL", "printer-bryggen-label", 422},
+        {"LABEL", "printer-none", 404},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(std::string(c.type) + " on " + c.printer);
+        EXPECT_EQ(print(c.type, c.printer).status, c.status);
+    }
+    qsizetype held = 0;
+    for (const auto& [uid, row] : server.store().table("serviceOrderPrints").rows())
+        held += row.value("serviceOrderUid", "") == "so-p";
+    EXPECT_EQ(held, 2);
+
+    RouteFault refuse;
+    refuse.kind = RouteFault::Kind::Refuse;
+    refuse.status = 503;
+    server.faultRoute("createServiceOrder", refuse);
+    EXPECT_EQ(server.answer("POST", cases, kari, QByteArray::fromStdString(intakeCreateBody("so-q", "sec-q").dump())).status,
+              503);
+    EXPECT_FALSE(server.store().table("serviceOrders").contains("so-q"));
+    server.faultRoute("printServiceOrder", RouteFault{RouteFault::Kind::Lost});
+    EXPECT_EQ(print("LABEL", "printer-demo-label-1").status, 504);
+    held = 0;
+    for (const auto& [uid, row] : server.store().table("serviceOrderPrints").rows())
+        held += row.value("serviceOrderUid", "") == "so-p";
+    EXPECT_EQ(held, 3) << "a lost answer's print is held";
 }

@@ -173,7 +173,8 @@ api::ServiceOrderSecretCreateRequestSchema ServiceOrderSecretCreate::toTallyraCo
 {
     api::ServiceOrderSecretCreateRequestSchema wire;
     wire.secretUid = secretUid;
-    wire.label = label;
+    if (!label.isEmpty())
+        wire.label = label;
     if (!username.isEmpty())
         wire.username = username;
     wire.value = value;

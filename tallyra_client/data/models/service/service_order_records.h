@@ -191,6 +191,7 @@ struct ServiceOrderQuoteDecisionRequest {
 // retried write sends the same one.
 struct ServiceOrderSecretCreate {
     QString secretUid;
+    // Sent as absent when empty.
     QString label;
     // Sent as absent when empty.
     QString username;

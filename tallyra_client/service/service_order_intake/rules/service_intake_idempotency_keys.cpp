@@ -15,11 +15,6 @@ namespace tallyra {
 
 namespace {
 
-QByteArray digestOf(const QString& signature)
-{
-    return QCryptographicHash::hash(signature.toUtf8(), QCryptographicHash::Sha256);
-}
-
 // The status of a backend answer that refused the call; none for any other failure.
 std::optional<int> answeredStatus(const std::exception_ptr& error)
 {
@@ -38,9 +33,14 @@ std::optional<int> answeredStatus(const std::exception_ptr& error)
 
 } // namespace
 
+QByteArray serviceIntakeSignatureDigest(const QString& signature)
+{
+    return QCryptographicHash::hash(signature.toUtf8(), QCryptographicHash::Sha256);
+}
+
 QString ServiceIntakeIdempotencyKeys::keyFor(const QString& signature)
 {
-    const QByteArray digest = digestOf(signature);
+    const QByteArray digest = serviceIntakeSignatureDigest(signature);
     for (const auto& [stored, key] : std::as_const(m_entries)) {
         if (stored == digest)
             return key;

@@ -34,6 +34,9 @@ private:
     QList<std::pair<QByteArray, QString>> m_entries;
 };
 
+// What stands for a signature wherever one is kept: its SHA-256 digest.
+QByteArray serviceIntakeSignatureDigest(const QString& signature);
+
 // Whether a failed write may have been done by the backend all the same, so that it must not be
 // sent again without the same uid: false when the request never reached the point of writing
 // (the PC must be linked again, the device token is invalid) or the backend answered below 500;

@@ -379,7 +379,7 @@ void ServiceOrderIntakeCubit::settleCoverage()
 void ServiceOrderIntakeCubit::retireIdempotencyKeys()
 {
     m_keys.retire();
-    m_builtBodies.clear();
+    m_bodiesBySignature.clear();
 }
 
 QCoro::Task<void> ServiceOrderIntakeCubit::applyStart()

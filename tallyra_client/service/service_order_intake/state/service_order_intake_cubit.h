@@ -143,11 +143,24 @@ public:
     // The per-unit answers refused, by row id, for units 2 and up still pending.
     QHash<QString, ServiceIntakeAnswerProblems> checkedUnitProblems() const;
 
-    // The registration's two callbacks: one create with the user's store, and one unit's outcome.
+    // Register: the checks, then one create per active unit, one after another, each unit's outcome
+    // published as it settles, and the papers of the orders created. `formValid` is the form view's
+    // check of its own inputs and `refusedPlacementUids` the date questions it refused (both
+    // ignored when only unknown units are sent again). Nothing happens while Register is held.
+    QCoro::Task<void> onRegisterPressed(bool formValid, QSet<QString> refusedPlacementUids = {});
+    // Forgets every key and kept request before closing.
+    void close() override;
+
+    // The registration's callbacks: one create with the user's store, a read of a case by its
+    // uid (none when the backend has none), and one unit's outcome.
     QCoro::Task<ServiceOrder> sendServiceOrder(ServiceOrderCreate body);
+    QCoro::Task<std::optional<ServiceOrder>> findServiceOrder(QString serviceOrderUid);
     void onUnitOutcome(const QString& rowId, const ServiceIntakeUnitOutcome& outcome);
     // The orders the present run created, in order.
     const QList<ServiceOrder>& createdOrders() const { return m_createdOrders; }
+    // The requests kept for a byte-for-byte resend and the keys minted for them.
+    qsizetype keptRequestCount() const { return m_bodiesBySignature.size(); }
+    QList<QString> mintedKeys() const { return m_keys.mintedKeys(); }
 
 protected:
     // After a batch: the type read again lends its coverage list once the shared fields are free.
@@ -160,6 +173,13 @@ protected:
     QCoro::Task<void> finishRun();
     // Prints one paper and records how it went.
     QCoro::Task<void> print(QString serviceOrderUid, ServiceOrderPrintTypeENUM printType, QString printerUid);
+    // The papers of the orders, one after another: per order its slip, then its label, each when
+    // ticked with an offered printer chosen.
+    QCoro::Task<void> printIntake(QList<ServiceOrder> orders, QMap<ServiceOrderPrintTypeENUM, ServiceIntakePrintChoice> choices);
+    // The request of the unit at the position: the one kept for equal content, else a new one
+    // under the key of its signature, kept.
+    ServiceOrderCreate bodyFor(int position, const ServiceIntakeUnit& unit, const QList<ServiceFormPlacement>& placements,
+                               const ServiceType& serviceType);
 
 private:
     AsyncData<QList<ServiceJobType>> serviceJobTypesFor(const ServiceType& serviceType) const;
@@ -195,8 +215,8 @@ private:
     int m_customerRound = 0;
     int m_openCaseRound = 0;
     std::optional<ServiceType> m_refreshedServiceType;
-    // Bodies already built, by row id.
-    QHash<QString, ServiceOrderCreate> m_builtBodies;
+    // Requests built, by the digest of their signature.
+    QHash<QByteArray, ServiceOrderCreate> m_bodiesBySignature;
     QList<ServiceOrder> m_createdOrders;
 };
 

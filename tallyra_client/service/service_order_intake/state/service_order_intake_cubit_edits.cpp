@@ -353,8 +353,8 @@ void ServiceOrderIntakeCubit::onUnknownUnitsReleased()
             continue;
         const QString uid = unit.outcome.sentBody->serviceOrderUid;
         m_keys.retireKey(uid);
-        for (auto it = m_builtBodies.begin(); it != m_builtBodies.end();)
-            it = it->serviceOrderUid == uid ? m_builtBodies.erase(it) : std::next(it);
+        for (auto it = m_bodiesBySignature.begin(); it != m_bodiesBySignature.end();)
+            it = it->serviceOrderUid == uid ? m_bodiesBySignature.erase(it) : std::next(it);
     }
     emit(state().copyWith({.unknownOutcome = Wrapped<ServiceIntakeUnknownOutcome>{std::nullopt},
                            .batch = serviceIntakeBatchWithUnknownReleased(state().batch)}));
