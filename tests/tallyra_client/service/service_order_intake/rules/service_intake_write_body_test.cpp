@@ -30,15 +30,8 @@ QString writeBodyQ(const api::Json& json, const char* key)
 QList<ServiceFormPlacement> writeBodyPlacements()
 {
     QList<ServiceFormPlacement> out;
-    for (const api::Json& given : bodiesFixture().at("placements")) {
-        api::Json p{{"required", false},      {"visibleWhen", nullptr}, {"checklistItemsWhen", api::Json::array()},
-                    {"defaultAnswers", api::Json::array()}, {"label", ""}, {"systemKind", nullptr},
-                    {"sensitive", false},     {"selectOptions", api::Json::array()}, {"validation", ""}, {"note", ""}};
-        for (auto it = given.begin(); it != given.end(); ++it)
-            p[it.key()] = it.value();
-        p["fieldKey"] = given.at("serviceFormFieldUid");
+    for (const api::Json& p : bodiesFixture().at("placements"))
         out.append(ServiceFormPlacement::fromTallyraCore(api::ServiceFormPlacementResponseSchema::fromJson(p)));
-    }
     return out;
 }
 

@@ -31,15 +31,8 @@ QList<ServiceFormPlacement> registerPlacements()
 {
     const api::Json fixture = test::loadWireFixture("service_intake", "create_bodies.json");
     QList<ServiceFormPlacement> out;
-    for (const api::Json& given : fixture.at("placements")) {
-        api::Json p{{"required", false},      {"visibleWhen", nullptr}, {"checklistItemsWhen", api::Json::array()},
-                    {"defaultAnswers", api::Json::array()}, {"label", ""}, {"systemKind", nullptr},
-                    {"sensitive", false},     {"selectOptions", api::Json::array()}, {"validation", ""}, {"note", ""}};
-        for (auto it = given.begin(); it != given.end(); ++it)
-            p[it.key()] = it.value();
-        p["fieldKey"] = given.at("serviceFormFieldUid");
+    for (const api::Json& p : fixture.at("placements"))
         out.append(ServiceFormPlacement::fromTallyraCore(api::ServiceFormPlacementResponseSchema::fromJson(p)));
-    }
     return out;
 }
 
