@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "backoffice/purchase_orders/open/items/purchase_order_active_items_table.h"
+#include "backoffice/purchase_orders/open/items/purchase_order_finished_items_table.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_dialogs.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_listener.h"
 #include "backoffice/purchase_orders/open/purchase_order_sub_dialogs.h"
@@ -406,49 +408,6 @@ PurchaseOrderDialogBodyWidget::ActionsBuilder& PurchaseOrderDialogBodyWidget::ac
     return builder;
 }
 
-namespace {
-
-// The lines as plain rows until a table is plugged in: product, item code, ordered, received and
-// the line's total.
-QWidget* poPlainItemsList(const QList<PurchaseOrderItem>& items)
-{
-    const AppLocalizations& l = AppLocalizations::current();
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("purchaseOrderItemsList"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    const auto header = [](const QString& s) {
-        return poDialogLabel(s, [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); });
-    };
-    auto* titles = new QHBoxLayout;
-    titles->addWidget(header(l.productName()), 4);
-    titles->addWidget(header(l.sku()), 2);
-    titles->addWidget(header(l.quantityOrdered()), 1);
-    titles->addWidget(header(l.received()), 1);
-    titles->addWidget(header(l.total()), 1);
-    column->addLayout(titles);
-    for (const PurchaseOrderItem& item : items) {
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("purchaseOrderItemRow"));
-        row->setProperty("purchaseOrderItemUid", item.purchaseOrderItemUid);
-        auto* cells = new QHBoxLayout(row);
-        cells->setContentsMargins(0, 0, 0, 0);
-        const auto cell = [](const QString& s) {
-            return poDialogLabel(s, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; });
-        };
-        cells->addWidget(cell(item.productName), 4);
-        cells->addWidget(cell(item.productSku), 2);
-        cells->addWidget(cell(api::intFromApiDecimalValueToString(item.quantityOrdered)), 1);
-        cells->addWidget(cell(api::intFromApiDecimalValueToString(item.quantityReceived)), 1);
-        cells->addWidget(cell(Price::fromInt(item.totalLinePrice).displayable()), 1);
-        column->addWidget(row);
-    }
-    column->addStretch(1);
-    return box;
-}
-
-} // namespace
 
 PurchaseOrderDialogBodyWidget::PurchaseOrderDialogBodyWidget(PurchaseOrderDialog* dialog, bool active, QWidget* parent)
     : QWidget(parent), m_dialog(dialog), m_cubit(dialog->cubit()), m_active(active),
@@ -580,12 +539,21 @@ void PurchaseOrderDialogBodyWidget::rebuildItems()
     if (m_shownItems && *m_shownItems == items)
         return;
     m_shownItems = items;
+    // The table takes new lines in place and keeps its rows' state, until the table key changes.
+    if (auto* table = qobject_cast<PurchaseOrderItemsTableBase*>(m_items);
+        table && table->property("purchaseOrderTableKey").toInt() == m_tableKey) {
+        table->setItems(items);
+        return;
+    }
     delete m_items;
     FocusNode* main = m_dialog ? m_dialog->focusManager()->mainActionFocusNode() : nullptr;
     const ItemsBuilder& builder = m_active ? activeItemsBuilder() : finishedItemsBuilder();
     m_items = builder ? builder(m_tableKey, items, m_scroll, main, m_primaryNode.get()) : nullptr;
-    if (!m_items)
-        m_items = poPlainItemsList(items);
+    if (!m_items && m_active)
+        m_items = new PurchaseOrderActiveItemsTableWidget(m_cubit, items, m_scroll, main);
+    else if (!m_items)
+        m_items = new PurchaseOrderFinishedItemsTableWidget(m_cubit, items, m_scroll, main, m_primaryNode.get());
+    m_items->setProperty("purchaseOrderTableKey", m_tableKey);
     m_itemsScope->setFocusPolicy(Qt::StrongFocus);
     m_itemsScope->layout()->addWidget(m_items);
 }

@@ -149,7 +149,8 @@ public:
     // The menu entries as the state now allows them.
     QList<GlobalButtonOptionsItem> moreEntries();
 
-    // The items builders of the two shells; the line tables plug in here.
+    // The items builders of the two shells (tests); empty, the shells show the active or the finished
+    // lines table.
     static ItemsBuilder& activeItemsBuilder();
     static ItemsBuilder& finishedItemsBuilder();
     // The active shell's leading controls (the add products button).

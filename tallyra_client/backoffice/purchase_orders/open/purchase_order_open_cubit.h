@@ -90,6 +90,8 @@ public:
                                                            std::optional<QString> supplierSku);
 
 private:
+    // A row of the lines table changes one field of its line at a time.
+    friend class PurchaseOrderActiveItemTableRowWidget;
     struct ItemChange {
         std::optional<qint64> quantityOrdered;
         std::optional<QString> supplierSku;

@@ -1,0 +1,1288 @@
+#include "backoffice/purchase_orders/open/items/purchase_order_active_items_table.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "backoffice/purchase_orders/open/items/purchase_order_item_sort_button.h"
+#include "backoffice/purchase_orders/open/items/purchase_order_item_cells.h"
+#include "backoffice/purchase_orders/open/purchase_order_dialog.h"
+#include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
+#include "backoffice/purchase_orders/open/purchase_order_sub_dialogs.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/lists/sort_order_calculator.h"
+#include "core/money/price.h"
+#include "core/state/spawn.h"
+#include "core/text/form_validator.h"
+#include "core/theme/app_sizes.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
+#include "core/ui/focus_node.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
+#include "tallyra_api/api_helper.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/input_dialogs.h"
+#include "widgets/shortcut_hint.h"
+#include "widgets/small_views.h"
+#include "widgets/symbol_icon_view.h"
+#include "widgets/table/editable_cell.h"
+#include "widgets/table/table.h"
+#include "widgets/table/table_cells.h"
+
+namespace tallyra {
+
+namespace {
+
+const QString kPoActiveLog = QStringLiteral("purchase order lines");
+constexpr char32_t kPoDragHandleGlyph = 0xE945; // drag_indicator
+constexpr char32_t kPoSubItemGlyph = 0xE5DA;    // subdirectory_arrow_right
+
+enum class PoActiveColumn {
+    handle,
+    remove,
+    ordered,
+    name,
+    ourSku,
+    supplierSku,
+    price,
+    beforeFreight,
+    discount,
+    freight,
+    total,
+    note,
+    date,
+    received,
+    history
+};
+
+QList<PoActiveColumn> poActiveColumns(bool detailed, bool notNew)
+{
+    QList<PoActiveColumn> out{PoActiveColumn::handle, PoActiveColumn::remove, PoActiveColumn::ordered,
+                              PoActiveColumn::name,   PoActiveColumn::ourSku, PoActiveColumn::supplierSku,
+                              PoActiveColumn::price};
+    if (detailed)
+        out << PoActiveColumn::beforeFreight << PoActiveColumn::discount << PoActiveColumn::freight;
+    out << PoActiveColumn::total << PoActiveColumn::note << PoActiveColumn::date;
+    if (notNew)
+        out << PoActiveColumn::received << PoActiveColumn::history;
+    return out;
+}
+
+GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child)
+{
+    const double w = AppSizesScaler::instance().factor();
+    switch (column) {
+    case PoActiveColumn::handle:
+        return GlobalTableCell::ofWidth(int(AppSizes::tableLeadingSmall()), child);
+    case PoActiveColumn::remove:
+    case PoActiveColumn::ordered:
+    case PoActiveColumn::note:
+    case PoActiveColumn::received:
+    case PoActiveColumn::history:
+        return GlobalTableCell::ofWidth(int(70 * w), child);
+    case PoActiveColumn::name:
+        return GlobalTableCell::ofFlex(7, child);
+    case PoActiveColumn::discount:
+        return GlobalTableCell::ofWidth(70, child);
+    case PoActiveColumn::date:
+        return GlobalTableCell::ofWidth(120, child);
+    default:
+        return GlobalTableCell::ofFlex(2, child);
+    }
+}
+
+QString poQuantityText(qint64 hundredths) { return api::intFromApiDecimalValueToString(hundredths); }
+
+QString poDiscountText(qint64 rate) { return api::intFromApiDecimalValueToString(rate) + u'%'; }
+
+QString poDateText(const std::optional<api::DateTime>& date)
+{
+    return date ? formatDate(date->toQDateTime().toLocalTime()) : QString();
+}
+
+GlobalCellTextWidget* poCellText(const QString& text, int maxLines = 2, std::optional<TextStyle> style = std::nullopt)
+{
+    return new GlobalCellTextWidget(text, maxLines, std::move(style));
+}
+
+// A plain cell: no focus, no reaction.
+QWidget* poPlainCell(QWidget* child, Qt::Alignment alignment = Qt::AlignCenter)
+{
+    return new GlobalTableCellWidget({.alignment = alignment, .padding = QMargins(6, 0, 6, 0)}, child);
+}
+
+QWidget* poFocusableCell(QWidget* child, Qt::Alignment alignment = Qt::AlignCenter, std::function<void()> onTap = {},
+                         FocusNode* node = nullptr, QString debugLabel = {})
+{
+    return new GlobalFocusableTableCellWidget({.alignment = alignment,
+                                               .padding = QMargins(6, 0, 6, 0),
+                                               .focusNode = node,
+                                               .debugLabel = std::move(debugLabel),
+                                               .onTap = std::move(onTap)},
+                                              child);
+}
+
+// The drag handle: grab cursors, and the mouse drag of the row from a press and a move.
+class PoActiveDragHandle : public QWidget {
+public:
+    PoActiveDragHandle(bool enabled, std::function<void(QPoint)> pressed, std::function<void(QPoint)> moved,
+                       std::function<void(QPoint)> released)
+        : m_enabled(enabled), m_pressed(std::move(pressed)), m_moved(std::move(moved)), m_released(std::move(released))
+    {
+        setObjectName(QStringLiteral("purchaseOrderDragHandle"));
+        QColor color = ThemeManager::instance().palette().textMedium;
+        if (!enabled)
+            color.setAlphaF(0.3);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new SymbolIconView(kPoDragHandleGlyph, 20, color), 0, Qt::AlignCenter);
+        if (enabled)
+            setCursor(Qt::OpenHandCursor);
+    }
+    bool isEnabledHandle() const { return m_enabled; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (!m_enabled || event->button() != Qt::LeftButton)
+            return;
+        m_down = true;
+        setCursor(Qt::ClosedHandCursor);
+        if (m_pressed)
+            m_pressed(event->globalPosition().toPoint());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (m_down && m_moved)
+            m_moved(event->globalPosition().toPoint());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (!m_down)
+            return;
+        m_down = false;
+        setCursor(Qt::OpenHandCursor);
+        if (m_released)
+            m_released(event->globalPosition().toPoint());
+    }
+
+private:
+    bool m_enabled;
+    bool m_down = false;
+    std::function<void(QPoint)> m_pressed, m_moved, m_released;
+};
+
+// The row's shortcuts, heard while the focus is inside the row; silent under the loading overlay.
+// The destructive one acts on the key press only: held down, its repeats would delete line after
+// line as the focus moves on.
+class PoActiveRowShortcuts : public KeyChainAttachment {
+public:
+    explicit PoActiveRowShortcuts(PurchaseOrderActiveItemTableRowWidget* row) : KeyChainAttachment(row), m_row(row) {}
+    Stage keyStage() const override { return Stage::binding; }
+    KeyResult onChainKey(const QKeyEvent& event) override
+    {
+        const ShortcutBindings& bindings = m_row->boundShortcuts();
+        if (event.isAutoRepeat()) {
+            for (const ShortcutBinding& b : bindings)
+                if (b.activator == CommonShortcuts{}.destructive && b.activator.matches(event))
+                    return KeyResult::handled;
+        }
+        return GlobalCallbackShortcuts::dispatch(bindings, m_row, event) ? KeyResult::handled : KeyResult::ignored;
+    }
+
+private:
+    PurchaseOrderActiveItemTableRowWidget* m_row;
+};
+
+// The key handler around the rows: it holds the focus during a keyboard move.
+class PoActiveDragKeyHolder : public QWidget, public KeyChainNode {
+public:
+    explicit PoActiveDragKeyHolder(std::function<KeyResult(const QKeyEvent&)> handler) : m_handler(std::move(handler))
+    {
+        setObjectName(QStringLiteral("purchaseOrderKeyboardDragHolder"));
+        setFocusPolicy(Qt::NoFocus);
+    }
+    Stage keyStage() const override { return Stage::handler; }
+    KeyResult onChainKey(const QKeyEvent& event) override { return m_handler ? m_handler(event) : KeyResult::ignored; }
+
+private:
+    std::function<KeyResult(const QKeyEvent&)> m_handler;
+};
+
+// The insertion mark of a move: a line 2 high, green where a drop is allowed, red where not.
+class PoActiveInsertionMark : public QWidget {
+public:
+    PoActiveInsertionMark() { setFixedHeight(2); }
+    void setRefused(bool refused)
+    {
+        m_refused = refused;
+        update();
+    }
+    bool isRefused() const { return m_refused; }
+    QColor color() const { return m_refused ? destructiveRed() : changeGoodColor(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color()); }
+
+private:
+    bool m_refused = false;
+};
+
+// The bar of the focused line's shortcuts along the bottom of the window.
+class PoActiveHintBar : public QFrame {
+public:
+    explicit PoActiveHintBar(QWidget* window) : QFrame(window)
+    {
+        setObjectName(QStringLiteral("purchaseOrderShortcutsHintBar"));
+        setAttribute(Qt::WA_StyledBackground, false);
+        m_row = new QHBoxLayout(this);
+        m_row->setContentsMargins(16, 0, 16, 0);
+        m_row->setSpacing(16);
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(8);
+        shadow->setOffset(0, 2);
+        shadow->setColor(scrollShadow());
+        setGraphicsEffect(shadow);
+        const int width = window->width() - 40;
+        setGeometry(20, window->height() - 20 - 48, width, 48);
+    }
+    void setHints(const QList<QWidget*>& hints)
+    {
+        while (QLayoutItem* item = m_row->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (QWidget* hint : hints)
+            m_row->addWidget(hint);
+        m_row->addStretch(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(orderAmberFill());
+        p.drawRoundedRect(rect(), 4, 4);
+    }
+
+private:
+    QHBoxLayout* m_row;
+};
+
+} // namespace
+
+// ---- Row ------------------------------------------------------------------------------------------
+
+struct PurchaseOrderActiveItemTableRowWidget::Look {
+    PurchaseOrderItem line;
+    bool editable = false;
+    bool detailed = false;
+    bool statusNew = false;
+    qint64 discountRate = 0;
+    bool dragging = false;
+    bool canBeDragged = false;
+    bool isPackageComponent = false;
+    bool isMoved = false;
+    bool operator==(const Look&) const = default;
+};
+
+PurchaseOrderActiveItemTableRowWidget::PurchaseOrderActiveItemTableRowWidget(
+    std::shared_ptr<PurchaseOrderOpenCubit> cubit, PurchaseOrderActiveItemRowInputs inputs, QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit)), m_inputs(std::move(inputs))
+{
+    setObjectName(QStringLiteral("purchaseOrderActiveRow"));
+    setProperty("purchaseOrderItemUid", m_inputs.line.purchaseOrderItemUid);
+    setMinimumHeight(int(AppSizes::tableItemHeight()));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    new PoActiveRowShortcuts(this);
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget*, QWidget* now) { onFocusChange(now); });
+    build();
+}
+
+PurchaseOrderActiveItemTableRowWidget::~PurchaseOrderActiveItemTableRowWidget()
+{
+    disconnect(m_focusConnection);
+}
+
+void PurchaseOrderActiveItemTableRowWidget::setInputs(PurchaseOrderActiveItemRowInputs inputs)
+{
+    m_inputs = std::move(inputs);
+    if (m_look && *m_look == lookOf())
+        return;
+    build();
+}
+
+GlobalEditableTableCellWidget* PurchaseOrderActiveItemTableRowWidget::supplierSkuCell() const
+{
+    return static_cast<GlobalEditableTableCellWidget*>(m_skuCell.data());
+}
+
+GlobalEditableTableCellWidget* PurchaseOrderActiveItemTableRowWidget::unitPriceCell() const
+{
+    return static_cast<GlobalEditableTableCellWidget*>(m_priceCell.data());
+}
+
+GlobalEditableTableCellWidget* PurchaseOrderActiveItemTableRowWidget::quantityCell() const
+{
+    return static_cast<GlobalEditableTableCellWidget*>(m_quantityCell.data());
+}
+
+bool PurchaseOrderActiveItemTableRowWidget::isEditable() const { return m_cubit->state().canEditItem(m_inputs.line); }
+
+PurchaseOrderActiveItemTableRowWidget::Look PurchaseOrderActiveItemTableRowWidget::lookOf() const
+{
+    const PurchaseOrderOpenState& s = m_cubit->state();
+    Look look;
+    look.line = m_inputs.line;
+    look.editable = isEditable();
+    look.detailed = s.showDetailedAmounts;
+    look.statusNew = s.purchaseOrder.data && s.purchaseOrder.data->status == PurchaseOrderStatusENUM::new_;
+    look.discountRate = s.purchaseOrder.data ? s.purchaseOrder.data->discountRate : 0;
+    look.dragging = m_inputs.isKeyboardDragging;
+    look.canBeDragged = m_inputs.canBeDragged;
+    look.isPackageComponent = m_inputs.isPackageComponent;
+    look.isMoved = m_inputs.movedItemUid && *m_inputs.movedItemUid == m_inputs.line.purchaseOrderItemUid;
+    return look;
+}
+
+QColor PurchaseOrderActiveItemTableRowWidget::backgroundColor() const
+{
+    const ColorTheme& palette = ThemeManager::instance().palette();
+    QColor color;
+    if (m_look && m_look->dragging && m_look->isMoved) {
+        color = changeGoodColor();
+        color.setAlphaF(0.2);
+    } else if (m_hasFocus) {
+        color = palette.primary;
+        color.setAlphaF(0.2);
+    } else if (m_inputs.isPackageComponent) {
+        color = palette.tableRowBackground;
+    }
+    return color;
+}
+
+void PurchaseOrderActiveItemTableRowWidget::paintEvent(QPaintEvent*)
+{
+    const QColor color = backgroundColor();
+    if (color.isValid())
+        QPainter(this).fillRect(rect(), color);
+}
+
+void PurchaseOrderActiveItemTableRowWidget::onFocusChange(QWidget* now)
+{
+    const bool inside = now && isAncestorOf(now);
+    if (inside == m_hasFocus)
+        return;
+    if (m_inputs.onRowFocusChange)
+        m_inputs.onRowFocusChange(inside);
+    m_hasFocus = inside;
+    update();
+}
+
+KeyResult PurchaseOrderActiveItemTableRowWidget::onChainKey(const QKeyEvent& event)
+{
+    if (event.type() == QEvent::KeyRelease || m_inputs.isKeyboardDragging || !m_inputs.onArrow)
+        return KeyResult::ignored;
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
+        return KeyResult::ignored;
+    if (event.key() != Qt::Key_Up && event.key() != Qt::Key_Down)
+        return KeyResult::ignored;
+    auto arrow = m_inputs.onArrow;
+    arrow(event.key() == Qt::Key_Up);
+    return KeyResult::handled;
+}
+
+void PurchaseOrderActiveItemTableRowWidget::updateItem(std::optional<qint64> quantityOrdered,
+                                                       std::optional<QString> supplierSku,
+                                                       std::optional<qint64> unitPrice, std::optional<QString> note)
+{
+    PurchaseOrderOpenCubit::ItemChange change;
+    change.quantityOrdered = quantityOrdered;
+    change.supplierSku = std::move(supplierSku);
+    change.unitPrice = unitPrice;
+    change.note = std::move(note);
+    spawn(m_cubit->updateItem(m_inputs.line.purchaseOrderItemUid, std::move(change)), kPoActiveLog);
+}
+
+void PurchaseOrderActiveItemTableRowWidget::moveFocusToNext()
+{
+    if (QWidget* from = QApplication::focusWidget())
+        moveFocusInOrder(from, true);
+}
+
+ShortcutBindings PurchaseOrderActiveItemTableRowWidget::shortcutBindings()
+{
+    ShortcutBindings out;
+    if (!m_look || m_look->dragging)
+        return out;
+    const PurchaseOrderItem& line = m_inputs.line;
+    const bool editable = m_look->editable;
+    const bool packageProduct = line.isPackageProduct();
+    const bool component = m_inputs.isPackageComponent;
+    if (editable)
+        out << ShortcutConfig{Qt::Key_L, true}.bind([this] { onChangeSupplierSkuShortcutActivated(); });
+    if (editable && !packageProduct)
+        out << ShortcutConfig{Qt::Key_P, true}.bind([this] { onChangeUnitPriceShortcutActivated(); });
+    if (editable && !packageProduct && !component)
+        out << ShortcutConfig{Qt::Key_E, true}.bind([this] { onOpenExpectedDeliveryDateDialog(); });
+    if (editable && !component)
+        out << CommonShortcuts{}.destructive.bind([this] { onDeleteItemShortcutActivated(); });
+    if (m_inputs.canBeDragged)
+        out << ShortcutConfig{Qt::Key_M, true}.bind([this] {
+            if (auto move = m_inputs.onMoveShortcut)
+                move();
+        });
+    return out;
+}
+
+void PurchaseOrderActiveItemTableRowWidget::onChangeSupplierSkuShortcutActivated()
+{
+    if (GlobalEditableTableCellWidget* cell = supplierSkuCell())
+        cell->enableEditMode();
+}
+
+void PurchaseOrderActiveItemTableRowWidget::onChangeUnitPriceShortcutActivated()
+{
+    if (GlobalEditableTableCellWidget* cell = unitPriceCell())
+        cell->enableEditMode();
+}
+
+void PurchaseOrderActiveItemTableRowWidget::onDeleteItemShortcutActivated()
+{
+    spawn(m_cubit->onDeleteItem(m_inputs.line.purchaseOrderItemUid), kPoActiveLog);
+}
+
+void PurchaseOrderActiveItemTableRowWidget::onOpenExpectedDeliveryDateDialog()
+{
+    spawn(
+        [](QPointer<PurchaseOrderActiveItemTableRowWidget> row, std::shared_ptr<PurchaseOrderOpenCubit> cubit,
+           PurchaseOrderItem line) -> QCoro::Task<void> {
+            QPointer<QWidget> focused = QApplication::focusWidget();
+            auto asking = ChangeExpectedDeliveryDateDialog::open(row, line.expectedDeliveryDate);
+            const std::optional<ChangeExpectedDeliveryDateDialogResult> answer = co_await std::move(asking);
+            if (row)
+                row->m_refocus = appClock().singleShot(50, [focused] {
+                    if (focused)
+                        focused->setFocus(Qt::OtherFocusReason);
+                });
+            if (!answer || !answer->date || cubit->isClosed())
+                co_return;
+            if (answer->setForAll.value_or(false))
+                co_await cubit->onUpdateExpectedDeliveryDateOnAllItems(*answer->date);
+            else
+                co_await cubit->onNewUpdateItemExpectedDeliveryDate(*answer->date, line.purchaseOrderItemUid);
+        }(this, m_cubit, m_inputs.line),
+        kPoActiveLog);
+}
+
+QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const ColorTheme& palette = ThemeManager::instance().palette();
+    const PurchaseOrderItem& line = m_inputs.line;
+    const Look& look = *m_look;
+    const bool dragging = look.dragging;
+    const bool packageProduct = line.isPackageProduct();
+    const QString uid = line.purchaseOrderItemUid;
+    QPointer<PurchaseOrderActiveItemTableRowWidget> self(this);
+    // A read-only value: plain while a move runs, else focusable.
+    const auto shown = [&](const QString& text, Qt::Alignment alignment = Qt::AlignCenter,
+                           std::optional<TextStyle> style = std::nullopt) -> QWidget* {
+        if (dragging)
+            return poPlainCell(poCellText(text, 2, style), alignment);
+        return poFocusableCell(poCellText(text, 2, style), alignment);
+    };
+    switch (PoActiveColumn(column)) {
+    case PoActiveColumn::handle: {
+        const auto pressed = m_inputs.onHandlePressed;
+        const auto moved = m_inputs.onHandleMoved;
+        const auto released = m_inputs.onHandleReleased;
+        return poPlainCell(new PoActiveDragHandle(m_inputs.canBeDragged, pressed, moved, released));
+    }
+    case PoActiveColumn::remove: {
+        if (dragging) {
+            QColor muted = palette.textMedium;
+            muted.setAlphaF(0.5);
+            return poPlainCell(new SymbolIconView(ViewGlyph::deleteOutline, 20, muted));
+        }
+        auto* cell = new GlobalDeleteButtonCellWidget(!(look.editable && !m_inputs.isPackageComponent), 1, [self] {
+            if (!self)
+                return;
+            spawn(
+                [](QPointer<PurchaseOrderActiveItemTableRowWidget> row, std::shared_ptr<PurchaseOrderOpenCubit> cubit,
+                   QString uid) -> QCoro::Task<void> {
+                    GlobalConfirmDialogOptions options;
+                    options.bodyText = AppLocalizations::current().purchaseOrderItemDeleteConfirmDialogText();
+                    auto asking = GlobalConfirmDialog::open(row, GlobalConfirmDialogType::delete_, options);
+                    const std::optional<bool> answer = co_await std::move(asking);
+                    if (answer.value_or(false) && !cubit->isClosed())
+                        co_await cubit->onDeleteItem(uid);
+                }(self, self->m_cubit, self->m_inputs.line.purchaseOrderItemUid),
+                kPoActiveLog);
+        });
+        cell->setObjectName(QStringLiteral("purchaseOrderItemDelete"));
+        return cell;
+    }
+    case PoActiveColumn::ordered: {
+        const QString text = poQuantityText(line.quantityOrdered);
+        if (dragging || !look.editable || m_inputs.isPackageComponent)
+            return shown(text);
+        const qint64 minimum = line.quantityReceived / 100;
+        const qint64 current = line.quantityOrdered;
+        auto* cell = new GlobalEditableTableCellWidget(
+            {.value = text,
+             .isRequired = true,
+             .validator =
+                 [minimum](const QString& t) {
+                     QuantityValidationOptions o;
+                     o.allowNegative = false;
+                     o.minQuantity = minimum;
+                     return FormValidator::ensureQuantity(t, false, o);
+                 },
+             .alignment = Qt::AlignCenter,
+             .textAlign = Qt::AlignHCenter,
+             .onSubmitted =
+                 [self, current](const QString& t) {
+                     std::optional<qint64> value;
+                     try {
+                         value = api::parseStringToApiDecimalValue(t);
+                     } catch (const std::exception&) {
+                     }
+                     if (self && value && *value != current)
+                         self->updateItem(*value, std::nullopt, std::nullopt, std::nullopt);
+                 },
+             .onEditingComplete =
+                 [self] {
+                     if (self && self->m_inputs.onQuantityConfirmed) {
+                         auto confirmed = self->m_inputs.onQuantityConfirmed;
+                         confirmed();
+                     }
+                 }});
+        cell->setObjectName(QStringLiteral("purchaseOrderItemQuantity"));
+        m_quantityCell = cell;
+        return cell;
+    }
+    case PoActiveColumn::name: {
+        auto* content = new QWidget;
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        if (m_inputs.isPackageComponent)
+            row->addWidget(new SymbolIconView(kPoSubItemGlyph, 20, palette.textMedium), 0, Qt::AlignVCenter);
+        auto* texts = new QVBoxLayout;
+        texts->setContentsMargins(0, 0, 0, 0);
+        texts->setSpacing(2);
+        texts->addWidget(poCellText(line.productName, 2));
+        const GlobalChipOptions chipLook{.dense = true, .backgroundColor = noticeInfoBackground(),
+                                         .textColor = noticeInfoText()};
+        if (line.hasInterStoreReservationDetails() && line.interStoreSalesOrder)
+            texts->addWidget(new GlobalChipWidget(chipLook, line.interStoreSalesOrder->reservationDetailsText()), 0,
+                             Qt::AlignLeft);
+        row->addLayout(texts, 1);
+        if (packageProduct) {
+            auto* chip = new GlobalChipWidget(chipLook, l.packageProduct());
+            chip->setObjectName(QStringLiteral("purchaseOrderPackageChip"));
+            row->addWidget(chip, 0, Qt::AlignVCenter);
+        }
+        if (dragging)
+            return poPlainCell(content, Qt::AlignLeft | Qt::AlignVCenter);
+        auto* cell = poFocusableCell(content, Qt::AlignLeft | Qt::AlignVCenter, {}, m_inputs.rowFocusNode,
+                                     QStringLiteral("PurchaseOrderRow-") + uid);
+        cell->setObjectName(QStringLiteral("purchaseOrderItemName"));
+        return cell;
+    }
+    case PoActiveColumn::ourSku:
+        if (dragging)
+            return shown(line.productSku);
+        return new GlobalFocusableCopyableTableCellWidget(Qt::AlignCenter, line.productSku,
+                                                          poCellText(line.productSku, 2));
+    case PoActiveColumn::supplierSku: {
+        if (dragging || !look.editable)
+            return shown(line.supplierSku);
+        const QString was = line.supplierSku;
+        auto* cell = new GlobalEditableTableCellWidget(
+            {.value = was,
+             .alignment = Qt::AlignCenter,
+             .textAlign = Qt::AlignHCenter,
+             .onSubmitted =
+                 [self, was](const QString& t) {
+                     if (!self || t == was)
+                         return;
+                     self->moveFocusToNext();
+                     self->updateItem(std::nullopt, t, std::nullopt, std::nullopt);
+                 },
+             .onEditingComplete =
+                 [self] {
+                     if (self && self->m_skuCell && self->m_skuCell->isAncestorOf(QApplication::focusWidget()))
+                         self->moveFocusToNext();
+                 }});
+        cell->setObjectName(QStringLiteral("purchaseOrderItemSupplierSku"));
+        m_skuCell = cell;
+        return cell;
+    }
+    case PoActiveColumn::price: {
+        if (packageProduct)
+            return poPlainCell(new QWidget);
+        if (dragging || !look.editable)
+            return shown(Price::fromInt(line.unitPrice).displayable());
+        const qint64 was = line.unitPrice;
+        auto* cell = new GlobalEditableAmountTableCellWidget(
+            {.type = GlobalEditableAmountTableCellWidgetType::amount,
+             .value = was,
+             .isRequired = true,
+             .allowNegative = false,
+             .allowZero = false,
+             .allowPercentage = true,
+             .alignment = Qt::AlignCenter,
+             .textAlign = Qt::AlignHCenter,
+             .onSubmitted =
+                 [self, was](qint64 v) {
+                     if (!self || v == was)
+                         return;
+                     self->moveFocusToNext();
+                     self->updateItem(std::nullopt, std::nullopt, v, std::nullopt);
+                 },
+             .onEditingComplete =
+                 [self] {
+                     if (self && self->m_priceCell && self->m_priceCell->isAncestorOf(QApplication::focusWidget()))
+                         self->moveFocusToNext();
+                 }});
+        cell->setObjectName(QStringLiteral("purchaseOrderItemUnitPrice"));
+        m_priceCell = cell;
+        return cell;
+    }
+    case PoActiveColumn::beforeFreight:
+        return packageProduct ? poPlainCell(new QWidget) : shown(line.totalCostBeforeFreightAndDiscount().displayable());
+    case PoActiveColumn::discount:
+        return packageProduct ? poPlainCell(new QWidget)
+                              : shown(poDiscountText(look.discountRate), Qt::AlignCenter,
+                                      DefaultTextStyleScope::of(this).withColor(palette.success));
+    case PoActiveColumn::freight:
+        return packageProduct ? poPlainCell(new QWidget) : shown(line.totalFreightAmount().displayable());
+    case PoActiveColumn::total:
+        return packageProduct ? poPlainCell(new QWidget) : shown(Price::fromInt(line.totalLinePrice).displayable());
+    case PoActiveColumn::note: {
+        const bool editable = !dragging;
+        auto* icon = new PurchaseOrderIconBadgeView(ViewGlyph::edit, line.note.isEmpty() ? QString() : QStringLiteral("!"),
+                                                    editable, true);
+        if (!editable)
+            return poPlainCell(icon);
+        auto* cell = poFocusableCell(icon, Qt::AlignCenter, [self] {
+            if (!self)
+                return;
+            spawn(
+                [](QPointer<PurchaseOrderActiveItemTableRowWidget> row, PurchaseOrderItem line) -> QCoro::Task<void> {
+                    GlobalTextareaDialogOptions options;
+                    options.initialValue = line.note;
+                    auto asking = GlobalTextareaDialog::open(row, AppLocalizations::current().note(), options);
+                    const std::optional<TextareaDialogResult> answer = co_await std::move(asking);
+                    if (row && answer && answer->text != line.note)
+                        row->updateItem(std::nullopt, std::nullopt, std::nullopt, answer->text);
+                }(self, self->m_inputs.line),
+                kPoActiveLog);
+        });
+        cell->setObjectName(QStringLiteral("purchaseOrderItemNote"));
+        return cell;
+    }
+    case PoActiveColumn::date: {
+        if (packageProduct)
+            return poPlainCell(new QWidget);
+        if (dragging)
+            return shown(poDateText(line.expectedDeliveryDate));
+        const bool editable = look.editable;
+        auto* cell = poFocusableCell(poCellText(poDateText(line.expectedDeliveryDate), 1), Qt::AlignCenter,
+                                     [self, editable] {
+                                         if (self && editable)
+                                             self->onOpenExpectedDeliveryDateDialog();
+                                     });
+        cell->setObjectName(QStringLiteral("purchaseOrderItemDate"));
+        return cell;
+    }
+    case PoActiveColumn::received:
+        return poPlainCell(poCellText(QString::number(line.quantityReceived / 100), 1));
+    case PoActiveColumn::history:
+        return purchaseOrderHistoryCell(this, line, !dragging);
+    }
+    return poPlainCell(new QWidget);
+}
+
+void PurchaseOrderActiveItemTableRowWidget::build()
+{
+    ++m_builds;
+    // The focus stays in the same column when the cells are made again.
+    QWidget* focused = QApplication::focusWidget();
+    int focusedColumn = -1;
+    if (m_cells && focused && m_cells->isAncestorOf(focused))
+        for (QWidget* cell : m_cells->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (cell == focused || cell->isAncestorOf(focused))
+                focusedColumn = cell->property("purchaseOrderColumn").toInt();
+    m_look = std::make_unique<Look>(lookOf());
+    m_skuCell = nullptr;
+    m_priceCell = nullptr;
+    m_quantityCell = nullptr;
+    if (m_cells) {
+        m_cells->hide();
+        m_cells->deleteLater();
+    }
+    m_cells = new QWidget(this);
+    QList<GlobalTableCell> cells;
+    for (PoActiveColumn column : poActiveColumns(m_look->detailed, !m_look->statusNew)) {
+        QWidget* cell = makeCell(int(column));
+        cell->setProperty("purchaseOrderColumn", int(column));
+        cells << poActiveCell(column, cell);
+    }
+    layoutTableCells(m_cells, cells);
+    layout()->addWidget(m_cells);
+    m_bindings = shortcutBindings();
+    update();
+    if (focusedColumn < 0)
+        return;
+    for (QWidget* cell : m_cells->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (cell->property("purchaseOrderColumn").toInt() != focusedColumn)
+            continue;
+        QWidget* target = cell->focusPolicy() != Qt::NoFocus ? cell : nullptr;
+        if (!target)
+            for (QWidget* w : cell->findChildren<QWidget*>())
+                if (w->focusPolicy() != Qt::NoFocus) {
+                    target = w;
+                    break;
+                }
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
+        else if (m_inputs.rowFocusNode)
+            m_inputs.rowFocusNode->requestFocus();
+    }
+}
+
+// ---- Table ----------------------------------------------------------------------------------------
+
+PurchaseOrderActiveItemsTableWidget::PurchaseOrderActiveItemsTableWidget(std::shared_ptr<PurchaseOrderOpenCubit> cubit,
+                                                                         QList<PurchaseOrderItem> items,
+                                                                         QScrollArea* scroll, FocusNode* mainAction,
+                                                                         QWidget* parent)
+    : PurchaseOrderItemsTableBase(parent), m_cubit(std::move(cubit)), m_items(std::move(items)), m_scroll(scroll),
+      m_mainAction(mainAction)
+{
+    setObjectName(QStringLiteral("purchaseOrderActiveItemsTable"));
+    m_wasDragAndDropEnabled = m_cubit->state().isDragAndDropEnabled();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_headerSlot = new QVBoxLayout;
+    m_headerSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_headerSlot);
+    m_listArea = new QWidget;
+    m_listArea->setObjectName(QStringLiteral("purchaseOrderItemsFocusScope"));
+    auto* area = new QVBoxLayout(m_listArea);
+    area->setContentsMargins(0, 0, 0, 0);
+    m_dragHolder = new PoActiveDragKeyHolder([this](const QKeyEvent& e) { return handleKeyEvent(e); });
+    area->addWidget(m_dragHolder);
+    m_rowsColumn = new QVBoxLayout(m_dragHolder);
+    m_rowsColumn->setContentsMargins(0, 0, 0, 0);
+    m_rowsColumn->setSpacing(0);
+    m_mark = new PoActiveInsertionMark;
+    m_mark->setObjectName(QStringLiteral("purchaseOrderDragLine"));
+    m_mark->hide();
+    m_rowsColumn->addWidget(m_mark);
+    column->addWidget(m_listArea);
+    // The room of the hint bar under the last line.
+    column->addSpacing(48);
+    column->addStretch(1);
+
+    initKeyboardDrag(&m_rowKeys, scroll, [this] { onDragStateChanged(); });
+    keyboardDragFocusNode()->attach(m_dragHolder);
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+    m_cubitConnection = connect(m_cubit.get(), &CubitBase::changed, this, [this] { onCubitChanged(); });
+    render();
+}
+
+PurchaseOrderActiveItemsTableWidget::~PurchaseOrderActiveItemsTableWidget()
+{
+    m_closing = true;
+    disconnect(m_focusConnection);
+    disconnect(m_cubitConnection);
+    removeShortcutsHintOverlay();
+    delete m_dragPicture;
+    for (PurchaseOrderActiveItemTableRowWidget* row : std::as_const(m_rows))
+        delete row;
+    m_rows.clear();
+    qDeleteAll(m_rowFocusNodes);
+    m_rowFocusNodes.clear();
+    disposeKeyboardDrag();
+}
+
+void PurchaseOrderActiveItemsTableWidget::setItems(const QList<PurchaseOrderItem>& items)
+{
+    if (items == m_items)
+        return;
+    m_items = items;
+    if (m_focusedItem)
+        for (const PurchaseOrderItem& l : m_items)
+            if (l.purchaseOrderItemUid == m_focusedItem->purchaseOrderItemUid)
+                m_focusedItem = l;
+    render();
+}
+
+PurchaseOrderActiveItemTableRowWidget* PurchaseOrderActiveItemsTableWidget::rowFor(const QString& uid) const
+{
+    return m_rows.value(uid);
+}
+
+QWidget* PurchaseOrderActiveItemsTableWidget::dragPicture() const { return m_dragPicture.data(); }
+
+QWidget* PurchaseOrderActiveItemsTableWidget::insertionMark() const { return m_mark->isVisible() ? m_mark : nullptr; }
+
+qint64 PurchaseOrderActiveItemsTableWidget::newSortOrderFor(const QList<PurchaseOrderItem>& lines, int position)
+{
+    return SortOrderCalculator::calculate(position, lines, [](const PurchaseOrderItem& l) { return l.sortOrder; });
+}
+
+bool PurchaseOrderActiveItemsTableWidget::keyboardDragIsShown() const { return !m_closing && isVisible(); }
+
+void PurchaseOrderActiveItemsTableWidget::keyboardDragRebuild() { renderRows(); }
+
+void PurchaseOrderActiveItemsTableWidget::hideEvent(QHideEvent* event)
+{
+    removeShortcutsHintOverlay();
+    PurchaseOrderItemsTableBase::hideEvent(event);
+}
+
+void PurchaseOrderActiveItemsTableWidget::render()
+{
+    renderHeader();
+    renderRows();
+}
+
+void PurchaseOrderActiveItemsTableWidget::renderHeader()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const PurchaseOrderOpenState& s = m_cubit->state();
+    const bool detailed = s.showDetailedAmounts;
+    const bool notNew = !(s.purchaseOrder.data && s.purchaseOrder.data->status == PurchaseOrderStatusENUM::new_);
+    QString priceTitle = l.purchasePrice();
+    if (!s.isCurrencyDefault())
+        priceTitle += QStringLiteral(" (") + s.currencyCode() + u')';
+    const QString key = QStringLiteral("%1|%2|%3").arg(detailed).arg(notNew).arg(priceTitle);
+    if (m_header && key == m_headerKey)
+        return;
+    m_headerKey = key;
+    delete m_header;
+    const auto title = [](const QString& text, Qt::Alignment alignment = Qt::AlignCenter, bool option = true) {
+        return new GlobalTableHeaderCellWidget(alignment, option, new GlobalCellTextWidget(text, 2));
+    };
+    QList<GlobalTableCell> cells;
+    for (PoActiveColumn column : poActiveColumns(detailed, notNew)) {
+        QWidget* cell = nullptr;
+        switch (column) {
+        case PoActiveColumn::handle: cell = new PurchaseOrderItemSortButtonWidget(m_cubit); break;
+        case PoActiveColumn::remove: cell = GlobalTableHeaderCellWidget::empty(true); break;
+        case PoActiveColumn::ordered: cell = title(l.ordered()); break;
+        case PoActiveColumn::name: cell = title(l.name(), Qt::AlignLeft | Qt::AlignVCenter); break;
+        case PoActiveColumn::ourSku: cell = title(l.ourSku()); break;
+        case PoActiveColumn::supplierSku: cell = title(l.suppliersSku()); break;
+        case PoActiveColumn::price: cell = title(priceTitle); break;
+        case PoActiveColumn::beforeFreight: cell = title(l.total(), Qt::AlignCenter, false); break;
+        case PoActiveColumn::discount: cell = title(l.discount(), Qt::AlignCenter, false); break;
+        case PoActiveColumn::freight: cell = title(l.freightCost(), Qt::AlignCenter, false); break;
+        case PoActiveColumn::total: cell = title(l.total()); break;
+        case PoActiveColumn::note: cell = title(l.note()); break;
+        case PoActiveColumn::date: cell = title(l.estimatedDeliveryDate()); break;
+        case PoActiveColumn::received: cell = title(l.received()); break;
+        case PoActiveColumn::history: cell = title(l.history()); break;
+        }
+        cells << poActiveCell(column, cell);
+    }
+    m_header = new GlobalTableHeaderWidget(cells);
+    m_header->setObjectName(QStringLiteral("purchaseOrderActiveItemsHeader"));
+    m_headerSlot->addWidget(m_header);
+}
+
+PurchaseOrderActiveItemRowInputs PurchaseOrderActiveItemsTableWidget::inputsFor(int index,
+                                                                                 const PurchaseOrderItem& line)
+{
+    const QString uid = line.purchaseOrderItemUid;
+    FocusNode*& node = m_rowFocusNodes[uid];
+    if (!node) {
+        node = new FocusNode;
+        node->setObjectName(QStringLiteral("PurchaseOrderRow-") + uid);
+    }
+    const bool manual = m_cubit->state().isDragAndDropEnabled();
+    const bool component = line.hasPackageParentLink();
+    PurchaseOrderActiveItemRowInputs in;
+    in.index = index;
+    in.line = line;
+    in.rowFocusNode = node;
+    in.isKeyboardDragging = isKeyboardDragging;
+    in.canBeDragged = manual && !component;
+    in.isPackageComponent = component;
+    if (isKeyboardDragging && m_focusedItem)
+        in.movedItemUid = m_focusedItem->purchaseOrderItemUid;
+    in.onMoveShortcut = [this] { onOrderItemMoveShortcutActivated(); };
+    in.onRowFocusChange = [this, uid](bool has) {
+        if (m_closing || !has)
+            return;
+        for (const PurchaseOrderItem& l : std::as_const(m_items))
+            if (l.purchaseOrderItemUid == uid)
+                m_focusedItem = l;
+        refreshShortcutsHintOverlay();
+        if (m_isFocusingAdjacentRow) {
+            m_isFocusingAdjacentRow = false;
+            if (QWidget* row = m_rowKeys.value(uid))
+                purchaseOrderScrollIntoView(m_scroll, row);
+        }
+    };
+    const auto indexOf = [this](const QString& u) {
+        for (int i = 0; i < m_items.size(); ++i)
+            if (m_items[i].purchaseOrderItemUid == u)
+                return i;
+        return -1;
+    };
+    in.onQuantityConfirmed = [this, uid, indexOf] {
+        if (indexOf(uid) == m_items.size() - 1) {
+            if (m_mainAction)
+                m_mainAction->requestFocus();
+        } else {
+            focusAdjacentRow(false);
+        }
+    };
+    in.onArrow = [this, uid, indexOf](bool up) {
+        const int i = indexOf(uid);
+        if ((up && i == 0) || (!up && i == m_items.size() - 1)) {
+            if (m_mainAction)
+                m_mainAction->requestFocus();
+            return;
+        }
+        focusAdjacentRow(up);
+    };
+    in.onHandlePressed = [this, uid](QPoint at) { mouseDragPressed(uid, at); };
+    in.onHandleMoved = [this](QPoint at) { mouseDragMoved(at); };
+    in.onHandleReleased = [this](QPoint at) { mouseDragReleased(at); };
+    return in;
+}
+
+void PurchaseOrderActiveItemsTableWidget::removeStaleRowCaches()
+{
+    QSet<QString> uids;
+    for (const PurchaseOrderItem& l : std::as_const(m_items))
+        uids.insert(l.purchaseOrderItemUid);
+    for (auto it = m_rowKeys.begin(); it != m_rowKeys.end();)
+        it = uids.contains(it.key()) ? std::next(it) : m_rowKeys.erase(it);
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (uids.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = m_rows.erase(it);
+    }
+    for (auto it = m_rowFocusNodes.begin(); it != m_rowFocusNodes.end();) {
+        if (uids.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        it.value()->attach(nullptr);
+        delete it.value();
+        it = m_rowFocusNodes.erase(it);
+    }
+    if (m_focusedItem && !uids.contains(m_focusedItem->purchaseOrderItemUid))
+        m_focusedItem.reset();
+}
+
+void PurchaseOrderActiveItemsTableWidget::renderRows()
+{
+    if (m_closing)
+        return;
+    removeStaleRowCaches();
+    QStringList uids;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const PurchaseOrderItem& line = m_items[i];
+        uids << line.purchaseOrderItemUid;
+        if (auto* row = m_rows.value(line.purchaseOrderItemUid)) {
+            row->setInputs(inputsFor(i, line));
+            continue;
+        }
+        auto* row = new PurchaseOrderActiveItemTableRowWidget(m_cubit, inputsFor(i, line));
+        m_rows.insert(line.purchaseOrderItemUid, row);
+        m_rowKeys.insert(line.purchaseOrderItemUid, row);
+    }
+    if (uids != m_placedUids) {
+        for (int i = 0; i < uids.size(); ++i) {
+            QWidget* row = m_rows.value(uids[i]);
+            if (m_rowsColumn->indexOf(row) != i) {
+                m_rowsColumn->removeWidget(row);
+                m_rowsColumn->insertWidget(i, row);
+            }
+        }
+        m_placedUids = uids;
+    }
+    if (isKeyboardDragging && draggedIndex)
+        placeMark(draggedIndex, !isDropAllowed(*draggedIndex));
+    else if (m_mouseDragFrom && m_mouseDropAt)
+        placeMark(m_mouseDropAt, !isDropAllowed(*m_mouseDropAt));
+    else
+        placeMark(std::nullopt, false);
+}
+
+void PurchaseOrderActiveItemsTableWidget::placeMark(std::optional<int> position, bool refused)
+{
+    auto* mark = static_cast<PoActiveInsertionMark*>(m_mark);
+    if (!position) {
+        mark->hide();
+        return;
+    }
+    const int n = int(m_items.size());
+    const int at = std::clamp(*position, 0, n);
+    mark->setRefused(refused && at < n);
+    mark->setObjectName(at == n ? QStringLiteral("last-item-drag-line") : QStringLiteral("purchaseOrderDragLine"));
+    // The mark sits above the row at the position, or after the last row.
+    m_rowsColumn->removeWidget(mark);
+    m_rowsColumn->insertWidget(at, mark);
+    mark->show();
+}
+
+bool PurchaseOrderActiveItemsTableWidget::isDropAllowed(int position) const
+{
+    return position >= m_items.size() || position < 0 || !m_items[position].hasPackageParentLink();
+}
+
+void PurchaseOrderActiveItemsTableWidget::onFocusChanged(QWidget* now)
+{
+    if (m_closing)
+        return;
+    const bool inside = now && (now == m_dragHolder || m_listArea->isAncestorOf(now));
+    if (inside == m_focusInside)
+        return;
+    m_focusInside = inside;
+    if (inside) {
+        insertShortcutsOverlay();
+    } else {
+        m_focusedItem.reset();
+        removeShortcutsHintOverlay();
+    }
+}
+
+void PurchaseOrderActiveItemsTableWidget::onCubitChanged()
+{
+    if (m_closing)
+        return;
+    const bool enabled = m_cubit->state().isDragAndDropEnabled();
+    if (enabled != m_wasDragAndDropEnabled) {
+        m_wasDragAndDropEnabled = enabled;
+        refreshShortcutsHintOverlay();
+        if (!enabled)
+            cancelKeyboardDragIfDisabled();
+    }
+    render();
+}
+
+void PurchaseOrderActiveItemsTableWidget::focusAdjacentRow(bool up)
+{
+    m_isFocusingAdjacentRow = true;
+    focusInDirectionWithFallback(up ? FocusDirection::up : FocusDirection::down);
+    afterNextFrame([this] { m_isFocusingAdjacentRow = false; });
+}
+
+void PurchaseOrderActiveItemsTableWidget::focusRowByUid(const QString& uid)
+{
+    if (FocusNode* node = m_rowFocusNodes.value(uid))
+        node->requestFocus();
+    if (QWidget* row = m_rowKeys.value(uid))
+        purchaseOrderScrollIntoView(m_scroll, row);
+}
+
+void PurchaseOrderActiveItemsTableWidget::onOrderItemMoveShortcutActivated()
+{
+    if (!m_cubit->state().isDragAndDropEnabled() || !m_focusedItem || m_focusedItem->hasPackageParentLink())
+        return;
+    const PurchaseOrderItem line = *m_focusedItem;
+    onItemMoveShortcutActivated<PurchaseOrderItem>(line, &PurchaseOrderActiveItemsTableWidget::uidOf, m_items);
+}
+
+KeyResult PurchaseOrderActiveItemsTableWidget::handleKeyEvent(const QKeyEvent& event)
+{
+    if (!m_focusedItem)
+        return KeyResult::ignored;
+    return handleKeyboardDragKeyEvent<PurchaseOrderItem>(
+        event, &PurchaseOrderActiveItemsTableWidget::uidOf, [this](int i) { return isDropAllowed(i); },
+        int(m_items.size()), m_items, [this] { onKeyboardDragCancelled(); }, [this] { onKeyboardDragComplete(); });
+}
+
+void PurchaseOrderActiveItemsTableWidget::onKeyboardDragComplete()
+{
+    const int n = int(m_items.size());
+    if (!dragStartIndex || !draggedIndex || *dragStartIndex >= n || *draggedIndex > n)
+        return;
+    const PurchaseOrderItem moved = m_items[*dragStartIndex];
+    const qint64 sortOrder = newSortOrderFor(m_items, *draggedIndex);
+    spawn(m_cubit->onUpdateItemSortOrder(moved, sortOrder), kPoActiveLog);
+    const QString uid = moved.purchaseOrderItemUid;
+    afterNextFrame([this, uid] { focusRowByUid(uid); });
+}
+
+void PurchaseOrderActiveItemsTableWidget::onKeyboardDragCancelled()
+{
+    if (!m_focusedItem)
+        return;
+    const QString uid = m_focusedItem->purchaseOrderItemUid;
+    afterNextFrame([this, uid] { focusRowByUid(uid); });
+}
+
+void PurchaseOrderActiveItemsTableWidget::cancelKeyboardDragIfDisabled()
+{
+    if (!isKeyboardDragging)
+        return;
+    resetKeyboardDrag();
+    keyboardDragRebuild();
+    refreshShortcutsHintOverlay();
+    onKeyboardDragCancelled();
+}
+
+void PurchaseOrderActiveItemsTableWidget::handleReorder(int oldIndex, int newIndex)
+{
+    const int n = int(m_items.size());
+    if (!m_cubit->state().isDragAndDropEnabled() || oldIndex < 0 || oldIndex >= n
+        || m_items[oldIndex].hasPackageParentLink() || (newIndex < n && m_items[newIndex].hasPackageParentLink()))
+        return;
+    const qint64 sortOrder = newSortOrderFor(m_items, newIndex);
+    spawn(m_cubit->onUpdateItemSortOrder(m_items[oldIndex], sortOrder), kPoActiveLog);
+}
+
+// ---- Mouse drag
+
+void PurchaseOrderActiveItemsTableWidget::mouseDragPressed(const QString& uid, QPoint at)
+{
+    m_pressedUid = uid;
+    m_pressedAt = at;
+}
+
+int PurchaseOrderActiveItemsTableWidget::dropPositionAt(QPoint global) const
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        const QWidget* row = m_rows.value(m_items[i].purchaseOrderItemUid);
+        if (row && global.y() < row->mapToGlobal(QPoint(0, row->height() / 2)).y())
+            return i;
+    }
+    return int(m_items.size());
+}
+
+void PurchaseOrderActiveItemsTableWidget::mouseDragMoved(QPoint at)
+{
+    if (!m_pressedUid)
+        return;
+    if (!m_mouseDragFrom) {
+        if ((at - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+            return;
+        int from = -1;
+        for (int i = 0; i < m_items.size(); ++i)
+            if (m_items[i].purchaseOrderItemUid == *m_pressedUid)
+                from = i;
+        if (from < 0 || isKeyboardDragging || !m_cubit->state().isDragAndDropEnabled()
+            || m_items[from].hasPackageParentLink())
+            return;
+        m_mouseDragFrom = from;
+        QWidget* row = m_rows.value(*m_pressedUid);
+        QWidget* top = window();
+        auto* picture = new QLabel(top);
+        picture->setObjectName(QStringLiteral("purchaseOrderDragPicture"));
+        picture->setPixmap(row->grab());
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        picture->resize(row->size());
+        m_dragOffset = at - row->mapToGlobal(QPoint(0, 0));
+        m_dragPicture = picture;
+        picture->show();
+        picture->raise();
+    }
+    if (m_dragPicture)
+        m_dragPicture->move(m_dragPicture->parentWidget()->mapFromGlobal(at - m_dragOffset));
+    m_mouseDropAt = dropPositionAt(at);
+    placeMark(m_mouseDropAt, !isDropAllowed(*m_mouseDropAt));
+}
+
+void PurchaseOrderActiveItemsTableWidget::mouseDragReleased(QPoint at)
+{
+    const std::optional<int> from = m_mouseDragFrom;
+    m_pressedUid.reset();
+    m_mouseDragFrom.reset();
+    m_mouseDropAt.reset();
+    delete m_dragPicture;
+    placeMark(std::nullopt, false);
+    if (from)
+        handleReorder(*from, dropPositionAt(at));
+}
+
+// ---- Hint bar
+
+QList<QWidget*> PurchaseOrderActiveItemsTableWidget::shortcutsHintWidgets() const
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    QList<QWidget*> out;
+    if (!m_focusedItem)
+        return out;
+    if (isKeyboardDragging) {
+        out << GlobalShortcutHintTextWidget::custom(ShortcutConfig{Qt::Key_Up, false},
+                                                    l.reorderOrderLineHelperTextArrowUp());
+        out << GlobalShortcutHintTextWidget::custom(ShortcutConfig{Qt::Key_Down, false},
+                                                    l.reorderOrderLineHelperTextArrowDown());
+        out << GlobalShortcutHintTextWidget::custom(ShortcutConfig{Qt::Key_Return, false}, l.confirm());
+        return out;
+    }
+    const PurchaseOrderItem& line = *m_focusedItem;
+    const bool component = line.hasPackageParentLink();
+    const bool packageProduct = line.isPackageProduct();
+    if (!component)
+        out << GlobalShortcutHintTextWidget::custom(CommonShortcuts{}.destructive, l.removeProduct());
+    out << GlobalShortcutHintTextWidget::custom(ShortcutConfig{Qt::Key_L, true}, l.changeSupplierSku());
+    if (!packageProduct)
+        out << GlobalShortcutHintTextWidget::custom(ShortcutConfig{Qt::Key_P, true}, l.changeCostprice());
+    if (!packageProduct && !component)
+        out << GlobalShortcutHintTextWidget::custom(ShortcutConfig{Qt::Key_E, true}, l.changeEstimatedDeliveryDate());
+    if (m_cubit->state().isDragAndDropEnabled() && !component)
+        out << GlobalShortcutHintTextWidget::custom(ShortcutConfig{Qt::Key_M, true}, l.toggleChangeOrderOfOrderLines());
+    return out;
+}
+
+void PurchaseOrderActiveItemsTableWidget::insertShortcutsOverlay()
+{
+    if (m_hintBar || m_closing || !window())
+        return;
+    auto* bar = new PoActiveHintBar(window());
+    bar->setHints(shortcutsHintWidgets());
+    m_hintBar = bar;
+    bar->show();
+    bar->raise();
+}
+
+void PurchaseOrderActiveItemsTableWidget::refreshShortcutsHintOverlay()
+{
+    if (!m_hintBar)
+        return;
+    removeShortcutsHintOverlay();
+    insertShortcutsOverlay();
+}
+
+void PurchaseOrderActiveItemsTableWidget::removeShortcutsHintOverlay()
+{
+    if (!m_hintBar)
+        return;
+    m_hintBar->hide();
+    m_hintBar->deleteLater();
+    m_hintBar = nullptr;
+}
+
+} // namespace tallyra

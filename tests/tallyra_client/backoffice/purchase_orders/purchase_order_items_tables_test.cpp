@@ -1,0 +1,540 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScrollArea>
+#include <QTest>
+
+#include "backoffice/purchase_orders/open/items/purchase_order_active_items_table.h"
+#include "backoffice/purchase_orders/open/items/purchase_order_finished_items_table.h"
+#include "backoffice/purchase_orders/open/items/purchase_order_item_cells.h"
+#include "backoffice/purchase_orders/open/items/purchase_order_item_sort_button.h"
+#include "backoffice/purchase_orders/open/purchase_order_dialog.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/time/clock.h"
+#include "core/ui/focus_node.h"
+#include "data/models/device_info.h"
+#include "l10n/app_localizations.h"
+#include "support/device_context_fixture.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/recording_client.h"
+#include "support/repository_cases.h"
+#include "support/screenshot.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/shortcut_hint.h"
+#include "widgets/table/editable_cell.h"
+#include "widgets/table/table_cells.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+const QString kLinesOrderPath = QStringLiteral("/tenants/tenant-1/stores/store-1/purchase-orders/po-open-1");
+const QString kLinesItemPath = kLinesOrderPath + QStringLiteral("/purchase-order-items/");
+
+api::Json linesOrderJson() { return loadWireFixture("purchase_order_lines", "order.json"); }
+QByteArray linesBody(const api::Json& j) { return QByteArray::fromStdString(j.dump()); }
+
+PurchaseOrderItem linesItem(const QString& uid, qint64 sortOrder)
+{
+    PurchaseOrderItem i;
+    i.purchaseOrderItemUid = uid;
+    i.sortOrder = sortOrder;
+    return i;
+}
+
+// The new sort order of a moved line from its neighbours at the place it goes to.
+struct LinesSortCase {
+    const char* name;
+    QList<qint64> sortOrders;
+    int position;
+    qint64 expected;
+};
+
+class PurchaseOrderLinesSortOrder : public ::testing::TestWithParam<LinesSortCase> {};
+
+TEST_P(PurchaseOrderLinesSortOrder, ComesFromTheNeighboursAtThePlace)
+{
+    const LinesSortCase& c = GetParam();
+    QList<PurchaseOrderItem> lines;
+    for (qint64 s : c.sortOrders)
+        lines << linesItem(QStringLiteral("l%1").arg(s), s);
+    EXPECT_EQ(PurchaseOrderActiveItemsTableWidget::newSortOrderFor(lines, c.position), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PurchaseOrderLinesSortOrder,
+    ::testing::Values(LinesSortCase{"firstToTheEnd", {100, 200, 300}, 3, 399},
+                      LinesSortCase{"lastToTheFront", {100, 200, 300}, 0, 50},
+                      LinesSortCase{"thirdBetweenTheFirstTwo", {100, 200, 300}, 1, 150},
+                      LinesSortCase{"meanIsAHundredsSoOneMore", {100, 300, 500}, 1, 201},
+                      LinesSortCase{"meanEqualsANeighbour", {100, 101, 500}, 1, 101},
+                      LinesSortCase{"frontOfOne", {1, 200, 300}, 0, 0},
+                      LinesSortCase{"frontOfTwoHundred", {200, 300, 400}, 0, 99}),
+    [](const ::testing::TestParamInfo<LinesSortCase>& info) { return std::string(info.param.name); });
+
+// The purchase order dialog over a recording client, with the lines of the fixture.
+class PurchaseOrderLinesView : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
+        info.currencyDenominations = {CurrencyDenomination{QStringLiteral("NOK"), 100, {}}};
+        runTask(device.device().setDeviceInfo(info));
+        window.resize(1280, 720);
+        showActive(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
+    PurchaseOrderDialogRepositories repositories() const
+    {
+        auto api = coreApiOver(client);
+        return {{SupplierRepository(api), StoreRepository(api), PurchaseRepository(api), ReceivementRepository(api)},
+                {PurchaseRepository(api), ReceivementRepository(api), WarehouseRepository(api), OrderRepository(api)},
+                {OrderRepository(api), NotificationRepository(api), TemplateRepository(api)},
+                {PurchaseRepository(api), WarehouseRepository(api), OrderRepository(api), NotificationRepository(api)},
+                {ConfigRepository(api), PrinterRepository(api), ProductRepository(api)},
+                {}};
+    }
+    void open(const api::Json& order)
+    {
+        client->script("GET", kLinesOrderPath, 200, linesBody(order));
+        client->script("GET", "/tenants/tenant-1/stores/store-1", 200, fixtureAnswer("tenant", "store.json"));
+        client->script("GET", "/tenants/tenant-1/suppliers/sup-1", 200,
+                       fixtureAnswer("purchase_order_open", "supplier.json"));
+        client->script("GET", "/tenants/tenant-1/stores/store-1/receivements", 200,
+                       R"({"items":[],"paging":{"pageNumber":1,"pageSize":30,"totalCount":0}})");
+        TallyraUser user;
+        user.tenantUid = QStringLiteral("tenant-1");
+        TenantUser t;
+        t.tenantRole = TenantRoleENUM::admin;
+        user.tenantUser = t;
+        cubit = std::make_shared<PurchaseOrderOpenCubit>(repositories().open, user);
+        spawn(cubit->onInit(QStringLiteral("po-open-1"), QStringLiteral("store-1")));
+        spawn(PurchaseOrderDialog::open(&window, repositories(), cubit));
+        ASSERT_TRUE(pumpUntil([&] { return table() != nullptr || finished() != nullptr; }));
+        pumpEvents(50);
+    }
+    PurchaseOrderActiveItemsTableWidget* table() const
+    {
+        for (auto* t : window.findChildren<PurchaseOrderActiveItemsTableWidget*>())
+            if (t->isVisibleTo(&window))
+                return t;
+        return nullptr;
+    }
+    PurchaseOrderFinishedItemsTableWidget* finished() const
+    {
+        for (auto* t : window.findChildren<PurchaseOrderFinishedItemsTableWidget*>())
+            if (t->isVisibleTo(&window))
+                return t;
+        return nullptr;
+    }
+    PurchaseOrderActiveItemTableRowWidget* row(const QString& uid) const { return table() ? table()->rowFor(uid) : nullptr; }
+    template <class T = QWidget>
+    T* cellOf(const QString& uid, const QString& name) const
+    {
+        auto* r = row(uid);
+        return r ? r->findChild<T*>(name) : nullptr;
+    }
+    void focusRow(const QString& uid)
+    {
+        ASSERT_TRUE(table()->rowFocusNode(uid));
+        ASSERT_TRUE(table()->rowFocusNode(uid)->requestFocus());
+        ASSERT_TRUE(pumpUntil([&] { return table()->focusedItem() && table()->focusedItem()->purchaseOrderItemUid == uid; }));
+    }
+    QList<RecordingClient::Sent> writes() const
+    {
+        QList<RecordingClient::Sent> out;
+        for (const auto& s : client->sent)
+            if (s.method != u"GET")
+                out << s;
+        return out;
+    }
+    static QJsonObject bodyOf(const RecordingClient::Sent& s)
+    {
+        return QJsonDocument::fromJson(s.bodyText().value_or(QString()).toUtf8()).object();
+    }
+    bool boundTo(const QString& uid, Qt::Key key) const
+    {
+        for (const ShortcutBinding& b : row(uid)->boundShortcuts())
+            if (b.activator.key == key && b.activator.shortcutRequiresActivator)
+                return true;
+        return false;
+    }
+    void shoot(const QString& name)
+    {
+        pumpEvents(300);
+        screenshot(&window, name);
+    }
+
+    TestDeviceContext device;
+    QWidget window;
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    std::shared_ptr<PurchaseOrderOpenCubit> cubit;
+};
+
+} // namespace
+
+// Ctrl+M on a component starts nothing; the ends are held; Enter without a step ends the move and
+// the row gets its focus back; a red mark before a component refuses Enter; a held arrow moves one
+// step; Enter after the last line moves the line to the end.
+TEST_F(PurchaseOrderLinesView, TheKeyboardMoveStepsHoldsTheEndsAndRefusesAComponent)
+{
+    ASSERT_NO_FATAL_FAILURE(open(linesOrderJson()));
+    PurchaseOrderActiveItemsTableWidget* t = table();
+    ASSERT_TRUE(t);
+    ASSERT_NO_FATAL_FAILURE(focusRow("poi-3"));
+    tap(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_FALSE(t->isKeyboardDragging);
+
+    ASSERT_NO_FATAL_FAILURE(focusRow("poi-1"));
+    tap(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(t->isKeyboardDragging);
+    EXPECT_EQ(t->draggedIndex, 0);
+    tap(Qt::Key_Up);
+    EXPECT_EQ(t->draggedIndex, 0);
+    EXPECT_TRUE(t->isKeyboardDragging);
+    // Enter where it started: cancelled, the row has the focus again.
+    tap(Qt::Key_Return);
+    EXPECT_FALSE(t->isKeyboardDragging);
+    EXPECT_TRUE(pumpUntil([&] { return t->rowFocusNode("poi-1")->hasFocus(); }));
+
+    tap(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(t->isKeyboardDragging);
+    tap(Qt::Key_Down);
+    tap(Qt::Key_Down);
+    // A repeat of the held arrow is no step.
+    keyDown(Qt::Key_Down, {}, 0, true);
+    keyUp(Qt::Key_Down);
+    EXPECT_EQ(t->draggedIndex, 2);
+    ASSERT_TRUE(t->insertionMark());
+    EXPECT_EQ(t->insertionMark()->objectName(), QStringLiteral("purchaseOrderDragLine"));
+    EXPECT_EQ(static_cast<const QWidget*>(t->insertionMark())->palette().color(QPalette::Window).isValid(), true);
+    shoot(QStringLiteral("purchase_order_lines_move_red"));
+    tap(Qt::Key_Return);
+    EXPECT_TRUE(t->isKeyboardDragging) << "Enter before a component does nothing";
+    for (int i = 0; i < 6; ++i)
+        tap(Qt::Key_Down);
+    EXPECT_EQ(t->draggedIndex, 5);
+    EXPECT_EQ(t->insertionMark()->objectName(), QStringLiteral("last-item-drag-line"));
+    shoot(QStringLiteral("purchase_order_lines_move_green"));
+    EXPECT_TRUE(writes().isEmpty());
+
+    api::Json moved = linesOrderJson();
+    moved["items"][0]["sortOrder"] = 599;
+    moved["items"].push_back(moved["items"][0]);
+    moved["items"].erase(0);
+    client->script("PUT", kLinesItemPath + "poi-1", 200, linesBody(moved));
+    tap(Qt::Key_Return);
+    EXPECT_FALSE(t->isKeyboardDragging);
+    ASSERT_TRUE(pumpUntil([&] { return writes().size() == 1; }));
+    EXPECT_EQ(writes()[0].url.path(), kLinesItemPath + "poi-1");
+    EXPECT_EQ(bodyOf(writes()[0]).value("sortOrder").toInt(), 599);
+    ASSERT_TRUE(pumpUntil([&] { return t->items().last().purchaseOrderItemUid == u"poi-1"; }));
+    EXPECT_TRUE(pumpUntil([&] { return t->rowFocusNode("poi-1")->hasFocus(); }));
+}
+
+// Choosing another sorting while a line is being moved ends the move without a change.
+TEST_F(PurchaseOrderLinesView, LeavingManualSortingCancelsTheMove)
+{
+    ASSERT_NO_FATAL_FAILURE(open(linesOrderJson()));
+    PurchaseOrderActiveItemsTableWidget* t = table();
+    ASSERT_NO_FATAL_FAILURE(focusRow("poi-5"));
+    tap(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(t->isKeyboardDragging);
+    tap(Qt::Key_Up);
+    cubit->onItemSortingSettingChanged(PurchaseOrderItemSortingSetting::productName);
+    EXPECT_FALSE(t->isKeyboardDragging);
+    EXPECT_FALSE(t->insertionMark());
+    // Sorted by name: Bike bundle (and its components), Chain, Helmet.
+    EXPECT_EQ(t->items().first().purchaseOrderItemUid, QStringLiteral("poi-2"));
+    tap(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_FALSE(t->isKeyboardDragging);
+    pumpEvents(50);
+    EXPECT_TRUE(writes().isEmpty());
+}
+
+// A mouse drop directly before a component is ignored; a drop after the last line moves the line.
+TEST_F(PurchaseOrderLinesView, AMouseDropBeforeAComponentIsIgnored)
+{
+    ASSERT_NO_FATAL_FAILURE(open(linesOrderJson()));
+    PurchaseOrderActiveItemsTableWidget* t = table();
+    auto* handle = cellOf("poi-1", "purchaseOrderDragHandle");
+    ASSERT_TRUE(handle);
+    const auto dragTo = [&](QWidget* target, int y) {
+        const QPoint start = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        const QPoint global = target->mapToGlobal(QPoint(10, y));
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = handle->mapFromGlobal(handle->mapToGlobal(start) + (global - handle->mapToGlobal(start)) * step / 4);
+            QMouseEvent move(QEvent::MouseMove, at, handle->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(handle, &move);
+        }
+    };
+    // The upper half of the Bell, a component: before it.
+    dragTo(row("poi-4"), 4);
+    ASSERT_TRUE(t->dragPicture());
+    ASSERT_TRUE(t->insertionMark());
+    shoot(QStringLiteral("purchase_order_lines_mouse_drag"));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(row("poi-4")->mapToGlobal(QPoint(10, 4))));
+    EXPECT_FALSE(t->dragPicture());
+    pumpEvents(50);
+    EXPECT_TRUE(writes().isEmpty());
+
+    client->script("PUT", kLinesItemPath + "poi-1", 200, linesBody(linesOrderJson()));
+    dragTo(row("poi-5"), row("poi-5")->height() - 4);
+    QTest::mouseRelease(handle, Qt::LeftButton, {},
+                        handle->mapFromGlobal(row("poi-5")->mapToGlobal(QPoint(10, row("poi-5")->height() - 4))));
+    ASSERT_TRUE(pumpUntil([&] { return writes().size() == 1; }));
+    EXPECT_EQ(bodyOf(writes()[0]).value("sortOrder").toInt(), 599);
+}
+
+// With 150 hundredths received the least quantity is 1; "2.5" is 250; an unchanged quantity sends
+// nothing and still moves the focus to the next row.
+TEST_F(PurchaseOrderLinesView, TheQuantityKeepsTheReceivedMinimumAndMovesTheFocusOn)
+{
+    ASSERT_NO_FATAL_FAILURE(open(linesOrderJson()));
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* chain = cellOf<GlobalEditableTableCellWidget>("poi-5", "purchaseOrderItemQuantity");
+    ASSERT_TRUE(chain);
+    chain->displayCell()->setFocus();
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(chain->isEditing());
+    typeText(QStringLiteral("0,5"));
+    tap(Qt::Key_Return);
+    EXPECT_EQ(chain->currentError(), l.quantityMustBeAtLeast(QStringLiteral("1")));
+    EXPECT_TRUE(writes().isEmpty());
+
+    auto* helmet = cellOf<GlobalEditableTableCellWidget>("poi-1", "purchaseOrderItemQuantity");
+    ASSERT_TRUE(helmet);
+    helmet->displayCell()->setFocus();
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(helmet->isEditing());
+    tap(Qt::Key_Return);
+    EXPECT_TRUE(pumpUntil([&] { return row("poi-2")->hasRowFocus(); }));
+    pumpEvents(50);
+    EXPECT_TRUE(writes().isEmpty());
+
+    api::Json changed = linesOrderJson();
+    changed["items"][0]["quantityOrdered"] = 250;
+    client->script("PUT", kLinesItemPath + "poi-1", 200, linesBody(changed));
+    helmet = cellOf<GlobalEditableTableCellWidget>("poi-1", "purchaseOrderItemQuantity");
+    helmet->displayCell()->setFocus();
+    tap(Qt::Key_Return);
+    typeText(QStringLiteral("2.5"));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return writes().size() == 1; }));
+    EXPECT_EQ(bodyOf(writes()[0]).value("quantityOrdered").toInt(), 250);
+    EXPECT_FALSE(bodyOf(writes()[0]).contains("unitPrice"));
+}
+
+// Ctrl+X deletes the focused line at once, and only one line while held down; the delete button
+// asks first.
+TEST_F(PurchaseOrderLinesView, CtrlXDeletesOneLineAlsoWhenHeldAndTheButtonAsksFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(open(linesOrderJson()));
+    api::Json without = linesOrderJson();
+    without["items"].erase(0);
+    client->script("DELETE", kLinesItemPath + "poi-1", 200, linesBody(without));
+    ASSERT_NO_FATAL_FAILURE(focusRow("poi-1"));
+    keyDown(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return !row("poi-1"); }));
+    // The key is still held while the focus is on the next line.
+    ASSERT_NO_FATAL_FAILURE(focusRow("poi-2"));
+    for (int i = 0; i < 4; ++i) {
+        keyDown(Qt::Key_X, Qt::ControlModifier, 0, true);
+        pumpEvents(20);
+    }
+    keyUp(Qt::Key_X, Qt::ControlModifier);
+    pumpEvents(50);
+    ASSERT_EQ(writes().size(), 1);
+    EXPECT_EQ(writes()[0].method, QStringLiteral("DELETE"));
+
+    auto* remove = cellOf<GlobalDeleteButtonCellWidget>("poi-2", "purchaseOrderItemDelete");
+    ASSERT_TRUE(remove);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 2; }));
+    pumpEvents(50);
+    EXPECT_EQ(writes().size(), 1) << "nothing is deleted before the answer";
+    shoot(QStringLiteral("purchase_order_lines_delete_confirm"));
+    client->script("DELETE", kLinesItemPath + "poi-2", 200, linesBody(without));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return writes().size() == 2; }));
+    EXPECT_EQ(writes()[1].url.path(), kLinesItemPath + "poi-2");
+}
+
+// A package line has no price or date and no Ctrl+P or Ctrl+E, but can be deleted and its quantity
+// changed; a component cannot be deleted, its quantity is read-only, it has no Ctrl+E, but its
+// supplier code and price can be changed.
+TEST_F(PurchaseOrderLinesView, PackageProductAndComponentRules)
+{
+    ASSERT_NO_FATAL_FAILURE(open(linesOrderJson()));
+    EXPECT_FALSE(cellOf("poi-2", "purchaseOrderItemUnitPrice"));
+    EXPECT_FALSE(cellOf("poi-2", "purchaseOrderItemDate"));
+    EXPECT_TRUE(cellOf("poi-2", "purchaseOrderPackageChip"));
+    EXPECT_TRUE(cellOf("poi-2", "purchaseOrderItemQuantity"));
+    EXPECT_FALSE(cellOf<GlobalDeleteButtonCellWidget>("poi-2", "purchaseOrderItemDelete")->isDisabledCell());
+    EXPECT_FALSE(boundTo("poi-2", Qt::Key_P));
+    EXPECT_FALSE(boundTo("poi-2", Qt::Key_E));
+    EXPECT_TRUE(boundTo("poi-2", Qt::Key_X));
+    EXPECT_TRUE(boundTo("poi-2", Qt::Key_M));
+
+    EXPECT_TRUE(cellOf<GlobalDeleteButtonCellWidget>("poi-3", "purchaseOrderItemDelete")->isDisabledCell());
+    EXPECT_FALSE(cellOf("poi-3", "purchaseOrderItemQuantity"));
+    EXPECT_TRUE(cellOf("poi-3", "purchaseOrderItemSupplierSku"));
+    EXPECT_TRUE(cellOf("poi-3", "purchaseOrderItemUnitPrice"));
+    EXPECT_TRUE(cellOf("poi-3", "purchaseOrderItemDate"));
+    EXPECT_FALSE(boundTo("poi-3", Qt::Key_X));
+    EXPECT_FALSE(boundTo("poi-3", Qt::Key_E));
+    EXPECT_FALSE(boundTo("poi-3", Qt::Key_M));
+    EXPECT_TRUE(boundTo("poi-3", Qt::Key_L));
+    EXPECT_TRUE(boundTo("poi-3", Qt::Key_P));
+
+    // Ctrl+P on the component puts its price in edit mode; "10%" is a tenth of the price.
+    api::Json o = linesOrderJson();
+    o["items"][2]["unitPrice"] = 2000;
+    client->script("GET", kLinesOrderPath, 200, linesBody(o));
+    client->script("GET", "/tenants/tenant-1/stores/store-1/receivements", 200,
+                   R"({"items":[],"paging":{"pageNumber":1,"pageSize":30,"totalCount":0}})");
+    runTask(cubit->onRefreshPurchaseOrder());
+    pumpEvents(50);
+    ASSERT_NO_FATAL_FAILURE(focusRow("poi-3"));
+    tap(Qt::Key_P, Qt::ControlModifier);
+    auto* price = row("poi-3")->unitPriceCell();
+    ASSERT_TRUE(price && price->isEditing());
+    client->script("PUT", kLinesItemPath + "poi-3", 200, linesBody(o));
+    typeText(QStringLiteral("10%"));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return writes().size() == 1; }));
+    EXPECT_EQ(bodyOf(writes()[0]).value("unitPrice").toInt(), 200);
+}
+
+// A line reserved for another store's sale cannot be edited, but its note can still be written.
+TEST_F(PurchaseOrderLinesView, ALineThatCannotBeEditedStillTakesANote)
+{
+    api::Json o = linesOrderJson();
+    o["interStoreSalesOrder"] = {{"orderUid", "order-9"}, {"orderNumber", "S-2044"}, {"orderState", "CONFIRMED"},
+                                 {"storeUid", "store-2"}, {"storeName", "Oslo"}};
+    o["items"][0]["reservations"] = api::Json::array(
+        {{{"orderUid", "order-9"}, {"orderItemUid", "oli-9"}, {"orderNumber", "S-2044"}, {"quantity", 100},
+          {"reservationType", "PURCHASEORDER"}}});
+    ASSERT_NO_FATAL_FAILURE(open(o));
+    EXPECT_FALSE(cellOf("poi-1", "purchaseOrderItemQuantity"));
+    EXPECT_FALSE(cellOf("poi-1", "purchaseOrderItemSupplierSku"));
+    EXPECT_FALSE(boundTo("poi-1", Qt::Key_X));
+    auto* note = cellOf<GlobalFocusableTableCellWidget>("poi-1", "purchaseOrderItemNote");
+    ASSERT_TRUE(note);
+    note->setFocus();
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 2; }));
+    pumpEvents(100);
+    api::Json noted = o;
+    noted["items"][0]["note"] = "Gift";
+    client->script("PUT", kLinesItemPath + "poi-1", 200, linesBody(noted));
+    typeText(QStringLiteral("Gift"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return writes().size() == 1; }));
+    EXPECT_EQ(bodyOf(writes()[0]).value("note").toString(), QStringLiteral("Gift"));
+    EXPECT_EQ(bodyOf(writes()[0]).size(), 1);
+}
+
+// The hint bar shows the focused line's shortcuts while the table has the focus and goes when the
+// focus leaves; arrow up on the first line goes to the main action.
+TEST_F(PurchaseOrderLinesView, TheHintBarHidesWhenTheFocusLeaves)
+{
+    ASSERT_NO_FATAL_FAILURE(open(linesOrderJson()));
+    PurchaseOrderActiveItemsTableWidget* t = table();
+    EXPECT_FALSE(t->hintBar());
+    ASSERT_NO_FATAL_FAILURE(focusRow("poi-1"));
+    ASSERT_TRUE(t->hintBar());
+    EXPECT_EQ(t->hintBar()->parentWidget(), &window);
+    EXPECT_FALSE(t->hintBar()->isWindow());
+    EXPECT_EQ(t->hintBar()->findChildren<GlobalShortcutHintTextWidget*>().size(), 5);
+    shoot(QStringLiteral("purchase_order_lines_hint_bar"));
+    ASSERT_NO_FATAL_FAILURE(focusRow("poi-3"));
+    EXPECT_EQ(t->hintBar()->findChildren<GlobalShortcutHintTextWidget*>().size(), 2);
+    ASSERT_NO_FATAL_FAILURE(focusRow("poi-1"));
+    tap(Qt::Key_Up);
+    auto* dialog = window.findChild<PurchaseOrderDialog*>();
+    EXPECT_TRUE(pumpUntil([&] { return dialog->focusManager()->mainActionFocusNode()->hasFocus(); }));
+    EXPECT_TRUE(pumpUntil([&] { return !t->hintBar(); }));
+    EXPECT_FALSE(t->focusedItem());
+}
+
+// The sort popover has the current setting focused; choosing re-sorts the table behind it.
+TEST_F(PurchaseOrderLinesView, TheSortPopoverReSortsBehindIt)
+{
+    ASSERT_NO_FATAL_FAILURE(open(linesOrderJson()));
+    auto* button = table()->findChild<PurchaseOrderItemSortButtonWidget*>();
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<PurchaseOrderSortingSettingPopoverWidget*>() != nullptr; }));
+    pumpEvents(100);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->property("sortingSetting").toInt(), int(PurchaseOrderItemSortingSetting::manual));
+    shoot(QStringLiteral("purchase_order_lines_sort_popover"));
+    // Down to "Quantity ordered" and choose it.
+    for (int i = 0; i < 4; ++i)
+        tap(Qt::Key_Down);
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] {
+        return cubit->state().itemSortingSetting == PurchaseOrderItemSortingSetting::quantityOrdered;
+    }));
+    EXPECT_TRUE(window.findChild<PurchaseOrderSortingSettingPopoverWidget*>()) << "the popover stays open";
+    // The largest lines first; the components stay under their package.
+    QStringList order;
+    for (const PurchaseOrderItem& i : table()->items())
+        order << i.purchaseOrderItemUid;
+    EXPECT_EQ(order, (QStringList{"poi-5", "poi-1", "poi-2", "poi-3", "poi-4"}));
+}
+
+// Screens of the active table: plain, detailed amounts and a foreign currency.
+TEST_F(PurchaseOrderLinesView, ScreensOfTheActiveTable)
+{
+    api::Json o = linesOrderJson();
+    o["currency"] = {{"code", "EUR"}, {"exchangeRate", 1150}};
+    ASSERT_NO_FATAL_FAILURE(open(o));
+    shoot(QStringLiteral("purchase_order_lines_active_foreign_currency"));
+    cubit->onSetShowDetailedAmounts(true);
+    pumpEvents(50);
+    EXPECT_TRUE(row("poi-1")->findChildren<QWidget*>().size() > 0);
+    shoot(QStringLiteral("purchase_order_lines_active_detailed"));
+}
+
+// In the finished table only the history cells of lines with received goods take the focus.
+TEST_F(PurchaseOrderLinesView, TheFinishedTableFocusesOnlyHistoryCells)
+{
+    api::Json o = linesOrderJson();
+    o["status"] = "RECEIVED";
+    ASSERT_NO_FATAL_FAILURE(open(o));
+    PurchaseOrderFinishedItemsTableWidget* t = finished();
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->rows().size(), 5);
+    int focusable = 0;
+    for (auto* r : t->rows())
+        for (QWidget* w : r->findChildren<QWidget*>())
+            if (w->focusPolicy() != Qt::NoFocus) {
+                ++focusable;
+                EXPECT_EQ(r->line().purchaseOrderItemUid, QStringLiteral("poi-5"));
+                EXPECT_EQ(w->objectName(), QStringLiteral("purchaseOrderItemHistory"));
+            }
+    EXPECT_EQ(focusable, 1);
+    auto* badge = t->rows().last()->findChild<PurchaseOrderIconBadgeView*>();
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->badge(), QStringLiteral("1"));
+    EXPECT_TRUE(t->rows().first()->findChild<PurchaseOrderIconBadgeView*>()->badge().isEmpty());
+    shoot(QStringLiteral("purchase_order_lines_finished"));
+}
