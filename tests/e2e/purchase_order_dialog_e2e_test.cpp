@@ -12,6 +12,7 @@
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
+#include "backoffice/purchase_orders/open/items/purchase_order_active_items_table.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/purchase_orders/page/purchase_orders_page.h"
 #include "data/models/order/order.h"
@@ -34,7 +35,10 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"
+#include "widgets/table/editable_cell.h"
+#include "widgets/table/table_cells.h"
 #include "widgets/text_field.h"
+#include "core/ui/focus_node.h"
 
 using namespace tallyra;
 
@@ -286,4 +290,68 @@ TEST_F(PurchaseOrderDialogEndToEnd, ACustomerOrderShowsThePurchaseOrderItWaitsFo
         },
         10000));
     EXPECT_TRUE(test::pumpUntil([&] { return onTop(window, "purchaseOrderBodyActive") != nullptr; }, 10000));
+}
+
+// A new order's lines edited from the keyboard: the quantity of the first typed in its cell, the
+// price of the second as 10 % of itself after Ctrl+P, then the second moved above the first with
+// Ctrl+M, arrow up and Enter; the stand-in keeps all three, and the move is still there when the
+// order is opened again.
+TEST_F(PurchaseOrderDialogEndToEnd, ANewOrdersLinesAreEditedAndMovedByKeys)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    PurchaseOrdersPage* page = openPurchasesPage(run);
+    ASSERT_NE(page, nullptr);
+    const QString uid = QStringLiteral("po-demo-07");
+    const auto storedLine = [&](const char* line) -> nlohmann::ordered_json {
+        for (const auto& l : storedOrder(uid).at("items"))
+            if (l.value("purchaseOrderItemUid", std::string()) == line)
+                return l;
+        return {};
+    };
+    const auto table = [&] { return onTop<PurchaseOrderActiveItemsTableWidget>(window, "purchaseOrderActiveItemsTable"); };
+    openOrder(page, uid);
+    ASSERT_TRUE(test::pumpUntil([&] { return table() && table()->items().size() == 2; }, 10000));
+    test::pumpEvents(100);
+
+    // 5 Garmin become 7.
+    auto* quantity = table()->rowFor("po-demo-07-line-1")->quantityCell();
+    ASSERT_TRUE(quantity);
+    quantity->displayCell()->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Return);
+    test::typeText(QStringLiteral("7"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return storedLine("po-demo-07-line-1").value("quantityOrdered", 0) == 700; }, 10000));
+    EXPECT_EQ(storedLine("po-demo-07-line-1").value("totalLinePrice", 0), 7 * 164950);
+    // The focus went on to the helmet; its price becomes a tenth of itself.
+    ASSERT_TRUE(test::pumpUntil([&] { return table()->rowFor("po-demo-07-line-2")->hasRowFocus(); }, 5000));
+    test::tap(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return table()->rowFor("po-demo-07-line-2")->unitPriceCell()
+                                             && table()->rowFor("po-demo-07-line-2")->unitPriceCell()->isEditing(); }, 5000));
+    test::typeText(QStringLiteral("10%"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return storedLine("po-demo-07-line-2").value("unitPrice", 0) == 2995; }, 10000));
+    test::screenshot(window, QStringLiteral("purchase_order_lines_e2e_edited"));
+
+    // The helmet above the Garmin.
+    ASSERT_TRUE(test::pumpUntil([&] { return table()->rowFocusNode("po-demo-07-line-2") != nullptr; }, 5000));
+    table()->rowFocusNode("po-demo-07-line-2")->requestFocus();
+    ASSERT_TRUE(test::pumpUntil([&] { return table()->focusedItem().has_value()
+                                             && table()->focusedItem()->purchaseOrderItemUid == u"po-demo-07-line-2"; }, 5000));
+    test::tap(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(table()->isKeyboardDragging);
+    test::tap(Qt::Key_Up);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return storedLine("po-demo-07-line-2").value("sortOrder", 99) == 0; }, 10000));
+    EXPECT_EQ(storedLine("po-demo-07-line-1").value("sortOrder", 99), 1);
+    EXPECT_EQ(storedLine("po-demo-07-line-1").value("quantityOrdered", 0), 700);
+
+    DialogHost::of(window)->closeAll();
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 5000));
+    openOrder(page, uid);
+    ASSERT_TRUE(test::pumpUntil([&] { return table() && table()->items().size() == 2; }, 10000));
+    EXPECT_EQ(table()->items().first().purchaseOrderItemUid, QStringLiteral("po-demo-07-line-2"));
+    EXPECT_EQ(table()->items().first().unitPrice, 2995);
+    EXPECT_EQ(table()->items().last().quantityOrdered, 700);
 }
