@@ -133,19 +133,29 @@ class PoActiveDragHandle : public QWidget {
 public:
     PoActiveDragHandle(bool enabled, std::function<void(QPoint)> pressed, std::function<void(QPoint)> moved,
                        std::function<void(QPoint)> released)
-        : m_enabled(enabled), m_pressed(std::move(pressed)), m_moved(std::move(moved)), m_released(std::move(released))
+        : m_pressed(std::move(pressed)), m_moved(std::move(moved)), m_released(std::move(released))
     {
         setObjectName(QStringLiteral("purchaseOrderDragHandle"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        m_icon = new SymbolIconView(kPoDragHandleGlyph, 20);
+        column->addWidget(m_icon, 0, Qt::AlignCenter);
+        setEnabledHandle(enabled);
+    }
+    bool isEnabledHandle() const { return m_enabled; }
+    // Whether the row can be dragged (a sorting other than manual turns it off).
+    void setEnabledHandle(bool enabled)
+    {
+        m_enabled = enabled;
         QColor color = ThemeManager::instance().palette().textMedium;
         if (!enabled)
             color.setAlphaF(0.3);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new SymbolIconView(kPoDragHandleGlyph, 20, color), 0, Qt::AlignCenter);
+        m_icon->setColor(color);
         if (enabled)
             setCursor(Qt::OpenHandCursor);
+        else
+            unsetCursor();
     }
-    bool isEnabledHandle() const { return m_enabled; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
@@ -176,8 +186,9 @@ protected:
     }
 
 private:
-    bool m_enabled;
+    bool m_enabled = false;
     bool m_down = false;
+    SymbolIconView* m_icon = nullptr;
     std::function<void(QPoint)> m_pressed, m_moved, m_released;
 };
 
@@ -291,7 +302,6 @@ struct PurchaseOrderActiveItemTableRowWidget::Look {
     bool statusNew = false;
     qint64 discountRate = 0;
     bool dragging = false;
-    bool canBeDragged = false;
     bool isPackageComponent = false;
     bool isMoved = false;
     bool operator==(const Look&) const = default;
@@ -303,7 +313,7 @@ PurchaseOrderActiveItemTableRowWidget::PurchaseOrderActiveItemTableRowWidget(
 {
     setObjectName(QStringLiteral("purchaseOrderActiveRow"));
     setProperty("purchaseOrderItemUid", m_inputs.line.purchaseOrderItemUid);
-    setMinimumHeight(int(AppSizes::tableItemHeight()));
+    setFixedHeight(int(AppSizes::tableItemHeight()));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -321,8 +331,15 @@ PurchaseOrderActiveItemTableRowWidget::~PurchaseOrderActiveItemTableRowWidget()
 void PurchaseOrderActiveItemTableRowWidget::setInputs(PurchaseOrderActiveItemRowInputs inputs)
 {
     m_inputs = std::move(inputs);
-    if (m_look && *m_look == lookOf())
+    if (m_look && *m_look == lookOf()) {
+        // Only whether the line may move: the handle and the shortcuts follow in place.
+        if (auto* handle = static_cast<PoActiveDragHandle*>(m_handle.data());
+            handle && handle->isEnabledHandle() != m_inputs.canBeDragged) {
+            handle->setEnabledHandle(m_inputs.canBeDragged);
+            m_bindings = shortcutBindings();
+        }
         return;
+    }
     build();
 }
 
@@ -353,7 +370,6 @@ PurchaseOrderActiveItemTableRowWidget::Look PurchaseOrderActiveItemTableRowWidge
     look.statusNew = s.purchaseOrder.data && s.purchaseOrder.data->status == PurchaseOrderStatusENUM::new_;
     look.discountRate = s.purchaseOrder.data ? s.purchaseOrder.data->discountRate : 0;
     look.dragging = m_inputs.isKeyboardDragging;
-    look.canBeDragged = m_inputs.canBeDragged;
     look.isPackageComponent = m_inputs.isPackageComponent;
     look.isMoved = m_inputs.movedItemUid && *m_inputs.movedItemUid == m_inputs.line.purchaseOrderItemUid;
     return look;
@@ -511,7 +527,9 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         const auto pressed = m_inputs.onHandlePressed;
         const auto moved = m_inputs.onHandleMoved;
         const auto released = m_inputs.onHandleReleased;
-        return poPlainCell(new PoActiveDragHandle(m_inputs.canBeDragged, pressed, moved, released));
+        auto* handle = new PoActiveDragHandle(m_inputs.canBeDragged, pressed, moved, released);
+        m_handle = handle;
+        return poPlainCell(handle);
     }
     case PoActiveColumn::remove: {
         if (dragging) {

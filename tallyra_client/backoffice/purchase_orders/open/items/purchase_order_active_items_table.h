@@ -64,6 +64,9 @@ public:
     GlobalEditableTableCellWidget* unitPriceCell() const;
     GlobalEditableTableCellWidget* quantityCell() const;
 
+    // A row keeps its height, so a change in one row does not ask every other row for its height.
+    bool hasHeightForWidth() const override { return false; }
+
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override;
     // The shortcuts bound now (none while a keyboard move runs).
@@ -97,6 +100,7 @@ private:
     QPointer<QWidget> m_skuCell;
     QPointer<QWidget> m_priceCell;
     QPointer<QWidget> m_quantityCell;
+    QPointer<QWidget> m_handle;
     bool m_hasFocus = false;
     bool m_pointerDown = false;
     int m_builds = 0;

@@ -68,7 +68,7 @@ PurchaseOrderFinishedItemTableRowWidget::PurchaseOrderFinishedItemTableRowWidget
 {
     setObjectName(QStringLiteral("purchaseOrderFinishedRow"));
     setProperty("purchaseOrderItemUid", m_line.purchaseOrderItemUid);
-    setMinimumHeight(int(AppSizes::tableItemHeight()));
+    setFixedHeight(int(AppSizes::tableItemHeight()));
     const PurchaseOrderOpenState& s = cubit->state();
     const ColorTheme& palette = ThemeManager::instance().palette();
     const qint64 rate = s.purchaseOrder.data ? s.purchaseOrder.data->discountRate : 0;

@@ -26,6 +26,7 @@ public:
     ~PurchaseOrderFinishedItemTableRowWidget() override;
     const PurchaseOrderItem& line() const { return m_line; }
     bool hasRowFocus() const { return m_hasFocus; }
+    bool hasHeightForWidth() const override { return false; }
 
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override;
