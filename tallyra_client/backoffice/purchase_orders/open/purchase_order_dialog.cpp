@@ -525,7 +525,10 @@ bool PurchaseOrderDialogBodyWidget::enterItems()
     if (m_items) {
         m_items->setFocusPolicy(Qt::NoFocus);
         QWidget* next = m_items->nextInFocusChain();
-        if (next && m_items->isAncestorOf(next) && next->focusPolicy() != Qt::NoFocus)
+        while (next && m_items->isAncestorOf(next)
+               && !(next->isVisibleTo(m_items) && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        if (next && m_items->isAncestorOf(next))
             next->setFocus(Qt::TabFocusReason);
         else
             m_itemsScope->setFocus(Qt::OtherFocusReason);

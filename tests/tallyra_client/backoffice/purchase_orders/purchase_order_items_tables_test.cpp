@@ -538,3 +538,16 @@ TEST_F(PurchaseOrderLinesView, TheFinishedTableFocusesOnlyHistoryCells)
     EXPECT_TRUE(t->rows().first()->findChild<PurchaseOrderIconBadgeView*>()->badge().isEmpty());
     shoot(QStringLiteral("purchase_order_lines_finished"));
 }
+
+// Arrow down from the actions row lands on the first line's first control, and the hint bar shows.
+TEST_F(PurchaseOrderLinesView, ArrowDownFromTheActionsLandsOnTheFirstLine)
+{
+    ASSERT_NO_FATAL_FAILURE(open(linesOrderJson()));
+    auto* dialog = window.findChild<PurchaseOrderDialog*>();
+    ASSERT_TRUE(pumpUntil([&] { return dialog->focusManager()->mainActionFocusNode()->hasFocus(); }));
+    tap(Qt::Key_Down);
+    ASSERT_TRUE(pumpUntil([&] { return table() && row("poi-1") && row("poi-1")->hasRowFocus(); }));
+    EXPECT_TRUE(table()->hintBar());
+    tap(Qt::Key_Down);
+    EXPECT_TRUE(pumpUntil([&] { return row("poi-2")->hasRowFocus(); }));
+}
