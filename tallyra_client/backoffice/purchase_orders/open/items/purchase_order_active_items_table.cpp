@@ -836,9 +836,9 @@ PurchaseOrderActiveItemsTableWidget::~PurchaseOrderActiveItemsTableWidget()
     disconnect(m_cubitConnection);
     removeShortcutsHintOverlay();
     delete m_dragPicture;
-    for (PurchaseOrderActiveItemTableRowWidget* row : std::as_const(m_rows))
-        delete row;
+    // Rows of lines that went wait for their deletion; all go now, while the table is whole.
     m_rows.clear();
+    qDeleteAll(m_dragHolder->findChildren<PurchaseOrderActiveItemTableRowWidget*>(QString(), Qt::FindDirectChildrenOnly));
     qDeleteAll(m_rowFocusNodes);
     m_rowFocusNodes.clear();
     disposeKeyboardDrag();
