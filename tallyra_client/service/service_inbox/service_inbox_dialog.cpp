@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -52,6 +54,7 @@ constexpr char32_t kInboxRefreshGlyph = 0xE5D5;
 constexpr char32_t kInboxExpandGlyph = 0xE5CF;
 constexpr char32_t kInboxEmptyGlyph = 0xE7F6;
 constexpr int kInboxScrollMs = 100;
+constexpr int kInboxLineSpacing = 4;
 
 const ColorTheme& inboxColors() { return ThemeManager::instance().palette(); }
 
@@ -69,43 +72,6 @@ QLabel* inboxLabel(const QString& text, ControlText role, std::optional<QColor> 
     ControlStyles::label(label, role, color);
     return label;
 }
-
-// One line of outside text, cut with an ellipsis to the width it gets: a list of hundreds of lines
-// lays out without measuring wrapped text.
-class InboxOneLineText : public QLabel {
-public:
-    InboxOneLineText()
-    {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    void setFullText(const QString& text)
-    {
-        if (text == m_full && !QLabel::text().isNull())
-            return;
-        m_full = text;
-        setToolTip(text);
-        fit();
-    }
-    const QString& fullText() const { return m_full; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        fit();
-    }
-    void changeEvent(QEvent* event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
-            fit();
-    }
-
-private:
-    void fit() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(width(), 1))); }
-    QString m_full;
-};
 
 // The lines: as high as they are, up to the most the dialog may take.
 class InboxLinesScroll : public QScrollArea {
@@ -252,15 +218,33 @@ protected:
 
 } // namespace
 
+namespace {
+
+constexpr int kInboxLineTop = 8;
+constexpr int kInboxLineBottom = 8;
+constexpr int kInboxLineLeft = 8;
+constexpr int kInboxLineRight = 12;
+constexpr int kInboxTickGap = 8;
+constexpr int kInboxSquareGap = 12;
+constexpr int kInboxTextGap = 4;
+constexpr int kInboxDotSlot = 8;
+constexpr int kInboxDotTop = 4;
+
+int inboxSquareSide() { return AppSizesScaler::instance().factor() > 1.0 ? 40 : 32; }
+
+QString inboxElided(const QString& text, const QFont& font, int width)
+{
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(width, 1));
+}
+
+} // namespace
+
 ServiceInboxLineWidget::ServiceInboxLineWidget(ServiceUserNotification line, bool ticked, Actions actions,
                                                QWidget* parent)
     : QFrame(parent), m_line(std::move(line)), m_ticked(ticked), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("ServiceInboxLine-") + m_line.serviceUserNotificationUid);
     setFocusPolicy(Qt::StrongFocus);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 8, 12, 8);
-    row->setSpacing(0);
     m_tick = new QCheckBox(this);
     m_tick->setFocusPolicy(Qt::NoFocus);
     m_tick->setObjectName(QStringLiteral("ServiceInboxLineTick-") + m_line.serviceUserNotificationUid);
@@ -270,38 +254,54 @@ ServiceInboxLineWidget::ServiceInboxLineWidget(ServiceUserNotification line, boo
         if (m_actions.onTickToggled)
             m_actions.onTickToggled();
     });
-    row->addWidget(m_tick, 0, Qt::AlignTop);
-    row->addSpacing(8);
-    m_squareSlot = new QVBoxLayout;
-    m_squareSlot->setContentsMargins(0, 0, 0, 0);
-    row->addLayout(m_squareSlot);
-    row->addSpacing(12);
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* title = new InboxOneLineText;
-    ControlStyles::label(title, ControlText::body);
-    m_title = title;
-    auto* body = new InboxOneLineText;
-    ControlStyles::label(body, ControlText::small, inboxColors().textMedium);
-    m_body = body;
-    m_time = inboxLabel(QString(), ControlText::small, inboxColors().textMedium);
-    column->addWidget(m_title);
-    column->addWidget(m_body);
-    column->addWidget(m_time);
-    row->addLayout(column, 1);
-    row->addSpacing(12);
-    auto* markSlot = new QWidget(this);
-    markSlot->setFixedWidth(8);
-    auto* markColumn = new QVBoxLayout(markSlot);
-    markColumn->setContentsMargins(0, 4, 0, 0);
-    m_unread = new InboxUnreadDot(markSlot);
+    m_unread = new InboxUnreadDot(this);
     m_unread->setObjectName(QStringLiteral("ServiceInboxUnreadMark-") + m_line.serviceUserNotificationUid);
     m_unread->setAccessibleName(AppLocalizations::current().serviceInboxUnread());
-    markColumn->addWidget(m_unread);
-    markColumn->addStretch(1);
-    row->addWidget(markSlot);
+    for (QStaticText* text : {&m_shownTitle, &m_shownBody, &m_shownTime})
+        text->setTextFormat(Qt::PlainText);
+    takeFonts();
     render();
+}
+
+void ServiceInboxLineWidget::takeFonts()
+{
+    m_titleFont = font();
+    m_titleFont.setPointSizeF(controlTextSizes().body);
+    m_smallFont = font();
+    m_smallFont.setPointSizeF(controlTextSizes().small);
+    QFont unread = m_titleFont;
+    unread.setWeight(QFont::DemiBold);
+    m_titleFont.setWeight(QFont::Medium);
+    m_titleHeight = std::max(QFontMetrics(m_titleFont).height(), QFontMetrics(unread).height());
+    m_smallHeight = QFontMetrics(m_smallFont).height();
+    m_fittedWidth = -1;
+}
+
+int ServiceInboxLineWidget::lineHeight() const
+{
+    int texts = m_titleHeight + kInboxTextGap + m_smallHeight;
+    if (!m_line.body.isEmpty())
+        texts += kInboxTextGap + m_smallHeight;
+    const int tallest = std::max({texts, inboxSquareSide(), m_tick->sizeHint().height()});
+    return kInboxLineTop + tallest + kInboxLineBottom;
+}
+
+QSize ServiceInboxLineWidget::sizeHint() const { return {320, lineHeight()}; }
+
+int ServiceInboxLineWidget::textLeft() const
+{
+    return kInboxLineLeft + m_tick->sizeHint().width() + kInboxTickGap + inboxSquareSide() + kInboxSquareGap;
+}
+
+int ServiceInboxLineWidget::textRight() const { return width() - kInboxLineRight - kInboxDotSlot - kInboxSquareGap; }
+
+void ServiceInboxLineWidget::placeChildren()
+{
+    const QSize tick = m_tick->sizeHint();
+    m_tick->setGeometry(kInboxLineLeft, kInboxLineTop, tick.width(), tick.height());
+    if (m_square)
+        m_square->move(kInboxLineLeft + tick.width() + kInboxTickGap, kInboxLineTop);
+    m_unread->move(width() - kInboxLineRight - kInboxDotSlot, kInboxLineTop + kInboxDotTop);
 }
 
 void ServiceInboxLineWidget::update(const ServiceUserNotification& line, bool ticked, Actions actions)
@@ -313,6 +313,7 @@ void ServiceInboxLineWidget::update(const ServiceUserNotification& line, bool ti
     if (unchanged)
         return;
     const bool typeChanged = line.type != m_line.type;
+    const bool heightChanged = line.body.isEmpty() != m_line.body.isEmpty();
     m_line = line;
     m_ticked = ticked;
     if (typeChanged && m_square) {
@@ -320,6 +321,8 @@ void ServiceInboxLineWidget::update(const ServiceUserNotification& line, bool ti
         m_square = nullptr;
     }
     render();
+    if (heightChanged)
+        updateGeometry();
 }
 
 void ServiceInboxLineWidget::render()
@@ -327,21 +330,54 @@ void ServiceInboxLineWidget::render()
     if (!m_square) {
         m_square = new ServiceInboxLineTypeSquare(m_line.type, this);
         m_square->setObjectName(QStringLiteral("ServiceInboxLineTypeSquare-") + m_line.serviceUserNotificationUid);
-        m_squareSlot->addWidget(m_square, 0, Qt::AlignTop);
+        m_square->show();
     }
     m_tick->setChecked(m_ticked);
     m_tick->setEnabled(bool(m_actions.onTickToggled));
     m_tick->setAccessibleName(m_line.title);
-    static_cast<InboxOneLineText*>(m_title)->setFullText(m_line.title);
-    QFont font = m_title->font();
-    font.setWeight(m_line.readAt ? QFont::Medium : QFont::DemiBold);
-    m_title->setFont(font);
-    static_cast<InboxOneLineText*>(m_body)->setFullText(m_line.body);
-    m_body->setVisible(!m_line.body.isEmpty());
-    m_time->setText(formatServiceOrderCaseEventAt(m_line.createdAt.toQDateTime(), intlLocale(),
-                                                  AppLocalizations::current(), appClock().now(), inboxTenantZone()));
+    setAccessibleName(m_line.title);
+    setAccessibleDescription(m_line.body);
+    setToolTip(m_line.body.isEmpty() ? m_line.title : m_line.title + u'\n' + m_line.body);
+    m_timeText = formatServiceOrderCaseEventAt(m_line.createdAt.toQDateTime(), intlLocale(),
+                                               AppLocalizations::current(), appClock().now(), inboxTenantZone());
     m_unread->setVisible(!m_line.readAt);
+    placeChildren();
+    m_fittedWidth = -1;
     QWidget::update();
+}
+
+QString ServiceInboxLineWidget::shownTitle() const
+{
+    fitTexts();
+    return m_shownTitle.text();
+}
+
+void ServiceInboxLineWidget::fitTexts() const
+{
+    const int room = textRight() - textLeft();
+    if (room == m_fittedWidth)
+        return;
+    m_fittedWidth = room;
+    QFont title = m_titleFont;
+    title.setWeight(m_line.readAt ? QFont::Medium : QFont::DemiBold);
+    m_shownTitle.setText(inboxElided(m_line.title, title, room));
+    m_shownBody.setText(inboxElided(m_line.body, m_smallFont, room));
+    m_shownTime.setText(inboxElided(m_timeText, m_smallFont, room));
+}
+
+void ServiceInboxLineWidget::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    placeChildren();
+}
+
+void ServiceInboxLineWidget::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        takeFonts();
+        updateGeometry();
+    }
 }
 
 KeyResult ServiceInboxLineWidget::onChainKey(const QKeyEvent& event)
@@ -408,6 +444,85 @@ void ServiceInboxLineWidget::paintEvent(QPaintEvent*)
     p.setPen(hasFocus() ? QPen(c.focusedBorder(), 2) : Qt::NoPen);
     p.setBrush(hasFocus() ? c.focusedBackground() : c.surface);
     p.drawRoundedRect(box, 6, 6);
+    fitTexts();
+    const int x = textLeft();
+    int y = kInboxLineTop;
+    QFont title = m_titleFont;
+    title.setWeight(m_line.readAt ? QFont::Medium : QFont::DemiBold);
+    p.setFont(title);
+    p.setPen(c.textHigh);
+    p.drawStaticText(x, y, m_shownTitle);
+    y += m_titleHeight + kInboxTextGap;
+    p.setFont(m_smallFont);
+    p.setPen(c.textMedium);
+    if (!m_line.body.isEmpty()) {
+        p.drawStaticText(x, y, m_shownBody);
+        y += m_smallHeight + kInboxTextGap;
+    }
+    p.drawStaticText(x, y, m_shownTime);
+}
+
+// ---- The column of lines
+
+ServiceInboxLinesColumn::ServiceInboxLinesColumn(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void ServiceInboxLinesColumn::setLines(QList<ServiceInboxLineWidget*> lines)
+{
+    m_lines = std::move(lines);
+    place();
+}
+
+void ServiceInboxLinesColumn::setFooters(QList<QWidget*> footers)
+{
+    m_footers = std::move(footers);
+    place();
+}
+
+void ServiceInboxLinesColumn::place()
+{
+    const int w = width();
+    int y = 0;
+    bool first = true;
+    const auto put = [&](QWidget* item, int h) {
+        if (!first)
+            y += kInboxLineSpacing;
+        first = false;
+        const QRect box(0, y, w, h);
+        if (item->geometry() != box)
+            item->setGeometry(box);
+        y += h;
+    };
+    for (ServiceInboxLineWidget* line : m_lines)
+        put(line, line->lineHeight());
+    for (QWidget* footer : m_footers)
+        if (!footer->isHidden())
+            put(footer, footer->hasHeightForWidth() ? footer->heightForWidth(w) : footer->sizeHint().height());
+    if (y != m_height) {
+        m_height = y;
+        updateGeometry();
+    }
+}
+
+QSize ServiceInboxLinesColumn::sizeHint() const { return {320, m_height}; }
+
+QSize ServiceInboxLinesColumn::minimumSizeHint() const { return {0, m_height}; }
+
+bool ServiceInboxLinesColumn::event(QEvent* event)
+{
+    // A line or a footer changed its height, or a footer showed or hid.
+    if (event->type() == QEvent::LayoutRequest)
+        place();
+    return QWidget::event(event);
+}
+
+void ServiceInboxLinesColumn::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->oldSize().width() != width())
+        place();
 }
 
 // ---- The view
@@ -524,11 +639,9 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
-    auto* rows = new QWidget;
+    auto* rows = new ServiceInboxLinesColumn;
     rows->setAutoFillBackground(false);
-    m_column = new QVBoxLayout(rows);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(4);
+    m_column = rows;
     m_laterError = new QWidget(rows);
     {
         auto* row = new QVBoxLayout(m_laterError);
@@ -538,7 +651,6 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
         row->addWidget(caution);
     }
     m_laterError->setObjectName(QStringLiteral("ServiceInboxLaterReadError"));
-    m_column->addWidget(m_laterError);
     m_showOlderRow = new QWidget(rows);
     {
         auto* row = new QHBoxLayout(m_showOlderRow);
@@ -560,7 +672,7 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
             return true;
         });
     }
-    m_column->addWidget(m_showOlderRow);
+    m_column->setFooters({m_laterError, m_showOlderRow});
     m_scroll->setWidget(rows);
     // The scroll area gives its widget a background of its own; the lines lie on the dialog's.
     rows->setAutoFillBackground(false);
@@ -723,25 +835,13 @@ void ServiceInboxView::renderLines(const ServiceInboxState& s)
         const bool ticked = s.tickedLineUids.contains(uid);
         ServiceInboxLineWidget* w = m_lines.value(uid);
         if (!w) {
-            w = new ServiceInboxLineWidget(line, ticked, std::move(actions));
+            w = new ServiceInboxLineWidget(line, ticked, std::move(actions), m_column);
             m_lines.insert(uid, w);
         } else {
             w->update(line, ticked, std::move(actions));
         }
         ordered.append(w);
     }
-    // Placed again only when the order changed (a new line on top moves every other one).
-    bool inOrder = true;
-    for (qsizetype i = 0; inOrder && i < ordered.size(); ++i)
-        inOrder = m_column->itemAt(int(i)) && m_column->itemAt(int(i))->widget() == ordered[i];
-    if (!inOrder) {
-        for (ServiceInboxLineWidget* w : ordered)
-            m_column->removeWidget(w);
-        for (qsizetype i = 0; i < ordered.size(); ++i)
-            m_column->insertWidget(int(i), ordered[i]);
-    }
-    for (ServiceInboxLineWidget* w : ordered)
-        w->show();
     // Lines no longer listed leave after the frame, so a key being handled on one ends first.
     for (auto it = m_lines.begin(); it != m_lines.end();) {
         if (listed.contains(it.key())) {
@@ -750,7 +850,6 @@ void ServiceInboxView::renderLines(const ServiceInboxState& s)
         }
         ServiceInboxLineWidget* gone = it.value();
         it = m_lines.erase(it);
-        m_column->removeWidget(gone);
         gone->hide();
         gone->deleteLater();
     }
@@ -760,6 +859,10 @@ void ServiceInboxView::renderLines(const ServiceInboxState& s)
     m_showOlderRow->setVisible(s.hasOlder);
     m_showOlder->setWorking(s.isReadingOlder);
     m_showOlder->setButtonDisabled(!showOlderEnabled(s));
+    // Placed before they show, so a new line appears where it belongs.
+    m_column->setLines(std::move(ordered));
+    for (ServiceInboxLineWidget* w : m_column->lines())
+        w->show();
     m_scroll->widget()->updateGeometry();
     m_scroll->updateGeometry();
 }

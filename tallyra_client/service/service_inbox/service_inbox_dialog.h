@@ -4,9 +4,11 @@
 // its case (or the incoming shipments), ticked to be marked read or unread, with older lines
 // shown on request.
 
+#include <QFont>
 #include <QFrame>
 #include <QHash>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -72,7 +74,9 @@ private:
 };
 
 // One inbox line: the tick box outside the focus order, then the line itself, which takes the
-// focus and opens on Enter or a click. Space toggles the tick.
+// focus and opens on Enter or a click. Space toggles the tick. Its texts are painted, its few
+// children placed by hand, and its height follows from its fonts alone: hundreds of lines lay
+// out without measuring their texts, and only the lines in view shape theirs.
 class ServiceInboxLineWidget : public QFrame, public KeyChainNode {
     Q_OBJECT
 public:
@@ -89,31 +93,75 @@ public:
     void update(const ServiceUserNotification& line, bool ticked, Actions actions);
     const ServiceUserNotification& line() const { return m_line; }
     QCheckBox* tickBox() const { return m_tick; }
-    QLabel* titleLabel() const { return m_title; }
+    // The title as drawn: the text as given, cut with an ellipsis to the room there is.
+    QString shownTitle() const;
     QWidget* unreadMark() const { return m_unread; }
+    // The height of a line with or without a body.
+    int lineHeight() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void render();
+    void takeFonts();
+    void placeChildren();
+    int textLeft() const;
+    int textRight() const;
+    void fitTexts() const;
 
     ServiceUserNotification m_line;
     bool m_ticked = false;
     Actions m_actions;
     QCheckBox* m_tick = nullptr;
     ServiceInboxLineTypeSquare* m_square = nullptr;
-    QVBoxLayout* m_squareSlot = nullptr;
-    QLabel* m_title = nullptr;
-    QLabel* m_body = nullptr;
-    QLabel* m_time = nullptr;
     QWidget* m_unread = nullptr;
+    QFont m_titleFont;
+    QFont m_smallFont;
+    int m_titleHeight = 0;
+    int m_smallHeight = 0;
+    QString m_timeText;
+    // The texts as drawn, cut to the width they were fitted for (-1: not yet).
+    mutable int m_fittedWidth = -1;
+    mutable QStaticText m_shownTitle;
+    mutable QStaticText m_shownBody;
+    mutable QStaticText m_shownTime;
+};
+
+// The lines, then the later-read caution line and "Show older", one under the other, 4 apart,
+// placed by hand at the heights they know.
+class ServiceInboxLinesColumn : public QWidget {
+    Q_OBJECT
+public:
+    explicit ServiceInboxLinesColumn(QWidget* parent = nullptr);
+    void setLines(QList<ServiceInboxLineWidget*> lines);
+    const QList<ServiceInboxLineWidget*>& lines() const { return m_lines; }
+    // Placed under the lines while shown.
+    void setFooters(QList<QWidget*> footers);
+    void place();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QList<ServiceInboxLineWidget*> m_lines;
+    QList<QWidget*> m_footers;
+    int m_height = 0;
 };
 
 // The dialog's content: top bar, the lines area and "Show older".
@@ -187,7 +235,7 @@ private:
     GlobalButton* m_retry = nullptr;
     QWidget* m_empty = nullptr;
     QScrollArea* m_scroll = nullptr;
-    QVBoxLayout* m_column = nullptr;
+    ServiceInboxLinesColumn* m_column = nullptr;
     QWidget* m_laterError = nullptr;
     QLabel* m_laterErrorText = nullptr;
     QWidget* m_showOlderRow = nullptr;

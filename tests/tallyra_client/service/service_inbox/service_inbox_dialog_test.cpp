@@ -136,12 +136,34 @@ TEST_F(ServiceInboxDialogTest, LoadingThenLinesTakeTheFocusOnTheFirstLine)
     EXPECT_TRUE(view()->showOlderButton()->isVisible());
     EXPECT_EQ(view()->title(), QStringLiteral("Notifications"));
     // Titles from the backend are plain text.
-    EXPECT_EQ(line("un-4")->titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(line("un-4")->shownTitle(), QStringLiteral("<b>SV-4004</b> is due today"));
     EXPECT_TRUE(line("un-1")->unreadMark()->isVisible());
     EXPECT_FALSE(line("un-4")->unreadMark()->isVisible());
     EXPECT_EQ(line("un-1")->unreadMark()->accessibleName(), QStringLiteral("Unread"));
     EXPECT_EQ(line("un-1")->tickBox()->focusPolicy(), Qt::NoFocus);
     screenshot(&window, "service_inbox_lines");
+}
+
+// A reread with a new line on top puts every line under the one before it, 4 apart and as wide
+// as the list, each as high as its texts (a line without a body is lower); the focus stays.
+TEST_F(ServiceInboxDialogTest, ANewLineOnTopMovesTheOthersDownInListOrder)
+{
+    openWith({"un-1", "un-2", "un-4"});
+    ASSERT_EQ(focused(), line("un-1"));
+    poll(4);
+    fake.next(QStringLiteral("list"))->answer(inboxPage({"un-5", "un-1", "un-2", "un-4"}, 1, 4));
+    ASSERT_TRUE(pumpUntil([&] { return line("un-5") && line("un-5")->isVisible(); }));
+    pumpEvents(20);
+    int next = 0;
+    for (const char* uid : {"un-5", "un-1", "un-2", "un-4"}) {
+        SCOPED_TRACE(uid);
+        EXPECT_EQ(line(uid)->y(), next);
+        EXPECT_EQ(line(uid)->height(), line(uid)->sizeHint().height());
+        EXPECT_EQ(line(uid)->width(), line(uid)->parentWidget()->width());
+        next = line(uid)->geometry().bottom() + 1 + 4;
+    }
+    EXPECT_LT(line("un-4")->height(), line("un-1")->height()) << "a line without a body";
+    EXPECT_EQ(focused(), line("un-1"));
 }
 
 TEST_F(ServiceInboxDialogTest, ArrowsMoveBetweenLinesTheTopBarAndShowOlder)
