@@ -39,6 +39,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/copy_views.h"
 #include "widgets/dialog_host.h"
+#include "widgets/elided_label.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/input_dialogs.h"
@@ -105,6 +106,16 @@ QLabel* poValueLabel(const QString& text, const char* name)
 {
     QLabel* v = poDialogLabel(text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true);
     v->setObjectName(QLatin1String(name));
+    return v;
+}
+
+// Who and when, on one line cut with an ellipsis in the narrow facts column; the whole text in
+// its tooltip.
+QLabel* poOneLineValueLabel(const QString& text, const char* name)
+{
+    auto* v = new GlobalElidedLabel(text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; });
+    v->setObjectName(QLatin1String(name));
+    v->setToolTip(text);
     return v;
 }
 
@@ -240,11 +251,12 @@ PurchaseOrderDialogInfoRowWidget::PurchaseOrderDialogInfoRowWidget(const Purchas
     addressRow->addWidget(to, 1);
 
     QList<KeyValueEntry> facts{
-        poBoldKeyValue(l.createdBy(), poValueLabel(order.createdBy + QStringLiteral(" - ") + poDateTimeText(order.createdAt),
-                                               "purchaseOrderInfoCreated")),
-        poBoldKeyValue(l.lastModifiedBy(),
-                     poValueLabel(order.lastModifiedBy + QStringLiteral(" - ") + poDateTimeText(order.lastModifiedAt),
-                                "purchaseOrderInfoModified"))};
+        poBoldKeyValue(l.createdBy(),
+                       poOneLineValueLabel(order.createdBy + QStringLiteral(" - ") + poDateTimeText(order.createdAt),
+                                           "purchaseOrderInfoCreated")),
+        poBoldKeyValue(l.lastModifiedBy(), poOneLineValueLabel(order.lastModifiedBy + QStringLiteral(" - ")
+                                                                   + poDateTimeText(order.lastModifiedAt),
+                                                               "purchaseOrderInfoModified"))};
     const auto selectable = [](const QString& text, const char* name) {
         QLabel* v = poValueLabel(text, name);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -644,8 +656,13 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
         auto* freight = new GlobalButton(
             GlobalButtonKind::secondary, order.freight < 100 ? l.addFreightCost() : l.editFreightCost(),
             [this] {
-                runSequence([](QPointer<PurchaseOrderDialogBodyWidget> body) {
-                    return FreightCostDialog::open(body, body->m_cubit);
+                runSequence([](QPointer<PurchaseOrderDialogBodyWidget> body) -> QCoro::Task<void> {
+                    auto editing = FreightCostDialog::open(body, body->m_cubit);
+                    co_await std::move(editing);
+                    // A save made the row anew under the dialog: the button that opened it has the
+                    // focus again.
+                    if (body)
+                        body->focusActionAfterFrame(QStringLiteral("purchaseOrderFreightButton"));
                 });
             },
             {.symbol = kTruckGlyph});
@@ -893,6 +910,15 @@ void PurchaseOrderDialogBodyWidget::openMoreMenu()
     auto* more = m_actions ? m_actions->findChild<QWidget*>(QStringLiteral("purchaseOrderMoreButton")) : nullptr;
     spawn(GlobalButtonOptions::showOptions(more ? more : this, Qt::RightEdge, moreEntries(), true),
           kPurchaseOrderDialogLogName);
+}
+
+void PurchaseOrderDialogBodyWidget::focusActionAfterFrame(const QString& name)
+{
+    QTimer::singleShot(0, this, [this, name] {
+        QWidget* action = m_actions ? m_actions->findChild<QWidget*>(name) : nullptr;
+        if (action && action->isVisible() && action->isEnabled())
+            action->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void PurchaseOrderDialogBodyWidget::runSequence(

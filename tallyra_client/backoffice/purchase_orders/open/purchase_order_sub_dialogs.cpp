@@ -329,12 +329,19 @@ ChangeExpectedDeliveryDateDialog::open(QWidget* context, std::optional<api::Date
     column->addWidget(parts->field);
     GlobalCheckboxListTileOptions box;
     box.titleText = l.setDateForAllProducts();
-    box.onChanged = [weak](bool v) {
-        if (auto p = weak.lock())
-            p->all = v;
+    // The tile keeps no value: the box shows the flag as it is now.
+    auto allTile = std::make_shared<QPointer<GlobalCheckboxListTileWidget>>();
+    box.onChanged = [weak, allTile](bool v) {
+        auto p = weak.lock();
+        if (!p)
+            return;
+        p->all = v;
+        if (*allTile)
+            (*allTile)->setValue(v);
     };
     auto* all = new GlobalCheckboxListTileWidget(box);
     all->setObjectName(QStringLiteral("expectedDeliveryDateAll"));
+    *allTile = all;
     column->addWidget(all);
     auto* submit = GlobalButtonPrimary::submit(
         [weak] {
@@ -357,6 +364,29 @@ ChangeExpectedDeliveryDateDialog::open(QWidget* context, std::optional<api::Date
     auto waiting = openLayer(context, dialog->makeLayer());
     co_await std::move(waiting);
     co_return parts->result;
+}
+
+QCoro::Task<void> onOpenPurchaseOrderLineExpectedDeliveryDate(QWidget* context,
+                                                              std::shared_ptr<PurchaseOrderOpenCubit> cubit,
+                                                              PurchaseOrderItem line)
+{
+    QPointer<QWidget> remembered(QApplication::focusWidget());
+    auto asking = ChangeExpectedDeliveryDateDialog::open(context, line.expectedDeliveryDate);
+    const std::optional<ChangeExpectedDeliveryDateDialogResult> answer = co_await std::move(asking);
+    if (answer && answer->date && !cubit->isClosed()) {
+        if (answer->setForAll == true)
+            spawn(cubit->onUpdateExpectedDeliveryDateOnAllItems(*answer->date), kSubDialogsLogName);
+        else
+            spawn(cubit->onNewUpdateItemExpectedDeliveryDate(*answer->date, line.purchaseOrderItemUid),
+                  kSubDialogsLogName);
+    }
+    // Not when another dialog opened meanwhile: the focus is that one's.
+    DialogHost* host = remembered ? DialogHost::of(remembered) : nullptr;
+    QPointer<DialogLayer> below(host ? host->top() : nullptr);
+    auto pause = appClock().delay(50);
+    co_await std::move(pause);
+    if (remembered && remembered->isVisible() && (!host || host->top() == below))
+        remembered->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<std::optional<api::DateTime>> ChangeReserveAfterDateDialog::open(QWidget* context,

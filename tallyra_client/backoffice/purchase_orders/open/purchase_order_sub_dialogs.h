@@ -67,6 +67,14 @@ public:
                                                                                    std::optional<api::DateTime> date);
 };
 
+// The expected delivery date of an active line (its date cell, Ctrl+E): the dialog with the line's
+// date, whose answer goes on that line, or on every line with "Set for all products"; no answer
+// (or one without a date) changes nothing. Whatever the answer, the focus goes back to the
+// control that had it 50 ms after the dialog closed.
+QCoro::Task<void> onOpenPurchaseOrderLineExpectedDeliveryDate(QWidget* context,
+                                                              std::shared_ptr<PurchaseOrderOpenCubit> cubit,
+                                                              PurchaseOrderItem line);
+
 // The date after which goods on the order may be reserved; none when closed.
 class ChangeReserveAfterDateDialog {
 public:

@@ -23,6 +23,7 @@
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
@@ -204,6 +205,15 @@ TEST_F(PurchaseOrderDialogView, TheActiveBodyShowsTheOrderAndItsActions)
     EXPECT_EQ(find<QLabel>("purchaseOrderInfoCurrency")->text(), "EUR");
     EXPECT_TRUE(find<QLabel>("purchaseOrderInfoTotalLocal"));
     EXPECT_FALSE(find<QLabel>("purchaseOrderInfoExternalId"));
+    // Who made and changed the order keep to one line in the narrow column, whole in the tooltip.
+    for (const char* name : {"purchaseOrderInfoCreated", "purchaseOrderInfoModified"}) {
+        SCOPED_TRACE(name);
+        auto* who = find<QLabel>(QLatin1String(name));
+        ASSERT_TRUE(who);
+        EXPECT_TRUE(who->toolTip().startsWith(QStringLiteral("Kari Nordmann - ")));
+        EXPECT_LT(who->height(), 2 * who->fontMetrics().height());
+        EXPECT_TRUE(who->text() == who->toolTip() || who->text().endsWith(QChar(0x2026)));
+    }
     EXPECT_EQ(dlgButtonText(find<GlobalButton>("purchaseOrderNoteButton")), l.addNote());
     EXPECT_EQ(dlgButtonText(find<GlobalButton>("purchaseOrderFreightButton")), l.editFreightCost());
     EXPECT_EQ(dlgButtonText(find<GlobalButton>("purchaseOrderPrimaryButton")), l.continue_());
@@ -390,6 +400,108 @@ TEST_F(PurchaseOrderDialogView, TheFreightDialogSavesTheTypedAmount)
     EXPECT_EQ(body.value("freight").toInteger(), 1250);
     EXPECT_FALSE(body.contains("note"));
     EXPECT_EQ(bannerText(), l.freightCostWasUpdated());
+}
+
+// The first freight of an order renames its button; once its dialog has closed on the save, the
+// renamed button has the focus.
+TEST_F(PurchaseOrderDialogView, AfterTheFirstFreightTheFreightButtonHasTheFocus)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    api::Json order = dlgOrderJson();
+    order["freight"] = 0;
+    scriptLoad(order);
+    openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+    ASSERT_TRUE(pumpUntil([&] { return find<GlobalButton>("purchaseOrderNoteButton")->hasFocus(); }));
+    auto* freight = find<GlobalButton>("purchaseOrderFreightButton");
+    ASSERT_EQ(dlgButtonText(freight), l.addFreightCost());
+    freight->setFocus();
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return find("freightCostDialog") != nullptr; }));
+    pumpEvents(50);
+    typeText(QStringLiteral("12,50"));
+    api::Json saved = order;
+    saved["freight"] = 1250;
+    client->script("PUT", kDlgOrderPath, 200, dlgBody(saved));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return find("freightCostDialog") == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* now = find<GlobalButton>("purchaseOrderFreightButton");
+        return now && dlgButtonText(now) == l.editFreightCost() && now->hasFocus();
+    })) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
+    shoot(QStringLiteral("purchase_order_after_freight"));
+}
+
+// Opened on a line's date: submitting as it stands sets that line's date alone, "Set for all
+// products" sets it on every line, one line after the other, and Escape sends nothing; each time
+// the focus is back where it was once the dialog has closed.
+TEST_F(PurchaseOrderDialogView, ALinesExpectedDeliveryDateGoesOnItOrOnEveryLine)
+{
+    scriptLoad(dlgOrderJson());
+    openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+    auto* note = find<GlobalButton>("purchaseOrderNoteButton");
+    ASSERT_TRUE(pumpUntil([&] { return note->hasFocus(); }));
+    const PurchaseOrderItem line = cubit->state().purchaseOrder.data->items.at(1);
+    ASSERT_EQ(line.purchaseOrderItemUid, "poi-b");
+    const auto itemPuts = [&] {
+        QList<QPair<QString, QJsonObject>> puts;
+        for (const auto& sent : client->sent)
+            if (sent.method == "PUT" && sent.url.path().contains("/purchase-order-items/"))
+                puts.append({sent.url.path().section(u'/', -1),
+                             QJsonDocument::fromJson(sent.bodyText().value_or(QString()).toUtf8()).object()});
+        return puts;
+    };
+    const auto open = [&] {
+        spawn(onOpenPurchaseOrderLineExpectedDeliveryDate(note, cubit, line));
+        EXPECT_TRUE(pumpUntil([&] { return find("expectedDeliveryDateField") != nullptr; }));
+        pumpEvents(50);
+    };
+    const auto closedAndFocusBack = [&] {
+        EXPECT_TRUE(pumpUntil([&] { return find("expectedDeliveryDateDialog") == nullptr; }));
+        pumpEvents(100);
+        EXPECT_TRUE(note->hasFocus());
+    };
+
+    for (int i = 0; i < 5; ++i)
+        for (int times = 0; times < 2; ++times)
+            client->script("PUT", kDlgOrderPath + QStringLiteral("/purchase-order-items/poi-") + QChar(u'a' + i),
+                           200, dlgBody(dlgOrderJson()));
+    client->sent.clear();
+    open();
+    shoot(QStringLiteral("purchase_order_expected_delivery_date_dialog"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    closedAndFocusBack();
+    ASSERT_TRUE(pumpUntil([&] { return itemPuts().size() == 1; }));
+    EXPECT_EQ(itemPuts()[0].first, "poi-b");
+    EXPECT_EQ(itemPuts()[0].second.value("expectedDeliveryDate").toString(), "2025-04-10");
+    EXPECT_FALSE(itemPuts()[0].second.contains("quantityOrdered"));
+
+    client->sent.clear();
+    open();
+    auto* all = find<GlobalCheckboxListTileWidget>("expectedDeliveryDateAll");
+    QTest::mouseClick(all->row(), Qt::LeftButton);
+    EXPECT_EQ(all->value(), true) << "the box shows the tick";
+    shoot(QStringLiteral("purchase_order_expected_delivery_date_for_all"));
+    QTest::mouseClick(all->row(), Qt::LeftButton);
+    EXPECT_EQ(all->value(), false);
+    QTest::mouseClick(all->row(), Qt::LeftButton);
+    QTest::mouseClick(find<GlobalButton>("expectedDeliveryDateSubmit"), Qt::LeftButton);
+    closedAndFocusBack();
+    ASSERT_TRUE(pumpUntil([&] { return cubit->state().updateExpectedDeliveryDateOnAllItemsState.isComplete(); }));
+    QStringList uids;
+    for (const auto& [uid, body] : itemPuts()) {
+        uids << uid;
+        EXPECT_EQ(body.value("expectedDeliveryDate").toString(), "2025-04-10");
+    }
+    EXPECT_EQ(uids, (QStringList{"poi-a", "poi-b", "poi-c", "poi-d", "poi-e"}));
+
+    client->sent.clear();
+    open();
+    tap(Qt::Key_Escape);
+    closedAndFocusBack();
+    pumpEvents(100);
+    EXPECT_TRUE(itemPuts().isEmpty());
 }
 
 // Continue on a new order with lines: the freight question first (the supplier's percentage would
