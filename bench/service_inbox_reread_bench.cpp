@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -127,13 +128,25 @@ void BM_ServiceInboxReread(benchmark::State& state)
 }
 BENCHMARK(BM_ServiceInboxReread)->Unit(benchmark::kMillisecond);
 
-double slowestRereadMs()
+struct RereadFigures {
+    double mean = 0;
+    double median = 0;
+    double slowest = 0;
+};
+
+RereadFigures rereadFigures()
 {
     InboxBench bench;
-    double slowest = 0;
+    std::vector<double> times;
     for (int round = 1; round <= 30; ++round)
-        slowest = std::max(slowest, bench.reread(round));
-    return slowest;
+        times.push_back(bench.reread(round));
+    std::sort(times.begin(), times.end());
+    RereadFigures f;
+    for (double t : times)
+        f.mean += t / double(times.size());
+    f.median = (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
+    f.slowest = times.back();
+    return f;
 }
 
 } // namespace
@@ -146,8 +159,10 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double slowest = slowestRereadMs();
-    std::printf("inbox reread of %d lines, answer to drawn: slowest %.2f ms of 30 (limit %.0f ms): %s\n",
-                kInboxBenchLines, slowest, kInboxFrameMs, slowest < kInboxFrameMs ? "within" : "OVER");
-    return slowest < kInboxFrameMs ? 0 : 1;
+    const RereadFigures f = rereadFigures();
+    std::printf("inbox reread of %d lines, answer to drawn, 30 rereads: mean %.2f ms, median %.2f ms, slowest %.2f ms "
+                "(limit %.0f ms): %s\n",
+                kInboxBenchLines, f.mean, f.median, f.slowest, kInboxFrameMs,
+                f.slowest < kInboxFrameMs ? "within" : "OVER");
+    return f.slowest < kInboxFrameMs ? 0 : 1;
 }
