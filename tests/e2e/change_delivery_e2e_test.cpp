@@ -12,6 +12,7 @@
 
 #include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
+#include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
@@ -350,6 +351,97 @@ TEST_F(ChangeDeliveryEndToEnd, AddingToAnExistingPurchaseOrderChoosesItInTheSear
             ASSERT_TRUE(now) << uid.toStdString();
             EXPECT_EQ(*now, row) << uid.toStdString() << " is not changed";
         }
+}
+
+// After the lines went onto an existing purchase order, that order opens in its dialog before the
+// change of delivery ends; what is done there is on the stand-in, and closing it makes the sale
+// read its order again.
+TEST_F(ChangeDeliveryEndToEnd, TheObtainedPurchaseOrderOpensAndClosingItReadsTheSaleAgain)
+{
+    SaleActionDialogs dialogs = SaleActionDialogs::instance();
+    dialogs.purchaseOrderItemsForProduct = answerAddToExisting;
+    dialogs.confirm = goOnWithoutCustomer;
+    dialogs.canUsePurchaseOrders = [](QString) { return true; };
+    SaleActionDialogs::setInstance(&dialogs);
+    PurchaseOrderCreateOpeners& openers = PurchaseOrderCreateOpeners::instance();
+    const auto registered = openers.openPurchaseOrderEditDialog;
+    openers.openPurchaseOrderEditDialog = [this](QWidget* context, QString uid, QString store) {
+        PurchaseOrderDialogRepositories r{
+            {repositories.supplierRepository(), repositories.storeRepository(), repositories.purchaseRepository(),
+             repositories.receivementRepository()},
+            {repositories.purchaseRepository(), repositories.receivementRepository(),
+             repositories.warehouseRepository(), repositories.orderRepository()},
+            {repositories.orderRepository(), repositories.notificationRepository(), repositories.templateRepository()},
+            {repositories.purchaseRepository(), repositories.warehouseRepository(), repositories.orderRepository(),
+             repositories.notificationRepository()},
+            {repositories.configRepository(), repositories.printerRepository(), repositories.productRepository()},
+            {}};
+        return PurchaseOrderDialog::open(context, std::move(r), std::move(uid), std::move(store));
+    };
+    struct Restore {
+        std::function<QCoro::Task<std::optional<PurchaseOrderDialogResult>>(QWidget*, QString, QString)> opener;
+        ~Restore()
+        {
+            SaleActionDialogs::setInstance(nullptr);
+            PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog = opener;
+        }
+    } restore{registered};
+    // The purchase order is read in Kari's tenant.
+    TallyraUser kari = users.user();
+    kari.tenantUid = kMoveTenant;
+    users.setUser(kari);
+
+    auto* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    auto* source = qobject_cast<GlobalSegmentedRadioButtonsBase*>(
+        dialog->section("itemSourceSection")->findChild<QWidget*>(QStringLiteral("itemSourceOptions")));
+    ASSERT_TRUE(source && source->segments().size() == 2);
+    click(source->segments()[1]);
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->confirmButton()->isEnabled(); }));
+    click(dialog->confirmButton());
+    GlobalListItem* row = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        auto* search = window.findChild<GlobalDialog*>(QStringLiteral("purchaseOrderSearchDialog"));
+        row = search ? search->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40014")) : nullptr;
+        return row != nullptr;
+    }));
+    test::settleLayouts();
+    row->rowButton()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+
+    PurchaseOrderDialogHeaderWidget* header = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            header = window.findChild<PurchaseOrderDialogHeaderWidget*>(QStringLiteral("purchaseOrderDialogHeader"));
+            return header && header->isVisible() && header->text().contains(QStringLiteral("40014"));
+        },
+        10000));
+    EXPECT_FALSE(closed) << "the change of delivery waits for the purchase order";
+    EXPECT_EQ(window.findChild<OrderItemChangeDeliveryDialog*>(), nullptr);
+    GlobalButton* note = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        note = window.findChild<GlobalButton*>(QStringLiteral("purchaseOrderNoteButton"));
+        return note && note->isVisible() && note->hasFocus();
+    }, 8000));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 2; }));
+    test::pumpEvents(100);
+    test::typeText(QStringLiteral("For Ingrid"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    const auto stored = [&] { return h.standin().store().table(QStringLiteral("purchaseOrders")).find(QStringLiteral("po-demo-14")); };
+    ASSERT_TRUE(test::pumpUntil([&] { return stored() && stored()->value("note", std::string()) == "For Ingrid"; }, 8000));
+
+    const auto orderReads = [&] {
+        return std::count_if(h.standin().received().cbegin(), h.standin().received().cend(),
+                             [](const auto& r) { return r.operationId == QStringLiteral("getOrder"); });
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 1; }));
+    const auto readsBefore = orderReads();
+    test::pumpEvents(100);
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return closed; }, 8000));
+    EXPECT_TRUE(hadResult);
+    EXPECT_GT(orderReads(), readsBefore) << "the sale read its order again";
 }
 
 namespace {

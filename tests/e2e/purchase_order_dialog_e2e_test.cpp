@@ -34,6 +34,7 @@
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/list/list_item.h"
 #include "widgets/table/editable_cell.h"
 #include "widgets/table/table_cells.h"
@@ -97,6 +98,11 @@ protected:
     // The purchases page through the main menu.
     PurchaseOrdersPage* openPurchasesPage(test::ProgramRun& run)
     {
+        return openPage(run, AppLocalizations::current().purchase(), AppPageENUM::purchaseAndReceivementPurchases);
+    }
+    // A page of the menu's purchasing folder, once its first page of orders is listed.
+    PurchaseOrdersPage* openPage(test::ProgramRun& run, const QString& entry, AppPageENUM expected)
+    {
         QWidget* window = &run.window();
         const AppLocalizations& l = AppLocalizations::current();
         const auto rowTitled = [&](const QString& title) -> MainMenuRowWidget* {
@@ -111,14 +117,14 @@ protected:
             return nullptr;
         rowTitled(l.purchaseAndReceivement())->setFocus(Qt::OtherFocusReason);
         test::tap(Qt::Key_Right);
-        if (!test::pumpUntil([&] { return rowTitled(l.purchase()) != nullptr; }, 5000))
+        if (!test::pumpUntil([&] { return rowTitled(entry) != nullptr; }, 5000))
             return nullptr;
         test::pumpEvents(50);
-        rowTitled(l.purchase())->setFocus(Qt::OtherFocusReason);
+        rowTitled(entry)->setFocus(Qt::OtherFocusReason);
         test::tap(Qt::Key_Return);
         if (!test::pumpUntil([&] { return window->findChild<PurchaseOrdersPage*>() != nullptr; }, 10000))
             return nullptr;
-        EXPECT_EQ(run.root().lookup<AppPageCubit>().activePageValue(), AppPageENUM::purchaseAndReceivementPurchases);
+        EXPECT_EQ(run.root().lookup<AppPageCubit>().activePageValue(), expected);
         auto* page = window->findChild<PurchaseOrdersPage*>();
         if (!test::pumpUntil([&] { return !page->searchView()->cubit()->state().result.allItems.isEmpty(); }, 10000))
             return nullptr;
@@ -354,4 +360,122 @@ TEST_F(PurchaseOrderDialogEndToEnd, ANewOrdersLinesAreEditedAndMovedByKeys)
     EXPECT_EQ(table()->items().first().purchaseOrderItemUid, QStringLiteral("po-demo-07-line-2"));
     EXPECT_EQ(table()->items().first().unitPrice, 2995);
     EXPECT_EQ(table()->items().last().quantityOrdered, 700);
+}
+
+// "Create new" on the purchases page: the order made for the chosen supplier is on the stand-in
+// and opens in its dialog; closed, the list is read again and holds it.
+TEST_F(PurchaseOrderDialogEndToEnd, CreateNewMakesAnOrderThatOpensAndJoinsTheList)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    PurchaseOrdersPage* page = openPurchasesPage(run);
+    ASSERT_NE(page, nullptr);
+    QSet<QString> before;
+    for (const auto& [uid, row] : standin.store().table(QStringLiteral("purchaseOrders")).rows())
+        before.insert(uid);
+    GlobalButton* create = nullptr;
+    for (GlobalButton* b : page->findChildren<GlobalButton*>(QStringLiteral("purchaseOrdersCreateNew")))
+        if (b->isVisible())
+            create = b;
+    ASSERT_TRUE(create) << "the page shows its Create new";
+    QTest::mouseClick(create, Qt::LeftButton);
+
+    GlobalDropDownButtonBase* supplier = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            supplier = onTop<GlobalDropDownButtonBase>(window, "createPurchaseOrderSupplier");
+            return supplier && supplier->listCount() > 1;
+        },
+        10000));
+    supplier->focusTarget()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return supplier->isMenuOpen() && supplier->menu(); }));
+    test::pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+    test::typeText(QStringLiteral("Bike Import"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return supplier->hasValue(); }));
+    EXPECT_EQ(supplier->face()->shownText(), "Bike Import");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+
+    QString made;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            for (const auto& [uid, order] : standin.store().table(QStringLiteral("purchaseOrders")).rows())
+                if (!before.contains(uid))
+                    made = uid;
+            return !made.isEmpty();
+        },
+        10000));
+    EXPECT_EQ(storedStatus(made), "NEW");
+    EXPECT_EQ(storedOrder(made).value("supplierUid", std::string()), "supplier-demo-3");
+    const QString number = QString::fromStdString(storedOrder(made).value("purchaseNumber", std::string()));
+    PurchaseOrderDialogHeaderWidget* header = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            header = onTop<PurchaseOrderDialogHeaderWidget>(window, "purchaseOrderDialogHeader");
+            return header && onTop(window, "purchaseOrderBodyActive") && header->text().contains(number);
+        },
+        10000));
+    test::pumpEvents(100);
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            for (const PurchaseOrder& o : page->searchView()->cubit()->state().result.allItems)
+                if (o.purchaseOrderUid == made)
+                    return true;
+            return false;
+        },
+        10000))
+        << "the list read again";
+}
+
+// The receiving page lists Storgata's orders on their way in only and offers no "Create new"
+// (Ctrl+N opens nothing); an order completed from it leaves the list when its dialog closes.
+TEST_F(PurchaseOrderDialogEndToEnd, TheReceivingPageListsOrdersOnTheirWayInAndDropsACompletedOne)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    const AppLocalizations& l = AppLocalizations::current();
+    PurchaseOrdersPage* page = openPage(run, l.receivement(), AppPageENUM::purchaseAndReceivementReceivement);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName(), "purchaseOrdersReceivingPage");
+    const QSet<std::string> onTheWay{"SENT_TO_SUPPLIER", "IN_TRANSIT", "PARTIALLY_RECEIVED"};
+    QSet<QString> expected;
+    for (const auto& [uid, order] : standin.store().table(QStringLiteral("purchaseOrders")).rows())
+        if (order.value("storeUid", std::string()) == "store-demo-1"
+            && onTheWay.contains(order.value("status", std::string())))
+            expected.insert(uid);
+    const auto listed = [&] {
+        QSet<QString> uids;
+        for (const PurchaseOrder& o : page->searchView()->cubit()->state().result.allItems)
+            uids.insert(o.purchaseOrderUid);
+        return uids;
+    };
+    const QString uid = QStringLiteral("po-demo-receiving");
+    ASSERT_TRUE(listed().contains(uid));
+    for (const QString& shown : listed())
+        EXPECT_TRUE(expected.contains(shown)) << shown.toStdString() << " is " << storedStatus(shown).toStdString();
+    EXPECT_EQ(page->findChild<GlobalButton*>(QStringLiteral("purchaseOrdersCreateNew")), nullptr);
+    test::tap(Qt::Key_N, Qt::ControlModifier);
+    test::pumpEvents(300);
+    EXPECT_TRUE(DialogHost::of(window)->layers().isEmpty()) << "Ctrl+N opens nothing here";
+    test::screenshot(window, QStringLiteral("purchase_orders_receiving_page"));
+
+    openOrder(page, uid);
+    ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "purchaseOrderBodyActive") != nullptr; }, 10000));
+    QTest::mouseClick(onTop<GlobalButton>(window, "purchaseOrderMoreButton"), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return topButtonLabelled(window, l.complete()) != nullptr; }, 5000));
+    QTest::mouseClick(topButtonLabelled(window, l.complete()), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "purchaseOrderConfirmText") != nullptr; }, 5000));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return storedStatus(uid) == "RECEIVED"; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "purchaseOrderBodyFinished") != nullptr; }, 10000));
+    EXPECT_TRUE(listed().contains(uid)) << "the list waits for the dialog";
+    test::pumpEvents(100);
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return !listed().contains(uid); }, 10000)) << "read again without it";
 }

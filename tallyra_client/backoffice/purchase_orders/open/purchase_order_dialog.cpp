@@ -915,6 +915,9 @@ void PurchaseOrderDialogBodyWidget::openMoreMenu()
 void PurchaseOrderDialogBodyWidget::focusActionAfterFrame(const QString& name)
 {
     QTimer::singleShot(0, this, [this, name] {
+        // Not when a dialog opened over the order meanwhile: the focus is that one's.
+        if (DialogHost* host = DialogHost::of(this); host && host->top() && !host->top()->isAncestorOf(this))
+            return;
         QWidget* action = m_actions ? m_actions->findChild<QWidget*>(name) : nullptr;
         if (action && action->isVisible() && action->isEnabled())
             action->setFocus(Qt::OtherFocusReason);

@@ -37,10 +37,12 @@ PurchaseOrdersPage::PurchaseOrdersPage(PurchaseOrdersPageRepositories repositori
     search.onPurchaseOrderSelected = [this](QWidget*, const PurchaseOrder& order) { onOpen(order); };
     if (m_options.createNew) {
         search.actionsBuilder = [this](QWidget*, const auto&) -> QList<QWidget*> {
-            auto* create = GlobalButtonPrimary::createNew(AppLocalizations::current().createNew(),
-                                                          [this] { onCreateNew(); }, {.symbol = 0xE145});
-            create->setObjectName(QStringLiteral("purchaseOrdersCreateNew"));
-            return {create};
+            if (!m_createNew) {
+                m_createNew = GlobalButtonPrimary::createNew(AppLocalizations::current().createNew(),
+                                                             [this] { onCreateNew(); }, {.symbol = 0xE145});
+                m_createNew->setObjectName(QStringLiteral("purchaseOrdersCreateNew"));
+            }
+            return {m_createNew.data()};
         };
         search.onCreateNew = [this](QWidget*) { onCreateNew(); };
     }

@@ -14,6 +14,7 @@
 
 namespace tallyra {
 
+class GlobalButton;
 class PurchaseOrderSearchView;
 
 // What the purchases and receiving pages and their dialogs read and write through.
@@ -50,6 +51,8 @@ private:
     PurchaseOrdersPageRepositories m_repositories;
     PurchaseOrdersPageOptions m_options;
     PurchaseOrderSearchView* m_view = nullptr;
+    // The list asks for its actions on every change and keeps the ones it is given again.
+    QPointer<GlobalButton> m_createNew;
     bool m_busy = false;
 };
 
