@@ -484,25 +484,7 @@ void PurchaseOrderActiveItemTableRowWidget::onDeleteItemShortcutActivated()
 
 void PurchaseOrderActiveItemTableRowWidget::onOpenExpectedDeliveryDateDialog()
 {
-    spawn(
-        [](QPointer<PurchaseOrderActiveItemTableRowWidget> row, std::shared_ptr<PurchaseOrderOpenCubit> cubit,
-           PurchaseOrderItem line) -> QCoro::Task<void> {
-            QPointer<QWidget> focused = QApplication::focusWidget();
-            auto asking = ChangeExpectedDeliveryDateDialog::open(row, line.expectedDeliveryDate);
-            const std::optional<ChangeExpectedDeliveryDateDialogResult> answer = co_await std::move(asking);
-            if (row)
-                row->m_refocus = appClock().singleShot(50, [focused] {
-                    if (focused)
-                        focused->setFocus(Qt::OtherFocusReason);
-                });
-            if (!answer || !answer->date || cubit->isClosed())
-                co_return;
-            if (answer->setForAll.value_or(false))
-                co_await cubit->onUpdateExpectedDeliveryDateOnAllItems(*answer->date);
-            else
-                co_await cubit->onNewUpdateItemExpectedDeliveryDate(*answer->date, line.purchaseOrderItemUid);
-        }(this, m_cubit, m_inputs.line),
-        kPoActiveLog);
+    spawn(onOpenPurchaseOrderLineExpectedDeliveryDate(this, m_cubit, m_inputs.line), kPoActiveLog);
 }
 
 QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)

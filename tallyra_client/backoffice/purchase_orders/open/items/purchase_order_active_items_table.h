@@ -13,7 +13,6 @@
 #include "backoffice/purchase_orders/open/items/purchase_order_keyboard_drag.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/shortcuts.h"
-#include "core/time/clock.h"
 #include "data/models/purchasing/purchase_order_item.h"
 
 class QLabel;
@@ -104,7 +103,6 @@ private:
     bool m_hasFocus = false;
     bool m_pointerDown = false;
     int m_builds = 0;
-    TimerHandle m_refocus;
     ShortcutBindings m_bindings;
     QMetaObject::Connection m_focusConnection;
 };
