@@ -8,6 +8,7 @@
 
 #include "standin/api_table.h"
 #include "standin/areas/areas.h"
+#include "standin/areas/service_portal.h"
 #include "standin/areas/service_terms.h"
 #include "standin/areas/service_workspace_seed.h"
 #include "standin/areas/service_inbox.h"
@@ -186,13 +187,16 @@ Answer StandinServer::answer(const Request& request)
 {
     QString operationId;
     Answer a;
-    // The customer's signing page: its token is the path's secret and goes to no log.
+    // The customer's signing page and portal: their tokens are the path's secret and go to no log.
     const bool signingPage = request.segments.size() == 2 && request.segments.first() == u"sign";
+    const bool portalPage = request.segments.size() >= 2 && request.segments.first() == u"portal";
     try {
         if (!request.segments.isEmpty() && request.segments.first() == u"_standin")
             a = control(request);
         else if (signingPage)
             a = answerSigningPage(request);
+        else if (portalPage)
+            a = service_portal::answerPage(m_store, request.method, request.segments);
         else
             a = dispatch(request, operationId);
     } catch (const Refusal& r) {
@@ -200,13 +204,17 @@ Answer StandinServer::answer(const Request& request)
     } catch (const std::exception& e) {
         a = errorAnswer(500, QStringLiteral("ErrInternal"), QString::fromUtf8(e.what()));
     }
-    m_received.append({request.method, signingPage ? QStringLiteral("/sign/***") : request.path(),
-                       request.header("authorization"), signingPage ? QByteArray() : request.body, a.status,
-                       operationId, request.query});
+    const QString receivedPath = signingPage ? QStringLiteral("/sign/***")
+        : portalPage                         ? QStringLiteral("/portal/***")
+                                             : request.path();
+    m_received.append({request.method, receivedPath, request.header("authorization"),
+                       signingPage || portalPage ? QByteArray() : request.body, a.status, operationId,
+                       portalPage ? Query{} : request.query});
     if (m_options.log) {
         const bool control = !request.segments.isEmpty() && request.segments.first() == u"_standin";
         const QString what = control ? request.path()
             : signingPage            ? QStringLiteral("(signing page)")
+            : portalPage             ? QStringLiteral("(portal page)")
             : operationId.isEmpty()  ? QStringLiteral("(no operation)")
                                      : operationId;
         m_options.log(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), what).arg(a.status));

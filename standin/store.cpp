@@ -390,6 +390,8 @@ StandinStore StandinStore::demo()
              "service_parts.json",
              // ---- Quotes: the quote texts, e-mail in the tenant's language and SMS in another
              "service_quotes.json",
+             // ---- Pre-written messages: every known type, some in English, a blank one, a custom type, images
+             "service_messages.json",
              // ---- Cases to set ready and to hand out: one in work at Storgata, one paid and ready, one ready to bill
              "service_ready_offer.json",
              // ---- The tenant's organisations, which head the store menu of a case's move

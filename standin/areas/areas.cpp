@@ -82,6 +82,7 @@ void registerAllAreas(Operations& operations)
     registerServiceCasePapersArea(operations);
     registerServiceCaseItemsArea(operations);
     registerServiceQuotesArea(operations);
+    registerServicePortalArea(operations);
     registerServiceChecklistAnswersArea(operations);
     // ---- The workshop's intake reads of a service type.
     registerServiceIntakeArea(operations);

@@ -101,6 +101,7 @@ void registerServiceCasePapersArea(Operations& operations);
 void registerServiceCaseItemsArea(Operations& operations);
 // The quote of a case: the offer, the customer's answer and the withdrawal.
 void registerServiceQuotesArea(Operations& operations);
+void registerServicePortalArea(Operations& operations);
 // One checklist answer of a case, given while it is in work.
 void registerServiceChecklistAnswersArea(Operations& operations);
 // ---- The workshop's intake: a type's intake form and turnaround in a store, and the insurers

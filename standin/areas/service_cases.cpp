@@ -223,7 +223,8 @@ const Json* tenantServiceSettings(Call& call)
 // keeps what it sent; answered as the log entry lists it. A channel the customer cannot be reached
 // on, or a recipient the demo marks unreachable, gives a failed message.
 Json caseMessage(Call& call, const Json& serviceOrder, const Json* customer, const std::string& eventUid,
-                 const std::string& type, const std::string& text, bool paused)
+                 const std::string& type, const std::string& text, bool paused,
+                 const std::optional<std::string>& subject = std::nullopt)
 {
     const std::string recipient = customer ? caseText(*customer, type == "SMS" ? "mobile" : "email") : std::string();
     std::string state = paused ? "NOT_STARTED" : "COMPLETE";
@@ -241,7 +242,9 @@ Json caseMessage(Call& call, const Json& serviceOrder, const Json* customer, con
     const Json notification{{"messageType", type},
                             {"recipient", recipient},
                             {"message", text},
-                            {"subject", type == "EMAIL" ? "Service " + caseText(serviceOrder, "serviceNumber") : ""},
+                            {"subject", type != "EMAIL" ? std::string()
+                                        : subject          ? *subject
+                                                           : "Service " + caseText(serviceOrder, "serviceNumber")},
                             {"state", state},
                             {"errorText", error},
                             {"notificationUid", uid},
@@ -305,10 +308,11 @@ Json statusNotifications(Call& call, const Json& serviceOrder, const std::string
 } // namespace
 
 Json service_case_figures::caseCustomerMessage(Call& call, const Json& serviceOrder, const std::string& eventUid,
-                                               const std::string& type, const std::string& text)
+                                               const std::string& type, const std::string& text,
+                                               const std::optional<std::string>& subject)
 {
     return caseMessage(call, serviceOrder, caseCustomer(call, serviceOrder), eventUid, type, text,
-                       caseMessagesPaused(call));
+                       caseMessagesPaused(call), subject);
 }
 
 namespace {

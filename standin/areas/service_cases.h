@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -31,8 +33,9 @@ void touchCase(Call& call, Json& serviceOrder);
 void casePaymentFollowsOrders(Call& call, Json& serviceOrder);
 // One message to the case's customer on the channel ("SMS", "EMAIL"), logged as sent (waiting
 // while the tenant pauses messages, failed without an address); answered as the entry lists it.
+// With a subject, an e-mail carries it in place of "Service " and the number.
 Json caseCustomerMessage(Call& call, const Json& serviceOrder, const std::string& eventUid, const std::string& type,
-                         const std::string& text);
+                         const std::string& text, const std::optional<std::string>& subject = std::nullopt);
 
 // A sales order just settled in full: each case it bills turns paid once every priced line of
 // the case is on a settled order.

@@ -9,6 +9,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 
 #include "core/theme/app_theme.h"
@@ -49,6 +50,8 @@ PartStyle PartStyle::merged(const PartStyle& over) const
         s.letterSpacing = over.letterSpacing;
     if (over.color)
         s.color = over.color;
+    if (over.background)
+        s.background = over.background;
     return s;
 }
 
@@ -165,10 +168,11 @@ QList<RichTextPiece> RichTextBuilder::buildSpan(const TextStyle& base) const
     QList<RichTextPiece> pieces;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const SimpleTextSpanItem& part = parts.at(i);
-        pieces.append({part.text, part.style ? part.style->resolve(base) : base, part.tapHandler});
+        pieces.append({part.text, part.style ? part.style->resolve(base) : base, part.tapHandler,
+                       part.style ? part.style->background.value_or(QColor()) : QColor()});
         const bool last = i == parts.size() - 1;
         if (spacing && !last && !part.text.endsWith(QLatin1Char('\n')))
-            pieces.append({QStringLiteral(" "), base, {}});
+            pieces.append({QStringLiteral(" "), base, {}, QColor()});
     }
     return pieces;
 }
@@ -312,17 +316,21 @@ const RichTextView::Shaping& RichTextView::shaping() const
         made->text = layoutTextOf(all);
         made->font = baseStyle().toFont();
         // Pieces of one style (most of them) share its format, made once.
-        QList<std::pair<TextStyle, QTextCharFormat>> known;
+        QList<std::tuple<TextStyle, QColor, QTextCharFormat>> known;
         int at = 0;
         for (const RichTextPiece& piece : all) {
             if (!piece.text.isEmpty()) {
-                auto it =
-                    std::find_if(known.cbegin(), known.cend(), [&](const auto& k) { return k.first == piece.style; });
+                auto it = std::find_if(known.cbegin(), known.cend(), [&](const auto& k) {
+                    return std::get<0>(k) == piece.style && std::get<1>(k) == piece.background;
+                });
                 if (it == known.cend()) {
-                    known.append({piece.style, formatOf(piece.style)});
+                    QTextCharFormat format = formatOf(piece.style);
+                    if (piece.background.isValid())
+                        format.setBackground(piece.background);
+                    known.append({piece.style, piece.background, format});
                     it = known.cend() - 1;
                 }
-                made->formats.append({at, int(piece.text.size()), it->second});
+                made->formats.append({at, int(piece.text.size()), std::get<2>(*it)});
             }
             at += int(piece.text.size());
         }

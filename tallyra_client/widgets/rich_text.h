@@ -26,6 +26,8 @@ struct PartStyle {
     std::optional<int> fontWeight{};
     std::optional<double> letterSpacing{};
     std::optional<QColor> color{};
+    // A fill behind the characters (a marked word); never taken from a base style.
+    std::optional<QColor> background{};
 
     // Every property of the style (its colour when it has one).
     static PartStyle of(const TextStyle& style);
@@ -78,6 +80,8 @@ struct RichTextPiece {
     QString text;
     TextStyle style;
     std::function<void()> tap;
+    // Invalid: no fill.
+    QColor background{};
 };
 
 class RichTextView;

@@ -265,10 +265,10 @@ ProductStockStrip::ProductStockStrip(const QList<StoreProductWarehouseStockDetai
             {GlobalListItemBodyProduct::quantityText(entry.quantityStock), figure}};
         for (const auto& [text, style] : parts) {
             if (!chip->figures.isEmpty()) {
-                chip->figures.append({space, body, {}});
+                chip->figures.append({space, body, {}, QColor()});
                 chip->line.append(plainFont, space, body.color);
             }
-            chip->figures.append({text, styles[style], {}});
+            chip->figures.append({text, styles[style], {}, QColor()});
             ProductTextFont& font = style == plain ? plainFont : style == slim ? slimFont : figureFont;
             chip->line.append(font, text, styles[style].color);
         }

@@ -1,5 +1,8 @@
 #include "service/service_order_case/timeline/service_order_case_entry_dialog.h"
 
+#include "service/service_order_case/rules/service_order_case_portal_link.h"
+#include "service/service_order_case/send_text/service_order_case_send_text_dialog.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -593,11 +596,16 @@ QCoro::Task<void> onOpenServiceOrderCaseEntry(QPointer<QWidget> context, std::sh
         co_return;
     const ServiceOrderCaseState& s = cubit->state();
     const QTimeZone zone = serviceOrderCaseLogZone();
+    const bool maySend = s.serviceOrder.data && s.reach() && serviceOrderCaseOffersPortalLink(*s.serviceOrder.data, *s.reach());
     if (!row.event) {
         if (!row.message)
             co_return;
-        auto opening = ServiceOrderCaseEntryDialog::openDelivery(context, false, *row.message, zone);
-        co_await std::move(opening);
+        auto opening = ServiceOrderCaseEntryDialog::openDelivery(context, maySend, *row.message, zone);
+        const std::optional<MessageTypeENUM> again = co_await std::move(opening);
+        if (again && context) {
+            auto sending = onSendServiceOrderCaseText(context, cubit, *again);
+            co_await std::move(sending);
+        }
         co_return;
     }
     const AppLocalizations& l = AppLocalizations::current();
@@ -606,6 +614,7 @@ QCoro::Task<void> onOpenServiceOrderCaseEntry(QPointer<QWidget> context, std::sh
     inputs.messages = row.messages;
     inputs.zone = zone;
     inputs.mayEdit = serviceOrderCaseCanEditEntry(*row.event, s.reach(), tenantUserUid);
+    inputs.offersSendingAgain = maySend;
     inputs.statusName = serviceOrderCaseStatusName(*row.event, s.serviceStatuses.data.value_or(QList<ServiceStatus>{}));
     const QList<ServiceJobTypeRef> caseJobTypes =
         s.serviceOrder.data ? s.serviceOrder.data->serviceJobTypes : QList<ServiceJobTypeRef>{};
@@ -630,11 +639,13 @@ QCoro::Task<void> onOpenServiceOrderCaseEntry(QPointer<QWidget> context, std::sh
     const std::optional<ServiceOrderCaseEntryChoice> choice = co_await std::move(opening);
     if (!choice || !context)
         co_return;
-    // Sending again comes with the send-text dialog; the dialog does not offer it before.
-    if (!choice->channel) {
-        auto editing = onEditServiceOrderCaseEvent(context, cubit, tenantUserUid, event);
-        co_await std::move(editing);
+    if (choice->channel) {
+        auto sending = onSendServiceOrderCaseText(context, cubit, *choice->channel);
+        co_await std::move(sending);
+        co_return;
     }
+    auto editing = onEditServiceOrderCaseEvent(context, cubit, tenantUserUid, event);
+    co_await std::move(editing);
 }
 
 std::function<void(const ServiceOrderCaseTimelineRow&)> serviceOrderCaseLogOpener(
