@@ -1,13 +1,12 @@
 #include "service/service_order_case/timeline/service_order_case_entry_dialog.h"
 
-#include "service/service_order_case/rules/service_order_case_portal_link.h"
-#include "service/service_order_case/send_text/service_order_case_send_text_dialog.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <coroutine>
 
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -19,6 +18,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "service/service_order_case/checklist/service_order_checklist_mark.h"
+#include "service/service_order_case/rules/service_order_case_portal_link.h"
+#include "service/service_order_case/send_text/service_order_case_send_text_dialog.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/state/service_order_case_state.h"
 #include "service/service_order_case/timeline/service_order_case_log_rules.h"
@@ -38,6 +39,13 @@
 namespace tallyra {
 
 namespace {
+
+// Resumes the awaiting coroutine on the next turn of the event loop.
+struct EntryDeliveryNextTurn {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const { QTimer::singleShot(0, [h] { h.resume(); }); }
+    void await_resume() const noexcept {}
+};
 
 constexpr char32_t kEntryReplay = 0xE042;
 constexpr char32_t kEntryWarning = 0xE002;
@@ -350,9 +358,16 @@ QCoro::Task<std::optional<MessageTypeENUM>> ServiceOrderCaseEntryDialog::openDel
         action.onPressed = [again] { *again = true; };
         options.footerAction = action;
     }
+    const bool offered = options.footerAction.has_value();
     const MessageTypeENUM channel = message.messageType;
     auto opening = NotificationOpenDialog::open(context, std::move(message), std::move(options));
     co_await std::move(opening);
+    // The footer action's callback runs just after the dialog has closed, which already resumed
+    // this: one turn of the event loop lets it say whether it was chosen.
+    if (offered && !*again) {
+        EntryDeliveryNextTurn turn;
+        co_await turn;
+    }
     if (*again)
         co_return channel;
     co_return std::nullopt;

@@ -7,10 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
+#include <QTimeZone>
 
 #include "app/device/device_manager.h"
 #include "core/enums/customer_enums.h"
+#include "data/models/notification/notification.h"
 #include "data/models/device_info.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
@@ -19,6 +22,7 @@
 #include "service/service_order_case/send_text/service_order_case_send_text_cubit.h"
 #include "service/service_order_case/send_text/service_order_case_send_text_dialog.h"
 #include "service/service_order_case/send_text/service_order_case_send_text_preview.h"
+#include "service/service_order_case/timeline/service_order_case_entry_dialog.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "support/loopback_server.h"
 #include "support/qstring_printer.h"
@@ -280,6 +284,30 @@ TEST_F(ServiceOrderCaseSendTextViewsTest, ARefusalMayBeResentAndAnUnknownOutcome
     EXPECT_TRUE(pumpUntil([&] { return !shown<ServiceOrderCaseSendTextDialog>(); }));
 }
 
+TEST_F(ServiceOrderCaseSendTextViewsTest, ARowMovedToWithTheArrowsScrollsIntoView)
+{
+    openCase();
+    scriptTexts("eightSms");
+    ServiceOrderCaseSendTextDialog* d = openSend();
+    ASSERT_TRUE(d);
+    pickChannel(d, MessageTypeENUM::sms);
+    auto* rows = d->findChild<QScrollArea*>(QStringLiteral("ServiceOrderCaseSendTextRows"));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->verticalScrollBar()->value(), 0);
+    d->searchField()->lineEdit()->setFocus();
+    for (int i = 0; i < 8; ++i)
+        press(Qt::Key_Down);
+    ASSERT_TRUE(rowFocused(d, "SMS_SERVICE_CUSTOM_08"));
+    GlobalListTileWidget* last = d->row(QStringLiteral("SMS_SERVICE_CUSTOM_08"));
+    ASSERT_TRUE(pumpUntil([&] {
+        const int bottom = last->mapTo(rows->widget(), QPoint(0, last->height())).y();
+        return bottom <= rows->verticalScrollBar()->value() + rows->viewport()->height();
+    }));
+    EXPECT_GT(rows->verticalScrollBar()->value(), 0);
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), d->sendButton());
+}
+
 TEST_F(ServiceOrderCaseSendTextViewsTest, ThePaneIs380AtANineHundredWindowAnd200At650)
 {
     EXPECT_EQ(ServiceOrderCaseSendTextDialog::paneHeightFor(900, 1.0), 380);
@@ -287,6 +315,30 @@ TEST_F(ServiceOrderCaseSendTextViewsTest, ThePaneIs380AtANineHundredWindowAnd200
     EXPECT_EQ(ServiceOrderCaseSendTextDialog::paneHeightFor(800, 1.0), 300);
     EXPECT_EQ(ServiceOrderCaseSendTextDialog::paneHeightFor(1400, 1.3), 494);
     EXPECT_EQ(ServiceOrderCaseSendTextDialog::paneHeightFor(720, 1.0), 220);
+}
+
+TEST_F(ServiceOrderCaseSendTextViewsTest, SendAgainOnAFailedMessageAnswersItsChannel)
+{
+    Notification failed;
+    failed.messageType = MessageTypeENUM::email;
+    failed.state = NotificationStateENUM::failed;
+    failed.recipient = QStringLiteral("ingrid.solberg@example.no");
+    failed.message = QStringLiteral("Hei");
+    failed.errorText = QStringLiteral("The recipient could not be reached");
+    std::optional<std::optional<MessageTypeENUM>> chosen;
+    spawn([](QWidget* context, Notification message, std::optional<std::optional<MessageTypeENUM>>* out)
+              -> QCoro::Task<void> {
+        auto opening = ServiceOrderCaseEntryDialog::openDelivery(context, true, message, QTimeZone::utc());
+        *out = co_await std::move(opening);
+    }(page, failed, &chosen),
+          QStringLiteral("test"));
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("NotificationOpenDialogFooterAction")); }));
+    settle();
+    auto* again = window.findChild<QWidget*>(QStringLiteral("NotificationOpenDialogFooterAction"));
+    again->setFocus();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return chosen.has_value(); }));
+    EXPECT_EQ(*chosen, MessageTypeENUM::email);
 }
 
 // ---- The preview
