@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
+#include <map>
 
 #include "core/enums/customer_enums.h"
 #include "core/extensions/string_extensions.h"
@@ -24,16 +25,18 @@ namespace {
 
 const QRegularExpression& sendTextPattern(const char* pattern, bool caseInsensitive)
 {
-    // One compiled pattern per text, kept for the life of the program.
-    static QHash<const char*, QRegularExpression*> patterns;
-    QRegularExpression*& found = patterns[pattern];
-    if (!found) {
-        found = new QRegularExpression(QString::fromUtf8(pattern), caseInsensitive
-                                                                       ? QRegularExpression::CaseInsensitiveOption
-                                                                       : QRegularExpression::NoPatternOption);
-        found->optimize();
+    // One compiled pattern per text, kept for the life of the program (the map's nodes never move).
+    static std::map<const char*, QRegularExpression> patterns;
+    auto found = patterns.find(pattern);
+    if (found == patterns.end()) {
+        found = patterns
+                    .emplace(pattern, QRegularExpression(QString::fromUtf8(pattern),
+                                                         caseInsensitive ? QRegularExpression::CaseInsensitiveOption
+                                                                         : QRegularExpression::NoPatternOption))
+                    .first;
+        found->second.optimize();
     }
-    return *found;
+    return found->second;
 }
 
 constexpr const char* sendText_kVariableTokenPattern = "\\{\\{\\.[A-Za-z_][A-Za-z0-9_]*\\}\\}";

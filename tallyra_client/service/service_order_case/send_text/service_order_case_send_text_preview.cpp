@@ -113,13 +113,14 @@ const QRegularExpression& previewImagePattern()
     return pattern;
 }
 
-// The value of an attribute of one tag, quoted or not; none when the tag lacks it.
-std::optional<QString> previewAttribute(const QString& tag, const QString& name)
+// The value of the src or alt attribute of one tag, quoted or not; none when the tag lacks it.
+std::optional<QString> previewAttribute(const QString& tag, bool source)
 {
-    const QRegularExpression pattern(QStringLiteral("\\s%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))")
-                                         .arg(QRegularExpression::escape(name)),
-                                     QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = pattern.match(tag);
+    static const QRegularExpression sourcePattern(
+        QStringLiteral("\\ssrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression altPattern(
+        QStringLiteral("\\salt\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = (source ? sourcePattern : altPattern).match(tag);
     if (!m.hasMatch())
         return std::nullopt;
     for (int i = 1; i <= 3; ++i)
@@ -327,7 +328,6 @@ ServiceOrderCaseTemplateHtmlView::ServiceOrderCaseTemplateHtmlView(QString html,
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QString());
     const ColorTheme& palette = ThemeManager::instance().palette();
     const TextStyle body = ThemeManager::instance().theme().textTheme.bodyMedium;
     document()->setDefaultFont(body.toFont());
@@ -357,8 +357,8 @@ void ServiceOrderCaseTemplateHtmlView::render()
         const QRegularExpressionMatch m = it.next();
         html += m_source.mid(at, m.capturedStart() - at);
         const QString tag = m.captured(0);
-        const QString src = previewPlainAttribute(previewAttribute(tag, QStringLiteral("src")).value_or(QString())).trimmed();
-        const QString alt = previewPlainAttribute(previewAttribute(tag, QStringLiteral("alt")).value_or(QString()));
+        const QString src = previewPlainAttribute(previewAttribute(tag, true).value_or(QString())).trimmed();
+        const QString alt = previewPlainAttribute(previewAttribute(tag, false).value_or(QString()));
         if (src.isEmpty() || !serviceTemplatePreviewLoadsImage(src) || m_failed.contains(src))
             html += previewBrokenImageRow(alt);
         else
