@@ -25,7 +25,8 @@ void registerProductInfoOpeners(TallyraSalesApp& root)
         ProductInfoDialogArgs args;
         RepositoryHolder& held = guard->repositories();
         args.repositories = {&held.productRepository(), &held.warehouseRepository(),      &held.stockRepository(),
-                             &held.orderRepository(),   &held.productPackageRepository(), &held.supplierRepository()};
+                             &held.orderRepository(),   &held.productPackageRepository(), &held.supplierRepository(),
+                             &held.purchaseRepository()};
         spawn(ProductInfoDialog::open(context, productUid, std::move(args)), QStringLiteral("ProductInfoDialog"));
     };
 }

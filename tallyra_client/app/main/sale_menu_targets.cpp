@@ -107,7 +107,8 @@ ProductGroupBrowserArgs productGroupBrowserArgs(TallyraSalesApp& root)
         ProductInfoDialogArgs info;
         info.repositories = {&repos.productRepository(), &repos.warehouseRepository(),
                              &repos.stockRepository(),   &repos.orderRepository(),
-                             &repos.productPackageRepository(), &repos.supplierRepository()};
+                             &repos.productPackageRepository(), &repos.supplierRepository(),
+                             &repos.purchaseRepository()};
         info.inSaleContext = true;
         spawn(ProductInfoDialog::open(context, productUid, std::move(info)), QStringLiteral("ProductGroupBrowser.info"));
     };
@@ -256,7 +257,8 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
         RepositoryHolder& held = guard->repositories();
         ProductInfoDialogArgs args;
         args.repositories = {&held.productRepository(), &held.warehouseRepository(),      &held.stockRepository(),
-                             &held.orderRepository(),   &held.productPackageRepository(), &held.supplierRepository()};
+                             &held.orderRepository(),   &held.productPackageRepository(), &held.supplierRepository(),
+                             &held.purchaseRepository()};
         args.inSaleContext = true;
         args.parentOrderItem = item;
         auto dialog = ProductInfoDialog::open(context, item.productUid, std::move(args));

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "app/device/device_manager.h"
+#include "app/user/user_manager.h"
 #include "app/main/customer_menu_targets.h"
 #include "app/main/tallyra_sales_app.h"
 #include "core/state/spawn.h"
@@ -22,6 +23,7 @@
 #include "features/customers/search/customer_search_dialogs.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/payment/payment_entry.h"
+#include "features/purchase_orders/items_for_product/purchase_order_items_for_product_view.h"
 #include "features/sale/addons/order_item_addons_dialog.h"
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 #include "features/sale/consent/customer_consent_dialog.h"
@@ -198,6 +200,28 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
         auto opening = onOpenChangeDeliveryForSelectedItems(
             context, std::move(sale), OrderItemChangeDeliveryCubit::Repositories::over(guard->repositories().coreApi()));
         co_await std::move(opening);
+    };
+    d.purchaseOrderItemsForProduct = [guard](QWidget* context, PurchaseOrderItemsForProductArgs args)
+        -> QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>> {
+        if (!guard)
+            co_return std::nullopt;
+        QList<PurchaseOrderProductEntry> products;
+        for (const PurchaseReservationLine& line : args.lines)
+            products.append({line.name, line.productUid, line.quantity});
+        PurchaseOrderItemsForProductDialogOptions options;
+        options.reservationDetails = std::move(args.reservationDetails);
+        options.defaultOnlyShowAvailable = args.defaultOnlyShowAvailable;
+        options.showPurchaseOrderActions = args.showPurchaseOrderActions;
+        auto choosing = PurchaseOrderItemsForProductDialog::open(context, guard->repositories().purchaseRepository(),
+                                                                 std::move(products), std::move(args.storeUid),
+                                                                 std::move(options));
+        co_return co_await std::move(choosing);
+    };
+    // The purchase order permission in the order's store.
+    d.canUsePurchaseOrders = [](QString storeUid) {
+        const DeviceInfo& device = DeviceManager::instance().deviceInfo();
+        const DeviceStoreScope scope{device.storeUid(), device.storeInfo.organizationUid};
+        return UserManager::instance().user().hasPermission(PermissionCode::purchaseOrder, scope, storeUid);
     };
     d.openPayment = [](QWidget* context, PaymentDialogOptions options) -> QCoro::Task<std::optional<bool>> {
         auto paying = onOpenPaymentDialog(context, std::move(options));

@@ -1,5 +1,6 @@
 #include "features/purchase_orders/add_purchase_order_items_with_reservations.h"
 
+#include <QLoggingCategory>
 #include <QSet>
 
 #include "data/models/order/order_item.h"
@@ -11,6 +12,29 @@
 #include "l10n/app_localizations.h"
 
 namespace tallyra {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcAddPurchaseOrderItems, "tallyra.purchase_orders.add_items")
+
+// The first line of the answer that was not on the order before; "" when none.
+QString addedPurchaseOrderItemUid(const QSet<QString>& before, const PurchaseOrder& answered)
+{
+    for (const PurchaseOrderItem& item : answered.items)
+        if (!before.contains(item.purchaseOrderItemUid))
+            return item.purchaseOrderItemUid;
+    return {};
+}
+
+QSet<QString> purchaseOrderItemUidsOf(const PurchaseOrder& order)
+{
+    QSet<QString> uids;
+    for (const PurchaseOrderItem& item : order.items)
+        uids.insert(item.purchaseOrderItemUid);
+    return uids;
+}
+
+} // namespace
 
 PurchaseOrderItemNotAddedException::PurchaseOrderItemNotAddedException()
     : std::runtime_error("purchase order answered without the added line")
@@ -28,9 +52,7 @@ addPurchaseOrderItemWithReservation(OrderItem lineWithReservation, QString order
                                     const OrderRepository& orders, PurchaseOrder purchaseOrder,
                                     const PurchaseRepository& purchases, QString tenantUid)
 {
-    QSet<QString> before;
-    for (const PurchaseOrderItem& item : purchaseOrder.items)
-        before.insert(item.purchaseOrderItemUid);
+    const QSet<QString> before = purchaseOrderItemUidsOf(purchaseOrder);
     PurchaseOrderItemCreate create;
     create.productUid = lineWithReservation.productUid;
     create.quantityOrdered = lineWithReservation.quantityOrdered;
@@ -38,12 +60,7 @@ addPurchaseOrderItemWithReservation(OrderItem lineWithReservation, QString order
         create.note = lineWithReservation.note;
     PurchaseOrder answered = co_await purchases.addPurchaseOrderItem(create, purchaseOrder.purchaseOrderUid,
                                                                      purchaseOrder.storeUid, tenantUid);
-    QString added;
-    for (const PurchaseOrderItem& item : answered.items)
-        if (!before.contains(item.purchaseOrderItemUid)) {
-            added = item.purchaseOrderItemUid;
-            break;
-        }
+    const QString added = addedPurchaseOrderItemUid(before, answered);
     if (added.isEmpty())
         throw PurchaseOrderItemNotAddedException();
     if (onAdded)
@@ -62,6 +79,51 @@ QCoro::Task<void> reserveOrderItemOnPurchaseOrderItem(QString orderItemUid, cons
     update.reservationType = OrderItemsReservationUpdateReservationTypeENUM::purchaseorder;
     update.orders = {OrderItemReservationUpdate{orderUid, orderItemUid}};
     co_await orders.updateSalesOrderReservations(update, tenantUid);
+}
+
+QCoro::Task<PurchaseOrderItemsAddResult>
+addPurchaseOrderItemsWithReservations(QList<PurchaseOrderItemWithReservation> items, const OrderRepository& orders,
+                                      PurchaseOrder purchaseOrder, const PurchaseRepository& purchases,
+                                      QString tenantUid)
+{
+    PurchaseOrderItemsAddResult result;
+    const QString purchaseOrderUid = purchaseOrder.purchaseOrderUid;
+    const QString storeUid = purchaseOrder.storeUid;
+    PurchaseOrder latest = std::move(purchaseOrder);
+    for (const PurchaseOrderItemWithReservation& entry : items) {
+        const QSet<QString> before = purchaseOrderItemUidsOf(latest);
+        std::optional<PurchaseOrder> answered;
+        try {
+            auto adding = purchases.addPurchaseOrderItem(entry.lineToAdd, purchaseOrderUid, storeUid, tenantUid);
+            answered = co_await std::move(adding);
+        } catch (...) {
+            qCWarning(lcAddPurchaseOrderItems) << "a line was not added:" << exceptionMessage(std::current_exception());
+        }
+        if (!answered) {
+            ++result.failedCount;
+            continue;
+        }
+        latest = *answered;
+        const QString added = addedPurchaseOrderItemUid(before, latest);
+        if (added.isEmpty()) {
+            qCWarning(lcAddPurchaseOrderItems) << "the purchase order came back without the new line";
+            ++result.failedCount;
+            continue;
+        }
+        bool reserved = false;
+        try {
+            auto reserving =
+                reserveOrderItemOnPurchaseOrderItem(entry.orderItemUid, orders, entry.orderUid, added, tenantUid);
+            co_await std::move(reserving);
+            reserved = true;
+        } catch (...) {
+            qCWarning(lcAddPurchaseOrderItems) << "a line was added but not reserved on:"
+                                               << exceptionMessage(std::current_exception());
+        }
+        if (!reserved)
+            ++result.failedCount;
+    }
+    co_return result;
 }
 
 } // namespace tallyra

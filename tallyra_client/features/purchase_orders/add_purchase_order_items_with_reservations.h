@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/diagnostics/exception_message.h"
+#include "data/models/purchasing/purchase_order_requests.h"
 
 namespace tallyra {
 
@@ -37,5 +38,28 @@ addPurchaseOrderItemWithReservation(OrderItem lineWithReservation, QString order
 QCoro::Task<void> reserveOrderItemOnPurchaseOrderItem(QString orderItemUid, const OrderRepository& orders,
                                                       QString orderUid, QString purchaseOrderItemUid,
                                                       QString tenantUid);
+
+// A purchase order line to add and the sales line to reserve on it.
+struct PurchaseOrderItemWithReservation {
+    PurchaseOrderItemCreate lineToAdd;
+    QString orderUid;
+    QString orderItemUid;
+
+    bool operator==(const PurchaseOrderItemWithReservation&) const = default;
+};
+
+struct PurchaseOrderItemsAddResult {
+    // Lines not added, or added but not reserved on.
+    int failedCount = 0;
+
+    bool operator==(const PurchaseOrderItemsAddResult&) const = default;
+};
+
+// Adds the lines one after another, each with its reservation. A failing entry is counted and the
+// next one is tried; nothing is rolled back and nothing is thrown.
+QCoro::Task<PurchaseOrderItemsAddResult>
+addPurchaseOrderItemsWithReservations(QList<PurchaseOrderItemWithReservation> items, const OrderRepository& orders,
+                                      PurchaseOrder purchaseOrder, const PurchaseRepository& purchases,
+                                      QString tenantUid);
 
 } // namespace tallyra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <optional>
 
 #include "data/models/purchasing/inter_store_purchase.h"
 
@@ -24,6 +25,30 @@ struct PurchaseOrderItemsForProductResult {
     PurchaseOrderSelectionSource source = PurchaseOrderSelectionSource::myStore;
     QList<PurchaseOrderItemWithOrderInfo> purchaseOrderItems;
     PurchaseOrderItemsForProductAction action = PurchaseOrderItemsForProductAction::purchaseOrder;
+
+    // One chosen line.
+    static PurchaseOrderItemsForProductResult purchaseOrder(PurchaseOrderItemWithOrderInfo line,
+                                                            PurchaseOrderSelectionSource source)
+    {
+        PurchaseOrderItemsForProductResult r;
+        r.source = source;
+        r.purchaseOrderItems = {std::move(line)};
+        return r;
+    }
+    // An action without lines.
+    static PurchaseOrderItemsForProductResult ofAction(PurchaseOrderItemsForProductAction action)
+    {
+        PurchaseOrderItemsForProductResult r;
+        r.action = action;
+        return r;
+    }
+    // The first chosen line; none for the other actions.
+    std::optional<PurchaseOrderItemWithOrderInfo> selectedItem() const
+    {
+        if (purchaseOrderItems.isEmpty())
+            return std::nullopt;
+        return purchaseOrderItems.first();
+    }
 
     bool operator==(const PurchaseOrderItemsForProductResult&) const = default;
 };

@@ -297,7 +297,7 @@ private:
         case T::reservations:
             return new ProductInfoReservationsTabView(pageArgs());
         case T::purchases:
-            return makeProductInfoPendingTab(QStringLiteral("productInfoPurchases"), pageArgs());
+            return makeProductInfoPurchasesTab(pageArgs());
         case T::serialNumbers:
             return new ProductInfoSerialNumbersTabView(pageArgs());
         case T::soa:

@@ -16,6 +16,7 @@ class OrderRepository;
 class ProductPackageRepository;
 class ProductRepository;
 class StockRepository;
+class PurchaseRepository;
 class SupplierRepository;
 class WarehouseRepository;
 
@@ -26,6 +27,8 @@ struct ProductInfoRepositories {
     const OrderRepository* orders = nullptr;
     const ProductPackageRepository* packages = nullptr;
     const SupplierRepository* suppliers = nullptr;
+    // The purchase orders tab.
+    const PurchaseRepository* purchases = nullptr;
 };
 
 // The default warehouse of the device's store first, then by warehouse name.

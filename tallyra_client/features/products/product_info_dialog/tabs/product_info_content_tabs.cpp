@@ -7,7 +7,11 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/ui/keyboard_traversal.h"
+#include "app/device/device_manager.h"
 #include "features/products/product_info_dialog/product_info_cubit/product_info_cubit.h"
+#include "features/purchase_orders/items_for_product/purchase_order_items_for_product_cubit.h"
+#include "features/purchase_orders/items_for_product/purchase_order_items_for_product_view.h"
+#include "features/purchase_orders/purchase_order_create_openers.h"
 #include "features/products/product_info_dialog/tabs/product_info_tabs.h"
 #include "features/products/product_package/product_package_slots_dialog.h"
 #include "features/products/widgets/product_media_gallery.h"
@@ -110,6 +114,21 @@ QWidget* contentTabWithReturn(QWidget* page, std::function<void()> back)
         return KeyResult::handled;
     };
     return new GlobalKeyboardHandlerWidget(keys, page);
+}
+
+// A chosen line opens its purchase order; a change made there reads the lines again.
+QCoro::Task<void> productInfoOpenPurchaseOrder(QPointer<PurchaseOrderItemsForProductView> view, QWidget* context,
+                                               PurchaseOrderItemsForProductResult result)
+{
+    const auto line = result.selectedItem();
+    if (!line)
+        co_return;
+    auto opening = onOpenPurchaseOrderEditDialog(context, line->purchaseOrderUid, line->storeUid);
+    const std::optional<PurchaseOrderDialogResult> closed = co_await std::move(opening);
+    if (closed && view) {
+        auto refreshing = view->cubit()->onRefresh();
+        co_await std::move(refreshing);
+    }
 }
 
 } // namespace
@@ -303,10 +322,26 @@ QWidget* makeProductInfoPackageComponentsTab(const ProductInfoState& state, Prod
     return contentTabWithReturn(page, args.returnToTabBar);
 }
 
-QWidget* makeProductInfoPendingTab(const QString& objectName, ProductInfoPageArgs args)
+QWidget* makeProductInfoPurchasesTab(ProductInfoPageArgs args)
 {
     auto* page = new QWidget;
-    page->setObjectName(objectName);
+    page->setObjectName(QStringLiteral("productInfoPurchases"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 20, 20, 20);
+    const auto& product = args.cubit->state().product.data;
+    const PurchaseRepository* purchases = args.cubit->repositories().purchases;
+    if (!product || !purchases)
+        return contentTabWithReturn(page, args.returnToTabBar);
+    PurchaseOrderItemsForProductViewArgs view;
+    view.storeUid = DeviceManager::instance().deviceInfo().storeUid();
+    view.products = {PurchaseOrderProductEntry{product->name, product->productUid, std::nullopt}};
+    view.defaultOnlyShowAvailable = false;
+    auto* shown = new PurchaseOrderItemsForProductView(*purchases, std::move(view));
+    QPointer<PurchaseOrderItemsForProductView> guard(shown);
+    shown->setResultHandler([guard](QWidget* context, const PurchaseOrderItemsForProductResult& result) {
+        spawn(productInfoOpenPurchaseOrder(guard, context, result), QStringLiteral("ProductInfoPurchases.open"));
+    });
+    column->addWidget(shown);
     return contentTabWithReturn(page, args.returnToTabBar);
 }
 

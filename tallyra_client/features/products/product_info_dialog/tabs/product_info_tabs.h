@@ -140,8 +140,8 @@ QWidget* makeProductInfoPropertiesTab(const ProductInfoState& state, int pageHei
 QWidget* makeProductInfoSOATab(const ProductInfoState& state);
 QWidget* makeProductInfoMediaTab(const QList<ProductMedia>& media, ProductInfoPageArgs args);
 QWidget* makeProductInfoPackageComponentsTab(const ProductInfoState& state, ProductInfoPageArgs args);
-// The purchase orders page, empty until its view is there.
-QWidget* makeProductInfoPendingTab(const QString& objectName, ProductInfoPageArgs args);
+// The open purchase order lines of the product in the device's store; a chosen line opens its order.
+QWidget* makeProductInfoPurchasesTab(ProductInfoPageArgs args);
 
 // A quantity or amount in hundredths as a plain number: 150 → "1.5", 200 → "2".
 QString productInfoPlainNumber(qint64 hundredths);
