@@ -570,6 +570,61 @@ Answer sourceFromAnotherStore(Call& call)
     return orderAnswer(order);
 }
 
+bool interStoreTradeOn(const StandinStore& store)
+{
+    for (const auto& e : store.tenant.extensions)
+        if (e.extensionCode == api::ExtensionCodeENUM::interStoreTrade && e.active)
+            return true;
+    return false;
+}
+
+// Other stores' lines of the product that still have goods free, on orders sent to the supplier,
+// in transit or partly received, and reservable now; nothing for a tenant without inter-store trade.
+Answer listInterStorePurchaseAvailability(Call& call)
+{
+    const QString productUid = text(call.body, "productUid");
+    const QString storeUid = text(call.body, "storeUid");
+    static const QSet<QString> open = {QStringLiteral("SENT_TO_SUPPLIER"), QStringLiteral("IN_TRANSIT"),
+                                       QStringLiteral("PARTIALLY_RECEIVED")};
+    Json items = Json::array();
+    if (interStoreTradeOn(call.store)) {
+        for (const auto& [uid, row] : call.store.table(kInterStoreItems).rows()) {
+            if (text(row, "productUid") != productUid || text(row, "storeUid") == storeUid)
+                continue;
+            const QString status = text(row, "status").isEmpty() ? QStringLiteral("SENT_TO_SUPPLIER") : text(row, "status");
+            if (!open.contains(status) || integer(row, "quantityAvailable") <= 0)
+                continue;
+            const QDateTime reserveAfter = QDateTime::fromString(text(row, "reserveAfter"), Qt::ISODateWithMs);
+            if (reserveAfter.isValid() && reserveAfter > call.now())
+                continue;
+            const qint64 ordered = integer(row, "quantityOrdered");
+            const qint64 received = integer(row, "quantityReceived");
+            const qint64 available = integer(row, "quantityAvailable");
+            const StandinShop* shop = call.store.shop(text(row, "storeUid"));
+            Json line{{"sellerStoreUid", str(text(row, "storeUid"))},
+                      {"sellerStoreName", str(shop ? shop->store.name : text(row, "storeName"))},
+                      {"sellerPurchaseOrderUid", str(text(row, "purchaseOrderUid"))},
+                      {"sellerPurchaseOrderNumber", str(text(row, "purchaseNumber"))},
+                      {"sellerPurchaseOrderItemUid", str(uid)},
+                      {"status", str(status)},
+                      {"productUid", str(productUid)},
+                      {"productName", str(text(row, "productName"))},
+                      {"sku", str(text(row, "sku"))},
+                      {"quantityOrdered", ordered},
+                      {"quantityReceived", received},
+                      {"quantityReserved", std::max<qint64>(0, ordered - received - available)},
+                      {"quantityAvailable", available},
+                      {"unitPrice", integer(row, "unitPrice")},
+                      {"note", str(text(row, "note"))},
+                      {"receivements", Json::array()}};
+            if (!text(row, "expectedDelivery").isEmpty())
+                line["expectedDelivery"] = str(text(row, "expectedDelivery"));
+            items.push_back(line);
+        }
+    }
+    return jsonAnswer(Json{{"items", items}});
+}
+
 QString amountText(qint64 minor) { return QString::number(double(minor) / 100.0, 'f', 2); }
 
 // A one-page summary of the order.
@@ -736,6 +791,7 @@ void registerPurchaseOrdersArea(Operations& operations)
     operations.add(QStringLiteral("getSupplier"), getSupplier);
     operations.add(QStringLiteral("updateSupplierProduct"), updateSupplierProduct);
     operations.add(QStringLiteral("listReceivements"), listReceivements);
+    operations.addReading(QStringLiteral("listInterStorePurchaseAvailability"), listInterStorePurchaseAvailability);
 }
 
 } // namespace tallyra::standin

@@ -45,6 +45,9 @@
 #include "pages/sale/touch/touch_mode_view.h"
 #include "payment_completed_focus.h"
 #include "shown_in.h"
+#include "core/state/spawn.h"
+#include "app/user/user_manager.h"
+#include "data/models/tallyra_user.h"
 #include "signed_in_app.h"
 #include "standin/store.h"
 #include "support/function_slots.h"
@@ -119,10 +122,7 @@ protected:
     {
         EXPECT_EQ(test::emptyFunctionSlots(FeatureDialogOpeners::instance()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(SaleActionDialogs::instance()), QStringList());
-        // The purchase orders of the back office are not part of this client: the sale asks
-        // canUsePurchaseOrders first, which says no, so their reservation dialog is never reached.
-        EXPECT_EQ(placeholderSaleDialogs(SaleActionDialogs::instance()),
-                  QStringList{QStringLiteral("purchaseOrderItemsForProduct")});
+        EXPECT_EQ(placeholderSaleDialogs(SaleActionDialogs::instance()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(PaymentEntryContext::instance()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(DeliveryChangeDialogOpeners::instance()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(OrderSearchEnvironment::instance()), QStringList());
@@ -780,4 +780,59 @@ TEST_F(AppOpenersEndToEnd, GoToDeliveryAfterThePaymentHandsOutTheLineFetchedLate
             return o && o->items.first().quantityDelivered == 100;
         },
         15000));
+}
+
+// The sale's reservation on a purchase order: the registered dialog lists Storgata's open lines of
+// the bike, with the purchase order actions only for a user holding the purchase order permission in
+// the store; Enter on a line closes it with that line.
+TEST_F(AppOpenersEndToEnd, TheSalesPurchaseOrderReservationOpensTheLinesOfTheProduct)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(salePage(run));
+    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    // The demo's seller holds no purchase order permission; granted in Storgata, she may.
+    EXPECT_FALSE(dialogs.canUsePurchaseOrders(QStringLiteral("store-demo-1")));
+    TallyraUser user = UserManager::instance().user();
+    ASSERT_TRUE(user.tenantUser);
+    StorePermission grant;
+    grant.store.storeUid = QStringLiteral("store-demo-1");
+    grant.permissions = QStringList{PermissionCode::purchaseOrder};
+    user.tenantUser->permissions.stores.append(grant);
+    UserManager::instance().setUser(user);
+    EXPECT_TRUE(dialogs.canUsePurchaseOrders(QStringLiteral("store-demo-1")));
+    EXPECT_FALSE(dialogs.canUsePurchaseOrders(QStringLiteral("store-demo-2")));
+
+    PurchaseOrderItemsForProductArgs args;
+    args.lines = {{QStringLiteral("Trek Marlin 5"), QStringLiteral("product-bike-1"), 100}};
+    args.storeUid = QStringLiteral("store-demo-1");
+    args.defaultOnlyShowAvailable = true;
+    args.showPurchaseOrderActions = dialogs.canUsePurchaseOrders(args.storeUid);
+    auto result = std::make_shared<std::optional<std::optional<PurchaseOrderItemsForProductResult>>>();
+    auto choose = [](QWidget* at, PurchaseOrderItemsForProductArgs a,
+                     std::shared_ptr<std::optional<std::optional<PurchaseOrderItemsForProductResult>>> out)
+        -> QCoro::Task<void> {
+        auto choosing = SaleActionDialogs::instance().purchaseOrderItemsForProduct(at, std::move(a));
+        *out = co_await std::move(choosing);
+    };
+    spawn(choose(&run.window(), args, result), QStringLiteral("test"));
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            dialog = test::shownIn(run.window(), QStringLiteral("purchaseOrderItemsForProductDialog"));
+            return dialog && !dialog->findChildren<GlobalListItem*>(QStringLiteral("purchaseOrderItemsForProductRow")).isEmpty();
+        },
+        10000));
+    for (const char* name : {"CreatePurchaseRequest", "CreatePurchaseOrder", "AddToExistingPurchaseOrder"})
+        EXPECT_NE(dialog->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_purchase_order_items_for_product"));
+    auto* first = dialog->findChildren<GlobalListItem*>(QStringLiteral("purchaseOrderItemsForProductRow")).first();
+    const QString uid = first->property("purchaseOrderItemUid").toString();
+    first->rowButton()->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return result->has_value(); }, 5000));
+    ASSERT_TRUE(result->value());
+    EXPECT_EQ(result->value()->action, PurchaseOrderItemsForProductAction::purchaseOrder);
+    EXPECT_EQ(result->value()->selectedItem()->purchaseOrderItemUid, uid);
+    EXPECT_EQ(result->value()->selectedItem()->storeUid, "store-demo-1");
 }

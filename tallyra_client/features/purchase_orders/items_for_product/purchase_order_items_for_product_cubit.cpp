@@ -5,6 +5,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/purchasing/purchase_order_requests.h"
 
@@ -32,13 +33,14 @@ QList<PurchaseOrderCoverage> purchaseOrderCoveragesForProducts(const QList<Purch
         wanted.insert(p.productUid);
     QList<PurchaseOrderCoverage> coverages;
     QList<PurchaseOrderLineRecord> records;
+    const QDateTime startOfToday = Clock::instance().now().toLocalTime().date().startOfDay();
     for (const PurchaseOrder& order : orders) {
         records.clear();
         for (const PurchaseOrderItem& item : order.items)
             if (wanted.contains(item.productUid))
                 records.append({PurchaseOrderItemWithOrderInfo::fromPurchaseOrder(item, order), item.productName,
                                 item.productUid});
-        if (auto coverage = purchaseOrderCoverage(records, products))
+        if (auto coverage = purchaseOrderCoverage(records, products, startOfToday))
             coverages.append(std::move(*coverage));
     }
     return coverages;
@@ -171,7 +173,8 @@ QCoro::Task<void> PurchaseOrderItemsForProductCubit::init(bool loadAll)
         emit(std::move(next));
     }
     const QString product = productUid();
-    auto loaded = co_await ItemsForProductLines::guard([this, product]() -> QCoro::Task<QList<PurchaseOrderItemWithOrderInfo>> {
+    ItemsForProductLines loaded;
+    try {
         auto searching = searchPurchaseOrders({product});
         const PurchaseOrderListResponse answer = co_await std::move(searching);
         QList<PurchaseOrderItemWithOrderInfo> lines;
@@ -179,8 +182,10 @@ QCoro::Task<void> PurchaseOrderItemsForProductCubit::init(bool loadAll)
             for (const PurchaseOrderItem& item : order.items)
                 if (item.productUid == product)
                     lines.append(PurchaseOrderItemWithOrderInfo::fromPurchaseOrder(item, order));
-        co_return lines;
-    });
+        loaded = ItemsForProductLines::complete(std::move(lines));
+    } catch (...) {
+        loaded = ItemsForProductLines::failed(exceptionMessage(std::current_exception()));
+    }
     PurchaseOrderItemsForProductState next = state();
     const bool failed = loaded.isError();
     next.thisStoreItems = std::move(loaded);
@@ -229,17 +234,17 @@ QCoro::Task<void> PurchaseOrderItemsForProductCubit::fetchInterStorePurchaseAvai
     InterStorePurchaseSearch search;
     search.productUid = productUid();
     search.storeUid = m_inputs.storeUid;
-    using Availabilities = AsyncData<QList<InterStorePurchaseAvailability>>;
-    auto loaded = co_await Availabilities::guard([this, search]() -> QCoro::Task<QList<InterStorePurchaseAvailability>> {
-        auto call = m_purchases.listInterStorePurchaseAvailability(search, itemsForProductTenantUid());
-        co_return co_await std::move(call);
-    });
-    if (loaded.isComplete()) {
-        setInterStoreItems(*loaded.data);
+    QString error;
+    try {
+        auto listing = m_purchases.listInterStorePurchaseAvailability(search, itemsForProductTenantUid());
+        const QList<InterStorePurchaseAvailability> answer = co_await std::move(listing);
+        setInterStoreItems(answer);
         co_return;
+    } catch (...) {
+        error = exceptionMessage(std::current_exception());
     }
     PurchaseOrderItemsForProductState next = state();
-    next.interStoreItems = ItemsForProductLines::failed(loaded.error.value_or(QString()));
+    next.interStoreItems = ItemsForProductLines::failed(error);
     emit(std::move(next));
 }
 
@@ -268,15 +273,18 @@ QCoro::Task<void> PurchaseOrderItemsForProductCubit::loadPurchaseOrdersForProduc
         next.thisStoreOrders = Orders::inProgress();
         emit(std::move(next));
     }
-    auto loaded = co_await Orders::guard([this]() -> QCoro::Task<QList<PurchaseOrderCoverage>> {
+    Orders loaded;
+    try {
         QList<QString> uids;
         for (const PurchaseOrderProductEntry& p : m_inputs.products)
             if (!uids.contains(p.productUid))
                 uids.append(p.productUid);
         auto searching = searchPurchaseOrders(uids);
         const PurchaseOrderListResponse answer = co_await std::move(searching);
-        co_return purchaseOrderCoveragesForProducts(answer.items, m_inputs.products);
-    });
+        loaded = Orders::complete(purchaseOrderCoveragesForProducts(answer.items, m_inputs.products));
+    } catch (...) {
+        loaded = Orders::failed(exceptionMessage(std::current_exception()));
+    }
     PurchaseOrderItemsForProductState next = state();
     next.thisStoreOrders = std::move(loaded);
     emit(std::move(next));

@@ -122,14 +122,17 @@ QWidget* PurchaseOrderItemsForProductView::buildActions()
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("purchaseOrderItemsForProductActions"));
     bar->setFocusPolicy(Qt::NoFocus);
-    auto* row = new QHBoxLayout(bar);
+    // Centred, wrapping onto further rows when the width runs out.
+    auto* row = new FlowLayout(bar, 12, 12);
+    row->setCentred(true);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addStretch(1);
     auto add = [&](const QString& label, const QString& name, GlobalButtonKind kind,
                    std::function<void(QWidget*)> callback) {
         ButtonOptions o;
-        o.fixedWidth = 280;
+        if (m_actionButtons.isEmpty())
+            o.fixedWidth = 280;
+        else
+            o.minimumWidth = 280;
         auto* button = new GlobalButton(
             kind, label,
             [this, callback] {
@@ -150,7 +153,6 @@ QWidget* PurchaseOrderItemsForProductView::buildActions()
         add(l.customerReservationsAddToExistingPurchaseOrderButtonLabel(),
             QStringLiteral("AddToExistingPurchaseOrder"), GlobalButtonKind::secondary,
             m_args.onAddToExistingPurchaseOrder);
-    row->addStretch(1);
     return bar;
 }
 

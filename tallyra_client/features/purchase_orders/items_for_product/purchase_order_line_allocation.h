@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QString>
+
+class QDateTime;
 #include <optional>
 
 #include "data/models/purchasing/inter_store_purchase.h"
@@ -68,8 +70,12 @@ struct PurchaseOrderCoverage {
 QList<std::optional<QString>> allocatePurchaseOrderLines(const QList<PurchaseOrderAllocatableLine>& lines,
                                                          const QList<PurchaseOrderLineDemand>& demands);
 
-// None when the order has no record of the demanded products.
+// None when the order has no record of the demanded products. A line may be reserved on when its
+// order has no reserve-after day or one before the start of today (on the app clock, or given).
 std::optional<PurchaseOrderCoverage> purchaseOrderCoverage(const QList<PurchaseOrderLineRecord>& records,
                                                            const QList<PurchaseOrderProductEntry>& products);
+std::optional<PurchaseOrderCoverage> purchaseOrderCoverage(const QList<PurchaseOrderLineRecord>& records,
+                                                           const QList<PurchaseOrderProductEntry>& products,
+                                                           const QDateTime& startOfToday);
 
 } // namespace tallyra
