@@ -93,9 +93,9 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     const double median = coverageBenchMedianMs(3);
     const double all = coverageBenchMedianMs(kCoverageLinesPerOrder);
-    std::printf("coverage of %d orders (3 demanded lines of 12) against %d products: median %.3f ms (limit %.1f ms): %s\n",
-                kCoverageOrders, kCoverageProducts, median, kCoverageLimitMs,
-                median < kCoverageLimitMs ? "within" : "OVER");
+    std::printf(
+        "coverage of %d orders (3 demanded lines of 12) against %d products: median %.3f ms (limit %.1f ms): %s\n",
+        kCoverageOrders, kCoverageProducts, median, kCoverageLimitMs, median < kCoverageLimitMs ? "within" : "OVER");
     std::printf("every line demanded: median %.3f ms (not checked)\n", all);
     return median < kCoverageLimitMs ? 0 : 1;
 }

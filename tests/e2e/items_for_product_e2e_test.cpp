@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <utility>
 #include <QTest>
 #include <QWidget>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
@@ -109,7 +109,8 @@ TEST_F(ItemsForProductEndToEnd, ProductInformationTabListsTheOpenLinesAndOpensAC
     QStringList expected;
     {
         QList<std::pair<QString, api::Json>> open;
-        for (const auto& [uid, row] : std::as_const(h.standin().store().table(QStringLiteral("purchaseOrders"))).rows()) {
+        for (const auto& [uid, row] :
+             std::as_const(h.standin().store().table(QStringLiteral("purchaseOrders"))).rows()) {
             const std::string status = itemsText(row, "status");
             if (itemsText(row, "storeUid") != "store-demo-1"
                 || (status != "SENT_TO_SUPPLIER" && status != "IN_TRANSIT" && status != "PARTIALLY_RECEIVED"))
@@ -142,10 +143,12 @@ TEST_F(ItemsForProductEndToEnd, ProductInformationTabListsTheOpenLinesAndOpensAC
                          &repositories.purchaseRepository()};
     spawn(ProductInfoDialog::open(&window, QStringLiteral("product-bike-1"), args), QStringLiteral("test"));
     auto* tabs = static_cast<GlobalTabViewWidget*>(nullptr);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        tabs = window.findChild<GlobalTabViewWidget*>(QStringLiteral("productInfoTabs"));
-        return tabs && tabs->isVisible();
-    }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            tabs = window.findChild<GlobalTabViewWidget*>(QStringLiteral("productInfoTabs"));
+            return tabs && tabs->isVisible();
+        },
+        15000));
     bool found = false;
     for (GlobalTabWidget* tab : tabs->tabBar()->tabWidgets())
         if (tab->tab().label == productInfoTabLabel(ProductInfoTabENUM::purchases)) {
@@ -240,18 +243,19 @@ TEST_F(ItemsForProductEndToEnd, ABatchAddsTwoLinesAndReservesTwoWaitingCustomerL
     QStringList reservedOn;
     for (const auto& line : order.at("items"))
         for (const auto& r : line.value("reservations", api::Json::array())) {
-            reservedOn << QString::fromStdString(itemsText(line, "productUid") + ":" + itemsText(r, "orderItemUid") + ":"
-                                                 + itemsText(r, "reservationType"));
+            reservedOn << QString::fromStdString(itemsText(line, "productUid") + ":" + itemsText(r, "orderItemUid")
+                                                 + ":" + itemsText(r, "reservationType"));
             EXPECT_EQ(line.at("quantityReserved").get<qint64>(), r.at("quantity").get<qint64>());
         }
     reservedOn.sort();
-    EXPECT_EQ(reservedOn, (QStringList{"product-bike-1:order-request-02-line-1:PURCHASEORDER",
-                                       "product-demo-2:order-request-01-line-1:PURCHASEORDER"}));
+    EXPECT_EQ(reservedOn,
+              (QStringList{"product-bike-1:order-request-02-line-1:PURCHASEORDER",
+                           "product-demo-2:order-request-01-line-1:PURCHASEORDER"}));
     // The reserved lines no longer wait for purchasing.
     for (const auto& [orderUid, lineUid] : {std::pair{"order-request-02", "order-request-02-line-1"},
                                             std::pair{"order-request-01", "order-request-01-line-1"}}) {
         const api::Json* request = std::as_const(h.standin().store().table(QStringLiteral("purchaseRequestOrders")))
-                                            .find(QString::fromLatin1(orderUid));
+                                       .find(QString::fromLatin1(orderUid));
         if (!request)
             continue;
         for (const auto& line : request->value("items", api::Json::array()))

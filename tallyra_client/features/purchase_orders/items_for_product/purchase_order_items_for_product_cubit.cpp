@@ -59,8 +59,8 @@ ItemsForProductLines PurchaseOrderItemsForProductState::currentItems() const
         return items;
     QList<PurchaseOrderItemWithOrderInfo> kept;
     for (const PurchaseOrderItemWithOrderInfo& line : *items.data) {
-        const bool available = requestedQuantity ? line.quantityAvailable >= *requestedQuantity
-                                                 : line.quantityAvailable > 0;
+        const bool available =
+            requestedQuantity ? line.quantityAvailable >= *requestedQuantity : line.quantityAvailable > 0;
         if (available)
             kept.append(line);
     }
@@ -196,7 +196,8 @@ QCoro::Task<void> PurchaseOrderItemsForProductCubit::init(bool loadAll)
         co_await fetchInterStorePurchaseAvailability();
 }
 
-QCoro::Task<PurchaseOrderListResponse> PurchaseOrderItemsForProductCubit::searchPurchaseOrders(QList<QString> productUids)
+QCoro::Task<PurchaseOrderListResponse>
+PurchaseOrderItemsForProductCubit::searchPurchaseOrders(QList<QString> productUids)
 {
     const DeviceManager& device = DeviceManager::instance();
     PurchaseOrderTenantSearch search;
@@ -205,9 +206,9 @@ QCoro::Task<PurchaseOrderListResponse> PurchaseOrderItemsForProductCubit::search
     search.storeUids = QList<QString>{m_inputs.storeUid};
     search.organizationUids =
         QList<QString>{device.hasDeviceInfo() ? device.deviceInfo().storeInfo.organizationUid : QString()};
-    search.orderStatuses = QList<PurchaseOrderStatusENUM>{PurchaseOrderStatusENUM::sentToSupplier,
-                                                          PurchaseOrderStatusENUM::inTransit,
-                                                          PurchaseOrderStatusENUM::partiallyReceived};
+    search.orderStatuses =
+        QList<PurchaseOrderStatusENUM>{PurchaseOrderStatusENUM::sentToSupplier, PurchaseOrderStatusENUM::inTransit,
+                                       PurchaseOrderStatusENUM::partiallyReceived};
     PurchaseOrderSearchOptions options;
     options.pageSize = kSearchPageSize;
     options.sortBy = QStringLiteral("createdAt");

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "core/extensions/date_time_extensions.h"
-#include "core/state/spawn.h"
 #include "core/money/price.h"
+#include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/text_theme.h"
 #include "features/purchase_orders/items_for_product/purchase_order_items_for_product_cubit.h"
@@ -109,9 +109,10 @@ QLabel* itemsForProductAvailable(qint64 hundredths, bool good)
 
 QWidget* itemsForProductCheckMark(bool shown)
 {
-    auto* mark = itemsForProductPlain(shown ? QStringLiteral("✓") : QString(), [](const TextTheme& t, const ColorTheme& c) {
-        return t.titleMedium.withWeight(700).withColor(c.success);
-    });
+    auto* mark =
+        itemsForProductPlain(shown ? QStringLiteral("✓") : QString(), [](const TextTheme& t, const ColorTheme& c) {
+            return t.titleMedium.withWeight(700).withColor(c.success);
+        });
     mark->setObjectName(QStringLiteral("purchaseOrderItemsForProductSelectedMark"));
     return mark;
 }
@@ -132,8 +133,8 @@ PurchaseOrderItemsForProductTableHeaderWidget::PurchaseOrderItemsForProductTable
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 4, 16, 4);
     layout->addWidget(itemsForProductColumns(title(l.purchase()), title(l.status()),
-                                             title(isCoverage ? l.available() : l.quantity()),
-                                             title(l.information()), new QWidget));
+                                             title(isCoverage ? l.available() : l.quantity()), title(l.information()),
+                                             new QWidget));
 }
 
 PurchaseOrderNumberCellWidget::PurchaseOrderNumberCellWidget(const PurchaseOrderItemWithOrderInfo& line,
@@ -143,16 +144,16 @@ PurchaseOrderNumberCellWidget::PurchaseOrderNumberCellWidget(const PurchaseOrder
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(itemsForProductPlain(line.purchaseNumber, [](const TextTheme& t, const ColorTheme&) {
-        return t.bodyMedium.withWeight(500);
-    }));
+    column->addWidget(itemsForProductPlain(
+        line.purchaseNumber, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(500); }));
     if (!line.externalId.isEmpty()) {
         auto* external = itemsForProductPlain(line.externalId, itemsForProductMuted);
         external->setMaximumWidth(kItemsForProductNumberWidth);
         column->addWidget(external);
     }
     if (line.purchaseOrderCreatedAt)
-        column->addWidget(itemsForProductPlain(itemsForProductDate(*line.purchaseOrderCreatedAt), itemsForProductMuted));
+        column->addWidget(
+            itemsForProductPlain(itemsForProductDate(*line.purchaseOrderCreatedAt), itemsForProductMuted));
 }
 
 PurchaseOrderItemsForProductTableRowsWidget::PurchaseOrderItemsForProductTableRowsWidget(
@@ -165,7 +166,8 @@ PurchaseOrderItemsForProductTableRowsWidget::PurchaseOrderItemsForProductTableRo
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    const QList<PurchaseOrderItemWithOrderInfo> lines = state.currentItems().data.value_or(QList<PurchaseOrderItemWithOrderInfo>{});
+    const QList<PurchaseOrderItemWithOrderInfo> lines =
+        state.currentItems().data.value_or(QList<PurchaseOrderItemWithOrderInfo>{});
     const bool otherLocations = state.selectedSource == PurchaseOrderSelectionSource::otherLocations;
     int focusAt = -1;
     if (allowAutofocus) {
@@ -182,9 +184,8 @@ PurchaseOrderItemsForProductTableRowsWidget::PurchaseOrderItemsForProductTableRo
     for (int i = 0; i < lines.size(); ++i) {
         const PurchaseOrderItemWithOrderInfo& line = lines[i];
         if (otherLocations && (i == 0 || line.storeUid != lines[i - 1].storeUid)) {
-            auto* heading = itemsForProductPlain(line.storeName, [](const TextTheme& t, const ColorTheme&) {
-                return t.bodyLarge.withWeight(500);
-            });
+            auto* heading = itemsForProductPlain(
+                line.storeName, [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge.withWeight(500); });
             heading->setObjectName(QStringLiteral("purchaseOrderItemsForProductStoreHeading"));
             heading->setContentsMargins(4, i == 0 ? 0 : 16, 0, 2);
             column->addWidget(heading);
@@ -199,9 +200,11 @@ PurchaseOrderItemsForProductTableRowsWidget::PurchaseOrderItemsForProductTableRo
 
         auto* information = new ItemsForProductValueList;
         if (line.expectedDeliveryDate)
-            information->add(l.estimatedDelivery(), itemsForProductValue(itemsForProductDate(*line.expectedDeliveryDate)));
+            information->add(l.estimatedDelivery(),
+                             itemsForProductValue(itemsForProductDate(*line.expectedDeliveryDate)));
         if (line.quantityConfirmed != 0)
-            information->add(l.confirmedReceivements(), itemsForProductValue(itemsForProductPieces(line.quantityConfirmed)));
+            information->add(l.confirmedReceivements(),
+                             itemsForProductValue(itemsForProductPieces(line.quantityConfirmed)));
         if (line.quantityReceived != 0)
             information->add(l.received(), itemsForProductValue(itemsForProductPieces(line.quantityReceived)));
         if (!line.note.isEmpty()) {
@@ -210,7 +213,8 @@ PurchaseOrderItemsForProductTableRowsWidget::PurchaseOrderItemsForProductTableRo
             note->setMaximumHeight(note->fontMetrics().lineSpacing() * 2 + 2);
             information->add(l.note(), note);
         }
-        QWidget* cost = information->add(l.costPrice(), itemsForProductValue(Price::fromInt(line.unitPrice).displayable()));
+        QWidget* cost =
+            information->add(l.costPrice(), itemsForProductValue(Price::fromInt(line.unitPrice).displayable()));
         cost->setObjectName(QStringLiteral("purchaseOrderItemsForProductCost"));
         cost->setVisible(state.showCostPrice);
         m_costEntries.append(cost);
@@ -255,10 +259,9 @@ void PurchaseOrderItemsForProductTableRowsWidget::setCostShown(bool shown)
         cost->setVisible(shown);
 }
 
-PurchaseOrderCoverageTableRowsWidget::PurchaseOrderCoverageTableRowsWidget(const QList<PurchaseOrderCoverage>& coverages,
-                                                                           bool allowAutofocus,
-                                                                           PurchaseOrderItemsForProductResultCallback onResult,
-                                                                           QWidget* parent)
+PurchaseOrderCoverageTableRowsWidget::PurchaseOrderCoverageTableRowsWidget(
+    const QList<PurchaseOrderCoverage>& coverages, bool allowAutofocus,
+    PurchaseOrderItemsForProductResultCallback onResult, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("purchaseOrderCoverageRows"));
@@ -364,8 +367,9 @@ QCoro::Task<void> onSelectInterStorePurchaseOrderItem(QWidget* context,
             co_return;
     }
     if (view && onResult)
-        onResult(view, PurchaseOrderItemsForProductResult::purchaseOrder(std::move(line),
-                                                                         PurchaseOrderSelectionSource::otherLocations));
+        onResult(view,
+                 PurchaseOrderItemsForProductResult::purchaseOrder(std::move(line),
+                                                                   PurchaseOrderSelectionSource::otherLocations));
 }
 
 } // namespace tallyra

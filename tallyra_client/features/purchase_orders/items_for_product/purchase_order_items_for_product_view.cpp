@@ -150,9 +150,8 @@ QWidget* PurchaseOrderItemsForProductView::buildActions()
         add(l.customerReservationsPurchaseOrderCreateButtonLabel(), QStringLiteral("CreatePurchaseOrder"),
             GlobalButtonKind::secondary, m_args.onCreatePurchaseOrder);
     if (m_args.onAddToExistingPurchaseOrder)
-        add(l.customerReservationsAddToExistingPurchaseOrderButtonLabel(),
-            QStringLiteral("AddToExistingPurchaseOrder"), GlobalButtonKind::secondary,
-            m_args.onAddToExistingPurchaseOrder);
+        add(l.customerReservationsAddToExistingPurchaseOrderButtonLabel(), QStringLiteral("AddToExistingPurchaseOrder"),
+            GlobalButtonKind::secondary, m_args.onAddToExistingPurchaseOrder);
     return bar;
 }
 
@@ -176,9 +175,8 @@ QWidget* PurchaseOrderItemsForProductView::buildHeader()
     m_costHint->setObjectName(QStringLiteral("purchaseOrderItemsForProductCostHint"));
     m_costHint->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     optionsColumn->addWidget(m_costHint, 0, Qt::AlignRight);
-    auto* switchLabel = styledLabel(l.showOnlyAvailable(), [](const TextTheme& t, const ColorTheme&) {
-        return t.bodyMedium;
-    });
+    auto* switchLabel =
+        styledLabel(l.showOnlyAvailable(), [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; });
     m_onlyAvailable = new GlobalTouchSwitchWidget(
         m_cubit->state().showOnlyAvailable(),
         [this](bool value) {
@@ -218,10 +216,10 @@ QWidget* PurchaseOrderItemsForProductView::buildHeader()
         m_toggle = toggle;
         toggleLayout->addWidget(toggle, 0, Qt::AlignHCenter);
         if (multiple) {
-            auto* hint = styledLabel(l.purchaseOrderOtherLocationsOneProductOnly(),
-                                     [](const TextTheme& t, const ColorTheme& c) {
-                                         return t.bodySmall.withColor(c.textMedium);
-                                     });
+            auto* hint =
+                styledLabel(l.purchaseOrderOtherLocationsOneProductOnly(), [](const TextTheme& t, const ColorTheme& c) {
+                    return t.bodySmall.withColor(c.textMedium);
+                });
             hint->setObjectName(QStringLiteral("purchaseOrderItemsForProductOneProductOnly"));
             toggleLayout->addWidget(hint, 0, Qt::AlignHCenter);
         }
@@ -240,8 +238,7 @@ QWidget* PurchaseOrderItemsForProductView::buildHeader()
 void PurchaseOrderItemsForProductView::render()
 {
     const PurchaseOrderItemsForProductState& s = m_cubit->state();
-    const std::optional<PurchaseOrderItemsForProductState> before =
-        m_shown ? std::optional(*m_shown) : std::nullopt;
+    const std::optional<PurchaseOrderItemsForProductState> before = m_shown ? std::optional(*m_shown) : std::nullopt;
 
     if (!before || before->thisStoreItems.status != s.thisStoreItems.status) {
         if (s.thisStoreItems.isInProgress()) {
@@ -296,15 +293,16 @@ void PurchaseOrderItemsForProductView::rebuildBody()
     if (status == AsyncStatus::idle || status == AsyncStatus::inProgress) {
         body = new GlobalWorkingWidget;
     } else if (status == AsyncStatus::error) {
-        const QString error = multiple ? s.thisStoreOrders.error.value_or(QString())
-                                       : s.currentItems().error.value_or(QString());
+        const QString error =
+            multiple ? s.thisStoreOrders.error.value_or(QString()) : s.currentItems().error.value_or(QString());
         body = GlobalErrorWidget::retry(retry, l.somethingWentWrong(), true, error);
     } else {
         const bool empty = multiple ? s.currentOrders().data->isEmpty() : s.currentItems().data->isEmpty();
         if (empty) {
-            auto* label = styledLabel(l.purchaseOrderItemsForProductEmpty(), [](const TextTheme& t, const ColorTheme& c) {
-                return t.bodyLarge.withColor(c.textMedium);
-            });
+            auto* label =
+                styledLabel(l.purchaseOrderItemsForProductEmpty(), [](const TextTheme& t, const ColorTheme& c) {
+                    return t.bodyLarge.withColor(c.textMedium);
+                });
             label->setObjectName(QStringLiteral("purchaseOrderItemsForProductEmpty"));
             label->setAlignment(Qt::AlignCenter);
             body = label;
@@ -319,8 +317,7 @@ void PurchaseOrderItemsForProductView::rebuildBody()
                 rows = new PurchaseOrderCoverageTableRowsWidget(*s.currentOrders().data, allowAutofocus, onResult);
             } else {
                 rows = new PurchaseOrderItemsForProductTableRowsWidget(s, allowAutofocus,
-                                                                       !m_args.forceInterStoreAvailabilities,
-                                                                       onResult);
+                                                                       !m_args.forceInterStoreAvailabilities, onResult);
             }
             m_rows = rows;
             column->addWidget(new GlobalSingleChildScrollViewWidget(rows, Qt::Vertical, true), 1);
@@ -356,7 +353,8 @@ PurchaseOrderItemsForProductDialog::open(QWidget* context, PurchaseRepository pu
     };
     if (options.showPurchaseOrderActions) {
         args.onCreatePurchaseOrder = [close](QWidget*) {
-            close(PurchaseOrderItemsForProductResult::ofAction(PurchaseOrderItemsForProductAction::createPurchaseOrder));
+            close(
+                PurchaseOrderItemsForProductResult::ofAction(PurchaseOrderItemsForProductAction::createPurchaseOrder));
         };
         args.onAddToExistingPurchaseOrder = [close](QWidget*) {
             close(PurchaseOrderItemsForProductResult::ofAction(

@@ -54,7 +54,10 @@ public:
 
     const std::shared_ptr<PurchaseOrderItemsForProductCubit>& cubit() const { return m_cubit; }
     // Replaces the result callback.
-    void setResultHandler(PurchaseOrderItemsForProductResultCallback onResult) { m_args.onResult = std::move(onResult); }
+    void setResultHandler(PurchaseOrderItemsForProductResultCallback onResult)
+    {
+        m_args.onResult = std::move(onResult);
+    }
     bool isSourceToggleShown() const;
     QWidget* body() const { return m_body; }
     GlobalTouchSwitchWidget* onlyAvailableSwitch() const { return m_onlyAvailable; }

@@ -150,7 +150,8 @@ protected:
     }
     bool waitItems()
     {
-        return test::pumpUntil([&] { return cubit->state().thisStoreItems.isComplete() || cubit->state().thisStoreItems.isError(); });
+        return test::pumpUntil(
+            [&] { return cubit->state().thisStoreItems.isComplete() || cubit->state().thisStoreItems.isError(); });
     }
 
     ScopedVirtualClock vc;
@@ -320,13 +321,12 @@ TEST_F(ItemsForProductCubitTest, AFailedSearchIsTheErrorTextOfTheOwnLines)
 
 TEST_F(ItemsForProductCubitTest, SeveralProductsGiveOneCoveragePerOrderAndIgnoreOtherLocations)
 {
-    client->script(
-        "POST", kItemsSearchPath, 200,
-        itemsPage({itemsOrderJson("po-a", "1", {{"a1", "prod-bike", 500}, {"a2", "prod-helmet", 100}}),
-                   itemsOrderJson("po-b", "2", {{"b1", "prod-bike", 100}}),
-                   itemsOrderJson("po-c", "3", {{"c1", "prod-other", 100}}),
-                   itemsOrderJson("po-d", "4", {{"d1", "prod-bike", 900}, {"d2", "prod-helmet", 900}},
-                                  "2027-01-01T00:00:00.000Z")}));
+    client->script("POST", kItemsSearchPath, 200,
+                   itemsPage({itemsOrderJson("po-a", "1", {{"a1", "prod-bike", 500}, {"a2", "prod-helmet", 100}}),
+                              itemsOrderJson("po-b", "2", {{"b1", "prod-bike", 100}}),
+                              itemsOrderJson("po-c", "3", {{"c1", "prod-other", 100}}),
+                              itemsOrderJson("po-d", "4", {{"d1", "prod-bike", 900}, {"d2", "prod-helmet", 900}},
+                                             "2027-01-01T00:00:00.000Z")}));
     PurchaseOrderItemsForProductInputs in;
     in.products = {{"Bike", "prod-bike", 300}, {"Helmet", "prod-helmet", 100}, {"Bike", "prod-bike", 200}};
     make(in);
@@ -374,7 +374,10 @@ protected:
         return PurchaseOrder::fromTallyraCore(
             api::PurchaseOrderResponseSchema::fromJson(itemsOrderJson("po-a", "1", lines)));
     }
-    QByteArray answer(const QList<ItemsLine>& lines) { return QByteArray::fromStdString(itemsOrderJson("po-a", "1", lines).dump()); }
+    QByteArray answer(const QList<ItemsLine>& lines)
+    {
+        return QByteArray::fromStdString(itemsOrderJson("po-a", "1", lines).dump());
+    }
     static PurchaseOrderItemWithReservation entry(const char* product, const char* orderItem)
     {
         PurchaseOrderItemWithReservation e;
@@ -390,7 +393,8 @@ protected:
         for (const auto& s : sentTo(kItemsReservationsPath)) {
             const json b = json::parse(s.bodyText()->toStdString());
             out << QString::fromStdString(b.at("orders")[0].at("orderItemUid").get<std::string>() + "->"
-                                          + b.at("uid").get<std::string>() + ":" + b.at("reservationType").get<std::string>());
+                                          + b.at("uid").get<std::string>() + ":"
+                                          + b.at("reservationType").get<std::string>());
         }
         return out;
     }
@@ -408,10 +412,25 @@ TEST_F(AddPurchaseOrderItemsTest, BatchCountsFailuresAndRollsNothingBack)
         QStringList reserved;
     };
     const Case cases[] = {
-        {"all fine", {1, 1, 1}, {true, true, true}, 0, {"oi-1->n1:PURCHASEORDER", "oi-2->n2:PURCHASEORDER", "oi-3->n3:PURCHASEORDER"}},
-        {"the second addition refused", {1, 0, 1}, {true, true, true}, 1, {"oi-1->n1:PURCHASEORDER", "oi-3->n3:PURCHASEORDER"}},
-        {"an answer without a new line", {1, 2, 1}, {true, true, true}, 1, {"oi-1->n1:PURCHASEORDER", "oi-3->n3:PURCHASEORDER"}},
-        {"a reservation refused: the line stays, counted", {1, 1, 1}, {true, false, true}, 1,
+        {"all fine",
+         {1, 1, 1},
+         {true, true, true},
+         0,
+         {"oi-1->n1:PURCHASEORDER", "oi-2->n2:PURCHASEORDER", "oi-3->n3:PURCHASEORDER"}},
+        {"the second addition refused",
+         {1, 0, 1},
+         {true, true, true},
+         1,
+         {"oi-1->n1:PURCHASEORDER", "oi-3->n3:PURCHASEORDER"}},
+        {"an answer without a new line",
+         {1, 2, 1},
+         {true, true, true},
+         1,
+         {"oi-1->n1:PURCHASEORDER", "oi-3->n3:PURCHASEORDER"}},
+        {"a reservation refused: the line stays, counted",
+         {1, 1, 1},
+         {true, false, true},
+         1,
          {"oi-1->n1:PURCHASEORDER", "oi-2->n2:PURCHASEORDER", "oi-3->n3:PURCHASEORDER"}},
     };
     for (const auto& c : cases) {
@@ -432,7 +451,8 @@ TEST_F(AddPurchaseOrderItemsTest, BatchCountsFailuresAndRollsNothingBack)
                 if (c.reservationsOk[n])
                     client->script("POST", kItemsReservationsPath, 200, "");
                 else
-                    client->script("POST", kItemsReservationsPath, 404, R"({"code":"ErrNotFound","message":"no line"})");
+                    client->script("POST", kItemsReservationsPath, 404,
+                                   R"({"code":"ErrNotFound","message":"no line"})");
             }
             ++n;
         }
@@ -447,8 +467,8 @@ TEST_F(AddPurchaseOrderItemsTest, BatchCountsFailuresAndRollsNothingBack)
 
 TEST_F(AddPurchaseOrderItemsTest, AnEmptyBatchSendsNothing)
 {
-    const auto r = runTask(addPurchaseOrderItemsWithReservations({}, orders, orderOf({}), purchases,
-                                                                 QStringLiteral("tenant-demo")));
+    const auto r = runTask(
+        addPurchaseOrderItemsWithReservations({}, orders, orderOf({}), purchases, QStringLiteral("tenant-demo")));
     EXPECT_EQ(r.failedCount, 0);
     EXPECT_TRUE(client->sent.isEmpty());
 }

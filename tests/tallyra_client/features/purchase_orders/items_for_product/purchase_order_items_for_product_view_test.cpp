@@ -195,9 +195,10 @@ protected:
 
 TEST_F(ItemsForProductViewTest, PreselectedLineHasTheMarkAndTheFocusAndEnterChoosesIt)
 {
-    client->script("POST", kViewSearchPath, 200,
-                   viewPage({viewOrder("po-a", "40001", {{"a1", "prod-bike", 300}}, "0001-01-01T00:00:00.000Z", "EXT-77"),
-                             viewOrder("po-b", "40002", {{"b1", "prod-bike", 200, 0, "Leveres til lager"}})}));
+    client->script(
+        "POST", kViewSearchPath, 200,
+        viewPage({viewOrder("po-a", "40001", {{"a1", "prod-bike", 300}}, "0001-01-01T00:00:00.000Z", "EXT-77"),
+                  viewOrder("po-b", "40002", {{"b1", "prod-bike", 200, 0, "Leveres til lager"}})}));
     make(bike(100), QStringLiteral("b1"));
     ASSERT_EQ(rows().size(), 2);
     ASSERT_NE(focusedRow(), nullptr);
@@ -263,7 +264,8 @@ TEST_F(ItemsForProductViewTest, OtherLocationsUnderStoreHeadingsAndTheSwitchAndA
     client->script("POST", kViewSearchPath, 200, viewPage({viewOrder("po-a", "40001", {{"a1", "prod-bike", 300}})}));
     client->script("POST", kViewInterStorePath, 200, viewInterStore());
     make(bike());
-    auto* toggle = view->findChild<GlobalSegmentedRadioButtonsBase*>(QStringLiteral("purchaseOrderItemsForProductSource"));
+    auto* toggle =
+        view->findChild<GlobalSegmentedRadioButtonsBase*>(QStringLiteral("purchaseOrderItemsForProductSource"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(focusedRow(), nullptr) << "no row takes the focus while the toggle shows";
     QTest::mouseClick(toggle->segments()[1], Qt::LeftButton);
@@ -309,13 +311,16 @@ TEST_F(ItemsForProductViewTest, ChoosingAnotherStoresLineAsksFirstAndCancellingR
 TEST_F(ItemsForProductViewTest, CoverageRowsOnlyChooseAnOrderThatCoversEveryLine)
 {
     setInterStore(true);
-    client->script("POST", kViewSearchPath, 200,
-                   viewPage({viewOrder("po-a", "40001", {{"a1", "prod-bike", 100}}),
-                             viewOrder("po-b", "40002", {{"b1", "prod-bike", 500}, {"b2", "prod-helmet", 300, 0, "Farge: matt svart"}})}));
+    client->script(
+        "POST", kViewSearchPath, 200,
+        viewPage({viewOrder("po-a", "40001", {{"a1", "prod-bike", 100}}),
+                  viewOrder("po-b", "40002",
+                            {{"b1", "prod-bike", 500}, {"b2", "prod-helmet", 300, 0, "Farge: matt svart"}})}));
     make({{"Trek Marlin 5", "prod-bike", 200}, {"Sykkelhjelm Pro", "prod-helmet", 100}});
     const auto coverageRows = view->findChildren<GlobalListItem*>(QStringLiteral("purchaseOrderCoverageRow"));
     ASSERT_EQ(coverageRows.size(), 2);
-    auto* toggle = view->findChild<GlobalSegmentedRadioButtonsBase*>(QStringLiteral("purchaseOrderItemsForProductSource"));
+    auto* toggle =
+        view->findChild<GlobalSegmentedRadioButtonsBase*>(QStringLiteral("purchaseOrderItemsForProductSource"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_FALSE(toggle->segments()[1]->isEnabled());
     EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("purchaseOrderItemsForProductOneProductOnly")), nullptr);

@@ -43,10 +43,7 @@ TEST(PurchaseOrderLineAllocation, BestFitLargestDemandFirst)
          {{"p", "a", 200}, {"p", "b", 200}},
          {{"p", 200}},
          {uidOf("a")}},
-        {"another product's line never serves",
-         {{"q", "a", 900}},
-         {{"p", 100}},
-         {none}},
+        {"another product's line never serves", {{"q", "a", 900}}, {{"p", 100}}, {none}},
         {"a demand of 0 takes a line with nothing negative left",
          {{"p", "a", -10}, {"p", "b", 0}},
          {{"p", 0}},
@@ -86,8 +83,8 @@ protected:
 
 TEST_F(PurchaseOrderCoverageTest, OneLineServesTwoDemandsWhileItsQuantityLasts)
 {
-    const auto c = purchaseOrderCoverage({record("a", "p", 500), record("b", "p", 250)},
-                                         {{"Bike", "p", 300}, {"Bike", "p", 200}});
+    const auto c =
+        purchaseOrderCoverage({record("a", "p", 500), record("b", "p", 250)}, {{"Bike", "p", 300}, {"Bike", "p", 200}});
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->coversAll());
     EXPECT_EQ(c->coveredCount(), 2);
@@ -101,8 +98,8 @@ TEST_F(PurchaseOrderCoverageTest, OneLineServesTwoDemandsWhileItsQuantityLasts)
 
 TEST_F(PurchaseOrderCoverageTest, SmallestFittingLineFirst)
 {
-    const auto c = purchaseOrderCoverage({record("a", "p", 150), record("b", "p", 100)},
-                                         {{"Bike", "p", 100}, {"Bike", "p", 100}});
+    const auto c =
+        purchaseOrderCoverage({record("a", "p", 150), record("b", "p", 100)}, {{"Bike", "p", 100}, {"Bike", "p", 100}});
     ASSERT_TRUE(c);
     EXPECT_EQ(c->chosenLines()[0].purchaseOrderItemUid, "b");
     EXPECT_EQ(c->chosenLines()[1].purchaseOrderItemUid, "a");
@@ -110,8 +107,8 @@ TEST_F(PurchaseOrderCoverageTest, SmallestFittingLineFirst)
 
 TEST_F(PurchaseOrderCoverageTest, ReserveAfterTodayOrLaterAllocatesNothingButShowsTheBestLine)
 {
-    for (const QDateTime& after : {QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::UTC),
-                                   QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC)}) {
+    for (const QDateTime& after :
+         {QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::UTC), QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC)}) {
         SCOPED_TRACE(after.toString(Qt::ISODate).toStdString());
         QList<PurchaseOrderLineRecord> records = {record("a", "p", 100, "A", "first"),
                                                   record("b", "p", 400, "B", "best")};
@@ -134,8 +131,8 @@ TEST_F(PurchaseOrderCoverageTest, ReserveAfterTodayOrLaterAllocatesNothingButSho
 
 TEST_F(PurchaseOrderCoverageTest, ProductWithoutALineAndEmptyNames)
 {
-    const auto c = purchaseOrderCoverage({record("a", "p", 500, "")},
-                                         {{"Bike", "p", 100}, {"Helmet", "h", std::nullopt}});
+    const auto c =
+        purchaseOrderCoverage({record("a", "p", 500, "")}, {{"Bike", "p", 100}, {"Helmet", "h", std::nullopt}});
     ASSERT_TRUE(c);
     EXPECT_EQ(c->coveredCount(), 1);
     EXPECT_FALSE(c->coversAll());
