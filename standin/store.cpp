@@ -399,7 +399,9 @@ StandinStore StandinStore::demo()
              // ---- The service inbox: 45 notifications of user 1001 over every type, 14 unread, two of user 1002
              "service_inbox.json",
              // ---- Where the serial-numbered battery PP500-1001 has been: received, serviced, returned, counted
-             "serial_history.json"
+             "serial_history.json",
+             // ---- Customers with 11 and 21 cases, an open case with accepted terms and a sold line of another product
+             "service_customer_cases.json"
              // ----
          }) {
         const Json rows = demoFile(name);

@@ -81,6 +81,21 @@ void registerCustomerDialogOpeners(TallyraSalesApp& root)
             spawn(CustomerInfoDialog::open(context, customerFeatureContext(*guard), customerUid, {}),
                   QStringLiteral("CustomerInfoDialog"));
     };
+    openers.openCustomerInfoDialogForOutcome =
+        [guard](QWidget* context, QString customerUid,
+                CustomerInfoDialogOpenArgs args) -> QCoro::Task<std::optional<CustomerInfoDialogOutcome>> {
+        if (!guard)
+            co_return std::nullopt;
+        CustomerInfoDialog::Args dialogArgs;
+        dialogArgs.allowEdit = args.allowEdit;
+        dialogArgs.updatesOpenSale = args.updatesOpenSale;
+        auto opening = CustomerInfoDialog::open(context, customerFeatureContext(*guard), std::move(customerUid),
+                                                dialogArgs);
+        const std::optional<CustomerInfoDialogResult> result = co_await std::move(opening);
+        if (!result)
+            co_return std::nullopt;
+        co_return CustomerInfoDialogOutcome{result->changed, result->hasChangedServiceOrder};
+    };
     openers.onOpenSelectCustomerDialog =
         [guard](QWidget* context, SelectCustomerDialogArgs args) -> QCoro::Task<std::optional<Customer>> {
         if (!guard)

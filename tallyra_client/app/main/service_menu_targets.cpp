@@ -11,6 +11,7 @@
 #include "service/service_inbox/service_inbox_buttons.h"
 #include "service/service_inbox/service_inbox_count_cubit.h"
 #include "service/service_inbox/service_inbox_dialog.h"
+#include "service/service_order_case/customer_cases/service_customer_cases_tab_registration.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
 #include "service/service_orders/service_orders_page.h"
@@ -44,6 +45,10 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
     };
     // The hand-out of billed cases after a sale or a delivery.
     registerServiceHandOutOpeners([guard] {
+        return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr);
+    });
+    // The customer information dialog's service orders.
+    registerServiceCustomerCasesTable([guard] {
         return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr);
     });
     // The bell with the unread count beside the service folder.

@@ -45,6 +45,17 @@ void FeatureDialogOpeners::customerInfo(QWidget* context, const QString& custome
     openCustomerInfoDialog(context, customerUid);
 }
 
+QCoro::Task<std::optional<CustomerInfoDialogOutcome>>
+FeatureDialogOpeners::customerInfoOutcome(QWidget* context, QString customerUid, CustomerInfoDialogOpenArgs args) const
+{
+    if (!openCustomerInfoDialogForOutcome) {
+        reportMissingOpener("the customer information");
+        co_return std::nullopt;
+    }
+    auto task = openCustomerInfoDialogForOutcome(context, std::move(customerUid), args);
+    co_return co_await std::move(task);
+}
+
 void FeatureDialogOpeners::productInfo(QWidget* context, const QString& productUid) const
 {
     if (!openProductInfoDialog)

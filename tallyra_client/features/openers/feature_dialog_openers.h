@@ -84,6 +84,20 @@ struct GiftcardProductInput {
 };
 // ----
 
+// How the customer information dialog is opened from outside the customer features.
+struct CustomerInfoDialogOpenArgs {
+    bool allowEdit = true;
+    bool updatesOpenSale = true;
+};
+
+// What the customer information dialog closed with.
+struct CustomerInfoDialogOutcome {
+    bool changed = false;
+    bool hasChangedServiceOrder = false;
+
+    bool operator==(const CustomerInfoDialogOutcome&) const = default;
+};
+
 // How the order details dialog shows its order; all off by default.
 struct OrderDetailsDialogOptions {
     bool hideActions = false;
@@ -105,6 +119,10 @@ public:
     std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)>
         onOpenSelectCustomerDialog;
     std::function<void(QWidget* context, const QString& customerUid)> openCustomerInfoDialog;
+    // The same, waited for: none when it closed without a result.
+    std::function<QCoro::Task<std::optional<CustomerInfoDialogOutcome>>(QWidget* context, QString customerUid,
+                                                                       CustomerInfoDialogOpenArgs args)>
+        openCustomerInfoDialogForOutcome;
     std::function<void(QWidget* context, const QString& productUid)> openProductInfoDialog;
     // The filter dialog of the store product search shown around context.
     std::function<void(QWidget* context)> openStoreProductSearchFilterDialog;
@@ -175,6 +193,8 @@ public:
     // The same, falling back to "nothing chosen" when nothing is registered.
     QCoro::Task<std::optional<Customer>> selectCustomer(QWidget* context, SelectCustomerDialogArgs args) const;
     void customerInfo(QWidget* context, const QString& customerUid) const;
+    QCoro::Task<std::optional<CustomerInfoDialogOutcome>> customerInfoOutcome(QWidget* context, QString customerUid,
+                                                                             CustomerInfoDialogOpenArgs args) const;
     void productInfo(QWidget* context, const QString& productUid) const;
     void storeProductSearchFilter(QWidget* context) const;
     QCoro::Task<std::optional<StoreProductSearchChoice>> searchStoreProduct(QWidget* context,

@@ -200,11 +200,11 @@ std::optional<QColor> ServiceOrderNumberCellWidget::priorityColor(PriorityENUM p
 }
 
 ServiceOrderNumberCellWidget::ServiceOrderNumberCellWidget(const QString& serviceNumber, PriorityENUM priority,
-                                                           QWidget* parent)
+                                                           QWidget* parent, std::optional<QColor> numberColor)
     : QWidget(parent)
 {
     auto* layout = column(this);
-    auto* number = new GlobalElidedLabel(serviceNumber, cellStyle());
+    auto* number = new GlobalElidedLabel(serviceNumber, numberColor ? cellStyle(*numberColor) : cellStyle());
     number->setObjectName(QStringLiteral("serviceNumber"));
     layout->addWidget(number);
     if (const auto color = priorityColor(priority)) {

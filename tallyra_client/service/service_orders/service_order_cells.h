@@ -48,7 +48,9 @@ public:
 class ServiceOrderNumberCellWidget : public QWidget {
     Q_OBJECT
 public:
-    ServiceOrderNumberCellWidget(const QString& serviceNumber, PriorityENUM priority, QWidget* parent = nullptr);
+    // numberColor: the number's own colour (a muted number), else the cell's.
+    ServiceOrderNumberCellWidget(const QString& serviceNumber, PriorityENUM priority, QWidget* parent = nullptr,
+                                 std::optional<QColor> numberColor = std::nullopt);
     // None for low and none: the number alone.
     static std::optional<QColor> priorityColor(PriorityENUM priority);
 };

@@ -84,6 +84,8 @@ public:
     // Only the newest refresh publishes.
     QCoro::Task<void> onStaffNoticeRefreshed();
 
+    const ServiceRepository& serviceRepository() const { return m_service; }
+
 private:
     struct Reads;
     QCoro::Task<Reads> read(ServiceOrdersOptionsState current, bool onlyFailed);

@@ -21,6 +21,7 @@
 #include "features/customers/info/customer_info_groups_tab.h"
 #include "features/customers/info/customer_info_messages_tab.h"
 #include "features/customers/info/customer_info_orders_tab.h"
+#include "features/customers/info/customer_info_service_orders_tab.h"
 #include "features/customers/info/customer_info_tabs.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
@@ -138,8 +139,8 @@ CustomerInfoDialog::CustomerInfoDialog(CustomerFeatureContext feature, std::shar
     m_previous = m_cubit->state();
     const Customer customer = m_cubit->state().customer.data.value_or(Customer{});
     for (const CustomerInfoTabEntry& entry : customerInfoTabs(customer, DeviceManager::instance().deviceInfo())) {
-        // The service orders page is not part of the client yet; its tab is left out.
-        if (entry.id == CustomerInfoTabENUM::serviceOrders)
+        // Without the workshop's table there is no service orders tab.
+        if (entry.id == CustomerInfoTabENUM::serviceOrders && !CustomerInfoServiceOrdersTabWidget::isAvailable())
             continue;
         m_shownTabs.append(entry.id);
     }
@@ -243,6 +244,8 @@ QWidget* CustomerInfoDialog::pageFor(CustomerInfoTabENUM id)
     // ----
     case CustomerInfoTabENUM::orders:
         return new CustomerInfoOrdersTabWidget(m_cubit, {.contentScope = m_pageScope, .onBackToTabBar = back});
+    case CustomerInfoTabENUM::serviceOrders:
+        return new CustomerInfoServiceOrdersTabWidget(m_cubit, {.contentScope = m_pageScope, .onBackToTabBar = back});
     case CustomerInfoTabENUM::messages:
         return new CustomerInfoMessagesTabWidget(m_cubit, m_feature.messages,
                                                  {.contentScope = m_pageScope, .onBackToTabBar = back});

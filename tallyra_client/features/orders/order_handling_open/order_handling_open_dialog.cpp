@@ -9,6 +9,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
+#include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
 #include "data/models/order/order_deviation.h"
 #include "data/repository/notification_repository.h"

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -13,6 +14,10 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
+#include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
+#include "service/service_order_case/service_order_case_tiles.h"
+#include "service/service_order_case/stores/service_order_case_trips_dialog.h"
+#include "service/service_orders/service_built_in_lists.h"
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/hand_out/on_hand_out_service_order.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
@@ -163,6 +168,12 @@ void ServiceOrderCaseDialog::setShortcutActions(ServiceOrderCaseShortcutActions 
     render();
 }
 
+void ServiceOrderCaseDialog::setUnitActions(ServiceOrderCaseUnitActions actions)
+{
+    m_unitActions = std::move(actions);
+    render();
+}
+
 void ServiceOrderCaseDialog::onStateChanged()
 {
     const ServiceOrderCaseState& s = m_cubit->state();
@@ -231,6 +242,56 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseDialog::onFieldsSubmitted(Se
     if (written.isError())
         co_return caseDialogFailureText(written.error);
     co_return std::nullopt;
+}
+
+QTimeZone ServiceOrderCaseDialog::tenantCalendarZone()
+{
+    const DeviceManager& device = DeviceManager::instance();
+    return serviceCalendarZone(device.hasDeviceInfo() ? device.tenantTimeZone() : std::nullopt);
+}
+
+ServiceOrderCaseTileActions ServiceOrderCaseDialog::tileActions()
+{
+    QPointer<ServiceOrderCaseDialog> self(this);
+    const auto run = [self](auto makeTask, const char* name) {
+        return [self, makeTask, name] {
+            if (self)
+                spawn(makeTask(self), QString::fromLatin1(name));
+        };
+    };
+    ServiceOrderCaseTileActions a;
+    a.openCustomer = run([](ServiceOrderCaseDialog* d) { return onOpenServiceOrderCaseCustomer(d, d->m_cubit); },
+                         "service order customer");
+    a.changeCustomer = run(
+        [](ServiceOrderCaseDialog* d) { return onChangeServiceOrderCaseCustomer(d, d->m_cubit, d->m_unitActions); },
+        "service order customer change");
+    a.openCustomerCases = run(
+        [](ServiceOrderCaseDialog* d) { return onOpenServiceOrderCaseCustomerCases(d, d->m_cubit); },
+        "service order customer cases");
+    a.openTrips = run([](ServiceOrderCaseDialog* d) { return onOpenServiceOrderCaseTrips(d, d->m_cubit); },
+                      "service order trips");
+    a.moveCase = run(
+        [](ServiceOrderCaseDialog* d) {
+            QPointer<ServiceOrderCaseDialog> guard(d);
+            return onMoveServiceOrderCase(d, d->m_cubit, [guard] {
+                if (guard)
+                    guard->closeToReopen();
+            });
+        },
+        "service order move");
+    a.openProduct = [self] {
+        if (self)
+            onOpenServiceOrderCaseProduct(self, self->m_cubit, self->m_unitActions);
+    };
+    a.changeProduct = run(
+        [](ServiceOrderCaseDialog* d) { return onChangeServiceOrderCaseProduct(d, d->m_cubit, d->m_unitActions); },
+        "service order product change");
+    a.useSaleCustomer = run(
+        [](ServiceOrderCaseDialog* d) { return onUseServiceOrderCaseSaleCustomer(d, d->m_cubit, d->m_unitActions); },
+        "service order sale customer");
+    a.openDetails = run([](ServiceOrderCaseDialog* d) { return ServiceOrderCaseDetailsDialog::open(d, d->m_cubit); },
+                        "service order details");
+    return a;
 }
 
 void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const ServiceOrder& c,
@@ -346,6 +407,9 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
     } else {
         m_handOutButton = nullptr;
     }
+
+    // The summary tiles of the rail.
+    pieces.tiles = serviceOrderCaseTiles(c, s, tileActions(), tenantCalendarZone());
 
     // The shelf box at the top of the rail.
     const std::optional<ServiceForm> form = s.intakeForm.data;

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTimeZone>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -24,7 +25,9 @@
 #include "service/service_order_case/rules/service_order_case_records.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_placement.h"
 #include "service/service_order_case/service_order_case_stack.h"
+#include "service/service_order_case/service_order_case_tiles.h"
 #include "service/service_order_case/service_order_case_view.h"
+#include "service/service_order_case/ui_functions/service_order_case_unit_actions.h"
 #include "service/service_order_case/state/service_order_case_state.h"
 #include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
@@ -86,6 +89,9 @@ public:
     const ShortcutBindings& bindings() const { return m_bindings; }
     // The actions the case's keys run; empty ones bind nothing.
     void setShortcutActions(ServiceOrderCaseShortcutActions actions);
+    // The dialogs and follow-ups of the customer and unit tiles' actions.
+    const ServiceOrderCaseUnitActions& unitActions() const { return m_unitActions; }
+    void setUnitActions(ServiceOrderCaseUnitActions actions);
 
     void close();
     // Closes so that the opener opens the case again (after a move).
@@ -98,6 +104,8 @@ private:
     void showFrame(QWidget* content, const QString& shape);
     void renderCase(const ServiceOrderCaseState& s, const ServiceOrder& c, const ServiceOrderCaseReach& r);
     QCoro::Task<std::optional<QString>> onFieldsSubmitted(ServiceOrderUpdate update);
+    ServiceOrderCaseTileActions tileActions();
+    static QTimeZone tenantCalendarZone();
 
     std::shared_ptr<ServiceOrderCaseCubit> m_cubit;
     std::shared_ptr<const ServiceOrderCaseStackEntry> m_entry;
@@ -119,6 +127,7 @@ private:
     QPointer<ServiceOrderCaseLogSectionWidget> m_log;
     QList<ServiceOrderFormValue> m_answersShown;
     ServiceOrderCaseShortcutActions m_actions;
+    ServiceOrderCaseUnitActions m_unitActions;
     ShortcutBindings m_bindings;
     KeyChainAttachment* m_keys = nullptr;
     // The secrets box, in the rail or the parts column.

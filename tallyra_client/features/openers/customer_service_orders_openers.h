@@ -1,0 +1,35 @@
+#pragma once
+
+// The customer's service orders, for the customer information dialog's tab; registered by the
+// code that builds the workshop. Not registered, the dialog shows no service orders tab.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace tallyra {
+
+class FocusNode;
+
+struct CustomerServiceOrdersTableArgs {
+    QString customerUid;
+    // The first row's focus node, owned by the tab.
+    FocusNode* firstRowFocusNode = nullptr;
+    // A case opened from the table changed.
+    std::function<void()> onServiceOrderChanged;
+    // Left on a row of the first page.
+    std::function<void()> onArrowLeft;
+};
+
+struct CustomerServiceOrdersOpeners {
+    static CustomerServiceOrdersOpeners& instance()
+    {
+        static CustomerServiceOrdersOpeners openers;
+        return openers;
+    }
+
+    // The paged table of the customer's service orders, reading its stores and statuses itself.
+    std::function<QWidget*(CustomerServiceOrdersTableArgs args)> makeTable;
+};
+
+} // namespace tallyra
