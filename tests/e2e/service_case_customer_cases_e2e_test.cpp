@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "data/repository/repository_holder.h"
+#include "features/list_search_page/list_search_page_layout.h"
+#include "l10n/localization_scope.h"
+#include "service/service_order_case/customer_cases/service_order_case_customer_cases_cubit.h"
+#include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/service_order_case_stack.h"
+#include "service/service_order_case/service_order_case_view.h"
+#include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "standin/store.h"
+#include "support/client_harness.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/table/table.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+
+namespace service_case_customer_cases_e2e {
+
+struct CustomerCasesOpened {
+    bool done = false;
+    std::optional<ServiceOrderCaseClosed> result;
+    QCoro::Task<void> run(QCoro::Task<std::optional<ServiceOrderCaseClosed>> task)
+    {
+        result = co_await std::move(task);
+        done = true;
+    }
+};
+
+class ServiceCaseCustomerCasesEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        ServiceOrderCaseStack::setInstance(&stack);
+        h.linkDemoDevice();
+        TallyraUser user;
+        user.username = QStringLiteral("1001");
+        user.password = QStringLiteral("demo1001");
+        user.tenantUid = QStringLiteral("tenant-demo");
+        user.storeUid = QStringLiteral("store-demo-1");
+        users.setUser(user);
+        new QVBoxLayout(&window);
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+        // A case opened from the list opens on top through the same repositories.
+        previousOpener = ServiceOrderCaseOpeners::instance().openCaseDialog;
+        ServiceOrderCaseOpeners::instance().openCaseDialog = [this](QWidget* context, bool readOnly, QString uid) {
+            return ServiceOrderCaseDialog::open(context, caseRepositories(), readOnly, std::move(uid));
+        };
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        ServiceOrderCaseOpeners::instance().openCaseDialog = previousOpener;
+        GlobalBanner::reset();
+        ServiceOrderCaseStack::setInstance(nullptr);
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+    ServiceOrderCaseRepositories caseRepositories()
+    {
+        return {repositories.serviceRepository(), repositories.customerRepository(), repositories.orderRepository(),
+                repositories.productRepository()};
+    }
+    ServiceOrderCaseDialog* openCase(CustomerCasesOpened& out, const QString& uid)
+    {
+        const int before = int(window.findChildren<ServiceOrderCaseDialog*>().size());
+        spawn(out.run(ServiceOrderCaseDialog::open(&window, caseRepositories(), false, uid)), QStringLiteral("e2e"));
+        EXPECT_TRUE(test::pumpUntil([&] { return int(window.findChildren<ServiceOrderCaseDialog*>().size()) > before; }));
+        auto* dialog = qobject_cast<ServiceOrderCaseDialog*>(DialogHost::of(&window)->top()->dialog());
+        EXPECT_TRUE(test::pumpUntil([&] {
+            const ServiceOrderCaseState& s = dialog->cubit()->state();
+            return dialog->caseView() && s.stores.isComplete() && s.serviceStatuses.isComplete()
+                && s.customer.isComplete() && !s.linkedSale.isInProgress() && !s.unitProduct.isInProgress();
+        }, 15000));
+        test::settleLayouts();
+        test::pumpEvents(30);
+        return dialog;
+    }
+    const api::Json& caseRow(const QString& uid)
+    {
+        return *h.standin().store().table(QStringLiteral("serviceOrders")).find(uid);
+    }
+    int searches()
+    {
+        int n = 0;
+        for (const auto& r : h.standin().received())
+            if (r.operationId == QLatin1String("searchForServiceOrdersInAllStores"))
+                ++n;
+        return n;
+    }
+    QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
+
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ServiceOrderCaseStack stack;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    QWidget window;
+    ServiceOrderCaseDialogOpen previousOpener;
+    bool customerCasesDone = false;
+};
+
+TEST_F(ServiceCaseCustomerCasesEndToEnd, ACustomerChangeWarnsOfTheTermsThenTheNewCustomersCaseOpensOnTopAndCountsAsAChange)
+{
+    // S-6001: Maja Lind's open case at Storgata, terms accepted, a helmet linked to a sold pump line.
+    const QString uid = QStringLiteral("service-customer-case-6001");
+    CustomerCasesOpened first;
+    ServiceOrderCaseDialog* dialog = openCase(first, uid);
+    ASSERT_TRUE(caseRow(uid).at("termsAccepted").get<bool>());
+    ServiceOrderCaseView* view = dialog->caseView();
+    ASSERT_GE(view->shownTileCount(), 3);
+    test::screenshot(&window, QStringLiteral("service-case-rail-three-columns"));
+    window.resize(900, 720);
+    test::settleLayouts();
+    test::pumpEvents(30);
+    EXPECT_EQ(view->layout(), ServiceOrderCaseLayoutENUM::stacked);
+    test::screenshot(&window, QStringLiteral("service-case-rail-stacked"));
+    window.resize(1280, 720);
+    test::settleLayouts();
+    test::pumpEvents(30);
+
+    // The customer search picks Nordmarka Sykkelklubb (the dialog of the customer features).
+    ServiceOrderCaseUnitActions actions = dialog->unitActions();
+    QStringList excluded;
+    actions.dialogs.selectCustomer = [&excluded](QWidget*, SelectCustomerDialogArgs args)
+        -> QCoro::Task<std::optional<Customer>> {
+        excluded = args.excludedCustomerUids;
+        Customer club;
+        club.customerUid = QStringLiteral("cust-demo-3");
+        club.displayName = QStringLiteral("Nordmarka Sykkelklubb");
+        co_return club;
+    };
+    dialog->setUnitActions(actions);
+    test::pumpEvents(10);
+
+    // The customer tile: Enter opens its menu, the second entry changes the customer.
+    ServiceOrderCaseTileWidget* customerTile = view->tileWidget(0);
+    ASSERT_NE(customerTile, nullptr);
+    customerTile->box()->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<QWidget*>("optionsEntry1") != nullptr; }));
+    test::screenshot(&window, QStringLiteral("service-case-customer-tile-menu"));
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    // The confirmation, 480 wide.
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 2; }));
+    test::pumpEvents(20);
+    test::screenshot(&window, QStringLiteral("service-case-change-customer-confirm"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return caseRow(uid).at("customerUid") == "cust-demo-3"; }, 10000));
+    EXPECT_EQ(excluded, QStringList{"cust-demo-6"});
+    EXPECT_FALSE(caseRow(uid).at("termsAccepted").get<bool>());
+    ASSERT_TRUE(test::pumpUntil([&] { return bannerText().contains("must accept the terms"); }, 10000));
+    EXPECT_EQ(bannerText(),
+              QStringLiteral("Nordmarka Sykkelklubb must accept the terms. The earlier acceptance no longer applies."));
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return dialog->cubit()->state().serviceOrder.data->customerUid == "cust-demo-3"
+            && dialog->cubit()->state().customer.isComplete();
+    }));
+    GlobalBanner::clearBanner();
+
+    // "This customer's service orders": the club's cases without this one, newest first.
+    bool* listDone = &customerCasesDone;
+    spawn([](ServiceOrderCaseDialog* d, bool* done) -> QCoro::Task<void> {
+        auto opening = onOpenServiceOrderCaseCustomerCases(d, d->cubit());
+        co_await std::move(opening);
+        *done = true;
+    }(dialog, listDone), QStringLiteral("e2e customer cases"));
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseCustomerCasesDialog*>() != nullptr; }));
+    auto* cases = window.findChild<ServiceOrderCaseCustomerCasesDialog*>();
+    const auto list = cases->table()->cubit();
+    ASSERT_TRUE(test::pumpUntil([&] { return list->state().page() != nullptr; }, 10000));
+    const ServiceOrderListResponse firstPage = *list->state().page();
+    // 21 other cases of the club; this one left out.
+    EXPECT_EQ(firstPage.paging.totalCount, 21);
+    for (const ServiceOrder& c : firstPage.items)
+        EXPECT_NE(c.serviceOrderUid, uid);
+    test::pumpEvents(30);
+    test::screenshot(&window, QStringLiteral("service-case-customer-cases"));
+
+    // The first open case of Storgata opens on top; a new title changes it.
+    int row = -1;
+    for (int i = 0; i < firstPage.items.size() && row < 0; ++i) {
+        const ServiceOrder& c = firstPage.items.at(i);
+        if (c.storeUid == "store-demo-1" && c.serviceState != ServiceStateENUM::complete
+            && c.serviceState != ServiceStateENUM::cancelled)
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    const QString other = firstPage.items.at(row).serviceOrderUid;
+    const int searchesBefore = searches();
+    ASSERT_GT(cases->table()->layoutFrame()->rows().size(), row);
+    cases->table()->layoutFrame()->rows().at(row)->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChildren<ServiceOrderCaseDialog*>().size() == 2; }));
+    auto* top = qobject_cast<ServiceOrderCaseDialog*>(DialogHost::of(&window)->top()->dialog());
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return top->caseView() != nullptr; }, 10000));
+    EXPECT_TRUE(stack.openServiceOrderUids().contains(uid));
+    ServiceOrderUpdate title;
+    title.title = QStringLiteral("Girjustering og vask");
+    bool written = false;
+    spawn([](std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderUpdate u, bool* out) -> QCoro::Task<void> {
+        auto writing = c->onFieldsUpdated(std::move(u));
+        co_await std::move(writing);
+        *out = true;
+    }(top->cubit(), title, &written), QStringLiteral("e2e title"));
+    ASSERT_TRUE(test::pumpUntil([&] { return written; }, 10000));
+    EXPECT_EQ(caseRow(other).at("title"), "Girjustering og vask");
+    top->close();
+
+    // The list reads its page again in place, and closing it counts the first case as changed.
+    ASSERT_TRUE(test::pumpUntil([&] {
+        const ServiceOrderListResponse* page = list->state().page();
+        return searches() > searchesBefore && page && page->items.at(row).title == "Girjustering og vask";
+    }, 10000));
+    EXPECT_TRUE(list->hasChanged());
+    EXPECT_EQ(list->state().page()->paging.pageNumber, 1);
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return *listDone; }, 10000));
+    EXPECT_TRUE(dialog->cubit()->state().hasChanged);
+    dialog->close();
+    ASSERT_TRUE(test::pumpUntil([&] { return first.done; }));
+    ASSERT_TRUE(first.result.has_value());
+    EXPECT_TRUE(first.result->hasChanged);
+}
+
+} // namespace service_case_customer_cases_e2e
