@@ -8,11 +8,17 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"
+#include "features/customers/customer_feature_context.h"
+#include "features/customers/info/customer_info_dialog.h"
+#include "features/customers/info/customer_info_service_orders_tab.h"
+#include "features/openers/customer_service_orders_openers.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_cubit.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
+#include "service/service_order_case/customer_cases/service_customer_cases_tab_registration.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/service_order_case_view.h"
@@ -23,6 +29,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
@@ -121,6 +128,7 @@ protected:
     QWidget window;
     ServiceOrderCaseDialogOpen previousOpener;
     bool customerCasesDone = false;
+    std::optional<std::optional<CustomerInfoDialogResult>> infoResult;
 };
 
 TEST_F(ServiceCaseCustomerCasesEndToEnd, ACustomerChangeWarnsOfTheTermsThenTheNewCustomersCaseOpensOnTopAndCountsAsAChange)
@@ -246,6 +254,84 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd, ACustomerChangeWarnsOfTheTermsThenTheNe
     ASSERT_TRUE(test::pumpUntil([&] { return first.done; }));
     ASSERT_TRUE(first.result.has_value());
     EXPECT_TRUE(first.result->hasChanged);
+}
+
+TEST_F(ServiceCaseCustomerCasesEndToEnd, TheCustomerInformationServiceOrdersTabOpensACaseAndReportsItsChange)
+{
+    test::runTask(
+        h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(test::runTask(h.api().deviceApi->getDeviceInfo()))));
+    const auto previousTable = CustomerServiceOrdersOpeners::instance().makeTable;
+    registerServiceCustomerCasesTable([this] { return repositories.serviceRepository(); });
+    CustomerFeatureContext feature;
+    feature.info = CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
+                                           repositories.customerGroupRepository(),
+                                           repositories.accountingRepository());
+    // Maja Lind: eleven cases, S-6001 open at Storgata among them.
+    auto& result = infoResult;
+    auto opening = CustomerInfoDialog::open(&window, feature, QStringLiteral("cust-demo-6"), {});
+    spawn([](QCoro::Task<std::optional<CustomerInfoDialogResult>> t,
+             std::optional<std::optional<CustomerInfoDialogResult>>* out) -> QCoro::Task<void> {
+        *out = co_await std::move(t);
+    }(std::move(opening), &result), QStringLiteral("e2e customer info"));
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<CustomerInfoDialog*>() != nullptr; }, 10000));
+    auto* info = window.findChild<CustomerInfoDialog*>();
+    ASSERT_TRUE(info->shownTabs().contains(CustomerInfoTabENUM::serviceOrders));
+    test::pumpEvents(30);
+    // Down the tab bar to the service orders, Enter into the page.
+    const int index = int(info->shownTabs().indexOf(CustomerInfoTabENUM::serviceOrders));
+    for (int i = 0; i < index; ++i)
+        test::tap(Qt::Key_Down);
+    ASSERT_TRUE(test::pumpUntil([&] { return info->tabView()->currentIndex() == index; }));
+    auto* tab = window.findChild<CustomerInfoServiceOrdersTabWidget*>();
+    ASSERT_NE(tab, nullptr);
+    auto* table = tab->findChild<ServiceOrderCaseCustomerCasesTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    // The table is made again once the stores and statuses are read; its list stays.
+    const auto list = table->cubit();
+    ASSERT_TRUE(test::pumpUntil([&] { return list->state().page() != nullptr; }, 10000));
+    EXPECT_EQ(list->state().page()->paging.totalCount, 11);
+    test::tap(Qt::Key_Right);
+    ASSERT_TRUE(test::pumpUntil([&] { return tab->firstRowFocusNode()->hasFocus(); }, 5000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    test::pumpEvents(30);
+    test::screenshot(&window, QStringLiteral("customer-info-service-orders-tab"));
+
+    // Down to the first open case of Storgata, Enter opens it on top; a new title changes it.
+    int row = -1;
+    const QList<ServiceOrder> items = list->state().page()->items;
+    for (int i = 0; i < items.size() && row < 0; ++i)
+        if (items.at(i).storeUid == "store-demo-1" && items.at(i).serviceState != ServiceStateENUM::complete
+            && items.at(i).serviceState != ServiceStateENUM::cancelled)
+            row = i;
+    ASSERT_GE(row, 0);
+    const QString uid = items.at(row).serviceOrderUid;
+    for (int i = 0; i < row; ++i)
+        test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseDialog*>() != nullptr; }, 10000));
+    auto* top = window.findChild<ServiceOrderCaseDialog*>();
+    ASSERT_TRUE(test::pumpUntil([&] { return top->caseView() != nullptr; }, 10000));
+    ServiceOrderUpdate title;
+    title.title = QStringLiteral("Hjelmen knirker fortsatt");
+    bool written = false;
+    spawn([](std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderUpdate u, bool* out) -> QCoro::Task<void> {
+        auto writing = c->onFieldsUpdated(std::move(u));
+        co_await std::move(writing);
+        *out = true;
+    }(top->cubit(), title, &written), QStringLiteral("e2e title"));
+    ASSERT_TRUE(test::pumpUntil([&] { return written; }, 10000));
+    EXPECT_EQ(caseRow(uid).at("title"), "Hjelmen knirker fortsatt");
+    top->close();
+    ASSERT_TRUE(test::pumpUntil([&] {
+        const ServiceOrderListResponse* page = list->state().page();
+        return page && page->items.at(row).title == "Hjelmen knirker fortsatt";
+    }, 10000));
+    EXPECT_TRUE(info->cubit()->state().hasChangedServiceOrder);
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
+    ASSERT_TRUE(result->has_value());
+    EXPECT_TRUE((*result)->hasChangedServiceOrder);
+    CustomerServiceOrdersOpeners::instance().makeTable = previousTable;
 }
 
 } // namespace service_case_customer_cases_e2e

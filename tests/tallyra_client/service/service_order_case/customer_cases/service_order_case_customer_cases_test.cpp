@@ -267,4 +267,41 @@ TEST_F(ServiceOrderCaseCustomerCasesTest, OneStoreHidesTheStoresColumnAndAStatus
     EXPECT_EQ(window.findChild<QWidget*>("ServiceOrderCaseCustomerCasesHeader")->findChildren<QLabel*>().size(), 4);
 }
 
+TEST_F(ServiceOrderCaseCustomerCasesTest, TwoStoresShowTheStoresColumnAndACaseOpenUnderneathIsDrawnMuted)
+{
+    ServiceOrderCaseStackEntry entry;
+    stack.onCaseOpened(&entry, QStringLiteral("case-2"));
+    ServiceStore one;
+    one.storeUid = QStringLiteral("store-1");
+    one.name = QStringLiteral("Storgata");
+    ServiceStore two;
+    two.storeUid = QStringLiteral("store-2");
+    two.name = QStringLiteral("Bryggen");
+    client->script("POST", kCustomerCasesSearch, 200, customerCasesPage(4, 1, 10));
+    auto cubit = make(QStringLiteral("case-9"));
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    ServiceOrderCaseCustomerCasesTableOptions options;
+    options.stores = {one, two};
+    options.emptyText = QStringLiteral("No other service orders for this customer");
+    auto* table = new ServiceOrderCaseCustomerCasesTableWidget(cubit, options);
+    column->addWidget(table);
+    window.resize(1024, 560);
+    showActive(&window);
+    ASSERT_TRUE(pumpUntil([&] { return cubit->state().page() != nullptr; }));
+    settleLayouts();
+    pumpEvents(20);
+    EXPECT_TRUE(table->showsStores());
+    EXPECT_EQ(window.findChild<QWidget*>("ServiceOrderCaseCustomerCasesHeader")->findChildren<QLabel*>().size(), 5);
+    EXPECT_FALSE(table->rowIsMuted(0));
+    EXPECT_TRUE(table->rowIsMuted(1));
+    int muted = 0;
+    for (QWidget* number : window.findChildren<QWidget*>("ServiceOrderCaseCustomerCaseNumber"))
+        muted += number->property("muted").toBool() ? 1 : 0;
+    EXPECT_EQ(muted, 1);
+    screenshot(&window, QStringLiteral("service-case-customer-cases-muted-row"));
+    stack.onCaseClosed(&entry);
+}
+
 } // namespace service_order_case_customer_cases_tests
