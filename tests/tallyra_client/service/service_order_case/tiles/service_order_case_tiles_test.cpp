@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -517,6 +518,34 @@ TEST_F(ServiceOrderCaseUnitActionsTest, AnotherProductWithAnInternalLinkAsksThen
     ASSERT_EQ(writes().size(), 1);
     EXPECT_EQ(writes().first().bodyText(),
               std::optional<QString>(R"({"orderProductLineUid":"","productUid":"p-tablet"})"));
+}
+
+TEST_F(ServiceOrderCaseUnitActionsTest, TheDisconnectQuestionNamesTheReasonAndCancelsWithEscape)
+{
+    load(tilesCaseJson());
+    ServiceOrderCaseUnitActions actions = fakes();
+    // The app's own confirmation dialog.
+    actions.dialogs.confirm = ServiceOrderCaseUnitDialogs::standard().confirm;
+    picked = QStringLiteral("p-tablet");
+    bool done = false;
+    spawn([](QWidget* w, std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderCaseUnitActions a,
+             bool* out) -> QCoro::Task<void> {
+        auto changing = onChangeServiceOrderCaseProduct(w, std::move(c), std::move(a));
+        co_await std::move(changing);
+        *out = true;
+    }(&window, cubit, actions, &done), QStringLiteral("test"));
+    ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->top() != nullptr; }));
+    pumpEvents(20);
+    QStringList texts;
+    for (QLabel* label : DialogHost::of(&window)->top()->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Disconnect the sale?")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("• The case would name a product the sale line does not carry.")))
+        << texts.join(" | ").toStdString();
+    screenshot(&window, QStringLiteral("service-case-disconnect-confirm"));
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    EXPECT_TRUE(writes().isEmpty());
 }
 
 TEST_F(ServiceOrderCaseUnitActionsTest, ARefusedWriteShowsItsTextAndTheOverlayGoes)
