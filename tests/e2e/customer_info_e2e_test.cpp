@@ -25,6 +25,7 @@
 #include "features/customers/search/customer_search_dialogs.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
+#include "features/openers/customer_service_orders_openers.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
 #include "features/orders/search/order_search_cubit.h"
@@ -88,11 +89,14 @@ protected:
         window.resize(1280, 720);
         test::showActive(&window);
         GlobalBanner::init(&window);
+        // The customer features alone: no workshop table, whatever an app test registered.
+        workshopTable = std::exchange(CustomerServiceOrdersOpeners::instance().makeTable, {});
     }
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
+        CustomerServiceOrdersOpeners::instance().makeTable = workshopTable;
         OrderSearchEnvironment::instance() = {};
         GlobalBanner::reset();
         UserManager::setInstance(nullptr);
@@ -138,6 +142,7 @@ protected:
     ClientHarness h;
     RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
     QWidget window;
+    std::function<QWidget*(CustomerServiceOrdersTableArgs)> workshopTable;
 };
 
 } // namespace
