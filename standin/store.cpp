@@ -401,7 +401,9 @@ StandinStore StandinStore::demo()
              // ---- Where the serial-numbered battery PP500-1001 has been: received, serviced, returned, counted
              "serial_history.json",
              // ---- Customers with 11 and 21 cases, an open case with accepted terms and a sold line of another product
-             "service_customer_cases.json"
+             "service_customer_cases.json",
+             // ---- Returns to the supplier Alpin Sport in every status, two cases with photos that lines come from
+             "rma_orders.json"
              // ----
          }) {
         const Json rows = demoFile(name);

@@ -16,6 +16,7 @@ void registerAllAreas(Operations& operations)
     registerPurchasingArea(operations);
     registerPurchaseOrdersArea(operations);
     registerReceivingArea(operations);
+    registerRMAOrdersArea(operations);
     registerServiceArea(operations);
     registerServiceShipmentsArea(operations);
     registerSerialsArea(operations);

@@ -19,6 +19,9 @@ void registerPurchasingArea(Operations& operations);
 void registerPurchaseOrdersArea(Operations& operations);
 // Receivements: goods received or confirmed line by line, the stock they book, serial timelines.
 void registerReceivingArea(Operations& operations);
+// Returns to suppliers: the header, status moves, lines, the stock take-out with its report, the
+// PDF and the e-mail.
+void registerRMAOrdersArea(Operations& operations);
 void registerServiceArea(Operations& operations);
 void registerSerialsArea(Operations& operations);
 void registerCustomerServicesArea(Operations& operations);

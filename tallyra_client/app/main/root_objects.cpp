@@ -22,6 +22,7 @@
 #include "app/main/order_credit_openers.h"
 #include "app/main/delivery_openers.h"
 #include "app/main/purchase_order_openers.h"
+#include "app/main/rma_order_openers.h"
 #include "app/main/order_details_openers.h"
 #include "app/main/order_search_targets.h"
 #include "app/main/payment_entry_openers.h"
@@ -383,6 +384,8 @@ void registerRootObjects(TallyraSalesApp& root)
     registerPurchaseOrderOpeners(root);
     // The stock and the serial history: their reads and the document dialogs they open.
     registerHistoryReportOpeners(root);
+    // The return-to-supplier order dialog and the photo choice it offers.
+    registerRMAOrderOpeners(root);
     // The product information dialog.
     registerProductInfoOpeners(root);
     // ---- Payment: the entry's sale, till and dialogs

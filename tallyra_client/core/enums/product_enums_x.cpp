@@ -118,4 +118,39 @@ std::optional<ReceivementStatusENUM> fromString(const QString& text)
 
 } // namespace ReceivementStatusENUMX
 
+QColor backgroundColor(RMAOrderStatusResponseENUM member, const ColorTheme& theme)
+{
+    switch (member) {
+    case RMAOrderStatusResponseENUM::waitingForApproval:
+        return QColor::fromRgba(0xFFFCD7AE);
+    case RMAOrderStatusResponseENUM::declinedBySupplier:
+        return QColor::fromRgba(0xFFF8DDD7);
+    case RMAOrderStatusResponseENUM::sentToSupplier:
+    case RMAOrderStatusResponseENUM::complete:
+        return QColor::fromRgba(theme.themeSetting == RetailThemeSetting::vikmoClassic ? 0xFF089F3F : 0xFFDAF1E2);
+    case RMAOrderStatusResponseENUM::unknown:
+    case RMAOrderStatusResponseENUM::new_:
+        break;
+    }
+    return QColor::fromRgba(0xFFE5E9FC);
+}
+
+QColor foregroundColor(RMAOrderStatusResponseENUM member, const ColorTheme& theme)
+{
+    Q_UNUSED(theme);
+    switch (member) {
+    case RMAOrderStatusResponseENUM::waitingForApproval:
+        return QColor::fromRgba(0xFF9C5302);
+    case RMAOrderStatusResponseENUM::declinedBySupplier:
+        return QColor::fromRgba(0xFFC20A0A);
+    case RMAOrderStatusResponseENUM::sentToSupplier:
+    case RMAOrderStatusResponseENUM::complete:
+        return QColor::fromRgba(0xFF066F2C);
+    case RMAOrderStatusResponseENUM::unknown:
+    case RMAOrderStatusResponseENUM::new_:
+        break;
+    }
+    return QColor::fromRgba(0xFF0F00E3);
+}
+
 } // namespace tallyra

@@ -22,6 +22,9 @@ LabelSizeENUM labelSize(LabelENUM member);
 // The colours of a campaign status badge; the background of active follows the colour theme.
 QColor backgroundColor(CampaignStatusENUM member, const ColorTheme& theme);
 QColor foregroundColor(CampaignStatusENUM member, const ColorTheme& theme);
+// The return's status chip: fill, and text and border.
+QColor backgroundColor(RMAOrderStatusResponseENUM member, const ColorTheme& theme);
+QColor foregroundColor(RMAOrderStatusResponseENUM member, const ColorTheme& theme);
 
 namespace ReceivementStatusENUMX {
 // The status whose text matches the text trimmed, ignoring letter case; none for an empty text and

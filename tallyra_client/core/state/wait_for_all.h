@@ -10,6 +10,9 @@
 #include <type_traits>
 #include <utility>
 #include <cstddef>
+#include <vector>
+
+#include <QList>
 
 #include <qcoro/qcorotask.h>
 
@@ -78,6 +81,17 @@ QCoro::Task<std::tuple<TaskOutcome<T>...>> waitForAll(QCoro::Task<T>... tasks)
     std::tuple<QCoro::Task<T>...> running{std::move(tasks)...};
     std::tuple<TaskOutcome<T>...> outcomes;
     co_await detail::awaitFrom<0>(running, outcomes);
+    co_return outcomes;
+}
+
+// The same for any number of tasks of one type: each one's outcome, in the order given.
+template <class T>
+QCoro::Task<QList<TaskOutcome<T>>> waitForAllOf(std::vector<QCoro::Task<T>> tasks)
+{
+    QList<TaskOutcome<T>> outcomes;
+    outcomes.reserve(qsizetype(tasks.size()));
+    for (QCoro::Task<T>& task : tasks)
+        outcomes.append(co_await detail::outcomeOf(task));
     co_return outcomes;
 }
 

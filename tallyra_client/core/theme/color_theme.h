@@ -145,6 +145,8 @@ inline QColor orderOtherStoreChipFill() { return QColor::fromRgba(0xFF0F00E3); }
 // reservation, and a task waiting (its text on the dark blue pair's light blue).
 inline QColor orderAmberText() { return QColor::fromRgba(0xFF8F6600); }
 inline QColor orderAmberFill() { return QColor::fromRgba(0xFFF7E8D3); }
+// The bar of shortcut hints at the bottom of a table of lines (light sand).
+inline QColor shortcutHintBarFill() { return QColor::fromRgba(0xFFF7E8D3); }
 inline QColor orderPrePaidColor() { return QColor::fromRgba(0xFFB06612); }
 inline QColor orderTaskWaitingText() { return QColor::fromRgba(0xFF0F00E3); }
 

@@ -62,6 +62,8 @@ std::size_t ServiceOrderAsset::hash() const
                               mimeType, size, createdAt, createdBy, tenantUserUid, tenantUserDisplayName);
 }
 
+bool serviceOrderAssetIsImage(const ServiceOrderAsset& asset) { return asset.mimeType.startsWith(u"image/"); }
+
 ServiceOrderChecklistAnswer ServiceOrderChecklistAnswer::fromTallyraCore(const api::ServiceOrderChecklistAnswerSchema& wire)
 {
     return {wire.serviceJobTypeUid,     wire.item,  wire.checked, wire.tenantUserUid, wire.tenantUserDisplayName,

@@ -78,6 +78,9 @@ struct ServiceOrderAsset {
     std::size_t hash() const;
 };
 
+// The asset is a picture (its MIME type is an image type).
+bool serviceOrderAssetIsImage(const ServiceOrderAsset& asset);
+
 // One answer of a work checklist and who gave it.
 struct ServiceOrderChecklistAnswer {
     QString serviceJobTypeUid;

@@ -6,8 +6,6 @@ namespace tallyra {
 
 bool serviceOrderAssetHasFile(const ServiceOrderAsset& asset) { return !asset.mimeType.isEmpty(); }
 
-bool serviceOrderAssetIsImage(const ServiceOrderAsset& asset) { return asset.mimeType.startsWith(u"image/"); }
-
 bool serviceOrderAssetIsPdf(const ServiceOrderAsset& asset) { return asset.mimeType == u"application/pdf"; }
 
 namespace {

@@ -13,7 +13,6 @@ namespace tallyra {
 
 // The asset carries a file (it has a MIME type).
 bool serviceOrderAssetHasFile(const ServiceOrderAsset& asset);
-bool serviceOrderAssetIsImage(const ServiceOrderAsset& asset);
 bool serviceOrderAssetIsPdf(const ServiceOrderAsset& asset);
 
 // The wanted uid when listed, else the shown uid when listed, else the first asset's; empty for

@@ -1,0 +1,51 @@
+#include "app/main/rma_order_openers.h"
+
+#include <QPointer>
+
+#include "app/device/device_manager.h"
+#include "app/main/tallyra_sales_app.h"
+#include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
+#include "data/models/device_info.h"
+#include "data/repository/repository_holder.h"
+#include "features/rma_orders/rma_order_openers.h"
+#include "service/service_order_case/papers/service_order_paper_photos_dialog.h"
+
+namespace tallyra {
+
+RmaOrderOpenDialogRepositories rmaOrderOpenDialogRepositories(TallyraSalesApp& root)
+{
+    RepositoryHolder& r = root.repositories();
+    return {{r.rmaOrderRepository(), r.storeRepository(), r.supplierRepository(), r.reasonsRepository()},
+            r.serviceRepository(),
+            r.warehouseRepository()};
+}
+
+void registerRMAOrderOpeners(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    RMAOrderOpeners& openers = RMAOrderOpeners::instance();
+    openers.openRMAOrderDialog = [guard](QWidget* context, QString rmaOrderUid) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto opening = RmaOrderOpenDialog::open(context, rmaOrderOpenDialogRepositories(*guard), std::move(rmaOrderUid));
+        co_await std::move(opening);
+    };
+    openers.chooseServicePhotos =
+        [guard](const QWidget* context, QList<ServicePhotoChoiceGroup> groups,
+                ServicePhotoChoiceTexts texts) -> QCoro::Task<std::optional<QList<QString>>> {
+        if (!guard)
+            co_return std::nullopt;
+        QList<ServiceOrderPaperPhotoGroup> paperGroups;
+        for (ServicePhotoChoiceGroup& g : groups)
+            paperGroups.append({std::move(g.heading), std::move(g.detail), std::move(g.photos)});
+        const DeviceManager& device = DeviceManager::instance();
+        const QString tenantUid = device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.tenantUid : QString();
+        auto choosing = ServiceOrderPaperPhotosDialog::openGroups(
+            context, guard->repositories().assetRepository(), tenantUid, std::move(paperGroups),
+            {texts.title, texts.photosTitle, texts.confirmLabel, texts.confirmIcon, texts.overLimitText});
+        std::optional<QList<QString>> chosen = co_await std::move(choosing);
+        co_return chosen;
+    };
+}
+
+} // namespace tallyra

@@ -1,0 +1,325 @@
+#include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
+
+#include <QByteArray>
+
+#include "app/device/device_manager.h"
+#include "core/diagnostics/exception_message.h"
+#include "core/files/download_file.h"
+#include "core/state/spawn.h"
+#include "data/models/device_info.h"
+#include "l10n/app_localizations.h"
+
+namespace tallyra {
+
+namespace {
+
+// Throws when the device context holds no device information.
+QString rmaOrderOpenTenantUid() { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; }
+
+} // namespace
+
+QString rmaOrderStockReportFileName(const QString& rmaNumber)
+{
+    return QStringLiteral("RMA") + rmaNumber + QStringLiteral("-lagerrapport.pdf");
+}
+
+RMAOrderOpenCubit::RMAOrderOpenCubit(RMAOrderOpenRepositories repositories, QString rmaOrderUid)
+    : Cubit(RMAOrderOpenState{}), m_repositories(std::move(repositories)), m_rmaOrderUid(std::move(rmaOrderUid))
+{
+}
+
+std::shared_ptr<RMAOrderOpenCubit> RMAOrderOpenCubit::create(RMAOrderOpenRepositories repositories,
+                                                             QString rmaOrderUid)
+{
+    auto cubit = std::make_shared<RMAOrderOpenCubit>(std::move(repositories), std::move(rmaOrderUid));
+    spawn(cubit->onInit(), QStringLiteral("RMAOrderOpenCubit.onInit"));
+    return cubit;
+}
+
+AsyncData<RMAOrderOpenData> RMAOrderOpenCubit::withOrder(RMAOrder order) const
+{
+    const auto& d = state().data;
+    if (!d.data)
+        return d;
+    return AsyncData<RMAOrderOpenData>::complete(d.data->copyWith(std::move(order)));
+}
+
+QCoro::Task<RMAOrder> RMAOrderOpenCubit::fetchRMAOrder()
+{
+    auto read = m_repositories.rmaOrders.getRMAOrder(m_rmaOrderUid, rmaOrderOpenTenantUid());
+    RMAOrder order = co_await std::move(read);
+    co_return order;
+}
+
+QCoro::Task<RMAOrder> RMAOrderOpenCubit::updateRMAOrder(RMAOrderUpdate update)
+{
+    auto call = m_repositories.rmaOrders.updateRMAOrder(std::move(update), m_rmaOrderUid, rmaOrderOpenTenantUid());
+    RMAOrder order = co_await std::move(call);
+    co_return order;
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onInit()
+{
+    auto self = selfPtr(this);
+    std::exception_ptr failure;
+    try {
+        const QString tenantUid = rmaOrderOpenTenantUid();
+        RMAOrder order = co_await fetchRMAOrder();
+        auto readStore = m_repositories.stores.getStoreDetails(order.storeUid, tenantUid);
+        Store store = co_await std::move(readStore);
+        auto readSupplier = m_repositories.suppliers.getSupplier(order.supplierUid, tenantUid);
+        Supplier supplier = co_await std::move(readSupplier);
+        auto readReasons = m_repositories.reasons.listReasons(ReasonTypeENUM::rma, tenantUid);
+        ReasonListResponse reasons = co_await std::move(readReasons);
+        publish({.data = AsyncData<RMAOrderOpenData>::complete(
+                     {std::move(order), std::move(store), std::move(supplier), std::move(reasons.items)})});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.data = AsyncData<RMAOrderOpenData>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onAddRMAOrderItem(RMAOrderItemFormData formData, QString productUid)
+{
+    auto self = selfPtr(this);
+    publish({.addRMAOrderItemState = AsyncState<QString>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        auto call = m_repositories.rmaOrders.createRMAOrderItem(formData.toRMAOrderItemCreate(productUid),
+                                                                m_rmaOrderUid, rmaOrderOpenTenantUid());
+        RMAOrder order = co_await std::move(call);
+        publish({.data = withOrder(std::move(order)),
+                 .addRMAOrderItemState = AsyncState<QString>::complete(
+                     AppLocalizations::current().rmaOrderProductAddedSuccessBannerText())});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.addRMAOrderItemState = AsyncState<QString>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onUpdateRMAOrderItem(RMAOrderItemFormData formData, QString rmaOrderItemUid)
+{
+    auto self = selfPtr(this);
+    publish({.updateRMAOrderItemState = AsyncState<QString>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        auto call = m_repositories.rmaOrders.updateRMAOrderItem(formData.toRMAOrderItemUpdate(), rmaOrderItemUid,
+                                                                m_rmaOrderUid, rmaOrderOpenTenantUid());
+        RMAOrder order = co_await std::move(call);
+        publish({.data = withOrder(std::move(order)),
+                 .updateRMAOrderItemState = AsyncState<QString>::complete(
+                     AppLocalizations::current().rmaOrderProductUpdatedSuccessBannerText())});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.updateRMAOrderItemState = AsyncState<QString>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::updateItemField(
+    const QString& rmaOrderItemUid, std::function<RMAOrderItemFormData(const RMAOrderItemFormData&)> change)
+{
+    if (!state().isLoaded())
+        co_return;
+    for (const RMAOrderItem& item : state().rmaOrderItems()) {
+        if (item.rmaOrderItemUid != rmaOrderItemUid)
+            continue;
+        auto sending = onUpdateRMAOrderItem(change(RMAOrderItemFormData::fromRMAOrderItem(item)), rmaOrderItemUid);
+        co_await std::move(sending);
+        co_return;
+    }
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onUpdateRMAOrderItemRequestedQuantity(qint64 requestedQuantity,
+                                                                           QString rmaOrderItemUid)
+{
+    auto self = selfPtr(this);
+    auto change = [requestedQuantity](const RMAOrderItemFormData& f) { return f.copyWith({}, requestedQuantity); };
+    co_await updateItemField(rmaOrderItemUid, change);
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onUpdateRMAOrderItemUnitPrice(QString rmaOrderItemUid, qint64 requestedUnitPrice)
+{
+    auto self = selfPtr(this);
+    auto change = [requestedUnitPrice](const RMAOrderItemFormData& f) {
+        return f.copyWith({}, {}, requestedUnitPrice);
+    };
+    co_await updateItemField(rmaOrderItemUid, change);
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onUpdateRMAOrderItemWarehouse(QString rmaOrderItemUid, QString warehouseUid)
+{
+    auto self = selfPtr(this);
+    auto change = [warehouseUid](const RMAOrderItemFormData& f) { return f.copyWith({}, {}, {}, warehouseUid); };
+    co_await updateItemField(rmaOrderItemUid, change);
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onUpdateRMAOrderItemNote(QString note, QString rmaOrderItemUid)
+{
+    auto self = selfPtr(this);
+    auto change = [note](const RMAOrderItemFormData& f) { return f.copyWith(note); };
+    co_await updateItemField(rmaOrderItemUid, change);
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onDeleteRMAOrderItem(QString rmaOrderItemUid)
+{
+    auto self = selfPtr(this);
+    publish({.deleteRMAOrderItemState = AsyncState<>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        auto call =
+            m_repositories.rmaOrders.deleteRMAOrderItem(rmaOrderItemUid, m_rmaOrderUid, rmaOrderOpenTenantUid());
+        co_await std::move(call);
+        RMAOrder order = co_await fetchRMAOrder();
+        publish({.data = withOrder(std::move(order)), .deleteRMAOrderItemState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.deleteRMAOrderItemState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onUpdateRMAOrderStatus(RMAOrderStatusRequestENUM status)
+{
+    auto self = selfPtr(this);
+    publish({.updateRMAOrderStatusState = AsyncState<RMAOrderStatusRequestENUM>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        RMAOrderUpdate update;
+        update.status = status;
+        RMAOrder order = co_await updateRMAOrder(std::move(update));
+        publish({.data = withOrder(std::move(order)),
+                 .updateRMAOrderStatusState = AsyncState<RMAOrderStatusRequestENUM>::complete(status)});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.updateRMAOrderStatusState = AsyncState<RMAOrderStatusRequestENUM>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onFinalizeRMAOrder()
+{
+    auto self = selfPtr(this);
+    publish({.finalizeRMAOrderState = AsyncState<>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        auto call = m_repositories.rmaOrders.finalizeRMAOrder(m_rmaOrderUid, rmaOrderOpenTenantUid());
+        QByteArray report = co_await std::move(call);
+        RMAOrder order = co_await fetchRMAOrder();
+        const QString fileName = rmaOrderStockReportFileName(order.rmaNumber);
+        publish({.data = withOrder(std::move(order)), .finalizeRMAOrderState = AsyncState<>::complete()});
+        // Not awaited: the user may cancel the save.
+        spawn(downloadBytes(std::move(report), QStringLiteral("application/pdf"), fileName),
+              QStringLiteral("RMAOrderOpenCubit.saveStockReport"));
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.finalizeRMAOrderState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onUpdateReason(Reason reason, QString reference)
+{
+    auto self = selfPtr(this);
+    publish({.updateReasonState = AsyncState<>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        RMAOrderUpdate update;
+        update.reason = reason.description;
+        update.reference = reference;
+        RMAOrder order = co_await updateRMAOrder(std::move(update));
+        publish({.data = withOrder(std::move(order)), .updateReasonState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.updateReasonState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onNoteChanged(QString note)
+{
+    auto self = selfPtr(this);
+    publish({.updateNoteState = AsyncState<>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        RMAOrderUpdate update;
+        update.note = note;
+        RMAOrder order = co_await updateRMAOrder(std::move(update));
+        publish({.data = withOrder(std::move(order)), .updateNoteState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.updateNoteState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onSupplierReferenceChanged(QString supplierReference)
+{
+    auto self = selfPtr(this);
+    publish({.updateSupplierReferenceState = AsyncState<>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        RMAOrderUpdate update;
+        update.supplierReference = supplierReference;
+        RMAOrder order = co_await updateRMAOrder(std::move(update));
+        publish({.data = withOrder(std::move(order)), .updateSupplierReferenceState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.updateSupplierReferenceState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onOurReferenceChanged(QString ourReference)
+{
+    auto self = selfPtr(this);
+    publish({.updateOurReferenceState = AsyncState<>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        RMAOrderUpdate update;
+        update.ourReference = ourReference;
+        RMAOrder order = co_await updateRMAOrder(std::move(update));
+        publish({.data = withOrder(std::move(order)), .updateOurReferenceState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.updateOurReferenceState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onOpenRMAOrderPdf(QList<QString> assetUids)
+{
+    auto self = selfPtr(this);
+    publish({.openRMAOrderPdfState = AsyncState<Base64EncodedFile>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        auto call = m_repositories.rmaOrders.downloadRMAOrderPDF(std::move(assetUids), m_rmaOrderUid,
+                                                                 rmaOrderOpenTenantUid());
+        Base64EncodedFile file = co_await std::move(call);
+        publish({.openRMAOrderPdfState = AsyncState<Base64EncodedFile>::complete(std::move(file))});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.openRMAOrderPdfState = AsyncState<Base64EncodedFile>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::onDeleteRMAOrder()
+{
+    auto self = selfPtr(this);
+    publish({.deleteRMAOrderState = AsyncState<>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        auto call = m_repositories.rmaOrders.deleteRMAOrder(m_rmaOrderUid, rmaOrderOpenTenantUid());
+        co_await std::move(call);
+        publish({.deleteRMAOrderState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.deleteRMAOrderState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+} // namespace tallyra
