@@ -406,6 +406,7 @@ void RMAOrderOpenDialogBodyWidget::buildActions()
     options.onPrimary = [this] { onContinue(); };
     options.primaryLabel = AppLocalizations::current().continue_();
     options.focusNode = add ? nullptr : m_mainAction.get();
+    options.autofocus = m_firstBuild;
     options.hasNote = !s.rmaOrder().note.isEmpty();
     options.canDelete = s.canEditProducts();
     auto* general = new GeneralRMAOrderActionsWidget(options);
@@ -418,13 +419,7 @@ void RMAOrderOpenDialogBodyWidget::buildActions()
                                                                 edit->setFocus(Qt::OtherFocusReason);
                                                 })});
     m_actionsSlot->layout()->addWidget(m_actions);
-    if (m_firstBuild) {
-        QPointer<FocusNode> node(m_mainAction.get());
-        QTimer::singleShot(0, this, [node] {
-            if (node && node->widget() && node->widget()->isVisible())
-                node->requestFocus();
-        });
-    } else if (hadFocus) {
+    if (hadFocus) {
         QPointer<QWidget> actions(m_actions);
         QPointer<FocusNode> node(m_mainAction.get());
         QTimer::singleShot(0, this, [actions, focusedName, node] {

@@ -73,9 +73,9 @@ QWidget* rmaStatusWidget(RMAOrderStatusResponseENUM status)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(new SymbolIconView(ViewGlyph::checkCircle, 24, changeGoodColor()));
-    QLabel* text = styledLabel(QString(), [](const TextTheme& t, const ColorTheme&) {
-        return t.bodyLarge.withColor(changeGoodColor());
-    });
+    QLabel* text = styledLabel(
+        QString(), [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge.withColor(changeGoodColor()); },
+        true);
     text->setObjectName(QStringLiteral("rmaStatusUpdatedLabel"));
     text->setTextFormat(Qt::RichText);
     const QString full = AppLocalizations::current().rmaOrderStatusUpdatedTo(QStringLiteral("\x01"));
@@ -117,9 +117,9 @@ QCoro::Task<void> rmaWaitingForApprovalFollowUp(QWidget* context)
             spawn(onOpenRMAOrderPdf(view), QStringLiteral("RMAStatusUpdated.pdf"));
     };
     auto* buttons = new QWidget;
-    auto* row = new QHBoxLayout(buttons);
+    auto* row = new QVBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    row->setSpacing(8);
     auto* emailButton = GlobalButtonSecondary::withShortcutHint(l.sendToEmail(), email, kRmaSendToEmailShortcut,
                                                                 {.expandWidth = true, .leftAligned = true,
                                                                  .symbol = kRmaEmailGlyph});
@@ -128,8 +128,8 @@ QCoro::Task<void> rmaWaitingForApprovalFollowUp(QWidget* context)
                                                               {.expandWidth = true, .leftAligned = true,
                                                                .symbol = kRmaOpenPdfGlyph});
     pdfButton->setObjectName(QStringLiteral("rmaStatusUpdatedPdf"));
-    row->addWidget(emailButton, 1);
-    row->addWidget(pdfButton, 1);
+    row->addWidget(emailButton);
+    row->addWidget(pdfButton);
     column->addWidget(buttons);
     column->addWidget(rmaDivider());
     auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
@@ -168,8 +168,14 @@ QCoro::Task<void> rmaSentToSupplierFollowUp(QWidget* context, std::shared_ptr<RM
     GlobalCheckboxListTileOptions box;
     box.value = false;
     box.titleText = l.rmaOrderAdjustStockActionLabel();
-    box.onChanged = [ticked](bool value) { *ticked = value; };
+    auto adjustRef = std::make_shared<QPointer<GlobalCheckboxListTileWidget>>();
+    box.onChanged = [ticked, adjustRef](bool value) {
+        *ticked = value;
+        if (*adjustRef)
+            (*adjustRef)->setValue(value);
+    };
     auto* adjust = new GlobalCheckboxListTileWidget(box);
+    *adjustRef = adjust;
     adjust->setObjectName(QStringLiteral("rmaStatusUpdatedAdjustStock"));
     column->addWidget(adjust);
     column->addWidget(rmaDivider());

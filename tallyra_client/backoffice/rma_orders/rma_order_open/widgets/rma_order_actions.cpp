@@ -119,7 +119,7 @@ GeneralRMAOrderActionsWidget::GeneralRMAOrderActionsWidget(GeneralRMAOrderAction
     FocusNode* first = m_options.focusNode;
     if (!m_options.hasNote) {
         m_note = new GlobalButton(GlobalButtonKind::secondary, l.addNote(), run(onEditRMAOrderNote),
-                                  {.symbol = ViewGlyph::edit, .focusNode = first});
+                                  {.autofocus = first != nullptr && m_options.autofocus, .symbol = ViewGlyph::edit, .focusNode = first});
         m_note->setObjectName(QStringLiteral("rmaOrderNoteButton"));
         row->addWidget(m_note);
         first = nullptr;
@@ -127,7 +127,7 @@ GeneralRMAOrderActionsWidget::GeneralRMAOrderActionsWidget(GeneralRMAOrderAction
     m_reason = new GlobalButton(
         GlobalButtonKind::secondary, l.editReason(),
         run([](QWidget* context) { return RMAOrderChangeReasonDialog::open(context); }),
-        {.symbol = ViewGlyph::edit, .focusNode = first});
+        {.autofocus = first != nullptr && m_options.autofocus, .symbol = ViewGlyph::edit, .focusNode = first});
     m_reason->setObjectName(QStringLiteral("rmaOrderEditReasonButton"));
     row->addWidget(m_reason);
     m_email = new GlobalButton(GlobalButtonKind::secondary, l.sendToEmail(), run(onSendRMAOrderToEmail),

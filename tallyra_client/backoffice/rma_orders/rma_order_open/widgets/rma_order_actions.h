@@ -17,6 +17,8 @@ struct GeneralRMAOrderActionsOptions {
     QString primaryLabel;
     // The main action's handle, given to the first button; none while another view holds it.
     FocusNode* focusNode = nullptr;
+    // The first button takes the focus when first shown.
+    bool autofocus = false;
     bool hasNote = false;
     bool canDelete = false;
 };

@@ -167,7 +167,8 @@ void RMAOrderDialogHeaderWidget::render()
     status->setObjectName(QStringLiteral("rmaOrderDialogStatusChip"));
     m_chips->layout()->addWidget(status);
     if (!order.reason.isEmpty()) {
-        QLabel* reasonText = rmaPlainLabel(order.reason, [](const TextTheme& t, const ColorTheme&) { return t.bodySmall; });
+        auto* reasonText = new QLabel(order.reason);
+        reasonText->setTextFormat(Qt::PlainText);
         GlobalChipWidget* reason = GlobalChipWidget::colorByNameHash(reasonText, order.reason, true);
         reason->setObjectName(QStringLiteral("rmaOrderDialogReasonChip"));
         m_chips->layout()->addWidget(reason);

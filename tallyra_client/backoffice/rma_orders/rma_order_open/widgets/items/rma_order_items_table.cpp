@@ -199,6 +199,7 @@ RMAOrderItemTableRowWidget::RMAOrderItemTableRowWidget(std::shared_ptr<RMAOrderO
     warehouse.repository = warehouses;
     warehouse.storeUid = storeUid;
     warehouse.selectedWarehouseUid = m_item.warehouseUid;
+    warehouse.label = QString();
     warehouse.onChanged = [self](const std::optional<Warehouse>& chosen) {
         if (!self || !chosen || chosen->warehouseUid == self->m_item.warehouseUid)
             return;
