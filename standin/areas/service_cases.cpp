@@ -320,11 +320,6 @@ namespace {
 Answer getServiceOrder(Call& call)
 {
     Json& serviceOrder = caseToRead(call);
-    // A case of another organisation's store is not shown.
-    const StandinShop* from = call.store.shop(call.path(QStringLiteral("storeUid")));
-    const StandinShop* at = call.store.shop(caseQText(serviceOrder, "storeUid"));
-    if (from && at && from->store.organizationUid != at->store.organizationUid)
-        throw Refusal::forbidden(QStringLiteral("The service order belongs to another organisation"));
     casePaymentFollowsOrders(call, serviceOrder);
     return jsonAnswer(serviceOrder);
 }

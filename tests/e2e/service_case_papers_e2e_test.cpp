@@ -196,6 +196,8 @@ using namespace service_case_papers_e2e;
 TEST_F(ServiceCasePapersEndToEnd, DroppedFilesBecomeAssetsAndOnlyPicturesInViewAreDownloaded)
 {
     ASSERT_TRUE(caseAssets().isEmpty());
+    // The demo's photos of other cases.
+    const qsizetype seededAssets = table("assets").size();
     ServiceOrderCaseImagesView* images = openImages();
     ASSERT_NE(images, nullptr);
     // A folder named like a picture cannot be read as a file.
@@ -209,7 +211,7 @@ TEST_F(ServiceCasePapersEndToEnd, DroppedFilesBecomeAssetsAndOnlyPicturesInViewA
     EXPECT_EQ(stored.at(0).at("name"), "first.png");
     EXPECT_EQ(stored.at(0).at("mimeType"), "image/png");
     EXPECT_EQ(stored.at(0).at("tenantUserDisplayName"), "Ola Hansen");
-    EXPECT_EQ(table("assets").size(), 2);
+    EXPECT_EQ(table("assets").size(), seededAssets + 2);
     ASSERT_EQ(images->cubit()->state().uploadProblems.size(), 1);
     EXPECT_EQ(images->cubit()->state().uploadProblems.first().fileName, QStringLiteral("broken.jpg"));
     test::screenshot(&window, QStringLiteral("case_images_e2e_uploaded"));

@@ -90,10 +90,12 @@ protected:
 
 TEST_F(StandinFrame, AnOperationNotTaughtYetNamesItself)
 {
-    expectError(get("/tenants/tenant-demo/rma-orders/r-1"), 501, "NotImplemented");
-    EXPECT_EQ(frameJson(get("/tenants/tenant-demo/rma-orders/r-1"))["message"], "getRMAOrder");
+    expectError(get("/tenants/tenant-demo/serviceorders/templatevariables"), 501, "NotImplemented");
+    EXPECT_EQ(frameJson(get("/tenants/tenant-demo/serviceorders/templatevariables"))["message"],
+              "listServiceTemplateVariables");
     // The token is checked first; a path the description lacks is not found.
-    expectError(server->answer("GET", "/tenants/tenant-demo/rma-orders/r-1", {}, {}), 401, "ErrInvalidToken");
+    expectError(server->answer("GET", "/tenants/tenant-demo/serviceorders/templatevariables", {}, {}), 401,
+                "ErrInvalidToken");
     expectError(get("/tenants/tenant-demo/nothing-here"), 404, "ErrNotFound");
 }
 

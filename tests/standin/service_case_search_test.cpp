@@ -137,9 +137,10 @@ TEST_F(StandinServiceCaseSearch, PagesTheOpenCasesWithTheDemoCasesAndRefusesOthe
     EXPECT_EQ(caseSearchJson(first)["items"].size(), 5u);
     const Answer last = search({{"open", true}}, "?pageNumber=18&pageSize=5");
     EXPECT_EQ(caseSearchJson(last)["items"].size(), 4u);
-    // And the two complete cases of the saved lists' demo that share one number, and the thirteen
-    // finished cases of the customers' cases.
-    EXPECT_EQ(caseSearchJson(search(Json::object(), "?pageSize=100"))["paging"]["totalCount"], 120)
+    // And the two complete cases of the saved lists' demo that share one number, the thirteen
+    // finished cases of the customers' cases and the two complete cases whose units went back to
+    // the supplier.
+    EXPECT_EQ(caseSearchJson(search(Json::object(), "?pageSize=100"))["paging"]["totalCount"], 122)
         << "no filter: every case";
 
     EXPECT_EQ(search({{"storeUids", {"store-gone"}}}).status, 400) << "a store the tenant does not have";
