@@ -54,7 +54,7 @@ void rmaTouch(Json& record, const Call& call)
 }
 
 // The line price the backend makes: the unit price times the exact quantity (hundredths of a
-// piece), rounded half away from zero to minor units.
+// unit), rounded half away from zero to minor units.
 qint64 rmaLinePrice(qint64 quantity, qint64 unitPrice)
 {
     const __int128 product = __int128(unitPrice) * quantity;

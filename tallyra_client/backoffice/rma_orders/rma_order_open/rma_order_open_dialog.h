@@ -61,7 +61,7 @@ RMAOrderOpenListenerReaction rmaOrderOpenListenerReaction(const RMAOrderOpenStat
 // The width of the PDF viewer on a screen this wide.
 int rmaOrderPdfViewerWidth(int screenWidth);
 
-// Every piece of work on one existing return to a supplier: its progress, from where to whom, the
+// All work on one existing return to a supplier: its progress, from where to whom, the
 // references, the note, the lines, and moving it on. Every change is saved as it is made.
 class RmaOrderOpenDialog : public QWidget {
     Q_OBJECT

@@ -53,7 +53,7 @@ RMAOrderItemUpdate RMAOrderItemFormData::toRMAOrderItemUpdate() const
 
 Price RMAOrderItemFormData::totalPrice() const
 {
-    // Quantities count hundredths of a piece.
+    // Quantities count hundredths of a unit.
     return Price::fromHundredths(exact::mulDivRoundHalfAway(requestedUnitPrice, requestedQuantity, 100));
 }
 

@@ -26,7 +26,7 @@ struct RMAOrderItemFormData {
     // No line uid of its own is sent.
     RMAOrderItemCreate toRMAOrderItemCreate(const QString& productUid) const;
     RMAOrderItemUpdate toRMAOrderItemUpdate() const;
-    // The unit price times the exact quantity, fractions of a piece included, rounded half away
+    // The unit price times the exact quantity, fractions of a unit included, rounded half away
     // from zero to minor units: what the backend makes the line's price.
     Price totalPrice() const;
 
