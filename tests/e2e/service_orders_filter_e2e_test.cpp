@@ -27,6 +27,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/expansion_panel.h"
 #include "widgets/global_dialog.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;

@@ -90,12 +90,12 @@ protected:
 
 TEST_F(StandinFrame, AnOperationNotTaughtYetNamesItself)
 {
-    expectError(get("/tenants/tenant-demo/serviceorders/templatevariables"), 501, "NotImplemented");
-    EXPECT_EQ(frameJson(get("/tenants/tenant-demo/serviceorders/templatevariables"))["message"],
-              "listServiceTemplateVariables");
+    const QString untaught =
+        QStringLiteral("/tenants/tenant-demo/organizations/organization-demo/internal-purchase-orders/ipo-1");
+    expectError(get(untaught), 501, "NotImplemented");
+    EXPECT_EQ(frameJson(get(untaught))["message"], "getInternalPurchaseOrderDetails");
     // The token is checked first; a path the description lacks is not found.
-    expectError(server->answer("GET", "/tenants/tenant-demo/serviceorders/templatevariables", {}, {}), 401,
-                "ErrInvalidToken");
+    expectError(server->answer("GET", untaught, {}, {}), 401, "ErrInvalidToken");
     expectError(get("/tenants/tenant-demo/nothing-here"), 404, "ErrNotFound");
 }
 

@@ -7,6 +7,7 @@
 // sensibly when an entry goes.
 
 #include <QHash>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -19,7 +20,6 @@
 #include "service/service_order_case/rules/service_order_case_type_form.h"
 #include "service/service_order_case/texts/service_order_case_in_place_text.h"
 
-class QLabel;
 class QVBoxLayout;
 
 namespace tallyra {
