@@ -53,6 +53,7 @@
 #include "support/function_slots.h"
 #include "support/run_task.h"
 #include "service/service_inbox/service_inbox_dialog.h"
+#include "service/service_order_case/ui_functions/service_order_case_unit_actions.h"
 #include "support/screenshot.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/choice_controls.h"
@@ -136,10 +137,12 @@ protected:
         EXPECT_EQ(test::emptyFunctionSlots(ServiceInboxOpeners::instance()),
                   QStringList{QStringLiteral("onOpenServiceShipments")});
         EXPECT_EQ(missingMenuButtons(targets), QStringList());
-        // The returns to supplier and the transfers between stores are not part of this client
-        // yet: their documents open nothing from the history reports.
+        // The transfers between stores are not part of this client yet: their documents open
+        // nothing from the history reports.
         EXPECT_EQ(test::emptyFunctionSlots(HistoryReportOpeners::instance()),
-                  (QStringList{QStringLiteral("openRmaOrder"), QStringLiteral("openInternalPurchaseOrder")}));
+                  QStringList{QStringLiteral("openInternalPurchaseOrder")});
+        // The case's unit history opens the serial history.
+        EXPECT_TRUE(bool(serviceOrderCaseSerialHistoryOpener()));
         EXPECT_EQ(test::emptyFunctionSlots(customerFeatureContext(run.root())), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(notificationSearchContext(run.root())), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(moreDialogActions(run.root())), QStringList());

@@ -16,6 +16,7 @@
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "service/service_order_case/service_order_case_stack.h"
+#include "service/service_order_case/ui_functions/service_order_case_unit_actions.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "core/enums/payment_enums.h"
 #include "core/state/spawn.h"
@@ -27,6 +28,7 @@
 #include "data/repository/till_repository.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/rma_orders/rma_order_openers.h"
 #include "features/report/report_file_dialogs.h"
 #include "features/report/turnover/turnover_report_dialog.h"
 
@@ -92,6 +94,14 @@ void registerHistoryReportOpeners(TallyraSalesApp& root)
         return onOpenServiceOrder(context, std::move(serviceOrderUid));
     };
     openers.openServiceOrderUids = [] { return ServiceOrderCaseStack::instance().openServiceOrderUids(); };
+    openers.openRmaOrder = [](QWidget* context, QString rmaOrderUid) {
+        return onOpenRMAOrderDialog(context, std::move(rmaOrderUid));
+    };
+    // The case's "Where has this unit been?".
+    serviceOrderCaseSerialHistoryOpener() = [](QWidget* context, QString serial,
+                                               std::optional<SerialTimelineProduct> product) {
+        return SerialHistoryDialog::open(context, std::move(product), std::move(serial));
+    };
 }
 
 void registerReportMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)

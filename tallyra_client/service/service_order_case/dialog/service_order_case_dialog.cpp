@@ -28,6 +28,7 @@
 #include "service/service_order_case/images/service_order_case_images_dialog.h"
 #include "service/service_order_case/papers/service_order_case_papers_cubit.h"
 #include "service/service_order_case/papers/service_order_case_papers_widget.h"
+#include "service/service_order_case/portal_link/service_order_case_portal_link_dialog.h"
 #include "service/service_order_case/rules/service_order_case_details.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/rules/service_order_terms.h"
@@ -127,6 +128,14 @@ ServiceOrderCaseDialog::ServiceOrderCaseDialog(std::shared_ptr<ServiceOrderCaseC
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderCaseDialog::onStateChanged);
     // The ready offer, asked for again after every new read of the case.
     new ServiceOrderCaseReadyOfferListener(this, m_cubit, m_checklistCubit);
+    // A confirmed new customer is offered a link to the case.
+    m_unitActions.offerPortalLink = [weak = std::weak_ptr<ServiceOrderCaseCubit>(m_cubit)](
+                                        QWidget* context, QString customerName, QString customerUid) -> QCoro::Task<void> {
+        if (auto held = weak.lock()) {
+            auto offering = onOfferServiceOrderCasePortalLink(context, held, std::move(customerName), std::move(customerUid));
+            co_await std::move(offering);
+        }
+    };
     render();
 }
 
@@ -476,6 +485,15 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
 
     // The quote chip and entry, and the message key.
     m_customerWriting.place(this, m_cubit, c, r, s.readOnly, pieces, m_actions);
+
+    // Where the case's unit has been, by its serial number.
+    if (serviceOrderCaseOffersUnitHistory(m_cubit, m_unitActions))
+        pieces.options.append(GlobalButtonOptionsItem{
+            AppLocalizations::current().serviceOrderCaseUnitHistory(), [self = QPointer<ServiceOrderCaseDialog>(this)] {
+                if (self)
+                    spawn(onOpenServiceOrderCaseUnitHistory(self, self->m_cubit, self->m_unitActions),
+                          QStringLiteral("service order unit history"));
+            }});
 
     // The case's details dialog.
     pieces.options.append(GlobalButtonOptionsItem{AppLocalizations::current().details(),

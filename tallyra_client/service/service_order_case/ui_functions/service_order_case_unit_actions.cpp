@@ -172,6 +172,12 @@ QCoro::Task<std::optional<QString>> caseStandardProductPick(QWidget* context,
 
 } // namespace
 
+ServiceOrderCaseSerialHistoryOpen& serviceOrderCaseSerialHistoryOpener()
+{
+    static ServiceOrderCaseSerialHistoryOpen opener;
+    return opener;
+}
+
 ServiceOrderCaseUnitDialogs ServiceOrderCaseUnitDialogs::standard()
 {
     ServiceOrderCaseUnitDialogs dialogs;
@@ -189,6 +195,7 @@ ServiceOrderCaseUnitDialogs ServiceOrderCaseUnitDialogs::standard()
     dialogs.productInfo = [](QWidget* context, const QString& productUid) {
         FeatureDialogOpeners::instance().productInfo(context, productUid);
     };
+    dialogs.serialHistory = serviceOrderCaseSerialHistoryOpener();
     return dialogs;
 }
 

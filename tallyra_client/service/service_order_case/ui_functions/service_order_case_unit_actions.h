@@ -32,6 +32,9 @@ using ServiceOrderCaseProductPick =
 using ServiceOrderCaseSerialHistoryOpen =
     std::function<QCoro::Task<bool>(QWidget* context, QString serial, std::optional<SerialTimelineProduct> product)>;
 
+// The serial history dialog lives in the back office; the app registers it here.
+ServiceOrderCaseSerialHistoryOpen& serviceOrderCaseSerialHistoryOpener();
+
 // The dialogs the actions open; tests put their own in.
 struct ServiceOrderCaseUnitDialogs {
     std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)> selectCustomer;
@@ -43,8 +46,8 @@ struct ServiceOrderCaseUnitDialogs {
     // Not given: the unit's history is not offered.
     ServiceOrderCaseSerialHistoryOpen serialHistory;
 
-    // The registered customer search and product information, the confirmation dialog and the
-    // store product search with the service filter.
+    // The registered customer search, product information and serial history, the confirmation
+    // dialog and the store product search with the service filter.
     static ServiceOrderCaseUnitDialogs standard();
 };
 
