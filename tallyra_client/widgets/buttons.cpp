@@ -464,7 +464,11 @@ void GlobalButton::restyle()
     case GlobalButtonKind::outline:
         fg = m_options.destructive ? red : c.outlineButtonForeground();
         bg = c.white;
+        // A thin line at half the foreground's strength; none while disabled.
         border = fg;
+        border.setAlphaF(border.alphaF() * 0.5f);
+        if (m_options.disabled)
+            border = Qt::transparent;
         break;
     case GlobalButtonKind::text:
         fg = m_options.foregroundColor ? *m_options.foregroundColor : m_options.destructive ? red : c.primary;

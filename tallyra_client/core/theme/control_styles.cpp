@@ -274,18 +274,41 @@ void iconGlyphFont(QWidget* widget)
     widget->setFont(f);
 }
 
+namespace {
+
+// The foreground laid over the background at the given opacity, as one colour.
+QColor buttonOverlay(const QColor& background, const QColor& foreground, double opacity)
+{
+    const double a = opacity * foreground.alphaF();
+    const double under = background.alphaF() * (1 - a);
+    const double alpha = a + under;
+    if (alpha <= 0)
+        return Qt::transparent;
+    auto mix = [&](double f, double b) { return (f * a + b * under) / alpha; };
+    return QColor::fromRgbF(float(mix(foreground.redF(), background.redF())),
+                            float(mix(foreground.greenF(), background.greenF())),
+                            float(mix(foreground.blueF(), background.blueF())), float(alpha));
+}
+
+} // namespace
+
 void button(QPushButton* button, const ButtonColors& colors, int padding, bool leftAligned)
 {
     const ColorTheme& c = palette();
+    // Hovered: the foreground at 8 % over the background; pressed: at 24 %. A disabled button has neither.
     setOwnStyleSheet(button,
                      QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
                                     " padding: 0 %8px; font-weight: 600; outline: none; %7 }"
                                     "QPushButton:focus { border: 2px solid %4; }"
+                                    "QPushButton:hover { background: %9; }"
+                                    "QPushButton:pressed { background: %10; }"
                                     "QPushButton:disabled { color: %5; background: %6; }")
                          .arg(withAlpha(colors.foreground), withAlpha(colors.background), withAlpha(colors.border),
                               opaque(c.focusedBorder()), withAlpha(c.textDisabled), withAlpha(softShade()),
                               leftAligned ? QStringLiteral("text-align: left;") : QString())
-                         .arg(padding));
+                         .arg(padding)
+                         .arg(withAlpha(buttonOverlay(colors.background, colors.foreground, 0.08)),
+                              withAlpha(buttonOverlay(colors.background, colors.foreground, 0.24))));
 }
 
 void buttonContent(QLabel* label, const QColor& color)

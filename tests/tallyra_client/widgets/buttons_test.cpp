@@ -26,6 +26,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/popover.h"
+#include "widgets/working_indicator.h"
 
 using namespace tallyra;
 
@@ -100,6 +101,46 @@ TEST_F(ButtonsTest, APaintOfAButtonThatHidesItsOwnTextAsksForNoOtherPaintNorLayo
         EXPECT_EQ(button->text(), QStringLiteral("Save"));
         delete button;
     }
+}
+
+TEST_F(ButtonsTest, AWorkingButtonKeepsItsSizeShowsOnlyTheSpinnerAndIgnoresPresses)
+{
+    int presses = 0;
+    const QList<GlobalButtonKind> kinds = {GlobalButtonKind::primary, GlobalButtonKind::secondary,
+                                           GlobalButtonKind::outline};
+    QList<std::pair<GlobalButton*, GlobalButton*>> pairs;
+    for (GlobalButtonKind kind : kinds) {
+        ButtonOptions busy{.working = true, .shortcut = ShortcutsHelper::defined().submit};
+        auto* idle = new GlobalButton(kind, QStringLiteral("Send receipt"), [&] { ++presses; },
+                                      {.shortcut = ShortcutsHelper::defined().submit});
+        auto* working = new GlobalButton(
+            kind, QStringLiteral("Send receipt"), [&] { ++presses; }, busy);
+        column->addWidget(idle);
+        column->addWidget(working);
+        pairs.append(std::make_pair(idle, working));
+    }
+    auto* options = new GlobalButtonOptions(QStringLiteral("More"), {GlobalButtonOptionsItem::scan([&] { ++presses; })},
+                                            Qt::BottomEdge, {.working = true});
+    column->addWidget(options);
+    show();
+    for (const auto& [idle, working] : pairs) {
+        EXPECT_EQ(working->size(), idle->size()) << "the size is kept";
+        auto* spinner = working->findChild<GlobalWorkingIndicatorWidget*>();
+        ASSERT_NE(spinner, nullptr);
+        EXPECT_TRUE(spinner->isVisible());
+        auto* hint = working->findChild<QLabel*>(QStringLiteral("buttonShortcutHint"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_FALSE(hint->isVisible()) << "only the spinner shows";
+        QTest::mouseClick(working, Qt::LeftButton);
+        working->setFocus();
+        test::tap(Qt::Key_Return);
+    }
+    QTest::mouseClick(options, Qt::LeftButton);
+    EXPECT_EQ(top(), nullptr) << "a working options button opens no menu";
+    EXPECT_EQ(presses, 0);
+    pairs.first().first->setFocus();
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(presses, 1) << "the idle one presses";
 }
 
 TEST_F(ButtonsTest, ADisabledButPressableSecondaryCallsOnlyItsOwnCallback)
@@ -340,6 +381,80 @@ TEST_F(ButtonsTest, APopoverCompletesWithTheContentsValueOrNoneAndTakesTheOpener
     auto dismissed = GlobalPopover::show(anchor, [](GlobalPopover*) { return new QLabel(QStringLiteral("x")); });
     QTest::mouseClick(top(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_FALSE(test::runTask(std::move(dismissed)).has_value());
+}
+
+// The foreground laid over an opaque background at the given opacity.
+QColor buttonsTestBlend(const QColor& under, const QColor& over, double opacity)
+{
+    auto mix = [&](int o, int u) { return int(std::lround(o * opacity + u * (1 - opacity))); };
+    return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()), mix(over.blue(), under.blue()));
+}
+
+bool buttonsTestNear(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+        && std::abs(a.blue() - b.blue()) <= 3;
+}
+
+TEST_F(ButtonsTest, HoverAndPressLayTheForegroundOverTheButtonAndAnOutlineIsThinAndGoneWhenDisabled)
+{
+    const auto& c = ThemeManager::instance().palette();
+    struct Case {
+        const char* name;
+        GlobalButtonKind kind;
+        QColor fg, bg;
+    };
+    const Case cases[] = {
+        {"primary", GlobalButtonKind::primary, c.primaryButtonForeground(), c.primary},
+        {"secondary", GlobalButtonKind::secondary, c.primary, c.secondaryButtonBackground()},
+        {"outline", GlobalButtonKind::outline, c.outlineButtonForeground(), c.white},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QWidget page;
+        page.resize(300, 120);
+        auto* layout = new QVBoxLayout(&page);
+        auto* button = new GlobalButton(k.kind, QStringLiteral("Print"), [] {}, {.fixedWidth = 200});
+        layout->addWidget(button);
+        layout->addStretch();
+        test::showActive(&page);
+        QTest::mouseMove(&page, QPoint(290, 110));
+        tallyra::test::settle();
+        // Inside the border, above the label.
+        const QPoint inside(20, 4);
+        const QImage resting = button->grab().toImage();
+        EXPECT_TRUE(buttonsTestNear(resting.pixelColor(inside), k.bg))
+            << resting.pixelColor(inside).name().toStdString();
+        QTest::mouseMove(button, button->rect().center());
+        tallyra::test::settle();
+        ASSERT_TRUE(button->underMouse());
+        const QImage hovered = button->grab().toImage();
+        const QColor hover = buttonsTestBlend(k.bg, k.fg, 0.08);
+        EXPECT_TRUE(buttonsTestNear(hovered.pixelColor(inside), hover))
+            << hovered.pixelColor(inside).name().toStdString() << " for " << hover.name().toStdString();
+        QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+        tallyra::test::settle();
+        const QImage pressed = button->grab().toImage();
+        const QColor press = buttonsTestBlend(k.bg, k.fg, 0.24);
+        EXPECT_TRUE(buttonsTestNear(pressed.pixelColor(inside), press))
+            << pressed.pixelColor(inside).name().toStdString() << " for " << press.name().toStdString();
+        QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+        tallyra::test::settle();
+        if (k.kind != GlobalButtonKind::outline)
+            continue;
+        // The outline: the foreground at half strength over the white surface, unfocused.
+        QTest::mouseMove(&page, QPoint(290, 110));
+        page.setFocus();
+        tallyra::test::settle();
+        const QPoint edge(button->width() / 2, 0);
+        const QImage thin = button->grab().toImage();
+        EXPECT_TRUE(buttonsTestNear(thin.pixelColor(edge), buttonsTestBlend(c.white, k.fg, 0.5)))
+            << thin.pixelColor(edge).name().toStdString();
+        button->setButtonDisabled(true);
+        tallyra::test::settle();
+        const QImage off = button->grab().toImage();
+        EXPECT_EQ(off.pixelColor(edge).name(), off.pixelColor(inside).name()) << "no border while disabled";
+    }
 }
 
 TEST_F(ButtonsTest, AButtonFocusedByTabShowsTheFocusRingAndNothingInsideIt)
