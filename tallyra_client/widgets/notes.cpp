@@ -24,11 +24,8 @@ namespace tallyra {
 namespace {
 
 constexpr char32_t kNoteGlyph = 0xF1FC;
-constexpr char32_t kEditGlyph = 0xE3C9;
+constexpr char32_t kEditGlyph = ViewGlyph::edit;
 constexpr int kNoteMaxLines = 5;
-
-// The edit sign of the buttons (a text glyph, as the buttons draw their icons).
-QString editGlyphText() { return QStringLiteral("✎"); }
 
 } // namespace
 
@@ -61,7 +58,7 @@ GlobalEditableNoteWidget::GlobalEditableNoteWidget(GlobalEditableNoteOptions opt
     if (m_options.onEdit) {
         m_edit = new GlobalButton(
             GlobalButtonKind::text, noteButtonLabel(m_options.note, m_options.internal), m_options.onEdit,
-            {.icon = editGlyphText(), .foregroundColor = ThemeManager::instance().palette().outlineButtonForeground()});
+            {.symbol = kEditGlyph, .foregroundColor = ThemeManager::instance().palette().outlineButtonForeground()});
         m_edit->setObjectName(QStringLiteral("globalEditableNoteEdit"));
     }
     if (m_options.note.isEmpty()) {

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -17,6 +19,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/notes.h"
+#include "widgets/symbol_icon_view.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -62,10 +65,16 @@ TEST_F(NoteViewsTest, AnEmptyNoteIsItsEditButtonOrNothing)
     ASSERT_NE(internal->editButton(), nullptr);
     EXPECT_EQ(internal->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1) << "the button alone";
     EXPECT_EQ(internal->noteText(), nullptr);
-    EXPECT_TRUE(internal->editButton()->text().endsWith(QStringLiteral(" Internal note")))
-        << internal->editButton()->text().toStdString();
-    EXPECT_TRUE(visible->editButton()->text().endsWith(QStringLiteral(" Visible note")))
-        << visible->editButton()->text().toStdString();
+    EXPECT_EQ(internal->editButton()->text(), QStringLiteral("Internal note"));
+    EXPECT_EQ(visible->editButton()->text(), QStringLiteral("Visible note"));
+    // The outlined edit symbol before the label, in the outline buttons' colour.
+    for (GlobalEditableNoteWidget* note : {internal, visible}) {
+        auto* symbol = note->editButton()->findChild<SymbolIconView*>(QStringLiteral("buttonSymbol"));
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_EQ(symbol->codePoint(), ViewGlyph::edit);
+        EXPECT_FALSE(symbol->isRounded());
+        EXPECT_EQ(symbol->color(), ThemeManager::instance().palette().outlineButtonForeground());
+    }
     EXPECT_EQ(bare->editButton(), nullptr);
     EXPECT_EQ(bare->size(), QSize(0, 0));
     QTest::mouseClick(internal->editButton(), Qt::LeftButton);
@@ -84,8 +93,7 @@ TEST_F(NoteViewsTest, ANoteCardShowsOneToFiveLinesSelectableWithItsTitle)
     show();
     EXPECT_EQ(seven->shownLineCount(), 5);
     EXPECT_EQ(one->shownLineCount(), 1);
-    EXPECT_TRUE(seven->editButton()->text().endsWith(QStringLiteral(" Edit")))
-        << seven->editButton()->text().toStdString();
+    EXPECT_EQ(seven->editButton()->text(), QStringLiteral("Edit"));
     EXPECT_EQ(one->noteText()->toPlainText(), QStringLiteral("<b>Gate code</b> 1234")) << "plain text";
     EXPECT_EQ(seven->titleLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(GlobalEditableNoteWidget::borderColor(true), QColor::fromRgba(0xFF9B7200));
