@@ -150,6 +150,7 @@ GlobalDateFieldWidget::GlobalDateFieldWidget(GlobalDateFieldOptions options, QWi
         o.initialText = hasDate ? m_valueText.mid(start, maxLength) : QString();
         o.inputFormatters.push_back(std::make_shared<DatePartFormatter>(maxLength));
         o.required = m_options.isRequired;
+        o.textInputAction = TextInputAction::next;
         o.leftTraversal = true;
         o.rightTraversal = true;
         o.collapsed = true;
@@ -169,6 +170,8 @@ GlobalDateFieldWidget::GlobalDateFieldWidget(GlobalDateFieldOptions options, QWi
         o.initialText = hasDate ? m_valueText.mid(kDayStart, 2) : QString();
         o.inputFormatters.push_back(std::make_shared<DatePartFormatter>(2));
         o.required = m_options.isRequired;
+        // Enter moves on from the day, as a full day does.
+        o.textInputAction = TextInputAction::next;
         o.leftTraversal = true;
         o.rightTraversal = true;
         o.collapsed = true;

@@ -196,8 +196,27 @@ TEST_F(DateFieldTest, OneDayDigitStaysAndShortYearsTakeTheCurrentCentury)
     EXPECT_EQ(submitted, (QList<std::optional<QDate>>{QDate(2024, 11, 7)}));
     EXPECT_EQ(field->yearPart()->text(), QStringLiteral("2024"));
     EXPECT_EQ(changes.last(), std::optional<QDate>(QDate(2024, 11, 7))) << "the completion reports nothing more";
+    EXPECT_EQ(focused(), after) << "Enter in the year submits and moves on";
+    field->dayPart()->editor()->setFocus();
+    QTest::mouseClick(field->yearPart()->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(focused(), field->yearPart()->editor());
     test::tap(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(submitted.size(), 2) << "the numpad Enter submits as well";
+}
+
+// The day and the month move on with Enter, also before they are full.
+TEST_F(DateFieldTest, EnterInAPartMovesOnToTheNextPart)
+{
+    place({});
+    field->dayPart()->editor()->setFocus();
+    typeDateKeys(QStringLiteral("7"));
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(focused(), field->monthPart()->editor()) << "from the day";
+    typeDateKeys(QStringLiteral("3"));
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(focused(), field->yearPart()->editor()) << "from the month";
+    EXPECT_EQ(field->valueText(), QStringLiteral("07.03.    "));
+    EXPECT_TRUE(submitted.isEmpty()) << "only the year submits";
 }
 
 TEST_F(DateFieldTest, ADateThatDoesNotExistIsInvalidAndNoDate)
