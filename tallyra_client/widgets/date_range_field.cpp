@@ -185,6 +185,7 @@ GlobalDateFormFieldWidget::GlobalDateFormFieldWidget(GlobalDateFormFieldOptions 
     o.hint = datePattern().toLower();
     o.initialText = m_selected ? QLocale(currentLocale()).toString(*m_selected, datePattern()) : QString();
     o.suffixIcon = m_days;
+    o.textStyle = m_options.style;
     o.validator = [this](const QString& text) { return validateDate(text); };
     o.onChanged = [this](const QString& text) { onEdited(text); };
     o.onSubmitted = [this](const QString& text) { onSubmitted(text); };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/theme/text_theme.h"
 #include "core/time/date_utils.h"
 
 class QLabel;
@@ -74,6 +75,8 @@ struct GlobalDateFormFieldOptions {
     QString formatErrorText{};
     QString rangeErrorText{};
     QString label{};
+    // The text's style in place of the field's own.
+    std::optional<TextStyle> style{};
     bool autofocus = false;
     std::function<void(const QDate&)> onDateSubmitted{};
 };

@@ -169,6 +169,19 @@ TEST(GlobalDateFormFieldWidget, TheDaysAreWrittenAsEachLanguageWritesThem)
     LocalizationScope::instance().setAppLanguageCode(before);
 }
 
+TEST(GlobalDateFormFieldWidget, TheTextTakesTheCallersStyle)
+{
+    const TextStyle bold = ThemeManager::instance().theme().textTheme.titleLarge.withWeight(700).withColor(QColor());
+    GlobalDateFormFieldWidget plain({.initialDate = QDate(2026, 3, 1)});
+    GlobalDateFormFieldWidget styled({.initialDate = QDate(2026, 3, 1), .style = bold});
+    styled.textField()->lineEdit()->ensurePolished();
+    plain.textField()->lineEdit()->ensurePolished();
+    const QFont font = styled.textField()->lineEdit()->font();
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    EXPECT_EQ(font.pixelSize(), qRound(bold.fontSize));
+    EXPECT_NE(plain.textField()->lineEdit()->font().weight(), QFont::Bold);
+}
+
 TEST(GlobalDateFormFieldWidget, AutofocusSelectsTheTextOnceAndAFourDigitYearIsRead)
 {
     ScopedVirtualClock clock;
