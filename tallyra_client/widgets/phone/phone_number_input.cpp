@@ -239,8 +239,12 @@ GlobalPhoneNumberInputWidget::GlobalPhoneNumberInputWidget(GlobalPhoneNumberInpu
     LineEditFormatting::attach(m_editor, {std::make_shared<PhoneTextFormatter>()});
     connect(m_editor, &QLineEdit::textEdited, this, &GlobalPhoneNumberInputWidget::onEdited);
     connect(m_editor, &QLineEdit::returnPressed, this, [this] {
+        QPointer<GlobalPhoneNumberInputWidget> self(this);
         if (m_options.onSubmitted)
             m_options.onSubmitted();
+        // The callback may have closed the form or moved the focus itself.
+        if (self && m_options.textInputAction == TextInputAction::next && m_editor->hasFocus())
+            moveFocusInOrder(m_editor, true);
     });
     row->addWidget(m_editor, 1);
     setFocusProxy(m_editor);

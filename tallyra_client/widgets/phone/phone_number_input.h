@@ -11,6 +11,7 @@
 #include "core/ui/focus_node.h"
 #include "widgets/form_scope.h"
 #include "widgets/phone/phone_numbers.h"
+#include "widgets/text_field.h"
 
 class QLabel;
 class QLineEdit;
@@ -30,6 +31,8 @@ struct GlobalPhoneNumberInputOptions {
     QString labelText{};
     QString hintText{};
     bool autofocus = false;
+    // With next, Enter moves on to the next field once the number is submitted.
+    TextInputAction textInputAction = TextInputAction::none;
     std::function<void()> onSubmitted{};
     bool required = false;
     bool enabled = true;

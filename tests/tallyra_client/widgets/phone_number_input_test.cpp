@@ -171,6 +171,23 @@ TEST_F(PhoneNumberInputTest, ArrowsLeaveOnlyAnEmptyField)
     EXPECT_EQ(QApplication::focusWidget(), field->numberEditor());
 }
 
+TEST_F(PhoneNumberInputTest, EnterSubmitsAndWithNextMovesOn)
+{
+    for (const bool next : {false, true}) {
+        SCOPED_TRACE(next);
+        delete window.layout();
+        qDeleteAll(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        int submitted = 0;
+        place({.countryCode = QStringLiteral("NO"),
+               .textInputAction = next ? TextInputAction::next : TextInputAction::none,
+               .onSubmitted = [&] { ++submitted; }});
+        typePhoneKeys("91234567");
+        test::tap(Qt::Key_Return);
+        EXPECT_EQ(submitted, 1);
+        EXPECT_EQ(QApplication::focusWidget(), next ? static_cast<QWidget*>(right) : field->numberEditor());
+    }
+}
+
 TEST_F(PhoneNumberInputTest, AReplacedOwnersHandleIsLetGoNotFreed)
 {
     place({.countryCode = QStringLiteral("NO")});
