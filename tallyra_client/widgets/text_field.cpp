@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextBlock>
@@ -415,6 +416,20 @@ bool GlobalTextFieldWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == editor() && event->type() == QEvent::MouseButtonRelease && m_options.onTap)
         m_options.onTap();
+    // A read-only line without select-all cannot be selected with the mouse: no dragging, no
+    // double or triple click, no Shift+click; a click still places the caret.
+    if (m_line && watched == m_line && m_options.readOnly && !m_options.selectAllOnFocus) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonDblClick)
+            return true;
+        if (type == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton)
+            return true;
+        if (type == QEvent::MouseButtonPress
+            && (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ShiftModifier)) {
+            m_line->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
+    }
     if (watched == editor() && event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         m_tabbedIn =

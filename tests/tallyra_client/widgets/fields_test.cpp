@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -187,6 +188,47 @@ TEST_F(FieldsTest, AutofocusSelectsAllAndReadOnlyNotesCannotBeSelected)
     EXPECT_EQ(focused(), field->editor());
     EXPECT_EQ(field->lineEdit()->selectedText(), QStringLiteral("1 250,00"));
     EXPECT_FALSE(readOnly->plainTextEdit()->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+// A one-line read-only field (a note cell) selects nothing by mouse; with select-all it does.
+TEST_F(FieldsTest, AReadOnlyLineCannotBeSelectedWithTheMouse)
+{
+    auto* readOnly =
+        new GlobalTextFieldWidget({.readOnly = true, .initialText = QStringLiteral("Ring the bell twice")});
+    auto* selectable = new GlobalTextFieldWidget(
+        {.readOnly = true, .initialText = QStringLiteral("Ring the bell twice"), .selectAllOnFocus = true});
+    auto* editable = new GlobalTextFieldWidget({.initialText = QStringLiteral("Ring the bell twice")});
+    column->addWidget(readOnly);
+    column->addWidget(selectable);
+    column->addWidget(editable);
+    show();
+    for (GlobalTextFieldWidget* f : {readOnly, selectable, editable}) {
+        QLineEdit* line = f->lineEdit();
+        const QPoint from(6, line->height() / 2), to(line->width() - 6, line->height() / 2);
+        QTest::mousePress(line, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), line->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &move);
+        QTest::mouseRelease(line, Qt::LeftButton, {}, to);
+        const QString dragged = line->selectedText();
+        line->deselect();
+        QTest::mouseDClick(line, Qt::LeftButton, {}, from);
+        const QString doubled = line->selectedText();
+        line->deselect();
+        QTest::mouseClick(line, Qt::LeftButton, {}, from);
+        QTest::mouseClick(line, Qt::LeftButton, Qt::ShiftModifier, to);
+        const QString shifted = line->selectedText();
+        if (f == readOnly) {
+            EXPECT_EQ(dragged, QString());
+            EXPECT_EQ(doubled, QString());
+            EXPECT_EQ(shifted, QString());
+            EXPECT_EQ(focused(), line) << "a click still focuses it";
+        } else {
+            EXPECT_FALSE(dragged.isEmpty()) << (f == selectable ? "select-all on focus" : "editable");
+            EXPECT_FALSE(doubled.isEmpty());
+            EXPECT_FALSE(shifted.isEmpty());
+        }
+    }
 }
 
 TEST_F(FieldsTest, SearchFieldClearsAndArrowRightReachesTheClearButton)
