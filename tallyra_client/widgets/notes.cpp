@@ -12,6 +12,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/input_decoration_border.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
@@ -218,8 +219,10 @@ GlobalListItemTextDialogFieldWidget::GlobalListItemTextDialogFieldWidget(QString
         openNoteDialog();
         return KeyResult::handled;
     };
+    // No line around the cell at rest; the focused border shows as usual.
     auto* handler = new GlobalKeyboardHandlerWidget(
-        keys, new GlobalKeyboardTraversalWidget({.mode = KeyboardTraversalModeENUM::direction}, m_field));
+        keys, new GlobalKeyboardTraversalWidget({.mode = KeyboardTraversalModeENUM::direction},
+                                                new DisableInputDecorationBorder(true, m_field)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(handler);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -143,6 +144,19 @@ TEST_F(NoteViewsTest, TheNoteCellShowsOneLineAndReportsOnlyAChangedText)
     show();
     EXPECT_EQ(cell->shownText(), QStringLiteral("Call first Gate 1234"));
     test::screenshot(&window, QStringLiteral("note_cell"));
+    // At rest the cell's box has no visible line: its edge is its fill; focused, the border shows.
+    auto* box = cell->findChild<QWidget*>(QStringLiteral("tallyraFieldBox"));
+    ASSERT_NE(box, nullptr);
+    const QColor fill = ThemeManager::instance().palette().inputFieldBackground();
+    const QImage resting = box->grab().toImage();
+    EXPECT_EQ(resting.pixelColor(box->width() / 2, 0).name(), fill.name()) << "no line at rest";
+    cell->field()->editor()->setFocus();
+    test::pumpEvents(3);
+    const QImage focusedBox = box->grab().toImage();
+    EXPECT_NE(focusedBox.pixelColor(box->width() / 2, 0).name(), fill.name()) << "the focused border";
+    test::screenshot(&window, QStringLiteral("note_cell_focused"));
+    before->setFocus();
+    test::pumpEvents(3);
 
     // Dismissed, then confirmed unchanged: nothing changes.
     cell->field()->editor()->setFocus();
