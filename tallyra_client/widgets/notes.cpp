@@ -221,8 +221,9 @@ GlobalListItemTextDialogFieldWidget::GlobalListItemTextDialogFieldWidget(QString
     };
     // No line around the cell at rest; the focused border shows as usual.
     auto* handler = new GlobalKeyboardHandlerWidget(
-        keys, new GlobalKeyboardTraversalWidget({.mode = KeyboardTraversalModeENUM::direction},
-                                                new DisableInputDecorationBorder(true, m_field)));
+        keys,
+        new GlobalKeyboardTraversalWidget({.mode = KeyboardTraversalModeENUM::direction},
+                                          new DisableInputDecorationBorder(true, m_field)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(handler);

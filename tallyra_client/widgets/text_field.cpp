@@ -424,8 +424,7 @@ bool GlobalTextFieldWidget::eventFilter(QObject* watched, QEvent* event)
             return true;
         if (type == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton)
             return true;
-        if (type == QEvent::MouseButtonPress
-            && (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ShiftModifier)) {
+        if (type == QEvent::MouseButtonPress && (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ShiftModifier)) {
             m_line->setFocus(Qt::MouseFocusReason);
             return true;
         }
