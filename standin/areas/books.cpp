@@ -277,7 +277,7 @@ void books::handOut(StandinStore& store, OrderResponseSchema& order, OrderItemRe
                               {"entry",
                                Json{{"occurredAt", at},
                                     {"kind", "SOLD"},
-                                    {"title", "Sold"},
+                                    {"title", "Solgt"},
                                     {"store", {{"storeUid", order.storeUid.toStdString()},
                                                {"name", order.storeName.toStdString()}}},
                                     {"product",

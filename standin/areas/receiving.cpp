@@ -237,7 +237,7 @@ void book(Call& call, const Json& b, const Json& receivement)
              {"entry",
               Json{{"occurredAt", at},
                    {"kind", "STOCK_RECEIVED"},
-                   {"title", "Received into stock"},
+                   {"title", "Mottatt på lager"},
                    {"store", store},
                    {"product",
                     Json{{"productUid", b["productUid"]}, {"name", b["productName"]}, {"sku", b["productSku"]}}},
