@@ -35,7 +35,7 @@ namespace tallyra {
 
 namespace {
 
-constexpr char32_t kSerialHistoryScanGlyph = 0xE4C6;
+constexpr char32_t kSerialHistoryScanGlyph = 0xF206;
 constexpr int kSerialHistoryFocusDelayMs = 20;
 const QString kSerialHistoryLog = QStringLiteral("SerialHistoryDialog");
 const QString kSerialHistoryEmptyMark = QStringLiteral("—");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
 
@@ -10,6 +11,7 @@
 #include "backoffice/report/widgets/report_filters.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "data/models/device_info.h"
 #include "features/list_search_page/list_search_page_layout.h"
@@ -28,6 +30,7 @@
 #include "widgets/dropdown_button.h"
 #include "widgets/list_tiles.h"
 #include "widgets/loading_overlay.h"
+#include "widgets/symbol_icon_view.h"
 #include "widgets/table/table.h"
 #include "widgets/text_field.h"
 #include "widgets/transitions.h"
@@ -117,6 +120,13 @@ TEST_F(HistoryReportViews, ThePromptThenAHistoryPageWithTheSearchRowsArrows)
     ASSERT_TRUE(view);
     ASSERT_TRUE(view->prompt());
     EXPECT_TRUE(historyFocusInside(view->serialField())) << "the serial field has the focus";
+    // The prompt's QR-code scanner is a glyph the symbols font has (else it draws a box).
+    const QList<SymbolIconView*> icons = view->prompt()->findChildren<SymbolIconView*>();
+    ASSERT_EQ(icons.size(), 1);
+    EXPECT_EQ(icons.front()->codePoint(), char32_t(0xF206));
+    const std::optional<QFont> symbols = symbolIconFont(24);
+    ASSERT_TRUE(symbols);
+    EXPECT_TRUE(QFontMetrics(*symbols).inFontUcs4(icons.front()->codePoint()));
     test::screenshot(window.findChild<GlobalDialog*>("serialHistoryDialog"), "serial_history_prompt");
 
     // Arrows along the search row.
