@@ -123,7 +123,12 @@ TEST_F(ServiceShipmentCreateEndToEnd, TheOnlyOtherStoreIsOfferedAndCtrlEnterMake
     ASSERT_TRUE(view->picker()->list()->isAncestorOf(QApplication::focusWidget())) << "the list takes the focus";
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return view->picker() && view->picker()->list()->isMenuOpen(); }));
-    test::pumpEvents(150);
+    // The menu's search field takes the focus a moment after the menu opens; typed before, the
+    // text would go elsewhere.
+    ASSERT_TRUE(test::pumpUntil([&] {
+        DropdownMenuWidget* menu = view->picker() ? view->picker()->list()->menu() : nullptr;
+        return menu && menu->searchField() && menu->searchField()->hasFocus();
+    }, 5000));
     test::typeText("Bryg");
     test::pumpEvents(50);
     test::tap(Qt::Key_Return);
