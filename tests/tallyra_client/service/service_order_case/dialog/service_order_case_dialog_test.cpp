@@ -430,6 +430,58 @@ TEST(ServiceOrderCaseShortcuts, TheTableBindsEachKeyByItsCondition)
 
 namespace service_order_case_dialog_tests {
 
+TEST_F(ServiceOrderCaseDialogTest, TheOptionsOfferTheUnitsHistoryByItsSerialThroughTheRegisteredDialog)
+{
+    const QString label = AppLocalizations::current().serviceOrderCaseUnitHistory();
+    const auto labels = [](ServiceOrderCaseDialog* dialog) {
+        QStringList out;
+        if (auto* options = dialog->caseView()->optionsButton())
+            for (const GlobalButtonOptionsItem& item : options->entries())
+                out.append(item.label);
+        return out;
+    };
+    QStringList asked;
+    ServiceOrderCaseSerialHistoryOpen& opener = serviceOrderCaseSerialHistoryOpener();
+    // The registered dialog comes back whatever the test's end.
+    struct Restore {
+        ServiceOrderCaseSerialHistoryOpen& slot;
+        ServiceOrderCaseSerialHistoryOpen kept;
+        ~Restore() { slot = kept; }
+    } restore{opener, opener};
+    opener = [&asked](QWidget*, QString serial, std::optional<SerialTimelineProduct>) -> QCoro::Task<bool> {
+        asked.append(serial);
+        co_return false;
+    };
+    // A case without a serial answer offers no history.
+    {
+        Opened plain;
+        ServiceOrderCaseDialog* dialog = openLoaded(plain, "ownReady");
+        EXPECT_FALSE(labels(dialog).contains(label));
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return plain.done; }));
+    }
+    api::Json withSerial = loadWireFixture("service_order_case", "case_dialog.json").at("ownReady");
+    withSerial["formValues"].push_back({{"serviceFormFieldUid", "field-serial"}, {"fieldKey", "serial"},
+                                        {"label", "Frame number"}, {"fieldType", "TEXT"},
+                                        {"systemKind", "SERIAL_NUMBER"}, {"sensitive", false},
+                                        {"value", "  WTU-4411  "}, {"values", api::Json::array()},
+                                        {"redacted", false}});
+    client->script("GET", kCases + caseUid("ownReady"), 200, QByteArray::fromStdString(withSerial.dump()));
+    Opened out;
+    ServiceOrderCaseDialog* dialog = open(out, caseUid("ownReady"));
+    ASSERT_TRUE(pumpUntil([&] { return dialog->caseView() != nullptr; }));
+    pumpEvents(30);
+    const QStringList entries = labels(dialog);
+    ASSERT_TRUE(entries.contains(label)) << entries.join(", ").toStdString();
+    for (const GlobalButtonOptionsItem& item : dialog->caseView()->optionsButton()->entries())
+        if (item.label == label)
+            item.onPressed();
+    EXPECT_TRUE(pumpUntil([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("WTU-4411")});
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return out.done; }));
+}
+
 TEST_F(ServiceOrderCaseDialogTest, TheOptionsOfferTheMoveAndASavedMoveClosesTheCaseToReopenIt)
 {
     const QString moveLabel = AppLocalizations::current().serviceOrderMoveStoresTitle();
