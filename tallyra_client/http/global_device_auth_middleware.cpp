@@ -20,6 +20,13 @@ struct DeviceTokenRefused {
 
 QString bearer(const QString& token) { return QStringLiteral("Bearer ") + token; }
 
+// The request is dropped when the middleware went while it waited for a renewal.
+void throwIfDeviceAuthGone(const std::weak_ptr<const bool>& alive, const QUrl& url)
+{
+    if (alive.expired())
+        throw RequestAbortedException(url);
+}
+
 } // namespace
 
 GlobalDeviceAuthHTTPMiddleware::GlobalDeviceAuthHTTPMiddleware(std::shared_ptr<const api::CorePublicApi> publicApi,
@@ -29,7 +36,9 @@ GlobalDeviceAuthHTTPMiddleware::GlobalDeviceAuthHTTPMiddleware(std::shared_ptr<c
 
 QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::interceptRequest(RequestData& request)
 {
+    const std::weak_ptr<const bool> alive = m_alive;
     co_await verifyDeviceTokenValid(request);
+    throwIfDeviceAuthGone(alive, request.url);
     request.headers().set(QStringLiteral("Authorization"), bearer(m_registration().getDeviceToken()));
 }
 
@@ -40,8 +49,10 @@ QCoro::Task<bool> GlobalDeviceAuthHTTPMiddleware::interceptError(RequestData& re
     // The answer asks for a new token even if the stored one looks valid. When another request
     // renewed it since this one was sent, the renewed token is used without renewing again.
     const QString sent = request.headers().valueOr(u"Authorization");
+    const std::weak_ptr<const bool> alive = m_alive;
     if (sent == bearer(m_registration().getDeviceToken()))
         co_await tryRefreshDeviceToken(request);
+    throwIfDeviceAuthGone(alive, request.url);
     request.headers().set(QStringLiteral("Authorization"), bearer(m_registration().getDeviceToken()));
     co_return true;
 }
@@ -50,13 +61,16 @@ QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::verifyDeviceTokenValid(Request
 {
     if (m_registration().isDeviceTokenValid() && !m_renewal.isRunning())
         co_return;
+    const std::weak_ptr<const bool> alive = m_alive;
     co_await tryRefreshDeviceToken(request);
+    throwIfDeviceAuthGone(alive, request.url);
 }
 
 QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::tryRefreshDeviceToken(RequestData& request)
 {
     const QString method = methodName(request.method);
     const QUrl url = request.url;
+    const std::weak_ptr<const bool> alive = m_alive;
     bool refused = false;
     try {
         auto renewal = m_renewal.run([this] { return renewDeviceToken(); });
@@ -64,6 +78,7 @@ QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::tryRefreshDeviceToken(RequestD
     } catch (const DeviceTokenRefused&) {
         refused = true;
     }
+    throwIfDeviceAuthGone(alive, url);
     if (refused)
         throw OnboardingRequiredException(QStringLiteral("Unable to refresh device token"), method, url);
 }
@@ -71,19 +86,22 @@ QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::tryRefreshDeviceToken(RequestD
 QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::renewDeviceToken()
 {
     namedLog(kDeviceTokenLog, QStringLiteral("Refreshing device token..."));
-    RegistrationTokens& registration = m_registration();
+    const std::weak_ptr<const bool> alive = m_alive;
     std::exception_ptr failure;
     try {
         api::DeviceTokenRequestSchema body;
         body.appId = api::ApiConfig::applicationId();
-        body.refreshToken = registration.getDeviceRefreshToken();
+        body.refreshToken = m_registration().getDeviceRefreshToken();
         const auto answer = co_await m_publicApi->requestDeviceToken(body);
+        // The registration is looked up again: the one of before the answer may be gone.
+        if (alive.expired())
+            co_return;
         namedLog(kDeviceTokenLog, QStringLiteral("Device token was successfully refreshed"));
-        co_await registration.saveDeviceToken(answer.token);
+        co_await m_registration().saveDeviceToken(answer.token);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
+    if (!failure || alive.expired())
         co_return;
     if (isNetworkFailureError(failure))
         std::rethrow_exception(failure);

@@ -29,6 +29,9 @@ private:
     std::shared_ptr<const api::CorePublicApi> m_publicApi;
     RegistrationTokensAccess m_registration;
     SingleFlight m_renewal;
+    // Expires with the middleware: a renewal whose answer comes after the client went touches
+    // nothing of it.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 } // namespace tallyra

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/named_log.h"
 #include "core/state/token_refresh_notifier.h"
+#include "http/http_exceptions.h"
 #include "http/http_failures.h"
 #include "http/token_renewal.h"
 
@@ -19,7 +20,11 @@ GlobalUserAuthHTTPMiddleware::GlobalUserAuthHTTPMiddleware(std::shared_ptr<const
 
 QCoro::Task<void> GlobalUserAuthHTTPMiddleware::interceptRequest(RequestData& request)
 {
+    const std::weak_ptr<const bool> alive = m_alive;
     co_await verifyAccessTokenValid();
+    // Dropped when the middleware went while the request waited for a renewal.
+    if (alive.expired())
+        throw RequestAbortedException(request.url);
     request.headers().set(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + m_registration().accessToken());
 }
 
@@ -35,14 +40,17 @@ QCoro::Task<void> GlobalUserAuthHTTPMiddleware::renewAccessToken()
 {
     namedLog(kAccessTokenLog, QStringLiteral("Refreshing access token..."));
     const SignInCredentials user = m_user().signInCredentials();
+    const std::weak_ptr<const bool> alive = m_alive;
     std::exception_ptr failure;
     try {
         const auto answer = co_await m_deviceApi->accountLogin(user.password, user.username);
+        if (alive.expired())
+            co_return;
         co_await m_registration().saveAccessToken(answer.accessToken);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
+    if (!failure || alive.expired())
         co_return;
     if (isNetworkFailureError(failure))
         std::rethrow_exception(failure);

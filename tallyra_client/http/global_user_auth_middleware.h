@@ -28,6 +28,9 @@ private:
     RegistrationTokensAccess m_registration;
     SignedInUserAccess m_user;
     SingleFlight m_renewal;
+    // Expires with the middleware: a renewal whose answer comes after the client went touches
+    // nothing of it.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 } // namespace tallyra

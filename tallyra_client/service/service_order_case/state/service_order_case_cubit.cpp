@@ -286,6 +286,9 @@ ServiceOrderCaseCubit::readInsurer(AsyncData<ServiceOrderCaseInsurer> start, QSt
     auto list = AsyncData<QList<InsuranceCompany>>::guard(
         [this] { return m_service.listAllInsuranceCompanies(m_user.tenantUid); });
     const auto companiesAnswer = co_await std::move(list);
+    // Closed meanwhile (the case dialog went): no further read.
+    if (isClosed())
+        co_return start;
     const QList<InsuranceCompany> companies = companiesAnswer.data.value_or(QList<InsuranceCompany>{});
     bool listed = false;
     for (const InsuranceCompany& company : companies)
