@@ -225,8 +225,18 @@ TEST_F(RmaOrderDialogView, ContinueOffersWhatTheStatusAllowsAndCtrlEnterIsInertW
         if (c.offered.isEmpty()) {
             pumpEvents(150);
             EXPECT_FALSE(find("rmaOrderContinueDialog"));
-            if (QString::fromLatin1(c.status) == u"DECLINED_BY_SUPPLIER")
+            if (QString::fromLatin1(c.status) == u"DECLINED_BY_SUPPLIER") {
+                // A reference wider than its column is cut with an ellipsis; the tooltip holds it whole.
+                QWidget* our = find("rmaOrderInfoOurReference");
+                ASSERT_TRUE(our);
+                auto* text = our->findChild<QLabel*>(QStringLiteral("rmaReferenceText"));
+                ASSERT_TRUE(text);
+                EXPECT_TRUE(text->text().endsWith(QChar(0x2026))) << text->text().toStdString();
+                EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->width());
+                EXPECT_TRUE(text->toolTip().remove(u'\n').remove(u' ').contains(
+                    QStringLiteral("Returnedbytheworkshop")));
                 shoot(QStringLiteral("rma_order_dialog_declined"));
+            }
         } else {
             ASSERT_TRUE(pumpUntil([&] { return find("rmaOrderContinueDialog") != nullptr; }));
             for (int a = 0; a <= int(RMAOrderContinueActionENUM::setAsComplete); ++a)

@@ -14,6 +14,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/copy_views.h"
+#include "widgets/elided_label.h"
 #include "widgets/global_dialog.h"
 #include "widgets/key_values.h"
 #include "widgets/small_views.h"
@@ -95,7 +96,8 @@ QWidget* rmaReferenceValue(const QString& text, const char* name)
     row->setSpacing(4);
     if (!text.isEmpty())
         row->addWidget(new GlobalCopyToClipboardButton(text, true));
-    QLabel* label = rmaBodyLabel(text);
+    // Cut with an ellipsis when the column is narrower than the text.
+    auto* label = new GlobalElidedLabel(text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; });
     label->setObjectName(QStringLiteral("rmaReferenceText"));
     label->setToolTip(splitStringIntoLines(text));
     label->setMinimumWidth(0);
