@@ -116,15 +116,38 @@ public:
     }
 
 protected:
-    // Right of the label: the check mark and a gap of 8 before the suffix, or the suffix and then
-    // the check mark with a gap of 16 when the mark goes at the end.
+    // Right of the label, inside the padding of 16: the check mark, a gap of 8 and the suffix; or,
+    // when the mark goes at the end, the suffix, the padding, the mark and a gap of 16.
+    struct Parts {
+        QRect mark;
+        int labelRight = 0;
+        int suffixX = 0;
+    };
+    Parts parts() const
+    {
+        Parts out;
+        int right = width() - kPadding;
+        if (m_chosen && m_checkmarkAtEnd) {
+            out.mark = QRect(width() - kPadding - kMarkSize, 0, kMarkSize, height());
+            right = out.mark.left() - kPadding;
+        }
+        const int suffixWidth = m_suffix ? m_suffix->sizeHint().width() : 0;
+        out.suffixX = right - suffixWidth;
+        if (m_suffix)
+            right = out.suffixX;
+        if (m_chosen && !m_checkmarkAtEnd) {
+            out.mark = QRect(right - kMarkGap - kMarkSize, 0, kMarkSize, height());
+            right = out.mark.left();
+        }
+        out.labelRight = (m_suffix || (m_chosen && !m_checkmarkAtEnd)) ? right - kMarkGap : right;
+        return out;
+    }
     void resizeEvent(QResizeEvent*) override
     {
         if (!m_suffix)
             return;
         const QSize hint = m_suffix->sizeHint();
-        const int right = width() - 16 - (m_chosen && m_checkmarkAtEnd ? kMarkSize : 0);
-        m_suffix->setGeometry(right - hint.width(), (height() - hint.height()) / 2, hint.width(), hint.height());
+        m_suffix->setGeometry(parts().suffixX, (height() - hint.height()) / 2, hint.width(), hint.height());
     }
     void paintEvent(QPaintEvent*) override
     {
@@ -137,26 +160,17 @@ protected:
             p.setPen(QPen(c.primary, 2));
             p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
-        int right = width() - 16;
-        QRect mark;
+        const Parts at = parts();
         if (m_chosen) {
-            mark = m_checkmarkAtEnd ? QRect(width() - kMarkSize, 0, kMarkSize - 16, height())
-                                    : QRect(right - (kMarkSize - 8), 0, kMarkSize - 8, height());
-            if (!m_checkmarkAtEnd)
-                right -= kMarkSize;
-        }
-        if (m_suffix)
-            right = std::min(right, m_suffix->x()) - 8;
-        if (m_chosen) {
-            if (const auto font = symbolIconFont(20)) {
+            if (const auto font = symbolIconFont(kMarkSize)) {
                 p.setFont(*font);
                 p.setPen(kDropdownCheckGreen);
-                p.drawText(mark, Qt::AlignCenter, QString::fromUcs4(&kDropdownCheckGlyph, 1));
+                p.drawText(at.mark, Qt::AlignCenter, QString::fromUcs4(&kDropdownCheckGlyph, 1));
             }
         }
         p.setFont(font());
         p.setPen(m_muted ? c.textHint : c.textHigh);
-        const QRect area(16, 0, std::max(0, right - 16), height());
+        const QRect area(kPadding, 0, std::max(0, at.labelRight - kPadding), height());
         p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, twoLines(text(), font(), area.width()));
     }
     void enterEvent(QEnterEvent*) override { update(); }
@@ -173,7 +187,9 @@ protected:
     }
 
 private:
-    static constexpr int kMarkSize = 36;
+    static constexpr int kPadding = 16;
+    static constexpr int kMarkSize = 20;
+    static constexpr int kMarkGap = 8;
     QWidget* m_suffix;
     bool m_chosen;
     bool m_checkmarkAtEnd;

@@ -509,3 +509,67 @@ TEST_F(DropdownWindow, TheMultiselectOpensOnTheFirstTickedItemAndReportsInTickin
 }
 
 } // namespace
+
+namespace {
+
+// The columns of a drawn row that hold the check mark's green.
+std::pair<int, int> dropdownGreenColumns(QWidget* row)
+{
+    const QImage image = row->grab().toImage();
+    int first = -1;
+    int last = -1;
+    const qreal ratio = image.devicePixelRatio();
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.green() > 110 && p.green() - p.red() > 60 && p.green() - p.blue() > 40) {
+                const int at = int(x / ratio);
+                if (first < 0)
+                    first = at;
+                last = at;
+                break;
+            }
+        }
+    return {first, last};
+}
+
+} // namespace
+
+// A chosen row draws its check mark beside its suffix, never over it: the mark, a gap of 8 and the
+// suffix; or, with the mark at the end, the suffix and then the mark 16 from the edge.
+TEST_F(DropdownWindow, TheChosenRowsCheckMarkStandsBesideItsSuffix)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd);
+        auto o = textOptions({QStringLiteral("Lager Oslo"), QStringLiteral("Lager Bergen")});
+        o.value = QStringLiteral("Lager Oslo");
+        o.checkmarkAtEnd = atEnd;
+        o.width = 320;
+        o.itemSuffixBuilder = [](const QString&) -> QWidget* {
+            auto* stock = new QLabel(QStringLiteral("12 in stock"));
+            stock->setObjectName(QStringLiteral("dropdownTestRowSuffix"));
+            return stock;
+        };
+        auto* field = place(new GlobalDropDownButtonWidget<QString>(o));
+        openWithKey(field->face());
+        ASSERT_TRUE(field->menu());
+        QWidget* row = field->menu()->row(0);
+        ASSERT_TRUE(row);
+        test::screenshot(row, QStringLiteral("dropdown_chosen_row_mark_%1").arg(atEnd ? "end" : "beside"));
+        auto* suffix = row->findChild<QLabel*>(QStringLiteral("dropdownTestRowSuffix"));
+        ASSERT_TRUE(suffix);
+        const auto [first, last] = dropdownGreenColumns(row);
+        ASSERT_GE(first, 0) << "the mark is drawn";
+        if (atEnd) {
+            EXPECT_GT(first, suffix->geometry().right()) << "the mark comes after the suffix";
+            EXPECT_NEAR(row->width() - 1 - last, 16, 4) << "and keeps a gap of 16 to the edge";
+        } else {
+            EXPECT_LE(last, suffix->x() - 8 + 2) << "the mark keeps a gap of 8 before the suffix";
+            EXPECT_NEAR(row->width() - suffix->geometry().right() - 1, 16, 1) << "the suffix ends at the padding";
+        }
+        test::tap(Qt::Key_Escape);
+        tallyra::test::settle();
+        delete field;
+    }
+}
