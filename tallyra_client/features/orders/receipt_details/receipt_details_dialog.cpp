@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
@@ -256,6 +257,15 @@ void ReceiptDetailsView::rebuildLeft()
 {
     const AppLocalizations& l = AppLocalizations::current();
     const ReceiptDetailsState& s = m_cubit->state();
+    // The EHF section cross-fades when its read shows something else.
+    std::optional<int> shownEhfKind;
+    QPixmap shownEhf;
+    for (OrderInvoiceActionsWidget* actions : std::as_const(m_invoiceActions))
+        if (EhfInvoiceSection* ehf = actions ? actions->ehfSection() : nullptr) {
+            shownEhfKind = ehf->readKind();
+            if (ehf->isVisible())
+                shownEhf = ehf->content()->grab();
+        }
     if (m_left) {
         m_left->hide();
         m_left->deleteLater();
@@ -376,6 +386,10 @@ void ReceiptDetailsView::rebuildLeft()
     m_leftHolder->layout()->addWidget(left);
     // Shown at once, so the column's size counts it before the scroll view sizes its content.
     left->show();
+    if (shownEhfKind && !shownEhf.isNull())
+        for (OrderInvoiceActionsWidget* actions : std::as_const(m_invoiceActions))
+            if (EhfInvoiceSection* ehf = actions->ehfSection(); ehf && ehf->readKind() != *shownEhfKind)
+                ehf->crossFadeFrom(shownEhf);
 }
 
 void ReceiptDetailsView::render()

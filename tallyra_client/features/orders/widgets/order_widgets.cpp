@@ -1,6 +1,8 @@
 #include "features/orders/widgets/order_widgets.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPixmap>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +22,7 @@
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/touch/touch_controls.h"
+#include "widgets/tween.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -91,20 +94,28 @@ EhfInvoiceSection::EhfInvoiceSection(EhfInvoiceSectionArgs args, QWidget* parent
     column->setSpacing(16);
     column->addWidget(styledLabel(l.ehfInvoice(),
                                   [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(700); }));
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("ehfInvoiceContent"));
+    column->addWidget(m_content);
+    column->addStretch(1);
+    auto* content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
     if (args.status.isInProgress() || args.status.isIdle()) {
-        column->addWidget(new GlobalWorkingIndicatorWidget(50), 0, Qt::AlignLeft);
-        column->addStretch(1);
+        m_kind = 0;
+        content->addWidget(new GlobalWorkingIndicatorWidget(50), 0, Qt::AlignLeft);
         return;
     }
     if (args.status.isError()) {
+        m_kind = 1;
         auto* error = styledLabel(
             args.status.error.value_or(QString()), [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; },
             true);
         error->setObjectName(QStringLiteral("ehfInvoiceError"));
-        column->addWidget(error);
-        column->addStretch(1);
+        content->addWidget(error);
         return;
     }
+    m_kind = 2;
     const EhfInvoiceResponse& status = *args.status.data;
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
@@ -163,9 +174,46 @@ EhfInvoiceSection::EhfInvoiceSection(EhfInvoiceSectionArgs args, QWidget* parent
         m_resend->setObjectName(QStringLiteral("ehfInvoiceResend"));
         row->addWidget(m_resend, 0, Qt::AlignTop);
     }
-    column->addLayout(row);
-    column->addStretch(1);
+    content->addLayout(row);
 }
+
+void EhfInvoiceSection::crossFadeFrom(const QPixmap& previous)
+{
+    if (previous.isNull())
+        return;
+    m_fadingOut = new QLabel(this);
+    m_fadingOut->setObjectName(QStringLiteral("ehfInvoiceFadingOut"));
+    m_fadingOut->setPixmap(previous);
+    m_fadingOut->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_fadingOut->setFixedSize(previous.deviceIndependentSize().toSize());
+    auto* outEffect = new QGraphicsOpacityEffect(m_fadingOut);
+    m_fadingOut->setGraphicsEffect(outEffect);
+    auto* inEffect = new QGraphicsOpacityEffect(m_content);
+    inEffect->setOpacity(0);
+    m_content->setGraphicsEffect(inEffect);
+    // The picture lies where the content starts, above it.
+    const auto place = [this] {
+        if (m_fadingOut)
+            m_fadingOut->move(m_content->pos());
+    };
+    place();
+    m_fadingOut->raise();
+    m_fadingOut->show();
+    m_fade = new ClockTween(kCrossFadeMs, QEasingCurve::InOutQuad, 0, this);
+    connect(m_fade, &ClockTween::valueChanged, this, [this, place, inEffect, outEffect](double v) {
+        place();
+        inEffect->setOpacity(v);
+        outEffect->setOpacity(1 - v);
+    });
+    connect(m_fade, &ClockTween::finished, this, [this] {
+        m_content->setGraphicsEffect(nullptr);
+        delete m_fadingOut;
+        m_fadingOut = nullptr;
+    });
+    m_fade->animateTo(1);
+}
+
+bool EhfInvoiceSection::isCrossFading() const { return m_fadingOut != nullptr; }
 
 OrderInvoiceActionsWidget::OrderInvoiceActionsWidget(const Settlement& invoice, OrderInvoiceActionsArgs args,
                                                      QWidget* parent)

@@ -8,9 +8,13 @@
 #include "data/models/ehf/ehf_invoice_response.h"
 #include "widgets/rich_text.h"
 
+class QLabel;
+class QPixmap;
 class QToolButton;
 
 namespace tallyra {
+
+class ClockTween;
 
 class GlobalButton;
 struct Order;
@@ -42,11 +46,24 @@ struct EhfInvoiceSectionArgs {
 class EhfInvoiceSection : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kCrossFadeMs = 200;
+
     explicit EhfInvoiceSection(EhfInvoiceSectionArgs args, QWidget* parent = nullptr);
     GlobalButton* resendButton() const { return m_resend; }
     QToolButton* refreshButton() const { return m_refresh; }
+    // What the read shows: working, its error or the status. A new kind cross-fades in.
+    int readKind() const { return m_kind; }
+    // The part under the title, which changes with the read.
+    QWidget* content() const { return m_content; }
+    // Fades the content in over the picture of what it replaces, which fades out.
+    void crossFadeFrom(const QPixmap& previous);
+    bool isCrossFading() const;
 
 private:
+    int m_kind = 0;
+    QWidget* m_content = nullptr;
+    QLabel* m_fadingOut = nullptr;
+    ClockTween* m_fade = nullptr;
     GlobalButton* m_resend = nullptr;
     QToolButton* m_refresh = nullptr;
 };

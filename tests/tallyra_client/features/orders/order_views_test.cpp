@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QTest>
 #include <QTimeZone>
@@ -13,6 +14,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "data/models/payment/settlement.h"
@@ -356,6 +358,52 @@ TEST_F(OrderViewsTest, InvoiceActionsFollowTheBalanceAndTheEhfStatus)
     EXPECT_EQ(errorText->text(), QStringLiteral("EHF status could not be read"));
     shoot(QStringLiteral("order_invoice_actions_ehf_read_error"));
     delete withError;
+}
+
+// A read that shows something else cross-fades: the new content comes in as the picture of the
+// old one goes, over 200 ms, and then only the content is left.
+TEST_F(OrderViewsTest, TheEhfSectionCrossFadesToANewRead)
+{
+    ScopedVirtualClock clock;
+    EhfInvoiceResponse sent;
+    sent.statusOk = true;
+    sent.statusAt = api::DateTime::utc(2026, 3, 2, 13, 5);
+    EhfInvoiceSectionArgs reading;
+    reading.status = AsyncData<EhfInvoiceResponse>::inProgress();
+    auto* before = new EhfInvoiceSection(reading, &window);
+    before->setGeometry(20, 20, 500, 120);
+    before->show();
+    const QPixmap old = before->content()->grab();
+    ASSERT_FALSE(old.isNull());
+
+    EhfInvoiceSectionArgs done;
+    done.status = AsyncData<EhfInvoiceResponse>::complete(sent);
+    auto* after = new EhfInvoiceSection(done, &window);
+    after->setGeometry(20, 20, 500, 120);
+    after->show();
+    EXPECT_NE(after->readKind(), before->readKind());
+    delete before;
+    after->crossFadeFrom(old);
+    auto* fadingOut = after->findChild<QLabel*>(QStringLiteral("ehfInvoiceFadingOut"));
+    ASSERT_NE(fadingOut, nullptr);
+    EXPECT_EQ(fadingOut->pos(), after->content()->pos()) << "the old picture lies over the content";
+    const auto opacityOf = [](QWidget* w) {
+        auto* e = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
+        return e ? e->opacity() : 1.0;
+    };
+    EXPECT_NEAR(opacityOf(after->content()), 0, 0.01);
+    clock->advance(EhfInvoiceSection::kCrossFadeMs / 2);
+    test::pumpEvents(5);
+    EXPECT_GT(opacityOf(after->content()), 0.2);
+    EXPECT_LT(opacityOf(after->content()), 0.8);
+    EXPECT_NEAR(opacityOf(after->content()) + opacityOf(fadingOut), 1, 0.01);
+    clock->advance(EhfInvoiceSection::kCrossFadeMs);
+    test::pumpEvents(5);
+    EXPECT_FALSE(after->isCrossFading());
+    EXPECT_EQ(after->content()->graphicsEffect(), nullptr);
+    EXPECT_EQ(after->findChild<QLabel*>(QStringLiteral("ehfInvoiceFadingOut")), nullptr);
+    EXPECT_NE(after->findChild<GlobalChipWidget*>(QStringLiteral("ehfInvoiceStatusChip")), nullptr);
+    delete after;
 }
 
 TEST(OrderLineSettlementNote, TextsByKind)
