@@ -328,9 +328,9 @@ void DropdownCustomButtonWidget::restyle()
     m_error->setVisible(error.has_value());
     const bool hideBorder =
         m_state.variant != DropdownVariant::outlined || DisableInputDecorationBorder::isRestingBorderHidden(this);
-    const std::optional<QColor> fill = m_state.variant == DropdownVariant::filled
-        ? std::optional<QColor>(c.dropdownButtonBackground())
-        : std::optional<QColor>(c.inputFieldBackground());
+    const std::optional<QColor> fill = m_state.transparentFill ? std::optional<QColor>(QColor(Qt::transparent))
+        : m_state.variant == DropdownVariant::filled     ? std::optional<QColor>(c.dropdownButtonBackground())
+                                                         : std::optional<QColor>(c.inputFieldBackground());
     ControlStyles::fieldBox(m_box, fill, error.has_value(), hideBorder);
     repolishDropdown(m_box, "focused", m_state.hasFocus);
 }
@@ -408,6 +408,7 @@ void GlobalDropDownButtonBase::refreshFace()
     s.isOpen = m_open;
     s.variant = m_settings.variant;
     s.errorText = m_settings.errorText;
+    s.transparentFill = m_settings.transparentFill;
     const bool valueChanged = s.valueLabel != m_face->state().valueLabel;
     m_face->setState(std::move(s));
     if (valueChanged || !m_face->property("tallyraSuffixBuilt").toBool()) {

@@ -44,6 +44,7 @@ struct DropdownFaceState {
     bool isOpen = false;
     DropdownVariant variant = DropdownVariant::outlined;
     std::optional<QString> errorText;
+    bool transparentFill = false;
 };
 
 // The face of a choice field in its field frame: the chosen value's text (or the hint, the blank
@@ -113,6 +114,8 @@ struct DropdownSettings {
     int menuMaxHeight = 240;
     std::optional<QColor> overlayColor;
     DropdownVariant variant = DropdownVariant::outlined;
+    // The face has no fill: it shows what lies under it.
+    bool transparentFill = false;
 };
 
 class DropdownMenuWidget;

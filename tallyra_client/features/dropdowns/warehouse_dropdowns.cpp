@@ -187,6 +187,7 @@ GlobalFutureDropDownButtonOptions<Warehouse> warehouseFieldOptions(const FutureW
                   .value_or(QString());
     f.searchHintText = m.warehouseSearchHintText();
     f.isRequired = o.isRequired;
+    f.transparentFill = o.transparentField;
     f.onChanged = o.onChanged;
     return f;
 }

@@ -58,6 +58,8 @@ struct FutureWarehouseDropdownOptions {
     std::optional<QString> label;
     bool isRequired = false;
     bool hideRequiredMark = false;
+    // No fill of its own: the field shows what lies under it (a table row and its highlight).
+    bool transparentField = false;
     std::function<void(const std::optional<Warehouse>&)> onChanged;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QGraphicsOpacityEffect>
+
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +31,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
 #include "widgets/small_views.h"
 #include "widgets/table/editable_cell.h"
@@ -375,6 +378,64 @@ TEST_F(RmaOrderDialogView, TheTableRemovesAtOnceWhileNewAndChecksTheQuantity)
     tap(Qt::Key_X, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return !sent("DELETE", kViewOrderPath + QStringLiteral("/items/rmai-1")).isEmpty(); }));
     EXPECT_FALSE(find("rmaOrderDeleteConfirmText"));
+}
+
+// A focused note fades to a quarter under the pencil; the warehouse field has no fill of its own,
+// so the line's highlight shows through it.
+TEST_F(RmaOrderDialogView, AFocusedNoteFadesUnderThePencilAndTheWarehouseFieldIsTransparent)
+{
+    TallyraUser user;
+    user.tenantUid = QStringLiteral("tenant-1");
+    device.user().setUser(user);
+    // Each line's field reads the store's warehouses.
+    for (int line = 0; line < 2; ++line)
+        client->script("GET", "/tenants/tenant-1/stores/store-oslo/warehouses", 200,
+                       fixtureAnswer("rma_order_open", "warehouses.json"));
+    openDialog(viewOrder());
+    RMAOrderItemTableRowWidget* scratched = nullptr;
+    for (int i = 0; row(i); ++i)
+        if (row(i)->noteCell()->findChild<QWidget*>(QStringLiteral("rmaOrderItemNoteText")))
+            scratched = row(i);
+    ASSERT_TRUE(scratched) << "the line with a note";
+    QWidget* text = scratched->noteCell()->findChild<QWidget*>(QStringLiteral("rmaOrderItemNoteText"));
+    auto* pencil = scratched->noteCell()->findChild<QWidget*>(QStringLiteral("rmaOrderItemNotePencil"));
+    ASSERT_TRUE(pencil);
+    const auto faded = [&] {
+        for (QWidget* w : text->findChildren<QWidget*>())
+            if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect()); e && e->isEnabled())
+                return e->opacity();
+        return 1.0;
+    };
+    EXPECT_FALSE(pencil->isVisible());
+    EXPECT_DOUBLE_EQ(faded(), 1.0);
+    scratched->quantityCell()->displayCell()->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return scratched->isHighlighted(); }));
+    // Right along the line's cells to the note.
+    for (int i = 0; i < 6 && !scratched->noteCell()->hasFocus(); ++i) {
+        tap(Qt::Key_Tab);
+        pumpEvents(10);
+    }
+    ASSERT_TRUE(scratched->noteCell()->hasFocus());
+    EXPECT_TRUE(pencil->isVisible());
+    EXPECT_DOUBLE_EQ(faded(), 0.25);
+    shoot(QStringLiteral("rma_order_lines_note_focused"));
+
+    // The warehouse field's inside is the row's own highlight.
+    QWidget* warehouse = scratched->warehouseCell();
+    ASSERT_TRUE(pumpUntil([&] { return warehouse->findChild<DropdownCustomButtonWidget*>() != nullptr; }));
+    auto* face = warehouse->findChild<DropdownCustomButtonWidget*>();
+    pumpEvents(20);
+    const QImage rowImage = scratched->grab().toImage();
+    const qreal ratio = rowImage.devicePixelRatio();
+    const QPoint inside = face->box()->mapTo(scratched, QPoint(face->box()->width() - 40, 6));
+    const QPoint beside = QPoint(inside.x(), scratched->height() - 3);
+    EXPECT_EQ(rowImage.pixelColor(inside * ratio), rowImage.pixelColor(beside * ratio))
+        << "no white box over the highlighted line";
+
+    scratched->quantityCell()->displayCell()->setFocus();
+    pumpEvents(20);
+    EXPECT_FALSE(pencil->isVisible());
+    EXPECT_DOUBLE_EQ(faded(), 1.0);
 }
 
 TEST_F(RmaOrderDialogView, AfterNewOnlyTheWarehouseOfALineChanges)

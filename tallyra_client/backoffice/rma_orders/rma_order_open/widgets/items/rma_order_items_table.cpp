@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -35,6 +37,39 @@
 namespace tallyra {
 
 namespace {
+
+// A line's note in its cell: at most two lines; while the cell has the focus the text fades to a
+// quarter and the pencil shows over it.
+class RmaNoteCellContent : public QWidget {
+public:
+    explicit RmaNoteCellContent(const QString& note)
+    {
+        setObjectName(QStringLiteral("rmaOrderItemNoteText"));
+        auto* stack = new QGridLayout(this);
+        stack->setContentsMargins(0, 0, 0, 0);
+        m_text = new GlobalCellTextWidget(note, 2);
+        m_fade = new QGraphicsOpacityEffect(m_text);
+        m_fade->setOpacity(1);
+        m_fade->setEnabled(false);
+        m_text->setGraphicsEffect(m_fade);
+        stack->addWidget(m_text, 0, 0);
+        m_pencil = new SymbolIconView(ViewGlyph::edit, 18);
+        m_pencil->setObjectName(QStringLiteral("rmaOrderItemNotePencil"));
+        m_pencil->hide();
+        stack->addWidget(m_pencil, 0, 0, Qt::AlignCenter);
+    }
+    void setFocused(bool focused)
+    {
+        m_fade->setOpacity(focused ? 0.25 : 1);
+        m_fade->setEnabled(focused);
+        m_pencil->setVisible(focused);
+    }
+
+private:
+    QWidget* m_text = nullptr;
+    QGraphicsOpacityEffect* m_fade = nullptr;
+    SymbolIconView* m_pencil = nullptr;
+};
 
 constexpr int kRmaNoteWidth = 160;
 constexpr int kRmaWarehouseWidth = 160;
@@ -177,8 +212,9 @@ RMAOrderItemTableRowWidget::RMAOrderItemTableRowWidget(std::shared_ptr<RMAOrderO
     sku->setObjectName(QStringLiteral("rmaOrderItemSku"));
 
     QWidget* noteContent = nullptr;
+    RmaNoteCellContent* noteText = nullptr;
     if (!m_item.note.isEmpty())
-        noteContent = new GlobalCellTextWidget(m_item.note, 2);
+        noteContent = noteText = new RmaNoteCellContent(m_item.note);
     else if (editable)
         noteContent = new SymbolIconView(ViewGlyph::edit, 18);
     else
@@ -193,6 +229,8 @@ RMAOrderItemTableRowWidget::RMAOrderItemTableRowWidget(std::shared_ptr<RMAOrderO
              }},
         noteContent);
     note->setObjectName(QStringLiteral("rmaOrderItemNote"));
+    if (noteText)
+        note->setOnFocusChange([noteText](bool focused) { noteText->setFocused(focused); });
     m_note = note;
 
     FutureWarehouseDropdownOptions warehouse;
@@ -200,6 +238,7 @@ RMAOrderItemTableRowWidget::RMAOrderItemTableRowWidget(std::shared_ptr<RMAOrderO
     warehouse.storeUid = storeUid;
     warehouse.selectedWarehouseUid = m_item.warehouseUid;
     warehouse.label = QString();
+    warehouse.transparentField = true;
     warehouse.onChanged = [self](const std::optional<Warehouse>& chosen) {
         if (!self || !chosen || chosen->warehouseUid == self->m_item.warehouseUid)
             return;
