@@ -159,8 +159,9 @@ GlobalTouchNumpadWidget::GlobalTouchNumpadWidget(std::function<void(int)> onNumb
     : QWidget(parent), m_onNumber(std::move(onNumberPressed)), m_onBack(std::move(onBackspacePressed)),
       m_enabled(enabled)
 {
+    // Every key has 4 around it: 8 between two keys and 4 at the pad's edges.
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(8);
     grid->setAlignment(Qt::AlignCenter);
     for (int digit = 1; digit <= 10; ++digit) {

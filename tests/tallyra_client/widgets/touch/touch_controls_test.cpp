@@ -13,6 +13,7 @@
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/scoped_theme.h"
+#include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/touch/touch_controls.h"
 
@@ -44,6 +45,12 @@ TEST(TouchNumpad, ReportsDigitsAndBackspaceOnlyWhileEnabled)
     EXPECT_EQ(pad.digitKey(10), nullptr);
     EXPECT_EQ(pad.digitKey(-1), nullptr);
     EXPECT_EQ(pad.digitKey(7)->size(), QSize(80, 80));
+    // Each key has 4 around it: 8 between keys, 4 at the edges.
+    EXPECT_EQ(pad.sizeHint(), QSize(3 * 80 + 2 * 8 + 2 * 4, 4 * 80 + 3 * 8 + 2 * 4));
+    pad.resize(pad.sizeHint());
+    test::pumpEvents(5);
+    EXPECT_EQ(pad.digitKey(1)->pos(), QPoint(4, 4));
+    EXPECT_EQ(pad.backKey()->geometry().bottomRight() + QPoint(1, 1), QPoint(pad.width() - 4, pad.height() - 4));
     test::screenshot(&pad, QStringLiteral("touch_numpad_enabled"));
 
     pad.setEnabledKeys(false);
