@@ -87,4 +87,12 @@ bool serviceFinishedSaleOffersServiceOrder(const Order& order, bool alreadyRegis
            && serviceFinishedSaleMayOfferServiceOrder(order, fullySettled, userMayRegister, tenantHasService);
 }
 
+bool serviceSaleOffersServiceOrder(const Order& order, bool mayRegister, std::optional<qsizetype> linkedServiceOrderCount,
+                                   bool tenantHasService)
+{
+    if (!tenantHasService || !mayRegister || !serviceStartSaleIsFullySettled(order) || linkedServiceOrderCount != 0)
+        return false;
+    return std::any_of(order.items.begin(), order.items.end(), serviceSaleLineCanBeUnit);
+}
+
 } // namespace tallyra
