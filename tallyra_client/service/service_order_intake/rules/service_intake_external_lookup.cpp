@@ -1,5 +1,7 @@
 #include "service/service_order_intake/rules/service_intake_external_lookup.h"
 
+#include "widgets/phone/phone_numbers.h"
+
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/service_intake_placements.h"
 
@@ -170,6 +172,37 @@ QString serviceIntakeDescriptionWithLine(const QString& description, const QStri
     if (!description.trimmed().isEmpty())
         return description.trimmed() + QStringLiteral("\n\n") + line;
     return demandsDescription ? description : line;
+}
+
+std::optional<QString> serviceIntakeKnownCountry(const QString& code)
+{
+    const QString upper = code.trimmed().toUpper();
+    if (upper.isEmpty() || !PhoneNumbers::isKnownCountry(upper))
+        return std::nullopt;
+    return upper;
+}
+
+QString serviceIntakeInternationalMobile(const QString& mobile, const QString& countryCode)
+{
+    QString number = mobile.trimmed();
+    if (number.startsWith(QLatin1String("00")))
+        number = QLatin1Char('+') + number.mid(2);
+    if (number.startsWith(QLatin1Char('+')))
+        return number;
+    const std::optional<QString> country = serviceIntakeKnownCountry(countryCode);
+    if (!country || number.isEmpty())
+        return mobile;
+    const std::optional<PhoneNumberValue> parsed = PhoneNumbers::parseNational(number, *country);
+    if (!parsed || parsed->nsn.isEmpty())
+        return mobile;
+    return PhoneNumbers::internationalText(*parsed);
+}
+
+OrderAddress serviceIntakeNewCustomerAddress(const OrderAddress& address)
+{
+    OrderAddress out = address;
+    out.mobile = serviceIntakeInternationalMobile(address.mobile, address.countryCode);
+    return out;
 }
 
 } // namespace tallyra

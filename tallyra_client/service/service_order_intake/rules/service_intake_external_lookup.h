@@ -85,4 +85,13 @@ QString serviceIntakeExternalDescriptionLine(const ServiceIntakeSaleLine& line);
 // while the form demands one, so that the clerk still writes it.
 QString serviceIntakeDescriptionWithLine(const QString& description, const QString& line, bool demandsDescription);
 
+// The country code trimmed and upper-cased when the phone-number parser knows it; else none.
+std::optional<QString> serviceIntakeKnownCountry(const QString& code);
+// An order's mobile number in international form: a leading "00" becomes "+"; a number with "+"
+// stays; a national number of a known country becomes "+", its calling code and the national
+// number; anything else (unknown country, empty, unreadable) stays exactly as it came.
+QString serviceIntakeInternationalMobile(const QString& mobile, const QString& countryCode);
+// The address with its mobile number made international.
+OrderAddress serviceIntakeNewCustomerAddress(const OrderAddress& address);
+
 } // namespace tallyra

@@ -16,6 +16,7 @@
 
 #include "core/time/clock.h"
 #include "data/models/customer/customer.h"
+#include "data/models/order/order_address.h"
 #include "data/models/service/service_settings.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/order_repository.h"
@@ -29,7 +30,9 @@ namespace tallyra {
 class FocusNode;
 class GlobalDialog;
 class ServiceOrderIntakeCubit;
+class ServiceOrderIntakeExternalLookupCubit;
 class ServiceOrderIntakeExternalLookupPanelWidget;
+class ServiceOrderIntakeInfoIconWidget;
 class ServiceOrderIntakeSaleLookupCubit;
 class ServiceOrderIntakeSaleLookupFiltersWidget;
 class ServiceOrderIntakeSaleLookupResultsWidget;
@@ -93,6 +96,8 @@ public:
     void onSourceChanged(ServiceIntakeSaleSourceENUM source);
     QCoro::Task<void> onShowMorePressed();
     void close(std::optional<QList<ServiceIntakeSaleLine>> lines);
+    // The title with the info icon of the source shown.
+    QWidget* makeTitle();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -124,6 +129,10 @@ private:
     ServiceOrderIntakeSaleLookupResultsWidget* m_results = nullptr;
     ServiceOrderIntakeSaleLookupUseUnitsWidget* m_useUnits = nullptr;
     ServiceOrderIntakeExternalLookupPanelWidget* m_external = nullptr;
+    std::shared_ptr<ServiceOrderIntakeExternalLookupCubit> m_externalCubit;
+    ServiceOrderIntakeInfoIconWidget* m_infoInternal = nullptr;
+    ServiceOrderIntakeInfoIconWidget* m_infoExternal = nullptr;
+    bool m_shownOnce = false;
     TimerHandle m_focusTimer;
 };
 
@@ -144,6 +153,18 @@ QCoro::Task<void> onOpenServiceOrderIntakeSaleLookup(QWidget* context, std::shar
                                                      std::shared_ptr<ServiceOrdersOptionsCubit> options,
                                                      ServiceOrderIntakeSaleLookupFocus focus, QString text,
                                                      QList<ServiceIntakeSaleLine> lines = {});
+
+// What a picked external line does to the intake: attaches it and, when the order's customer is
+// unknown and the intake still has none, opens the customer editor from the order's address.
+QCoro::Task<void> onServiceOrderIntakeExternalSaleLinePicked(QWidget* context,
+                                                             std::shared_ptr<ServiceOrderIntakeCubit> intake,
+                                                             ServiceIntakeSaleLine line);
+
+// The customer editor prefilled from an order's address with its country (none when unknown); it
+// leaves the open sale alone. The app sets it; without one no editor opens.
+using ServiceIntakeNewCustomerEditor = std::function<QCoro::Task<std::optional<Customer>>(
+    QWidget* context, OrderAddress address, std::optional<QString> countryCode)>;
+void setServiceIntakeNewCustomerEditor(ServiceIntakeNewCustomerEditor editor);
 
 // Removes the attached sale unless the lookup is locked, then focuses `focus` a moment later.
 void onRemoveServiceOrderIntakeSale(QWidget* context, const std::shared_ptr<ServiceOrderIntakeCubit>& intake,

@@ -80,6 +80,9 @@ public:
     // address (the caller opens the new-customer dialog).
     QCoro::Task<bool> onExternalSaleLinePicked(ServiceIntakeSaleLine line, std::optional<QString> customerUid);
 
+    // The text the sale lookup asks, trimmed; a non-empty one is checked for open service orders.
+    void onSaleLookupAsked(const QString& text);
+
     bool opensServiceOrdersReadOnly() const { return m_inputs.opensServiceOrdersReadOnly; }
     // The tenant's zone, for the ready date and its quick picks.
     const QTimeZone& zone() const { return m_inputs.zone; }

@@ -65,6 +65,8 @@ public:
     // The line Enter takes at once: the one line found for the text as searched, unless registered.
     std::optional<ServiceIntakeSaleLine> lineTakenByEnter(const QSet<QString>& registeredLineUids) const;
 
+    const QTimeZone& location() const { return m_inputs.location; }
+
     // A failure the server itself reports: any status from 500 on.
     static bool isServerError(const std::exception_ptr& failure);
 

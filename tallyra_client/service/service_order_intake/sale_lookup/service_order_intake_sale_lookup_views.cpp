@@ -1,0 +1,450 @@
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_views.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/color_theme.h"
+#include "core/theme/symbol_icon.h"
+#include "core/ui/focus_node.h"
+#include "l10n/app_localizations.h"
+#include "service/service_order_intake/rules/sale_lookup/service_intake_sale_ticks.h"
+#include "service/service_order_intake/rules/sale_lookup/service_order_intake_sale_lookup_labels.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_stores.h"
+#include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
+#include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
+#include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
+#include "widgets/date_field.h"
+#include "widgets/list_tiles.h"
+#include "widgets/styled_text.h"
+#include "widgets/symbol_icon_view.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+
+TextStyle saleLookupViewsSecondary(const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); }
+
+QLabel* saleLookupViewsText(const QString& text, const char* name, QWidget* parent = nullptr)
+{
+    auto* label = styledLabel(text, saleLookupViewsSecondary, true, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+const QList<ServiceIntakeLookupRoadENUM> kSaleLookupViewsRoads{
+    ServiceIntakeLookupRoadENUM::serial, ServiceIntakeLookupRoadENUM::text, ServiceIntakeLookupRoadENUM::voucher};
+
+// A day of the field as the start of that day in the zone.
+std::optional<QDateTime> saleLookupViewsMoment(std::optional<QDate> day, const QTimeZone& zone)
+{
+    if (!day || !day->isValid())
+        return std::nullopt;
+    return zone.isValid() ? QDateTime(*day, QTime(0, 0), zone) : QDateTime(*day, QTime(0, 0));
+}
+
+std::optional<QDate> saleLookupViewsDay(const std::optional<QDateTime>& moment, const QTimeZone& zone)
+{
+    if (!moment)
+        return std::nullopt;
+    return (zone.isValid() ? moment->toTimeZone(zone) : *moment).date();
+}
+
+// The uid of the line row that holds the focus, "" when none does.
+QString saleLookupViewsFocusedLine(const QWidget* area)
+{
+    const QString prefix = QStringLiteral("ServiceSaleLookupLine-");
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (w == area)
+            break;
+        if (w->objectName().startsWith(prefix))
+            return w->objectName().mid(prefix.size());
+    }
+    return {};
+}
+
+} // namespace
+
+ServiceOrderIntakeSaleLookupSourceWidget::ServiceOrderIntakeSaleLookupSourceWidget(
+    ServiceIntakeSaleSourceENUM source, std::function<void(ServiceIntakeSaleSourceENUM)> onChanged, QWidget* parent)
+    : QWidget(parent)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    setObjectName(QStringLiteral("ServiceSaleLookupSource"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    row->addWidget(saleLookupViewsText(l.serviceSaleLookupSourceLabel(), "ServiceSaleLookupSourceLabel"), 0,
+                   Qt::AlignVCenter);
+    GlobalSegmentedRadioButtonsOptions<ServiceIntakeSaleSourceENUM> o;
+    o.options = {{ServiceIntakeSaleSourceENUM::internal, l.serviceSaleLookupSourceInternal()},
+                 {ServiceIntakeSaleSourceENUM::external, l.serviceSaleLookupSourceExternal()}};
+    o.value = source;
+    o.onChanged = std::move(onChanged);
+    o.tabFocusesNext = true;
+    m_buttons = new GlobalSegmentedRadioButtonsWidget<ServiceIntakeSaleSourceENUM>(std::move(o), this);
+    row->addWidget(m_buttons, 2);
+    row->addStretch(3);
+}
+
+void ServiceOrderIntakeSaleLookupSourceWidget::setSource(ServiceIntakeSaleSourceENUM source)
+{
+    m_buttons->setValue(source);
+}
+
+ServiceOrderIntakeSaleLookupFiltersWidget::ServiceOrderIntakeSaleLookupFiltersWidget(
+    std::shared_ptr<ServiceOrderIntakeSaleLookupCubit> cubit, QList<ServiceStore> stores, QString userStoreUid,
+    QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit))
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    setObjectName(QStringLiteral("ServiceSaleLookupFilters"));
+    const ServiceOrderIntakeSaleLookupState& s = m_cubit->state();
+    std::weak_ptr<ServiceOrderIntakeSaleLookupCubit> weak = m_cubit;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto* roadsBox = new QWidget(this);
+    auto* roadsRow = new QHBoxLayout(roadsBox);
+    roadsRow->setContentsMargins(0, 0, 0, 0);
+    roadsRow->setSpacing(16);
+    roadsRow->addWidget(saleLookupViewsText(l.serviceSaleLookupSearchBy(), "ServiceSaleLookupSearchBy"), 0,
+                        Qt::AlignVCenter);
+    GlobalSegmentedRadioButtonsOptions<int> r;
+    r.options.append({0, l.serviceSaleLookupRoadAll()});
+    for (int i = 0; i < int(kSaleLookupViewsRoads.size()); ++i)
+        r.options.append({i + 1, label(kSaleLookupViewsRoads.at(i), l)});
+    r.value = s.road ? int(*s.road) + 1 : 0;
+    r.tabFocusesNext = true;
+    r.onChanged = [weak](const int& index) {
+        if (auto c = weak.lock()) {
+            std::optional<ServiceIntakeLookupRoadENUM> road;
+            if (index > 0)
+                road = kSaleLookupViewsRoads.value(index - 1);
+            spawn(c->onRoadChanged(road), QStringLiteral("ServiceOrderIntakeSaleLookup.road"));
+        }
+    };
+    m_roads = new GlobalSegmentedRadioButtonsWidget<int>(std::move(r), roadsBox);
+    m_roads->setObjectName(QStringLiteral("ServiceSaleLookupRoads"));
+    roadsRow->addWidget(m_roads, 1);
+    row->addWidget(roadsBox, 3);
+    if (s.model) {
+        row->addSpacing(4);
+        GlobalCheckboxOptions c;
+        c.value = s.isModelApplied;
+        c.checkboxFirst = true;
+        c.label = l.serviceSaleLookupModel(s.model->productName);
+        c.labelMaxLines = 1;
+        c.onChanged = [weak](bool) {
+            if (auto cubit = weak.lock())
+                spawn(cubit->onModelToggled(), QStringLiteral("ServiceOrderIntakeSaleLookup.model"));
+        };
+        m_model = new GlobalCheckboxWidget(std::move(c), this);
+        m_model->setObjectName(QStringLiteral("ServiceSaleLookupModel"));
+        row->addWidget(m_model, 2, Qt::AlignVCenter);
+    } else {
+        row->addStretch(2);
+    }
+    column->addLayout(row);
+
+    m_window = new QWidget(this);
+    m_window->setObjectName(QStringLiteral("ServiceSaleLookupWindow"));
+    auto* windowColumn = new QVBoxLayout(m_window);
+    windowColumn->setContentsMargins(0, 16, 0, 0);
+    windowColumn->setSpacing(8);
+    auto* windowRow = new QHBoxLayout;
+    windowRow->setSpacing(16);
+    m_zone = m_cubit->location();
+    const QTimeZone zone = m_zone;
+    GlobalDateFieldOptions from;
+    from.label = l.serviceSaleLookupPurchasedFrom();
+    from.initialDate = saleLookupViewsDay(s.window.purchasedFrom, zone);
+    from.onChanged = [weak, zone](std::optional<QDate> day) {
+        if (auto c = weak.lock())
+            c->onPurchasedFromChanged(saleLookupViewsMoment(day, zone));
+    };
+    m_from = new GlobalDateFieldWidget(std::move(from), m_window);
+    m_from->setObjectName(QStringLiteral("ServiceSaleLookupPurchasedFrom"));
+    GlobalDateFieldOptions to;
+    to.label = l.serviceSaleLookupPurchasedTo();
+    to.initialDate = saleLookupViewsDay(s.window.purchasedTo, zone);
+    to.onChanged = [weak, zone](std::optional<QDate> day) {
+        if (auto c = weak.lock())
+            c->onPurchasedToChanged(saleLookupViewsMoment(day, zone));
+    };
+    m_to = new GlobalDateFieldWidget(std::move(to), m_window);
+    m_to->setObjectName(QStringLiteral("ServiceSaleLookupPurchasedTo"));
+    m_stores = new ServiceOrderIntakeSaleLookupStoresWidget(
+        stores, userStoreUid, s.window.shopUids,
+        [weak](const QList<QString>& uids) {
+            if (auto c = weak.lock())
+                c->onShopsChanged(uids);
+        },
+        m_window);
+    windowRow->addWidget(m_from, 1, Qt::AlignBottom);
+    windowRow->addWidget(m_to, 1, Qt::AlignBottom);
+    windowRow->addWidget(m_stores, 1, Qt::AlignBottom);
+    windowColumn->addLayout(windowRow);
+    m_backwards = new ServiceOrderIntakeCautionLineWidget(l.serviceSaleLookupPurchasedBackwards(), destructiveRed(),
+                                                          ViewGlyph::error, m_window);
+    m_backwards->setObjectName(QStringLiteral("ServiceSaleLookupPurchasedBackwards"));
+    windowColumn->addWidget(m_backwards);
+    column->addWidget(m_window);
+    render(s);
+}
+
+void ServiceOrderIntakeSaleLookupFiltersWidget::render(const ServiceOrderIntakeSaleLookupState& s)
+{
+    m_roads->setValue(s.road ? int(*s.road) + 1 : 0);
+    if (m_model)
+        m_model->setValue(s.isModelApplied);
+    m_window->setVisible(s.isWindowShown());
+    m_backwards->setVisible(s.window.isBackwards());
+}
+
+ServiceOrderIntakeSaleLookupResultsWidget::ServiceOrderIntakeSaleLookupResultsWidget(
+    ServiceOrderIntakeSaleLookupResultsInputs inputs, QWidget* parent)
+    : QWidget(parent), m_inputs(std::move(inputs))
+{
+    setObjectName(QStringLiteral("ServiceSaleLookupResults"));
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("ServiceSaleLookupResultsScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_scroll);
+}
+
+void ServiceOrderIntakeSaleLookupResultsWidget::setIntakeCases(QList<ServiceOrder> openCases,
+                                                               QHash<QString, QString> openSerialNumbers)
+{
+    if (openCases == m_openCases && openSerialNumbers == m_openSerialNumbers)
+        return;
+    m_openCases = std::move(openCases);
+    m_openSerialNumbers = std::move(openSerialNumbers);
+    render();
+}
+
+void ServiceOrderIntakeSaleLookupResultsWidget::setFirstNewLineUid(std::optional<QString> uid)
+{
+    m_firstNewLineUid = std::move(uid);
+}
+
+void ServiceOrderIntakeSaleLookupResultsWidget::render()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const ServiceOrderIntakeSaleLookupState& s = m_inputs.cubit->state();
+    const QSet<QString>& registered = m_inputs.registeredLineUids;
+    const QString focusedUid = saleLookupViewsFocusedLine(this);
+    const bool focusInside = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget());
+    m_sales.clear();
+    m_texts.clear();
+    m_showMore = nullptr;
+    m_notice = nullptr;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ServiceSaleLookupResultsContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(0);
+    auto addText = [&](QWidget* w, const QString& text) {
+        m_texts << text;
+        column->addWidget(w);
+    };
+
+    const ServiceIntakeSaleLookupQuestion question = s.question();
+    if (s.askedText && !m_openCases.isEmpty()) {
+        m_notice = new ServiceOrderIntakeOpenCasesNoticeWidget(m_openCases, m_inputs.opensServiceOrdersReadOnly,
+                                                               m_inputs.onOpenedCaseChanged, content);
+        column->addWidget(m_notice);
+        column->addSpacing(16);
+    }
+    if (question.ask == ServiceIntakeSaleLookupAskENUM::nothing) {
+        column->addSpacing(36);
+        column->addWidget(new SymbolIconView(ViewGlyph::search, 30, ThemeManager::instance().palette().textMedium),
+                          0, Qt::AlignHCenter);
+        column->addSpacing(12);
+        QStringList prompt{l.serviceSaleLookupPromptType()};
+        if (s.isWindowShown())
+            prompt << l.serviceSaleLookupPromptOr() << l.serviceSaleLookupPromptChoose();
+        for (const QString& line : prompt) {
+            auto* label = saleLookupViewsText(line, "ServiceSaleLookupPrompt");
+            label->setAlignment(Qt::AlignHCenter);
+            addText(label, line);
+        }
+        column->addSpacing(36);
+    }
+    if (question.ask == ServiceIntakeSaleLookupAskENUM::unanswerable) {
+        QStringList ways;
+        for (ServiceIntakeLookupRoadENUM road : question.roads)
+            ways << label(road, l);
+        const QString text = l.serviceSaleLookupUnanswerable(ways.join(QStringLiteral(", ")));
+        addText(saleLookupViewsText(text, "ServiceSaleLookupUnanswerable"), text);
+    }
+    if (const std::optional<QString> failure = s.failure()) {
+        const QString text = failure->isEmpty() ? l.somethingWentWrong() : *failure;
+        auto* line = new ServiceOrderIntakeCautionLineWidget(text, destructiveRed(), ViewGlyph::error, content);
+        line->setObjectName(QStringLiteral("ServiceSaleLookupFailure"));
+        addText(line, text);
+        if (s.failedOnServer && !s.productUid().isEmpty()) {
+            const QString hint = l.serviceSaleLookupModelMayRefuse();
+            auto* label = plainLabel(hint, true, content);
+            label->setObjectName(QStringLiteral("ServiceSaleLookupModelMayRefuse"));
+            addText(label, hint);
+        }
+        column->addSpacing(16);
+    }
+    const QList<ServiceIntakeSaleLookupGroup> groups = s.groups();
+    if (s.isSearching() && groups.isEmpty()) {
+        column->addSpacing(36);
+        auto* working = new GlobalWorkingIndicatorWidget(50);
+        working->setObjectName(QStringLiteral("ServiceSaleLookupWorking"));
+        column->addWidget(working, 0, Qt::AlignHCenter);
+        column->addSpacing(36);
+    }
+    if (s.hasNoMatch()) {
+        auto* none = new GlobalDataEmptyWidget(l.serviceSaleLookupNoMatch(), ViewGlyph::search);
+        none->setObjectName(QStringLiteral("ServiceSaleLookupNoMatch"));
+        addText(none, l.serviceSaleLookupNoMatch());
+    }
+
+    const QList<ServiceIntakeSaleLine> drawn = serviceIntakeSaleLookupDrawnLines(groups);
+    QString firstRowUid;
+    for (const ServiceIntakeSaleLine& line : drawn)
+        if (!registered.contains(line.orderItemUid)) {
+            firstRowUid = line.orderItemUid;
+            break;
+        }
+    const QHash<QString, ServiceIntakeSaleLookupSale> whole = serviceIntakeSaleLookupWholeSales(drawn);
+    const QList<QString> ticks = s.liveTicks(registered);
+    std::weak_ptr<ServiceOrderIntakeSaleLookupCubit> weak = m_inputs.cubit;
+    const int maxUnits = m_inputs.maxUnits;
+    ServiceIntakeSaleLinePick toggle = [weak, maxUnits, registered](const ServiceIntakeSaleLine& line) {
+        if (auto c = weak.lock())
+            c->onLineTickToggled(line, maxUnits, registered);
+    };
+    auto tickAll = [weak](const QList<ServiceIntakeSaleLine>& lines) {
+        if (auto c = weak.lock())
+            c->onTickAllPressed(lines);
+    };
+    for (const ServiceIntakeSaleLookupGroup& group : groups) {
+        column->addSpacing(16);
+        const QString heading = label(group.match, l);
+        addText(saleLookupViewsText(heading, "ServiceSaleLookupGroupHeading"), heading);
+        column->addSpacing(4);
+        for (const ServiceIntakeSaleLookupSale& sale : serviceIntakeSaleLookupSales(group.lines)) {
+            ServiceOrderIntakeSaleLookupSaleInputs in;
+            in.sale = sale;
+            in.registeredLineUids = registered;
+            in.openSerialNumbers = m_openSerialNumbers;
+            in.onPicked = m_inputs.onPicked;
+            in.firstRowFocus = m_inputs.firstRowFocus;
+            in.firstRowUid = firstRowUid;
+            in.firstNewRowFocus = m_inputs.firstNewRowFocus;
+            in.firstNewRowUid = m_firstNewLineUid.value_or(QString());
+            in.wholeSale = whole.value(sale.key, sale);
+            in.maxUnits = maxUnits;
+            in.liveTicks = ticks;
+            in.onTickToggled = toggle;
+            in.onTickAll = tickAll;
+            in.zone = m_inputs.zone;
+            auto* row = new ServiceOrderIntakeSaleLookupSaleWidget(std::move(in), content);
+            m_sales.append(row);
+            column->addWidget(row);
+            column->addSpacing(8);
+        }
+    }
+    const std::optional<ServiceIntakeSaleLookupTruncation> showing = s.showing();
+    if (showing || s.hasMore()) {
+        column->addSpacing(16);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(16);
+        if (showing) {
+            const QString text = l.serviceSaleLookupShowing(showing->shown, showing->total);
+            auto* label = saleLookupViewsText(text, "ServiceSaleLookupShowing");
+            m_texts << text;
+            row->addWidget(label, 0, Qt::AlignVCenter);
+        }
+        row->addStretch(1);
+        if (s.hasMore()) {
+            auto onShowMore = m_inputs.onShowMore;
+            m_showMore = new GlobalButton(
+                GlobalButtonKind::secondary, l.serviceSaleLookupShowMore(),
+                [onShowMore] {
+                    if (onShowMore)
+                        spawn(onShowMore(), QStringLiteral("ServiceOrderIntakeSaleLookup.showMore"));
+                },
+                ButtonOptions{.working = s.isLoadingMore()}, content);
+            m_showMore->setObjectName(QStringLiteral("ServiceSaleLookupShowMore"));
+            row->addWidget(m_showMore);
+        }
+        column->addLayout(row);
+    }
+    column->addStretch(1);
+    m_scroll->setWidget(content);
+
+    // A row that had the focus keeps it across the rebuild (a tick toggled by keys).
+    if (!focusedUid.isEmpty()) {
+        if (auto* row = content->findChild<QWidget*>(QStringLiteral("ServiceSaleLookupLine-") + focusedUid))
+            row->setFocus(Qt::OtherFocusReason);
+    } else if (focusInside && m_showMore) {
+        m_showMore->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+ServiceOrderIntakeSaleLookupUseUnitsWidget::ServiceOrderIntakeSaleLookupUseUnitsWidget(
+    QSet<QString> registeredLineUids, int maxUnits, std::function<void(const QList<ServiceIntakeSaleLine>&)> onUse,
+    QWidget* parent)
+    : QWidget(parent), m_registered(std::move(registeredLineUids)), m_maxUnits(maxUnits), m_onUse(std::move(onUse))
+{
+    setObjectName(QStringLiteral("ServiceSaleLookupUseUnits"));
+    QPointer<ServiceOrderIntakeSaleLookupUseUnitsWidget> self(this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 16, 0, 0);
+    row->setSpacing(16);
+    row->addStretch(1);
+    m_cap = saleLookupViewsText(AppLocalizations::current().serviceSaleLookupTickCap(maxUnits),
+                                "ServiceSaleLookupTickCap", this);
+    row->addWidget(m_cap, 0, Qt::AlignVCenter);
+    m_button = new GlobalButton(
+        GlobalButtonKind::primary, AppLocalizations::current().serviceSaleLookupUseUnits(0),
+        [self] {
+            if (self && !self->m_ticked.isEmpty() && self->m_onUse)
+                self->m_onUse(self->m_ticked);
+        },
+        ButtonOptions{.disabled = true}, this);
+    m_button->setObjectName(QStringLiteral("ServiceSaleLookupUseUnitsButton"));
+    row->addWidget(m_button);
+}
+
+void ServiceOrderIntakeSaleLookupUseUnitsWidget::render(const ServiceOrderIntakeSaleLookupState& s)
+{
+    const QList<ServiceIntakeSaleLine> drawn = s.drawnLines();
+    bool shown = false;
+    if (m_maxUnits > 1) {
+        const QHash<QString, ServiceIntakeSaleLookupSale> whole = serviceIntakeSaleLookupWholeSales(drawn);
+        for (const ServiceIntakeSaleLine& line : drawn)
+            if (serviceIntakeSaleLineTicks(line, whole.value(line.saleKey()), m_maxUnits, m_registered)) {
+                shown = true;
+                break;
+            }
+    }
+    setVisible(shown);
+    m_ticked = serviceIntakeTickedLines(drawn, s.liveTicks(m_registered));
+    m_cap->setVisible(int(m_ticked.size()) >= m_maxUnits);
+    m_button->setText(AppLocalizations::current().serviceSaleLookupUseUnits(int(m_ticked.size())));
+    m_button->setButtonDisabled(m_ticked.isEmpty());
+}
+
+} // namespace tallyra
