@@ -32,6 +32,7 @@
 #include "app/main/report_menu_targets.h"
 #include "app/main/sale_menu_targets.h"
 #include "app/main/service_menu_targets.h"
+#include "app/main/service_intake_sale_lookup_openers.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/select_onboarding/registration_check.h"
@@ -401,6 +402,7 @@ void registerRootObjects(TallyraSalesApp& root)
     // ---- Keyboard-mode sale
     registerKeyboardSaleOpeners(root);
     // ----
+    registerServiceIntakeSaleLookupOpeners(root);
 }
 
 } // namespace tallyra

@@ -35,6 +35,7 @@ public:
                                             std::function<void()> onChanged, QWidget* parent = nullptr);
 
     bool isUnfolded() const { return m_unfolded; }
+    GlobalButton* foldButton() const { return m_fold; }
     void toggle();
     QList<GlobalButton*> openButtons() const { return m_openButtons; }
     // The title and status line of the case at the position.
@@ -46,6 +47,7 @@ private:
     bool m_unfolded = true;
     std::function<void()> m_onChanged;
     QWidget* m_body = nullptr;
+    GlobalButton* m_fold = nullptr;
     QList<GlobalButton*> m_openButtons;
     QStringList m_caseLines;
 };

@@ -409,23 +409,42 @@ ServiceOrderIntakeSaleLookupUseUnitsWidget::ServiceOrderIntakeSaleLookupUseUnits
     : QWidget(parent), m_registered(std::move(registeredLineUids)), m_maxUnits(maxUnits), m_onUse(std::move(onUse))
 {
     setObjectName(QStringLiteral("ServiceSaleLookupUseUnits"));
-    QPointer<ServiceOrderIntakeSaleLookupUseUnitsWidget> self(this);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 16, 0, 0);
-    row->setSpacing(16);
-    row->addStretch(1);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 16, 0, 0);
+    m_row->setSpacing(16);
+    m_row->addStretch(1);
     m_cap = saleLookupViewsText(AppLocalizations::current().serviceSaleLookupTickCap(maxUnits),
                                 "ServiceSaleLookupTickCap", this);
-    row->addWidget(m_cap, 0, Qt::AlignVCenter);
-    m_button = new GlobalButton(
-        GlobalButtonKind::primary, AppLocalizations::current().serviceSaleLookupUseUnits(0),
+    m_row->addWidget(m_cap, 0, Qt::AlignVCenter);
+    placeButton(0);
+}
+
+// The button's label counts the ticked lines, so it is made anew when the count changes.
+void ServiceOrderIntakeSaleLookupUseUnitsWidget::placeButton(int count)
+{
+    QPointer<ServiceOrderIntakeSaleLookupUseUnitsWidget> self(this);
+    auto* button = new GlobalButton(
+        GlobalButtonKind::primary, AppLocalizations::current().serviceSaleLookupUseUnits(count),
         [self] {
-            if (self && !self->m_ticked.isEmpty() && self->m_onUse)
-                self->m_onUse(self->m_ticked);
+            if (self && !self->m_ticked.isEmpty() && self->m_onUse) {
+                auto use = self->m_onUse;
+                use(self->m_ticked);
+            }
         },
-        ButtonOptions{.disabled = true}, this);
-    m_button->setObjectName(QStringLiteral("ServiceSaleLookupUseUnitsButton"));
-    row->addWidget(m_button);
+        ButtonOptions{.disabled = count == 0}, this);
+    button->setObjectName(QStringLiteral("ServiceSaleLookupUseUnitsButton"));
+    if (m_button) {
+        const bool focused = m_button->hasFocus();
+        m_row->replaceWidget(m_button, button);
+        m_button->hide();
+        m_button->deleteLater();
+        if (focused)
+            button->setFocus(Qt::OtherFocusReason);
+    } else {
+        m_row->addWidget(button);
+    }
+    m_button = button;
+    m_count = count;
 }
 
 void ServiceOrderIntakeSaleLookupUseUnitsWidget::render(const ServiceOrderIntakeSaleLookupState& s)
@@ -443,8 +462,8 @@ void ServiceOrderIntakeSaleLookupUseUnitsWidget::render(const ServiceOrderIntake
     setVisible(shown);
     m_ticked = serviceIntakeTickedLines(drawn, s.liveTicks(m_registered));
     m_cap->setVisible(int(m_ticked.size()) >= m_maxUnits);
-    m_button->setText(AppLocalizations::current().serviceSaleLookupUseUnits(int(m_ticked.size())));
-    m_button->setButtonDisabled(m_ticked.isEmpty());
+    if (int(m_ticked.size()) != m_count)
+        placeButton(int(m_ticked.size()));
 }
 
 } // namespace tallyra

@@ -19,6 +19,7 @@
 #include "data/models/service/service_settings.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_sale.h"
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -143,6 +144,10 @@ public:
     QList<ServiceIntakeSaleLine> tickedLines() const { return m_ticked; }
 
 private:
+    void placeButton(int count);
+
+    QHBoxLayout* m_row = nullptr;
+    int m_count = -1;
     QSet<QString> m_registered;
     int m_maxUnits = 1;
     std::function<void(const QList<ServiceIntakeSaleLine>&)> m_onUse;

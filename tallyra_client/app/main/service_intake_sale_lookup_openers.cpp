@@ -1,0 +1,29 @@
+#include "app/main/service_intake_sale_lookup_openers.h"
+
+#include <QPointer>
+
+#include "app/main/customer_menu_targets.h"
+#include "app/main/tallyra_sales_app.h"
+#include "features/customers/edit/customer_edit_dialog.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
+
+namespace tallyra {
+
+void registerServiceIntakeSaleLookupOpeners(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    setServiceIntakeNewCustomerEditor([guard](QWidget* context, OrderAddress address,
+                                              std::optional<QString> countryCode) -> QCoro::Task<std::optional<Customer>> {
+        if (!guard)
+            co_return std::nullopt;
+        CustomerEditDialog::Args args;
+        args.address = std::move(address);
+        args.countryCode = std::move(countryCode);
+        // The open sale at the till is left alone.
+        args.updatesOpenSale = false;
+        auto editing = CustomerEditDialog::open(context, customerFeatureContext(*guard).dialogs, std::move(args));
+        co_return co_await std::move(editing);
+    });
+}
+
+} // namespace tallyra
