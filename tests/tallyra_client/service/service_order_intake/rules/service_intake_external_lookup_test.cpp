@@ -127,3 +127,40 @@ TEST(ServiceIntakeExternalLookup, ProductTextAndDescriptionLineTable)
     EXPECT_EQ(serviceIntakeDescriptionWithLine(QStringLiteral("   "), line, false), line);
     EXPECT_EQ(serviceIntakeDescriptionWithLine(QStringLiteral("Cracked"), QString(), false), "Cracked");
 }
+
+TEST(ServiceIntakeExternalLookup, AnOrdersMobileBecomesInternational)
+{
+    struct Case {
+        const char* name;
+        const char* mobile;
+        const char* country;
+        const char* international;
+    } const cases[] = {
+        {"a leading double zero becomes a plus, the space stays", "0047 41234567", "NO", "+47 41234567"},
+        {"a plus stays as it is", "+46 701234567", "NO", "+46 701234567"},
+        {"national digits of a known country", "41234567", "NO", "+4741234567"},
+        {"the country trimmed and upper-cased", "41234567", " no ", "+4741234567"},
+        {"spaces around a national number go", " 41234567 ", "NO", "+4741234567"},
+        {"a country the parser does not know", "41234567", "XX", "41234567"},
+        {"an empty country", "41234567", "", "41234567"},
+        {"an unknown country keeps the spaces around", " 41234567 ", "", " 41234567 "},
+        {"an empty mobile", "", "NO", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(serviceIntakeInternationalMobile(QString::fromUtf8(c.mobile), QString::fromUtf8(c.country)),
+                  QString::fromUtf8(c.international));
+    }
+    EXPECT_EQ(serviceIntakeKnownCountry(QStringLiteral(" no ")), QStringLiteral("NO"));
+    EXPECT_EQ(serviceIntakeKnownCountry(QStringLiteral("XX")), std::nullopt);
+    EXPECT_EQ(serviceIntakeKnownCountry(QString()), std::nullopt);
+
+    OrderAddress address;
+    address.firstname = QStringLiteral("Kari");
+    address.mobile = QStringLiteral("0047 41234567");
+    address.email = QStringLiteral("kari@example.no");
+    address.countryCode = QStringLiteral("NO");
+    OrderAddress expected = address;
+    expected.mobile = QStringLiteral("+47 41234567");
+    EXPECT_EQ(serviceIntakeNewCustomerAddress(address), expected) << "only the mobile changes";
+}

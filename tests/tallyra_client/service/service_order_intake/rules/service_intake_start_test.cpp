@@ -153,3 +153,39 @@ TEST(ServiceIntakeStart, AttachedLinesAndCustomer)
     EXPECT_EQ(start.withCustomer(QStringLiteral("c-2")).customerUid, "c-2");
     EXPECT_EQ(start.withCustomer(QStringLiteral("c-2")).saleNumber, "10042");
 }
+
+TEST(ServiceIntakeStart, TheOrderDetailsOfferAnIntakeForASettledSaleWithoutLinkedCases)
+{
+    const OrderItem phone = startTestItem("phone");
+    const OrderItem repair = startTestItem("repair", ProductGroupScopeENUM::service);
+    OrderItem gift = startTestItem("gift");
+    gift.productType = ProductTypeENUM::nonPhysical;
+    Order offer = startTestSale({phone});
+    offer.orderType = OrderTypeENUM::offer;
+    Order cancelled = startTestSale({phone});
+    cancelled.orderState = OrderOrderStateENUM::canceled;
+    Order unsettled = startTestSale({phone});
+    unsettled.settleState = OrderSettleStateENUM::unknown;
+    struct Case {
+        const char* name;
+        Order order;
+        bool mayRegister;
+        std::optional<qsizetype> linked;
+        bool tenantHasService;
+        bool offers;
+    } const cases[] = {
+        {"settled, no cases linked, one unit line", startTestSale({phone, repair}), true, 0, true, true},
+        {"linked cases still loading", startTestSale({phone}), true, std::nullopt, true, false},
+        {"a case already linked", startTestSale({phone}), true, 1, true, false},
+        {"a quote", offer, true, 0, true, false},
+        {"cancelled", cancelled, true, 0, true, false},
+        {"not fully settled", unsettled, true, 0, true, false},
+        {"only a service and a non-physical line", startTestSale({repair, gift}), true, 0, true, false},
+        {"a user who may not register", startTestSale({phone}), false, 0, true, false},
+        {"a tenant without the service extension", startTestSale({phone}), true, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(serviceSaleOffersServiceOrder(c.order, c.mayRegister, c.linked, c.tenantHasService), c.offers);
+    }
+}
