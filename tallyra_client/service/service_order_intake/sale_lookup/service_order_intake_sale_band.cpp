@@ -411,6 +411,7 @@ void ServiceOrderIntakeSaleWidget::render()
         column->addWidget(m_notice);
     }
     m_column->addWidget(m_content);
+    m_content->show();
 }
 
 } // namespace tallyra

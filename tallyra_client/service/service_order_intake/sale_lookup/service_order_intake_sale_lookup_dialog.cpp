@@ -222,6 +222,7 @@ void ServiceOrderIntakeSaleLookupDialog::buildExternal()
     };
     m_external = new ServiceOrderIntakeExternalLookupPanelWidget(std::move(p), this);
     m_column->addWidget(m_external, 1);
+    m_external->show();
 }
 
 QString ServiceOrderIntakeSaleLookupDialog::infoText() const
@@ -412,7 +413,8 @@ QCoro::Task<std::optional<QList<ServiceIntakeSaleLine>>> ServiceOrderIntakeSaleL
     GlobalDialogOptions frame;
     frame.header = view->makeTitle();
     frame.width = std::min(touchModeAdaptiveValue(1000, 1240), room.width() - 48);
-    frame.height = int(room.height() * 0.85);
+    // 85 % of the window in all: the content's share after the header and the padding.
+    frame.height = int(room.height() * 0.85) - 48 - 40;
     frame.onClose = [guard] {
         if (guard)
             guard->close(std::nullopt);

@@ -218,6 +218,9 @@ ServiceOrderIntakeSaleLookupResultsWidget::ServiceOrderIntakeSaleLookupResultsWi
     : QWidget(parent), m_inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("ServiceSaleLookupResults"));
+    // The results take the height the controls above and the bar below leave.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    setMinimumHeight(120);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("ServiceSaleLookupResultsScroll"));
     m_scroll->setWidgetResizable(true);
@@ -438,6 +441,7 @@ void ServiceOrderIntakeSaleLookupUseUnitsWidget::placeButton(int count)
         m_row->replaceWidget(m_button, button);
         m_button->hide();
         m_button->deleteLater();
+        button->show();
         if (focused)
             button->setFocus(Qt::OtherFocusReason);
     } else {

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "widgets/dialog_host.h"
 #include "core/ui/focus_node.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_external_lookup_panel.h"
@@ -314,6 +316,50 @@ TEST_F(ServiceOrderIntakeSaleLookupDialogTest, NoMatchAndAFailureShowAndTheSourc
     EXPECT_EQ(box()->selectedText(), "Nobody Here");
     EXPECT_TRUE(dialog->cubit()->state().search.isError()) << "the internal answer lived on";
     EXPECT_EQ(dialog->externalPanel(), nullptr);
+}
+
+TEST_F(ServiceOrderIntakeSaleLookupDialogTest, OpenedInItsFrameItFitsTheWindowAndEscapeClosesWithNothing)
+{
+    window.resize(1280, 720);
+    test::showActive(&window);
+    client->script("POST", kDialogOrders, 200, dialogPage({"twoPhonesAndCase", "onePhone"}, 40));
+    auto api = test::coreApiOver(client);
+    ServiceOrderIntakeSaleLookupDialogArgs args;
+    args.user.tenantUid = QStringLiteral("tenant-1");
+    args.user.storeUid = QStringLiteral("st-oslo");
+    args.orders = OrderRepository(api);
+    args.receipts = ReceiptRepository(api);
+    args.location = QTimeZone("Europe/Oslo");
+    args.text = QStringLiteral("Kari Berg");
+    args.maxUnits = 3;
+    args.offersExternal = true;
+    auto result = std::make_shared<std::optional<std::optional<QList<ServiceIntakeSaleLine>>>>();
+    auto run = [](QWidget* context, ServiceOrderIntakeSaleLookupDialogArgs a,
+                  std::shared_ptr<std::optional<std::optional<QList<ServiceIntakeSaleLine>>>> out) -> QCoro::Task<void> {
+        auto opening = ServiceOrderIntakeSaleLookupDialog::open(context, std::move(a));
+        *out = co_await std::move(opening);
+    };
+    spawn(run(&window, std::move(args), result), QStringLiteral("test"));
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderIntakeSaleLookupDialog*>() != nullptr; }));
+    dialog = window.findChild<ServiceOrderIntakeSaleLookupDialog*>();
+    waitForAnswer();
+    ASSERT_TRUE(test::pumpUntil([&] { return box()->hasFocus(); })) << "the box holds the focus once shown";
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    test::settleLayouts();
+    auto* frame = window.findChild<QWidget*>(QStringLiteral("ServiceSaleLookupFrame"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_LE(frame->width(), 1000);
+    EXPECT_LE(frame->height(), 720);
+    EXPECT_TRUE(dialog->useUnits()->isVisible());
+    EXPECT_EQ(dialog->useUnits()->button()->text(), "Select 1 unit");
+    const QRect bar(dialog->useUnits()->mapTo(&window, QPoint(0, 0)), dialog->useUnits()->size());
+    EXPECT_TRUE(window.rect().contains(bar)) << "the use-units bar stays inside the window";
+    test::screenshot(&window, "service_sale_lookup_dialog");
+
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return result->has_value(); }));
+    EXPECT_EQ(**result, std::nullopt) << "Escape closes with nothing chosen";
 }
 
 } // namespace sale_lookup_dialog_tests
