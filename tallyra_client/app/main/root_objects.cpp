@@ -33,6 +33,7 @@
 #include "app/main/sale_menu_targets.h"
 #include "app/main/service_menu_targets.h"
 #include "app/main/service_intake_sale_lookup_openers.h"
+#include "app/main/shipment_act_openers.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/select_onboarding/registration_check.h"
@@ -387,6 +388,7 @@ void registerRootObjects(TallyraSalesApp& root)
     registerHistoryReportOpeners(root);
     // The return-to-supplier order dialog and the photo choice it offers.
     registerRMAOrderOpeners(root);
+    registerShipmentActOpeners(root);
     // The product information dialog.
     registerProductInfoOpeners(root);
     // ---- Payment: the entry's sale, till and dialogs

@@ -261,7 +261,7 @@ QList<QWidget*> ServiceOrderCaseSendTextPreviewWidget::textParts(MessageTypeENUM
         dividerPalette.setColor(QPalette::Window, palette.divider);
         divider->setPalette(dividerPalette);
         out.append(divider);
-        out.append(new ServiceOrderCaseTemplateHtmlView(m_preview.text->text, chip));
+        out.append(new ServiceOrderCaseTemplateHtmlView(m_preview.text->text, chip, nullptr, m_preview.loadsWebImages));
     } else {
         out.append(previewTemplateText(m_preview.text->text, chip, theme.bodyMedium));
     }
@@ -313,8 +313,8 @@ QWidget* ServiceOrderCaseSendTextPreviewWidget::channelCard(MessageTypeENUM chan
 // ---- The e-mail body
 
 ServiceOrderCaseTemplateHtmlView::ServiceOrderCaseTemplateHtmlView(QString html, ServiceTemplateLabelOf chipText,
-                                                                   QWidget* parent)
-    : QTextBrowser(parent)
+                                                                   QWidget* parent, bool fetchesWebImages)
+    : QTextBrowser(parent), m_fetchesWebImages(fetchesWebImages)
 {
     setObjectName(QStringLiteral("ServiceOrderCaseTemplateHtml"));
     setReadOnly(true);
@@ -359,7 +359,9 @@ void ServiceOrderCaseTemplateHtmlView::render()
         const QString tag = m.captured(0);
         const QString src = previewPlainAttribute(previewAttribute(tag, true).value_or(QString())).trimmed();
         const QString alt = previewPlainAttribute(previewAttribute(tag, false).value_or(QString()));
-        if (src.isEmpty() || !serviceTemplatePreviewLoadsImage(src) || m_failed.contains(src))
+        const bool mayLoad =
+            serviceTemplatePreviewLoadsImage(src) && (m_fetchesWebImages || src.startsWith(QStringLiteral("data:image/")));
+        if (src.isEmpty() || !mayLoad || m_failed.contains(src))
             html += previewBrokenImageRow(alt);
         else
             html += tag;
@@ -394,7 +396,7 @@ QVariant ServiceOrderCaseTemplateHtmlView::loadResource(int type, const QUrl& na
         m_images.insert(raw, image);
         return image;
     }
-    if (serviceTemplatePreviewLoadsImage(raw))
+    if (serviceTemplatePreviewLoadsImage(raw) && m_fetchesWebImages)
         fetch(raw);
     // Nothing blocks: the image is laid out when it lands.
     return {};

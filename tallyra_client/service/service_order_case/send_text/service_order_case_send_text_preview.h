@@ -32,6 +32,8 @@ struct ServiceOrderCaseSendTextPreview {
     QList<ServiceTemplateVariable> variables{};
     // One compact card headed by the channel.
     bool asChannelCard = false;
+    // Off: web images are not fetched either (they show as broken images).
+    bool loadsWebImages = true;
 
     bool operator==(const ServiceOrderCaseSendTextPreview&) const = default;
 };
@@ -61,7 +63,8 @@ private:
 class ServiceOrderCaseTemplateHtmlView : public QTextBrowser {
     Q_OBJECT
 public:
-    ServiceOrderCaseTemplateHtmlView(QString html, ServiceTemplateLabelOf chipText, QWidget* parent = nullptr);
+    ServiceOrderCaseTemplateHtmlView(QString html, ServiceTemplateLabelOf chipText, QWidget* parent = nullptr,
+                                     bool fetchesWebImages = true);
 
     // The HTML handed to the document, after the images were looked at.
     const QString& renderedHtml() const { return m_rendered; }
@@ -85,6 +88,7 @@ private:
     QSet<QString> m_pending;
     QSet<QString> m_failed;
     QNetworkAccessManager* m_network = nullptr;
+    bool m_fetchesWebImages = true;
 };
 
 } // namespace tallyra

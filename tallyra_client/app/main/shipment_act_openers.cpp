@@ -1,0 +1,25 @@
+#include "app/main/shipment_act_openers.h"
+
+#include <QPointer>
+
+#include "app/main/tallyra_sales_app.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/service_repository.h"
+#include "data/repository/template_repository.h"
+#include "service/shipments/dialogs/service_shipment_act_openers.h"
+
+namespace tallyra {
+
+void registerShipmentActOpeners(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    ServiceShipmentActRepositories& repositories = ServiceShipmentActRepositories::instance();
+    repositories.service = [guard] {
+        return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr);
+    };
+    repositories.templates = [guard] {
+        return guard ? guard->repositories().templateRepository() : TemplateRepository(nullptr);
+    };
+}
+
+} // namespace tallyra
