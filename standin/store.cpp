@@ -403,7 +403,9 @@ StandinStore StandinStore::demo()
              // ---- Customers with 11 and 21 cases, an open case with accepted terms and a sold line of another product
              "service_customer_cases.json",
              // ---- Returns to the supplier Alpin Sport in every status, two cases with photos that lines come from
-             "rma_orders.json"
+             "rma_orders.json",
+             // ---- Sending and receiving boxes: a case owing a line, status rules, the update texts in English
+             "service_shipment_acts.json"
              // ----
          }) {
         const Json rows = demoFile(name);

@@ -19,6 +19,7 @@ void registerAllAreas(Operations& operations)
     registerRMAOrdersArea(operations);
     registerServiceArea(operations);
     registerServiceShipmentsArea(operations);
+    registerServiceShipmentActsArea(operations);
     registerSerialsArea(operations);
     registerCustomerServicesArea(operations);
     registerTenantListsArea(operations);

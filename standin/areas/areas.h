@@ -111,6 +111,8 @@ void registerServiceChecklistAnswersArea(Operations& operations);
 void registerServiceIntakeArea(Operations& operations);
 // ---- Service shipments: boxes of cases between stores and workshops, the case by its number
 void registerServiceShipmentsArea(Operations& operations);
+// Sending a box and receiving its cases.
+void registerServiceShipmentActsArea(Operations& operations);
 // ---- The tenant's external order system: its orders by text, store and customer
 void registerExternalOrdersArea(Operations& operations);
 // ----

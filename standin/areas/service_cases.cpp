@@ -385,9 +385,19 @@ Answer listServiceOrdersForOrder(Call& call)
     return casePage(call, links);
 }
 
-Answer createSalesOrderForServiceOrder(Call& call)
+} // namespace
+
+Json service_case_figures::caseStatusNotifications(Call& call, const Json& serviceOrder, const std::string& eventUid,
+                                                   const QString& serviceStatusUid)
 {
-    Json& serviceOrder = caseToWrite(call);
+    return statusNotifications(call, serviceOrder, eventUid, serviceStatusUid);
+}
+
+namespace {
+
+// The priced lines of the case on no sales order, or on a cancelled one.
+QList<Json*> caseUnbilledLines(Call& call, Json& serviceOrder)
+{
     QHash<QString, api::OrderResponseSchema> orders;
     for (const auto& order : caseOrders(call, serviceOrder))
         orders.insert(order.orderUid, order);
@@ -401,10 +411,22 @@ Answer createSalesOrderForServiceOrder(Call& call)
             || (it != orders.constEnd() && it->orderState == api::OrderOrderStateENUM::canceled))
             lines.append(&item);
     }
-    if (lines.isEmpty())
-        throw Refusal::conflict(QStringLiteral("ErrNothingToInvoice"),
-                                QStringLiteral("The service order has no priced lines without a sales order"));
+    return lines;
+}
 
+} // namespace
+
+bool service_case_figures::caseOwes(Call& call, const Json& serviceOrder)
+{
+    Json copy = serviceOrder;
+    return !caseUnbilledLines(call, copy).isEmpty();
+}
+
+std::optional<Json> service_case_figures::caseBillUnbilled(Call& call, Json& serviceOrder)
+{
+    const QList<Json*> lines = caseUnbilledLines(call, serviceOrder);
+    if (lines.isEmpty())
+        return std::nullopt;
     api::OrderResponseSchema order =
         order_figures::newStoreOrder(call, caseQText(serviceOrder, "storeUid"), caseQText(serviceOrder, "customerUid"));
     qint64 sortOrder = 0;
@@ -432,8 +454,20 @@ Answer createSalesOrderForServiceOrder(Call& call)
     order_figures::recomputeOrderLines(order);
     order_figures::keepStoreOrder(call, order);
     casePaymentFollowsOrders(call, serviceOrder);
+    return order.toJson();
+}
+
+namespace {
+
+Answer createSalesOrderForServiceOrder(Call& call)
+{
+    Json& serviceOrder = caseToWrite(call);
+    const std::optional<Json> order = service_case_figures::caseBillUnbilled(call, serviceOrder);
+    if (!order)
+        throw Refusal::conflict(QStringLiteral("ErrNothingToInvoice"),
+                                QStringLiteral("The service order has no priced lines without a sales order"));
     touchCase(call, serviceOrder);
-    return jsonAnswer(Json{{"salesOrder", order.toJson()}});
+    return jsonAnswer(Json{{"salesOrder", *order}});
 }
 
 Answer createServiceOrderEvent(Call& call)

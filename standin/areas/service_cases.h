@@ -37,6 +37,14 @@ void casePaymentFollowsOrders(Call& call, Json& serviceOrder);
 Json caseCustomerMessage(Call& call, const Json& serviceOrder, const std::string& eventUid, const std::string& type,
                          const std::string& text, const std::optional<std::string>& subject = std::nullopt);
 
+// The messages the status's active rules send the case's customer, one per channel.
+Json caseStatusNotifications(Call& call, const Json& serviceOrder, const std::string& eventUid,
+                             const QString& serviceStatusUid);
+// A new sales order of the case's priced lines without one; none when nothing is owed.
+std::optional<Json> caseBillUnbilled(Call& call, Json& serviceOrder);
+// The case owes lines that are on no sales order.
+bool caseOwes(Call& call, const Json& serviceOrder);
+
 // A sales order just settled in full: each case it bills turns paid once every priced line of
 // the case is on a settled order.
 void casesFollowSettledOrder(StandinStore& store, const QString& settledOrderUid);
