@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
 
+#include "app/device/device_manager.h"
+#include "data/repository/device_repository.h"
 #include "app/user/user_manager.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -19,6 +21,12 @@
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/rules/sale_lookup/service_intake_sale_ticks.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_external_lookup_panel.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_views.h"
+#include "core/state/spawn.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_search_box.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/state/service_order_intake_external_lookup_cubit.h"
@@ -279,4 +287,178 @@ TEST_F(ServiceSaleLookupEndToEnd, TheExternalPanelFindsTheCustomersOrderAndItsLi
     EXPECT_EQ(cubit->state().customer->customerUid, "cust-demo-1");
     EXPECT_EQ(cubit->state().attachedSale->source, ServiceIntakeSaleSourceENUM::external);
     external->close();
+}
+
+namespace {
+
+// The lookup's window: a customer field, the control that opened the lookup and the field after
+// the customer, each with its focus handle.
+struct SaleLookupE2eWindow {
+    SaleLookupE2eWindow()
+    {
+        window.resize(1280, 720);
+        auto* column = new QVBoxLayout(&window);
+        const std::initializer_list<std::pair<QLineEdit**, FocusNode*>> fields{
+            {&customer, &customerNode}, {&opener, &openerNode}, {&after, &afterNode}};
+        for (auto [edit, node] : fields) {
+            *edit = new QLineEdit(&window);
+            column->addWidget(*edit);
+            node->attach(*edit);
+        }
+        column->addStretch(1);
+    }
+    QWidget window;
+    QLineEdit* customer = nullptr;
+    QLineEdit* opener = nullptr;
+    QLineEdit* after = nullptr;
+    FocusNode customerNode, openerNode, afterNode;
+};
+
+} // namespace
+
+TEST_F(ServiceSaleLookupEndToEnd, TheDialogFindsASerialInTwoStoresAndTwoTickedUnitsAreUsed)
+{
+    KeyRouter::instance().install();
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    SaleLookupE2eWindow w;
+    test::showActive(&w.window);
+    ServiceOrderIntakeSaleLookupDialogArgs args;
+    args.user = kari;
+    args.orders = repositories.orderRepository();
+    args.receipts = repositories.receiptRepository();
+    args.stores = stores;
+    args.location = QTimeZone("Europe/Oslo");
+    args.text = QStringLiteral("TM5-5501");
+    args.maxUnits = 3;
+    auto result = std::make_shared<std::optional<std::optional<QList<ServiceIntakeSaleLine>>>>();
+    auto run = [](QWidget* context, ServiceOrderIntakeSaleLookupDialogArgs a,
+                  std::shared_ptr<std::optional<std::optional<QList<ServiceIntakeSaleLine>>>> out) -> QCoro::Task<void> {
+        auto opening = ServiceOrderIntakeSaleLookupDialog::open(context, std::move(a));
+        *out = co_await std::move(opening);
+    };
+    spawn(run(&w.window, std::move(args), result), QStringLiteral("test"));
+    ServiceOrderIntakeSaleLookupDialog* dialog = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (dialog = w.window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().search.isComplete(); }))
+        << dialog->cubit()->state().failure().value_or("").toStdString();
+    test::settleLayouts();
+    const auto sales = dialog->results()->sales();
+    ASSERT_EQ(sales.size(), 2) << "the serial was sold in both stores";
+    EXPECT_TRUE(sales[0]->subtitleText().endsWith("Bryggen")) << sales[0]->subtitleText().toStdString();
+    EXPECT_TRUE(sales[1]->subtitleText().endsWith("Storgata")) << sales[1]->subtitleText().toStdString();
+    EXPECT_EQ(standinRow("soldOrders", "sold-order-80002")["storeUid"], "store-demo-2");
+
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->searchBox()->lineEdit()->hasFocus(); }));
+    test::typeText(QStringLiteral("80003"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return dialog->cubit()->state().search.isComplete() && dialog->cubit()->state().drawnLines().size() == 3;
+    }));
+    test::settleLayouts();
+    test::tap(Qt::Key_Down);
+    ASSERT_TRUE(dialog->firstRowFocus()->hasFocus());
+    test::tap(Qt::Key_Return);
+    test::settleLayouts();
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    test::settleLayouts();
+    ASSERT_EQ(dialog->useUnits()->button()->text(), "Select 2 units");
+    test::screenshot(&w.window, "service_sale_lookup_standin_ticks");
+    QTest::mouseClick(dialog->useUnits()->button(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return result->has_value(); }));
+    ASSERT_TRUE(result->value().has_value());
+    const QList<ServiceIntakeSaleLine> used = *result->value();
+    EXPECT_EQ(saleLookupE2eUids(used), (QList<QString>{"sold-order-80003-line-1", "sold-order-80003-line-2"}));
+    const Json sold = standinRow("soldOrders", "sold-order-80003");
+    ASSERT_FALSE(sold.is_null());
+    EXPECT_EQ(used[0].serialnumber, sold["lines"][0]["serialnumber"].get<std::string>().c_str());
+    EXPECT_EQ(used[1].serialnumber, sold["lines"][1]["serialnumber"].get<std::string>().c_str());
+}
+
+TEST_F(ServiceSaleLookupEndToEnd, AnExternalOrdersUnknownCustomerOpensTheEditorWithAnInternationalMobile)
+{
+    KeyRouter::instance().install();
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    SaleLookupE2eWindow w;
+    test::showActive(&w.window);
+    std::optional<OrderAddress> edited;
+    std::optional<QString> editedCountry;
+    // The device's tenant, with its extensions.
+    DeviceInfo info = runTask(repositories.deviceRepository().getDeviceInformation());
+    runTask(h.device().setDeviceInfo(std::move(info)));
+    ASSERT_TRUE(DeviceManager::instance().deviceInfo().tenantHasExternalOrderSearchExtension());
+    setServiceIntakeNewCustomerEditor([&](QWidget*, OrderAddress address,
+                                          std::optional<QString> country) -> QCoro::Task<std::optional<Customer>> {
+        edited = address;
+        editedCountry = country;
+        co_return std::nullopt;
+    });
+    auto cubit = intake();
+    w.opener->setFocus();
+    spawn(onOpenServiceOrderIntakeSaleLookup(&w.window, cubit, nullptr,
+                                             {&w.customerNode, &w.openerNode, &w.afterNode}, QString()),
+          QStringLiteral("test"));
+    ServiceOrderIntakeSaleLookupDialog* dialog = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (dialog = w.window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }));
+    test::settleLayouts();
+    ASSERT_NE(dialog->sourceChoice(), nullptr) << "the demo tenant searches its external orders too";
+    QTest::mouseClick(dialog->sourceChoice()->buttons()->segments().at(1), Qt::LeftButton);
+    ASSERT_NE(dialog->externalPanel(), nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        vc->advance(20);
+        return dialog->externalPanel()->searchBox()->lineEdit()->hasFocus();
+    }));
+    test::typeText(QStringLiteral("WEB-4710"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->externalPanel()->results()->sales().size() == 1; }));
+    test::settleLayouts();
+    test::screenshot(&w.window, "service_sale_lookup_standin_external");
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+
+    ASSERT_TRUE(test::pumpUntil([&] {
+        vc->advance(20);
+        return edited.has_value();
+    })) << "nobody has the order's mobile or e-mail: the editor opens";
+    EXPECT_EQ(edited->mobile, "+47 92345678") << "the double zero became a plus";
+    EXPECT_EQ(edited->firstname, "Lars");
+    EXPECT_EQ(editedCountry, "NO");
+    ASSERT_TRUE(cubit->state().attachedSale.has_value());
+    EXPECT_EQ(cubit->state().attachedSale->orderItemUid, "ext-order-4710-1");
+    EXPECT_FALSE(cubit->state().customer.has_value()) << "a cancelled editor leaves the intake without a customer";
+    EXPECT_EQ(standinRow("externalOrders", "ext-order-4710")["customerAddress"]["mobile"], "0047 92345678")
+        << "the order itself keeps the number as typed";
+    ASSERT_TRUE(test::pumpUntil([&] {
+        vc->advance(20);
+        return w.customer->hasFocus();
+    })) << "still no customer: the customer field has the focus";
+    setServiceIntakeNewCustomerEditor({});
+    cubit->close();
+}
+
+TEST_F(ServiceSaleLookupEndToEnd, TheAskedTextIsCheckedAndACancelledLookupGivesTheFocusBack)
+{
+    KeyRouter::instance().install();
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    SaleLookupE2eWindow w;
+    test::showActive(&w.window);
+    auto cubit = intake();
+    w.opener->setFocus();
+    spawn(onOpenServiceOrderIntakeSaleLookup(&w.window, cubit, nullptr,
+                                             {&w.customerNode, &w.openerNode, &w.afterNode}, QStringLiteral(" TM5-5501 ")),
+          QStringLiteral("test"));
+    ServiceOrderIntakeSaleLookupDialog* dialog = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (dialog = w.window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }));
+    EXPECT_EQ(cubit->state().askedSaleText, "TM5-5501") << "the text is asked, trimmed, before the dialog searches";
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().search.isComplete(); }));
+    EXPECT_EQ(dialog->searchBox()->lineEdit()->text(), "TM5-5501");
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->searchBox()->lineEdit()->hasFocus(); }));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return w.window.findChild<ServiceOrderIntakeSaleLookupDialog*>() == nullptr; }));
+    ASSERT_TRUE(test::pumpUntil([&] {
+        vc->advance(20);
+        return w.opener->hasFocus();
+    })) << "nothing chosen: the control that opened the lookup gets the focus back";
+    EXPECT_FALSE(cubit->state().attachedSale.has_value());
+    cubit->close();
 }

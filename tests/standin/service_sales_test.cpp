@@ -108,7 +108,7 @@ TEST_F(StandinServiceSales, TheExternalOrderSystemIsSearchedByTextStoreAndCustom
         QByteArray body;
         std::vector<std::string> numbers;
     } const cases[] = {
-        {"everything, newest first", R"({})", {"WEB-4713", "WEB-4712", "WEB-4711"}},
+        {"everything, newest first", R"({})", {"WEB-4713", "WEB-4712", "WEB-4711", "WEB-4710"}},
         {"an order number", R"({"query":" web-4712 "})", {"WEB-4712"}},
         {"a customer's name", R"({"query":"kari berg"})", {"WEB-4711"}},
         {"a phone number", R"({"query":"90556677"})", {"WEB-4711"}},
