@@ -150,8 +150,13 @@ ServiceShipmentMessageChoiceWidget::ServiceShipmentMessageChoiceWidget(std::shar
     m_text->setObjectName(QStringLiteral("ServiceShipmentActOwnText"));
     own->addWidget(m_text);
     own->addWidget(actLabel(l.serviceOrderCaseSendBy() + QStringLiteral(" *"), theme.bodySmall));
+    // The tiles keep the callback they were built with.
     ServiceOrderCaseChannelTicks ticks;
     ticks.reachable = {MessageTypeENUM::sms, MessageTypeENUM::email};
+    ticks.onToggled = [self](MessageTypeENUM channel) {
+        if (self)
+            self->m_act->onChannelToggled(channel);
+    };
     m_channels = new ServiceOrderCaseChannelTicksWidget(ticks, m_ownTextBox);
     own->addWidget(m_channels);
     m_channelMissing = new ServiceOrderIntakeCautionLineWidget(l.serviceOrderCaseChannelRequired(), destructiveRed(),
@@ -709,10 +714,13 @@ QCoro::Task<ServiceShipmentActEnd> ServiceShipmentActDialog::open(QWidget* conte
     ServiceShipmentActRepositories& repositories = ServiceShipmentActRepositories::instance();
     if (!repositories.service || !repositories.templates || setup.boxes.isEmpty())
         co_return ServiceShipmentActEnd{};
+    if (setup.userLanguage.isEmpty())
+        setup.userLanguage = serviceOrderTemplateLanguage(QLocale().name());
     if (setup.tenantLanguage.isEmpty())
         setup.tenantLanguage = actTenantLanguage();
-    if (setup.userLanguage.isEmpty())
-        setup.userLanguage = serviceOrderTemplateLanguage(QLocale().name().left(2));
+    // Before the tenant is known, the display language stands in for it.
+    if (setup.tenantLanguage.isEmpty())
+        setup.tenantLanguage = setup.userLanguage;
     auto act = ServiceShipmentActCubit::create(UserManager::instance().user(), repositories.service(),
                                                repositories.templates(), std::move(setup));
     spawn(act->onInit(), QStringLiteral("ServiceShipmentActDialog.read"));
