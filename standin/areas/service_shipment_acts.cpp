@@ -215,7 +215,7 @@ Answer receiveServiceShipment(Call& call)
             item.serviceStatusUid = fromExternalSetting;
             continue;
         }
-        const bool home = fromExternal || item.leg == api::ServiceShipmentLegENUM::toStore;
+        const bool home = item.leg == api::ServiceShipmentLegENUM::toStore;
         if (!home) {
             if (atWorkshop) {
                 actSetStatus(call, *serviceCase, *atWorkshop, message, box.serviceShipmentUid);
