@@ -31,6 +31,7 @@
 #include "app/main/product_menu_targets.h"
 #include "app/main/report_menu_targets.h"
 #include "app/main/sale_menu_targets.h"
+#include "app/main/service_intake_menu_targets.h"
 #include "app/main/service_menu_targets.h"
 #include "app/main/service_intake_sale_lookup_openers.h"
 #include "app/main/shipment_act_openers.h"
@@ -233,6 +234,7 @@ void registerRootObjects(TallyraSalesApp& root)
         registerDeliveryMenuTargets(*targets, r);
         // The service workspace and the case dialog.
         registerServiceMenuTargets(*targets, r);
+        registerServiceIntakeMenuTargets(*targets, r);
         // ---- Keyboard-mode sale
         registerSaleMenuTargets(*targets, r);
         // ----

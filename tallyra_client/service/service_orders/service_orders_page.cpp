@@ -25,6 +25,7 @@
 #include "service/service_orders/service_order_cells.h"
 #include "service/service_orders/service_order_rules.h"
 #include "service/service_orders/service_staff_notice.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/widgets/service_orders_page_toolbar.h"
 #include "service/service_orders/widgets/service_orders_week_view.h"
@@ -397,6 +398,9 @@ QWidget* ServiceOrdersView::buildTable()
     o.actions.onOpen = [](QWidget* context, const ServiceOrder& serviceOrder) {
         return onOpenServiceOrderFromList(context, serviceOrder);
     };
+    // "New case" and Ctrl+N open the intake; a list opened from the overview has neither.
+    if (!m_overviewList)
+        o.actions.onCreate = [](QWidget* context) { return onOpenServiceOrderIntake(context); };
     std::weak_ptr<ServiceOrdersOptionsCubit> options = m_options;
     o.rowOptions.paintedCellsBuilder = [options](const ServiceOrder& serviceOrder, bool focused) {
         // The options' state as it stands, not a copy a row.

@@ -121,6 +121,11 @@ QList<ServiceFormPlacement> ServiceOrderIntakeState::placements() const
     return intakeForm.data ? intakeForm.data->form.placements : QList<ServiceFormPlacement>{};
 }
 
+QList<ServiceFormPlacement> ServiceOrderIntakeState::visiblePlacements() const
+{
+    return serviceIntakeVisiblePlacements(placements(), answers);
+}
+
 std::optional<int> ServiceOrderIntakeState::batchLimit() const
 {
     return serviceIntakeBatchLimit(serviceType ? serviceType->maxIntakeUnits : std::nullopt, placements());

@@ -161,6 +161,10 @@ struct ServiceOrderIntakeState {
 
     // The read form's placements; empty while it is not read.
     QList<ServiceFormPlacement> placements() const;
+    // The placements shown for the present answers, in form order.
+    QList<ServiceFormPlacement> visiblePlacements() const;
+    // The read form has a question, shown or not.
+    bool hasPlacements() const { return intakeForm.data && !intakeForm.data->form.placements.isEmpty(); }
     // The most units one intake of this type may take; none when the form asks nothing per unit.
     std::optional<int> batchLimit() const;
     bool isSeveral() const;
