@@ -129,7 +129,9 @@ QLabel* ServiceOrderIntakeTypePickerWidget::noMatch() const { return m_noMatch; 
 
 int ServiceOrderIntakeTypePickerWidget::dialogWidth(const QWidget* context, int usableCount)
 {
-    return serviceIntakeTypePickerDialogWidth(usableCount, intakeDialogScreenWidth(context));
+    // The kit's tiles with the room their focus border takes outside them.
+    const int tile = GlobalWrapItem::sizeOf(WrapItemTypeENUM::feature).width() + 2 * GlobalWrapItem::kOutside;
+    return serviceIntakeTypePickerDialogWidth(usableCount, intakeDialogScreenWidth(context), tile);
 }
 
 void ServiceOrderIntakeTypePickerWidget::render()
@@ -286,6 +288,9 @@ void ServiceOrderIntakeTypePickerWidget::renderTiles()
         std::min(maxHeight, rows * GlobalWrapItem::sizeOf(WrapItemTypeENUM::feature).height() + (rows - 1) * 14 + 16));
     m_tilesBox = scroll;
     m_tilesSlot->addWidget(scroll);
+    // The dialog's layer takes the focus when it opens: the first tile asks for it after that.
+    if (autofocus && !m_tiles.isEmpty())
+        FocusNodeX::requestFocusDelayed(m_tiles.first());
 }
 
 // ---- Dialog ----

@@ -36,9 +36,12 @@
 #include "service/widgets/service_type_icon_view.h"
 #include "core/ui/focus_node.h"
 #include "widgets/amount_fields.h"
+#include "widgets/date_field.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/form_scope.h"
 #include "widgets/working_indicator.h"
@@ -461,6 +464,7 @@ ServiceOrderIntakeFormView::ServiceOrderIntakeFormView(std::shared_ptr<ServiceOr
 
     const ServiceOrderIntakeState& s = m_cubit->state();
     m_formRound = s.formRound;
+    m_formWasRead = s.intakeForm.isComplete();
     m_startPickRound = s.startPickRound;
 
     auto* content = new QWidget;
@@ -606,6 +610,17 @@ void ServiceOrderIntakeFormView::onStateChanged()
         focusFirstLookupLater();
         return;
     }
+    // A form read after the view came takes no focus from anyone; a focus that went with the
+    // type picker is given to the first field.
+    if (s.intakeForm.isComplete() && !m_formWasRead) {
+        QWidget* focused = QApplication::focusWidget();
+        const DialogHost* host = DialogHost::of(this);
+        const DialogLayer* top = host ? host->top() : nullptr;
+        const bool ownLayerOnTop = !top || top->isAncestorOf(this);
+        if (ownLayerOnTop && (!focused || !isAncestorOf(focused)))
+            focusFirstLookupLater();
+    }
+    m_formWasRead = s.intakeForm.isComplete();
     if (s.startPickRound != m_startPickRound) {
         m_startPickRound = s.startPickRound;
         // The sale band opens the lookup for a start when it sees the new round.
@@ -768,13 +783,57 @@ QCoro::Task<void> ServiceOrderIntakeFormView::onRegisterPressed()
     focusAfterRegister();
 }
 
+QWidget* ServiceOrderIntakeFormView::fixedFieldControl(ServiceIntakeFieldENUM field) const
+{
+    if (!m_fixedFields)
+        return nullptr;
+    ServiceOrderIntakeCoverageFieldsWidget* coverage = m_fixedFields->coverage();
+    ServiceOrderIntakeReadyDateFieldWidget* ready = m_fixedFields->readyDate();
+    switch (field) {
+    case ServiceIntakeFieldENUM::customer:
+        return m_fixedFields->customerField();
+    case ServiceIntakeFieldENUM::title:
+        return m_fixedFields->titleField();
+    case ServiceIntakeFieldENUM::description:
+        return m_fixedFields->descriptionField();
+    case ServiceIntakeFieldENUM::readyAtEstimate:
+        return ready && ready->input() ? static_cast<QWidget*>(ready->input()->dayField()) : nullptr;
+    case ServiceIntakeFieldENUM::readyAtEstimateTime:
+        return ready && ready->input() ? static_cast<QWidget*>(ready->input()->timeField()) : nullptr;
+    case ServiceIntakeFieldENUM::coverage:
+        return coverage ? static_cast<QWidget*>(coverage->coverageField()) : nullptr;
+    case ServiceIntakeFieldENUM::deductible:
+        return coverage ? static_cast<QWidget*>(coverage->deductibleField()) : nullptr;
+    case ServiceIntakeFieldENUM::estimatedPrice:
+        return coverage ? static_cast<QWidget*>(coverage->estimatedPriceField()) : nullptr;
+    case ServiceIntakeFieldENUM::maxPrice:
+        return coverage ? static_cast<QWidget*>(coverage->maxPriceField()) : nullptr;
+    case ServiceIntakeFieldENUM::slipPrinter:
+    case ServiceIntakeFieldENUM::labelPrinter:
+        break;
+    }
+    return nullptr;
+}
+
 void ServiceOrderIntakeFormView::focusAfterRegister()
 {
     const ServiceOrderIntakeState& s = m_cubit->state();
-    const auto focusNode = [](FocusNode* node) { return node && node->requestFocus(Qt::OtherFocusReason); };
-    if (const std::optional<ServiceIntakeFieldENUM> field = s.firstRefusedFieldAbovePlacements())
+    // The refused field is scrolled into view with the focus.
+    const auto focusNode = [](FocusNode* node) {
+        if (!node || !node->widget() || !node->widget()->isVisible())
+            return false;
+        ServiceOrderIntakeTraversalPolicy::requestFocusShowingScrollEnds(
+            node->widget(), ServiceOrderIntakeTraversalPolicy::ScrollAlignment::keepVisibleAtStart);
+        return true;
+    };
+    if (const std::optional<ServiceIntakeFieldENUM> field = s.firstRefusedFieldAbovePlacements()) {
         if (focusNode(focusNodeFor(*field)))
             return;
+        // A control that binds no node is found in the fixed fields.
+        if (QWidget* control = fixedFieldControl(*field);
+            control && control->isVisible() && ServiceOrderIntakeTraversalPolicy::focusFirstIn(control))
+            return;
+    }
     const QList<QString> perUnit = s.perUnitFieldUids();
     const bool batch = s.batchLimit().has_value() && s.isSeveral();
     const QList<ServiceIntakeUnit> units = s.activeUnits();
@@ -787,7 +846,8 @@ void ServiceOrderIntakeFormView::focusAfterRegister()
                         continue;
                     ServiceOrderIntakeUnitsWidget* section = m_placements->unitsOf(uid);
                     if (ServiceOrderIntakeUnitRowWidget* row = section ? section->rowOf(units.at(n - 1).rowId) : nullptr)
-                        row->field()->editor()->setFocus(Qt::OtherFocusReason);
+                        ServiceOrderIntakeTraversalPolicy::requestFocusShowingScrollEnds(
+                            row->field()->editor(), ServiceOrderIntakeTraversalPolicy::ScrollAlignment::keepVisibleAtStart);
                     return;
                 }
                 continue;

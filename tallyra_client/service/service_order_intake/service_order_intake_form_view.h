@@ -160,6 +160,7 @@ private:
     void buildForm();
     void focusFirstLookupLater();
     void focusAfterRegister();
+    QWidget* fixedFieldControl(ServiceIntakeFieldENUM field) const;
 
     std::shared_ptr<ServiceOrderIntakeCubit> m_cubit;
     std::shared_ptr<ServiceOrdersOptionsCubit> m_options;
@@ -206,6 +207,7 @@ private:
     QString m_bodyShape;
     int m_formRound = 0;
     int m_builtRound = -1;
+    bool m_formWasRead = false;
     int m_startPickRound = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

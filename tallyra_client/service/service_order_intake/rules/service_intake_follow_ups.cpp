@@ -83,15 +83,15 @@ int serviceIntakeTypePickerColumns(int count)
     return 4;
 }
 
-int serviceIntakeTypePickerGridWidth(int count)
+int serviceIntakeTypePickerGridWidth(int count, int tileWidth)
 {
     const int columns = serviceIntakeTypePickerColumns(count);
-    return columns * 200 + (columns - 1) * 14;
+    return columns * std::max(tileWidth, 200) + (columns - 1) * 14;
 }
 
-int serviceIntakeTypePickerDialogWidth(int count, int screenWidth)
+int serviceIntakeTypePickerDialogWidth(int count, int screenWidth, int tileWidth)
 {
-    return std::min(std::max(serviceIntakeTypePickerGridWidth(count) + 48, 500), screenWidth - 48);
+    return std::min(std::max(serviceIntakeTypePickerGridWidth(count, tileWidth) + 48, 500), screenWidth - 48);
 }
 
 int serviceIntakeColumnWidth(bool touchMode) { return touchMode ? 760 : 640; }

@@ -33,11 +33,12 @@ QHash<QString, int> serviceIntakeBooleanAnswerStarts(const QList<ServiceFormPlac
 // The label a question shows: " *" after it when it must be answered.
 QString serviceIntakeQuestionLabel(const ServiceFormPlacement& placement);
 
-// The service type picker: columns for a number of usable types, the grid's width and the
-// dialog's width (the grid plus 48, at least 500, at most the screen less 48).
+// The service type picker: columns for a number of usable types, the grid's width (200 counted
+// per column unless the tiles are wider, 14 between) and the dialog's width (the grid plus 48, at
+// least 500, at most the screen less 48).
 int serviceIntakeTypePickerColumns(int count);
-int serviceIntakeTypePickerGridWidth(int count);
-int serviceIntakeTypePickerDialogWidth(int count, int screenWidth);
+int serviceIntakeTypePickerGridWidth(int count, int tileWidth = 200);
+int serviceIntakeTypePickerDialogWidth(int count, int screenWidth, int tileWidth = 200);
 
 // The intake dialog's width: two columns with placements, else one; at most the screen less 48.
 int serviceIntakeDialogWidth(bool hasPlacements, bool touchMode, int screenWidth);

@@ -217,10 +217,15 @@ ServiceOrderIntakeUnitRowWidget::ServiceOrderIntakeUnitRowWidget(std::shared_ptr
     m_field->setObjectName(QStringLiteral("ServiceIntakeUnitField/") + fieldUid + QLatin1Char('/') + m_rowId);
     row->addWidget(m_field, 1);
     if (showsMark) {
+        // The mark at the field's end, centred on its box.
         m_status = new ServiceOrderIntakeUnitStatusIcon;
+        auto* holder = new QWidget;
+        auto* holderColumn = placementsColumnOf(holder);
+        holderColumn->setContentsMargins(0, (ServiceOrderIntakeCompact::controlHeight() - 20) / 2 + 3, 0, 0);
+        holderColumn->addWidget(m_status);
+        holderColumn->addStretch(1);
         row->addSpacing(8);
-        row->addWidget(m_status, 0, Qt::AlignTop);
-        m_status->setContentsMargins(0, 10, 0, 0);
+        row->addWidget(holder, 0, Qt::AlignTop);
     }
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderIntakeUnitRowWidget::render);
     render();

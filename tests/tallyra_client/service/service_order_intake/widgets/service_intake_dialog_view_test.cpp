@@ -148,6 +148,7 @@ TEST(ServiceIntakeFollowUpRules, PickerColumnsGridAndDialogWidths)
         EXPECT_EQ(serviceIntakeTypePickerDialogWidth(c.count, 1600), c.dialog) << c.count;
     }
     EXPECT_EQ(serviceIntakeTypePickerDialogWidth(7, 700), 652) << "never wider than the screen less 48";
+    EXPECT_EQ(serviceIntakeTypePickerDialogWidth(3, 1600, 244), 3 * 244 + 2 * 14 + 48) << "wider tiles widen the grid";
     EXPECT_EQ(serviceIntakeDialogWidth(true, false, 1600), 1280);
     EXPECT_EQ(serviceIntakeDialogWidth(true, true, 1600), 1520);
     EXPECT_EQ(serviceIntakeDialogWidth(false, false, 1600), 640);
@@ -269,7 +270,10 @@ TEST_F(ServiceIntakeDialogViews, TheTypePickerShowsItsStatesAndATileTakesTheType
         EXPECT_EQ(picker->tiles().size(), c.tiles) << c.name;
         EXPECT_EQ(picker->searchField() != nullptr, c.search) << c.name;
         const int usable = int(std::count_if(c.types.cbegin(), c.types.cend(), [](const ServiceType& t) { return !t.deprecated; }));
-        EXPECT_EQ(ServiceOrderIntakeTypePickerWidget::dialogWidth(&window, usable), std::min(c.dialogWidth, window.width() - 48))
+        EXPECT_EQ(serviceIntakeTypePickerDialogWidth(usable, 1600), c.dialogWidth) << c.name;
+        const int tile = GlobalWrapItem::sizeOf(WrapItemTypeENUM::feature).width() + 2 * GlobalWrapItem::kOutside;
+        EXPECT_EQ(ServiceOrderIntakeTypePickerWidget::dialogWidth(&window, usable),
+                  serviceIntakeTypePickerDialogWidth(usable, window.width(), tile))
             << c.name;
         picker->setFixedWidth(ServiceOrderIntakeTypePickerWidget::dialogWidth(&window, usable));
         if (c.tiles > 0 && !c.search) {
