@@ -17,6 +17,7 @@ void registerAllAreas(Operations& operations)
     registerPurchaseOrdersArea(operations);
     registerReceivingArea(operations);
     registerRMAOrdersArea(operations);
+    registerRMAOrderListArea(operations);
     registerServiceArea(operations);
     registerServiceShipmentsArea(operations);
     registerServiceShipmentActsArea(operations);

@@ -22,6 +22,8 @@ void registerReceivingArea(Operations& operations);
 // Returns to suppliers: the header, status moves, lines, the stock take-out with its report, the
 // PDF and the e-mail.
 void registerRMAOrdersArea(Operations& operations);
+// Returns to suppliers: creating one and the store's list.
+void registerRMAOrderListArea(Operations& operations);
 void registerServiceArea(Operations& operations);
 void registerSerialsArea(Operations& operations);
 void registerCustomerServicesArea(Operations& operations);

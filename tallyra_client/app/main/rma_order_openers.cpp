@@ -23,6 +23,7 @@ RmaOrderOpenDialogRepositories rmaOrderOpenDialogRepositories(TallyraSalesApp& r
 void registerRMAOrderOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
+    registerCreateRMAOrderOpeners(root);
     RMAOrderOpeners& openers = RMAOrderOpeners::instance();
     openers.openRMAOrderDialog = [guard](QWidget* context, QString rmaOrderUid) -> QCoro::Task<void> {
         if (!guard)

@@ -226,6 +226,7 @@ void registerRootObjects(TallyraSalesApp& root)
         registerCampaignMenuTargets(*targets, r);
         // Purchasing and receiving.
         registerPurchaseOrderMenuTargets(*targets, r);
+        registerRMAOrderMenuTargets(*targets, r);
         // The message history.
         registerMessageMenuTargets(*targets, r);
         // Order lists.

@@ -21,4 +21,16 @@ QCoro::Task<void> onOpenRMAOrderDialog(QWidget* context, QString rmaOrderUid)
     co_await std::move(opening);
 }
 
+QCoro::Task<std::optional<RMAOrder>> openCreateRMAOrderDialog(QWidget* context, CreateRMAOrderArgs args)
+{
+    const auto& open = RMAOrderOpeners::instance().openCreateRMAOrderDialog;
+    if (!open) {
+        qWarning() << "No return-to-supplier create dialog is registered";
+        co_return std::nullopt;
+    }
+    auto opening = open(context, std::move(args));
+    std::optional<RMAOrder> created = co_await std::move(opening);
+    co_return created;
+}
+
 } // namespace tallyra

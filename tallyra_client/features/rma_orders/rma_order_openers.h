@@ -11,11 +11,16 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "data/models/purchasing/product_quantity_details.h"
+#include "data/models/purchasing/purchase_order.h"
+#include "data/models/purchasing/rma_order.h"
 #include "data/models/service/service_order_records.h"
+#include "features/rma_orders/create_rma_order_service_case.h"
 
 class QWidget;
 
 namespace tallyra {
+
 
 // One heading of photos to choose from: a heading, a line under it and the photos.
 struct ServicePhotoChoiceGroup {
@@ -32,6 +37,16 @@ struct ServicePhotoChoiceTexts {
     QString overLimitText;
 };
 
+// What a new return starts from: nothing; a purchase order with chosen received products; or a
+// repair case's unit with the call that links the new line to the case (the line's uid; none on
+// success, else the failure's text).
+struct CreateRMAOrderArgs {
+    std::function<QCoro::Task<std::optional<QString>>(QString rmaOrderItemUid)> linkToServiceOrder;
+    std::optional<QList<ProductQuantityDetails>> products;
+    std::optional<PurchaseOrder> purchaseOrder;
+    std::optional<CreateRmaOrderServiceCase> serviceCase;
+};
+
 struct RMAOrderOpeners {
     static RMAOrderOpeners& instance();
 
@@ -42,9 +57,16 @@ struct RMAOrderOpeners {
                                                               QList<ServicePhotoChoiceGroup> groups,
                                                               ServicePhotoChoiceTexts texts)>
         chooseServicePhotos;
+    // The create dialog; the created order (the caller opens it), none when closed without one.
+    std::function<QCoro::Task<std::optional<RMAOrder>>(QWidget* context, CreateRMAOrderArgs args)>
+        openCreateRMAOrderDialog;
 };
 
 // Opens the return-to-supplier order in its dialog through the registered opener.
 QCoro::Task<void> onOpenRMAOrderDialog(QWidget* context, QString rmaOrderUid);
+
+// Creates a return in the registered create dialog; none when closed without one or when no
+// dialog is registered. The caller opens the created order.
+QCoro::Task<std::optional<RMAOrder>> openCreateRMAOrderDialog(QWidget* context, CreateRMAOrderArgs args);
 
 } // namespace tallyra

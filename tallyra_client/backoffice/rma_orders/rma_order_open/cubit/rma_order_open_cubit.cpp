@@ -96,6 +96,25 @@ QCoro::Task<void> RMAOrderOpenCubit::onAddRMAOrderItem(RMAOrderItemFormData form
     } catch (...) {
         failure = std::current_exception();
     }
+    // A line sent under its own uid may have landed though its answer was lost or refused as a
+    // repeat: the order read back tells.
+    if (formData.rmaOrderItemUid) {
+        std::optional<RMAOrder> stored;
+        try {
+            stored = co_await fetchRMAOrder();
+        } catch (...) {
+        }
+        if (stored) {
+            for (const RMAOrderItem& item : stored->items) {
+                if (item.rmaOrderItemUid != *formData.rmaOrderItemUid)
+                    continue;
+                publish({.data = withOrder(std::move(*stored)),
+                         .addRMAOrderItemState = AsyncState<QString>::complete(
+                             AppLocalizations::current().rmaOrderProductAddedSuccessBannerText())});
+                co_return;
+            }
+        }
+    }
     publish({.addRMAOrderItemState = AsyncState<QString>::failed(exceptionMessage(failure))});
 }
 

@@ -37,6 +37,7 @@ RMAOrderItemCreate RMAOrderItemFormData::toRMAOrderItemCreate(const QString& pro
     c.serialNumber = serialNumber;
     c.note = note;
     c.warehouseUid = warehouseUid;
+    c.rmaOrderItemUid = rmaOrderItemUid;
     return c;
 }
 

@@ -23,7 +23,7 @@ struct RMAOrderItemFormData {
                                   std::optional<qint64> newRequestedUnitPrice = {},
                                   std::optional<QString> newWarehouseUid = {}) const;
     static RMAOrderItemFormData fromRMAOrderItem(const RMAOrderItem& item);
-    // No line uid of its own is sent.
+    // The line uid goes as the new line's uid when the form made one.
     RMAOrderItemCreate toRMAOrderItemCreate(const QString& productUid) const;
     RMAOrderItemUpdate toRMAOrderItemUpdate() const;
     // The unit price times the exact quantity, fractions of a unit included, rounded half away

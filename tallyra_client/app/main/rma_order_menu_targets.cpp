@@ -1,0 +1,88 @@
+#include <QPointer>
+
+#include "app/main/rma_order_openers.h"
+#include "app/main/tallyra_sales_app.h"
+#include "backoffice/purchase_orders/open/purchase_order_dialog.h"
+#include "backoffice/rma_orders/create_rma_order/create_rma_order_dialog.h"
+#include "backoffice/rma_orders/rma_order_open/add_product/rma_order_add_product_button.h"
+#include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
+#include "backoffice/rma_orders/rma_orders_page/rma_orders_page.h"
+#include "data/repository/repository_holder.h"
+#include "features/navigation/app_menu_items.h"
+#include "features/products/select_products/select_products_dialog.h"
+#include "features/rma_orders/rma_order_openers.h"
+
+// Returns to suppliers: the create dialog, the products of an order, the purchase order's
+// "Create RMA" and the list page of the main menu.
+namespace tallyra {
+
+CreateRMAOrderDialogRepositories createRMAOrderDialogRepositories(TallyraSalesApp& root)
+{
+    RepositoryHolder& r = root.repositories();
+    return {{r.purchaseRepository(), r.receivementRepository(), r.rmaOrderRepository(), r.serviceRepository(),
+             r.supplierRepository()},
+            r.reasonsRepository(),
+            r.storeRepository(),
+            r.warehouseRepository()};
+}
+
+namespace {
+
+RMAOrderAddProductRepositories rmaOrderAddProductRepositories(TallyraSalesApp& root)
+{
+    RepositoryHolder& r = root.repositories();
+    return {r.productRepository(), r.warehouseRepository(), r.stockRepository()};
+}
+
+// The received goods of the purchase order chosen, a return made of them and opened.
+QCoro::Task<void> createRMAOrderFromPurchaseOrder(QPointer<QWidget> context, PurchaseOrder purchaseOrder)
+{
+    auto choosing = SelectProductsDialog::open(context, purchaseOrder.getReceivedProductQuantityDetails());
+    const std::optional<QList<ProductQuantityDetails>> products = co_await std::move(choosing);
+    if (!products || products->isEmpty() || !context)
+        co_return;
+    CreateRMAOrderArgs args;
+    args.purchaseOrder = std::move(purchaseOrder);
+    args.products = products;
+    auto creating = openCreateRMAOrderDialog(context, std::move(args));
+    const std::optional<RMAOrder> created = co_await std::move(creating);
+    if (!created || !context)
+        co_return;
+    auto opening = onOpenRMAOrderDialog(context, created->rmaOrderUid);
+    co_await std::move(opening);
+}
+
+} // namespace
+
+void registerCreateRMAOrderOpeners(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    RMAOrderOpeners::instance().openCreateRMAOrderDialog =
+        [guard](QWidget* context, CreateRMAOrderArgs args) -> QCoro::Task<std::optional<RMAOrder>> {
+        if (!guard)
+            co_return std::nullopt;
+        auto opening = CreateRMAOrderDialog::open(context, createRMAOrderDialogRepositories(*guard), std::move(args));
+        std::optional<RMAOrder> created = co_await std::move(opening);
+        co_return created;
+    };
+    RMAOrderDialogParts::instance().addProductButton =
+        [guard](QWidget* context, std::shared_ptr<RMAOrderOpenCubit> cubit, FocusNode* mainAction) -> QWidget* {
+        if (!guard)
+            return nullptr;
+        return RMAOrderAddProductButton(context, std::move(cubit), mainAction, rmaOrderAddProductRepositories(*guard));
+    };
+    PurchaseOrderDialogParts::instance().createRma = [](QWidget* context,
+                                                        PurchaseOrder purchaseOrder) -> QCoro::Task<void> {
+        auto creating = createRMAOrderFromPurchaseOrder(context, std::move(purchaseOrder));
+        co_await std::move(creating);
+    };
+}
+
+void registerRMAOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+{
+    TallyraSalesApp* r = &root;
+    targets.pages.insert(AppPageENUM::purchaseAndReceivementRmaOrders,
+                         [r](QWidget*) -> QWidget* { return new RMAOrdersPage(createRMAOrderDialogRepositories(*r)); });
+}
+
+} // namespace tallyra
