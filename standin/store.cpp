@@ -405,7 +405,9 @@ StandinStore StandinStore::demo()
              // ---- Returns to the supplier Alpin Sport in every status, two cases with photos that lines come from
              "rma_orders.json",
              // ---- Sending and receiving boxes: a case owing a line, status rules, the update texts in English
-             "service_shipment_acts.json"
+             "service_shipment_acts.json",
+             // ---- Suppliers with freight, a fixed discount and a foreign currency
+             "suppliers.json"
              // ----
          }) {
         const Json rows = demoFile(name);

@@ -91,6 +91,8 @@ void registerAllAreas(Operations& operations)
     registerServiceIntakeArea(operations);
     // ---- The external order system's search.
     registerExternalOrdersArea(operations);
+    // ---- The tenant's suppliers.
+    registerSuppliersArea(operations);
     // ----
 }
 

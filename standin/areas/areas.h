@@ -117,6 +117,8 @@ void registerServiceShipmentsArea(Operations& operations);
 void registerServiceShipmentActsArea(Operations& operations);
 // ---- The tenant's external order system: its orders by text, store and customer
 void registerExternalOrdersArea(Operations& operations);
+// ---- The tenant's suppliers: create, change and delete
+void registerSuppliersArea(Operations& operations);
 // ----
 
 // Every area above.

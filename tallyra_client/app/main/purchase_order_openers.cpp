@@ -11,6 +11,7 @@
 #include "data/repository/repository_holder.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/purchase_orders/purchase_order_create_openers.h"
+#include "l10n/app_localizations.h"
 
 namespace tallyra {
 
@@ -69,6 +70,9 @@ void registerPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& 
         PurchaseOrdersPageOptions options;
         options.filter = PurchaseOrderSearchFilter::receivement();
         options.statuses = PurchaseOrderStatusENUMX::validReceivementValues();
+        // The same create dialog as the purchases page's.
+        options.createNew = true;
+        options.createNewLabel = AppLocalizations::current().directReceive();
         options.objectName = QStringLiteral("purchaseOrdersReceivingPage");
         return new PurchaseOrdersPage(purchaseOrdersPageRepositories(*r), std::move(options));
     });

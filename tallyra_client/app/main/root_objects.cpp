@@ -22,6 +22,7 @@
 #include "app/main/order_credit_openers.h"
 #include "app/main/delivery_openers.h"
 #include "app/main/purchase_order_openers.h"
+#include "app/main/purchasing_menu_targets.h"
 #include "app/main/rma_order_openers.h"
 #include "app/main/order_details_openers.h"
 #include "app/main/order_search_targets.h"
@@ -227,6 +228,7 @@ void registerRootObjects(TallyraSalesApp& root)
         // Purchasing and receiving.
         registerPurchaseOrderMenuTargets(*targets, r);
         registerRMAOrderMenuTargets(*targets, r);
+        registerPurchasingMenuTargets(*targets, r);
         // The message history.
         registerMessageMenuTargets(*targets, r);
         // Order lists.

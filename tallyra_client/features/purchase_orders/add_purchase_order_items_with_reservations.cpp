@@ -104,6 +104,7 @@ addPurchaseOrderItemsWithReservations(QList<PurchaseOrderItemWithReservation> it
             continue;
         }
         latest = *answered;
+        result.purchaseOrder = latest;
         const QString added = addedPurchaseOrderItemUid(before, latest);
         if (added.isEmpty()) {
             qCWarning(lcAddPurchaseOrderItems) << "the purchase order came back without the new line";

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/diagnostics/exception_message.h"
+#include "data/models/purchasing/purchase_order.h"
 #include "data/models/purchasing/purchase_order_requests.h"
 
 namespace tallyra {
@@ -51,6 +52,8 @@ struct PurchaseOrderItemWithReservation {
 struct PurchaseOrderItemsAddResult {
     // Lines not added, or added but not reserved on.
     int failedCount = 0;
+    // The purchase order as the backend last answered it; none when no line was added.
+    std::optional<PurchaseOrder> purchaseOrder;
 
     bool operator==(const PurchaseOrderItemsAddResult&) const = default;
 };

@@ -38,7 +38,7 @@ PurchaseOrdersPage::PurchaseOrdersPage(PurchaseOrdersPageRepositories repositori
     if (m_options.createNew) {
         search.actionsBuilder = [this](QWidget*, const auto&) -> QList<QWidget*> {
             if (!m_createNew) {
-                m_createNew = GlobalButtonPrimary::createNew(AppLocalizations::current().createNew(),
+                m_createNew = GlobalButtonPrimary::createNew(m_options.createNewLabel.value_or(AppLocalizations::current().createNew()),
                                                              [this] { onCreateNew(); }, {.symbol = 0xE145});
                 m_createNew->setObjectName(QStringLiteral("purchaseOrdersCreateNew"));
             }

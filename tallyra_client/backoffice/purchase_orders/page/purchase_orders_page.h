@@ -29,6 +29,8 @@ struct PurchaseOrdersPageOptions {
     QList<PurchaseOrderStatusENUM> statuses;
     // A "Create new" button, and Ctrl+N, that create an order and open it.
     bool createNew = false;
+    // The create button's label; none: "Create new".
+    std::optional<QString> createNewLabel;
     QString objectName = QStringLiteral("purchaseOrdersPage");
 };
 

@@ -81,7 +81,9 @@ Wire supplierRequestOnWire(const Request& r)
 
 api::SupplierCreateRequestSchema SupplierCreate::toTallyraCore() const
 {
-    return supplierRequestOnWire<api::SupplierCreateRequestSchema>(*this);
+    api::SupplierCreateRequestSchema wire = supplierRequestOnWire<api::SupplierCreateRequestSchema>(*this);
+    wire.supplierUid = supplierUid;
+    return wire;
 }
 
 api::SupplierUpdateRequestSchema SupplierUpdate::toTallyraCore() const

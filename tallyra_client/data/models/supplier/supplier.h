@@ -61,6 +61,8 @@ struct SupplierListResponse : BaseListResponse<Supplier> {
 
 // The data of a new supplier; absent fields are not sent.
 struct SupplierCreate {
+    // Made by the client, so a create sent again after a lost answer makes no second supplier.
+    std::optional<QString> supplierUid;
     std::optional<QString> address;
     std::optional<QString> city;
     std::optional<QString> countryCode;

@@ -1,0 +1,31 @@
+#include "app/main/purchasing_menu_targets.h"
+
+#include "app/main/purchase_order_openers.h"
+#include "app/main/tallyra_sales_app.h"
+#include "app/user/user_manager.h"
+#include "backoffice/purchase_orders/requests/purchase_requests_page.h"
+#include "backoffice/suppliers/suppliers_page.h"
+#include "data/repository/repository_holder.h"
+#include "features/navigation/app_menu_items.h"
+
+namespace tallyra {
+
+void registerPurchasingMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+{
+    TallyraSalesApp* r = &root;
+    targets.pages.insert(AppPageENUM::purchaseAndReceivementCustomerReservations, [r](QWidget*) -> QWidget* {
+        RepositoryHolder& repositories = r->repositories();
+        return new PurchaseReceivementCustomerReservationsPage(
+            {purchaseOrdersPageRepositories(*r),
+             repositories.orderRepository(),
+             {&repositories.storeRepository(), &repositories.supplierRepository()}});
+    });
+    targets.pages.insert(AppPageENUM::purchaseAndReceivementSuppliers, [r](QWidget*) -> QWidget* {
+        RepositoryHolder& repositories = r->repositories();
+        return new SuppliersPage(UserManager::instance().user(),
+                                 {repositories.supplierRepository(), &repositories.countryRepository(),
+                                  &repositories.currencyRepository()});
+    });
+}
+
+} // namespace tallyra

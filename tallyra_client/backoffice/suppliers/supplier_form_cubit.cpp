@@ -1,0 +1,231 @@
+#include "backoffice/suppliers/supplier_form_cubit.h"
+
+#include <QUuid>
+#include <stdexcept>
+
+#include "core/diagnostics/exception_message.h"
+#include "data/repository/exceptions.h"
+#include "tallyra_api/api_helper.h"
+
+namespace tallyra {
+
+namespace {
+
+std::optional<QString> supplierTextUnlessEmpty(const std::optional<QString>& text)
+{
+    return text && !text->isEmpty() ? text : std::nullopt;
+}
+
+std::optional<qint64> supplierRateUnlessZero(const std::optional<qint64>& rate)
+{
+    return rate && *rate != 0 ? rate : std::nullopt;
+}
+
+const QString& supplierRequired(const std::optional<QString>& value, const char* what)
+{
+    if (!value)
+        throw std::runtime_error(std::string("The supplier has no ") + what);
+    return *value;
+}
+
+} // namespace
+
+SupplierFormData SupplierFormData::fromSupplier(const Supplier& s)
+{
+    SupplierFormData d;
+    d.supplierUid = s.supplierUid;
+    d.name = s.name;
+    d.address = s.address;
+    d.city = s.city;
+    d.countryCode = s.countryCode;
+    d.email = s.email;
+    d.rmaEmail = s.rmaEmail;
+    d.externalId = s.externalId;
+    d.mobile = s.phone;
+    d.postalCode = s.postalCode;
+    d.vatNumber = s.vatNumber;
+    d.fixedDiscountRate = s.fixedDiscountRate;
+    d.freightPercentage = s.freightPercentage;
+    d.currencyCode = s.currency;
+    return d;
+}
+
+SupplierFormData SupplierFormData::copyWith(const Changes& c) const
+{
+    SupplierFormData d = *this;
+    const auto take = [](std::optional<QString>& field, const std::optional<QString>& value) {
+        if (value)
+            field = value;
+    };
+    take(d.address, c.address);
+    take(d.city, c.city);
+    take(d.countryCode, c.countryCode);
+    take(d.currencyCode, c.currencyCode);
+    take(d.email, c.email);
+    if (c.fixedDiscountRate)
+        d.fixedDiscountRate = c.fixedDiscountRate;
+    if (c.freightPercentage)
+        d.freightPercentage = c.freightPercentage;
+    take(d.mobile, c.mobile);
+    take(d.name, c.name);
+    take(d.postalCode, c.postalCode);
+    take(d.rmaEmail, c.rmaEmail);
+    take(d.vatNumber, c.vatNumber);
+    return d;
+}
+
+SupplierCreate SupplierFormData::toSupplierCreate() const
+{
+    SupplierCreate c;
+    c.name = supplierRequired(name, "name");
+    c.countryCode = supplierRequired(countryCode, "country");
+    c.address = supplierTextUnlessEmpty(address);
+    c.city = supplierTextUnlessEmpty(city);
+    c.email = supplierTextUnlessEmpty(email);
+    c.rmaEmail = supplierTextUnlessEmpty(rmaEmail);
+    c.externalId = supplierTextUnlessEmpty(externalId);
+    c.phone = supplierTextUnlessEmpty(mobile);
+    c.postalCode = supplierTextUnlessEmpty(postalCode);
+    c.vatNumber = supplierTextUnlessEmpty(vatNumber);
+    c.fixedDiscountRate = supplierRateUnlessZero(fixedDiscountRate);
+    c.freightPercentage = supplierRateUnlessZero(freightPercentage);
+    c.currency = supplierTextUnlessEmpty(currencyCode);
+    return c;
+}
+
+SupplierUpdate SupplierFormData::toSupplierUpdate() const
+{
+    SupplierUpdate u;
+    u.name = supplierRequired(name, "name");
+    u.countryCode = supplierRequired(countryCode, "country");
+    u.address = address;
+    u.city = city;
+    u.email = email;
+    u.rmaEmail = rmaEmail;
+    u.externalId = externalId;
+    u.phone = mobile;
+    u.postalCode = postalCode;
+    u.vatNumber = vatNumber;
+    u.fixedDiscountRate = fixedDiscountRate;
+    // Sent also when 0: the backend keeps what is not sent, so a cleared freight would stay.
+    u.freightPercentage = freightPercentage;
+    u.currency = currencyCode;
+    return u;
+}
+
+SupplierFormState SupplierFormState::copyWith(std::optional<SupplierFormData> f, std::optional<AsyncData<Supplier>> n,
+                                              std::optional<AsyncData<Supplier>> u,
+                                              std::optional<AsyncState<>> d) const
+{
+    SupplierFormState s;
+    s.formData = f ? std::move(*f) : formData;
+    s.newSupplier = n ? std::move(*n) : newSupplier;
+    s.updatedSupplier = u ? std::move(*u) : updatedSupplier;
+    s.deleteSupplierState = d ? std::move(*d) : AsyncState<>::idle();
+    return s;
+}
+
+SupplierFormCubit::SupplierFormCubit(SupplierFormData formData, SupplierRepository suppliers, QString tenantUid)
+    : Cubit<SupplierFormState>(SupplierFormState{std::move(formData)}), m_suppliers(std::move(suppliers)),
+      m_tenantUid(std::move(tenantUid))
+{
+}
+
+void SupplierFormCubit::change(const SupplierFormData::Changes& changes)
+{
+    emit(state().copyWith(state().formData.copyWith(changes), std::nullopt, std::nullopt, state().deleteSupplierState));
+}
+
+void SupplierFormCubit::onNameChanged(const QString& text) { change({.name = text}); }
+void SupplierFormCubit::onCountryCodeChanged(const QString& text) { change({.countryCode = text}); }
+void SupplierFormCubit::onVatNumberChanged(const QString& text) { change({.vatNumber = text}); }
+void SupplierFormCubit::onEmailChanged(const QString& text) { change({.email = text}); }
+void SupplierFormCubit::onRmaEmailChanged(const QString& text) { change({.rmaEmail = text}); }
+void SupplierFormCubit::onMobileChanged(const QString& text) { change({.mobile = text}); }
+void SupplierFormCubit::onAddressChanged(const QString& text) { change({.address = text}); }
+void SupplierFormCubit::onPostalCodeChanged(const QString& text) { change({.postalCode = text}); }
+void SupplierFormCubit::onCityChanged(const QString& text) { change({.city = text}); }
+void SupplierFormCubit::onFixedDiscountRateChanged(qint64 value) { change({.fixedDiscountRate = value}); }
+void SupplierFormCubit::onCurrencyCodeChanged(const QString& text) { change({.currencyCode = text}); }
+void SupplierFormCubit::onFreightPercentageChanged(qint64 value) { change({.freightPercentage = value}); }
+
+QCoro::Task<void> SupplierFormCubit::onFormSubmitted()
+{
+    if (state().newSupplier.isInProgress() || state().updatedSupplier.isInProgress())
+        co_return;
+    auto self = selfPtr(this);
+    if (!state().formData.supplierUid)
+        co_await _onCreateSupplier();
+    else
+        co_await _onUpdateSupplier();
+}
+
+QCoro::Task<void> SupplierFormCubit::_onCreateSupplier()
+{
+    auto self = selfPtr(this);
+    emit(state().copyWith(std::nullopt, AsyncData<Supplier>::inProgress()));
+    try {
+        SupplierCreate create = state().formData.toSupplierCreate();
+        if (m_newSupplierUid.isEmpty())
+            m_newSupplierUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        create.supplierUid = m_newSupplierUid;
+        std::optional<Supplier> created;
+        std::exception_ptr refused;
+        try {
+            auto creating = m_suppliers.createSupplier(create, m_tenantUid);
+            created = co_await std::move(creating);
+        } catch (...) {
+            refused = std::current_exception();
+        }
+        if (refused) {
+            // The backend has it already: an earlier answer was lost on the way.
+            if (!isDuplicateUidError(refused))
+                std::rethrow_exception(refused);
+            auto reading = m_suppliers.getSupplier(m_newSupplierUid, m_tenantUid);
+            created = co_await std::move(reading);
+        }
+        m_newSupplierUid.clear();
+        emit(state().copyWith(std::nullopt, AsyncData<Supplier>::complete(*created)));
+    } catch (...) {
+        emit(state().copyWith(std::nullopt, AsyncData<Supplier>::failed(exceptionMessage(std::current_exception()))));
+    }
+}
+
+QCoro::Task<void> SupplierFormCubit::_onUpdateSupplier()
+{
+    auto self = selfPtr(this);
+    emit(state().copyWith(std::nullopt, std::nullopt, AsyncData<Supplier>::inProgress()));
+    try {
+        const QString uid = *state().formData.supplierUid;
+        auto updating = m_suppliers.updateSupplier(uid, state().formData.toSupplierUpdate(), m_tenantUid);
+        Supplier updated = co_await std::move(updating);
+        emit(state().copyWith(std::nullopt, std::nullopt, AsyncData<Supplier>::complete(std::move(updated))));
+    } catch (...) {
+        emit(state().copyWith(std::nullopt, std::nullopt,
+                              AsyncData<Supplier>::failed(exceptionMessage(std::current_exception()))));
+    }
+}
+
+QCoro::Task<void> SupplierFormCubit::onSupplierDeleted()
+{
+    const std::optional<QString> uid = state().formData.supplierUid;
+    if (!uid || state().deleteSupplierState.isInProgress())
+        co_return;
+    auto self = selfPtr(this);
+    emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, AsyncState<>::inProgress()));
+    try {
+        auto deleting = m_suppliers.deleteSupplier(*uid, m_tenantUid);
+        co_await std::move(deleting);
+        emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, AsyncState<>::complete()));
+    } catch (...) {
+        emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt,
+                              AsyncState<>::failed(exceptionMessage(std::current_exception()))));
+    }
+}
+
+qint64 supplierFormPercentageOf(const QString& text)
+{
+    return api::parseStringToApiDecimalValueOrNull(text).value_or(0);
+}
+
+} // namespace tallyra
