@@ -431,8 +431,9 @@ TEST_F(PurchaseOrderDialogEndToEnd, CreateNewMakesAnOrderThatOpensAndJoinsTheLis
         << "the list read again";
 }
 
-// The receiving page lists Storgata's orders on their way in only and offers no "Create new"
-// (Ctrl+N opens nothing); an order completed from it leaves the list when its dialog closes.
+// The receiving page lists Storgata's orders on their way in only; its "Direct receivement" opens
+// the create dialog and the list is read again after it; an order completed from it leaves the
+// list when its dialog closes.
 TEST_F(PurchaseOrderDialogEndToEnd, TheReceivingPageListsOrdersOnTheirWayInAndDropsACompletedOne)
 {
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));
@@ -458,11 +459,21 @@ TEST_F(PurchaseOrderDialogEndToEnd, TheReceivingPageListsOrdersOnTheirWayInAndDr
     ASSERT_TRUE(listed().contains(uid));
     for (const QString& shown : listed())
         EXPECT_TRUE(expected.contains(shown)) << shown.toStdString() << " is " << storedStatus(shown).toStdString();
-    EXPECT_EQ(page->findChild<GlobalButton*>(QStringLiteral("purchaseOrdersCreateNew")), nullptr);
-    test::tap(Qt::Key_N, Qt::ControlModifier);
-    test::pumpEvents(300);
-    EXPECT_TRUE(DialogHost::of(window)->layers().isEmpty()) << "Ctrl+N opens nothing here";
+    auto* direct = page->findChild<GlobalButton*>(QStringLiteral("purchaseOrdersCreateNew"));
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(purchaseDialogButtonText(direct), l.directReceive());
     test::screenshot(window, QStringLiteral("purchase_orders_receiving_page"));
+    // Direct receivement opens the create dialog; closed without an order, the list is read
+    // again with its own filter.
+    test::tap(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "createPurchaseOrderConfirm") != nullptr; }, 10000));
+    const QString sentMeanwhile = QStringLiteral("po-demo-07");
+    (*standin.store().table(QStringLiteral("purchaseOrders")).find(sentMeanwhile))["status"] = "SENT_TO_SUPPLIER";
+    expected.insert(sentMeanwhile);
+    test::pumpEvents(100);
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return listed().contains(sentMeanwhile); }, 10000)) << "the list read again";
 
     openOrder(page, uid);
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "purchaseOrderBodyActive") != nullptr; }, 10000));

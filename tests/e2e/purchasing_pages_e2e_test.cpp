@@ -1,0 +1,313 @@
+// The purchasing folder's suppliers and purchase requests pages, opened from the main menu, on
+// the whole program against the stand-in.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+#include "app/authenticated/authenticated_app.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_page.h"
+#include "app/main/tallyra_sales_app.h"
+#include "app/onboarding/onboarding_page.h"
+#include "backoffice/purchase_orders/requests/purchase_requests_page.h"
+#include "backoffice/suppliers/suppliers_page.h"
+#include "features/dropdowns/record_dropdowns.h"
+#include "features/list_search_page/list_search_page_layout.h"
+#include "features/navigation/app_page_cubit.h"
+#include "features/navigation/main_menu.h"
+#include "l10n/app_localizations.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "standin_client_test.h"
+#include "support/keys.h"
+#include "support/program_run.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/amount_fields.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/table/table.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+
+namespace {
+
+void typePurchasingKeys(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.isDigit())
+            test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
+        else
+            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
+    }
+}
+
+// The back-office PC at Storgata, signed in as Kari.
+class PurchasingPagesEndToEnd : public test::StandinClientTest {
+protected:
+    LoginFormUserWidget* form(test::ProgramRun& run)
+    {
+        auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
+        return page && page->view() ? page->view()->body()->keyboardForm() : nullptr;
+    }
+    void linkAndSignIn(test::ProgramRun& run)
+    {
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        ASSERT_TRUE(onboarding);
+        typePurchasingKeys(QStringLiteral("office01"));
+        test::tap(Qt::Key_Return);
+        typePurchasingKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typePurchasingKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
+        if (onboarding)
+            test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return form(run) != nullptr; }, 10000));
+        typePurchasingKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typePurchasingKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage()) != nullptr; }, 10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); }, 10000));
+        test::pumpEvents(50);
+    }
+    // Opens the row of the menu's purchasing folder.
+    bool openMenuPage(test::ProgramRun& run, const QString& entry, AppPageENUM expected)
+    {
+        QWidget* window = &run.window();
+        const AppLocalizations& l = AppLocalizations::current();
+        const auto rowTitled = [&](const QString& title) -> MainMenuRowWidget* {
+            for (auto* navigator : window->findChildren<AppMainMenuNavigator*>())
+                if (MainMenuLevelView* level = navigator->isVisible() ? navigator->currentLevel() : nullptr)
+                    for (auto* r : level->rows())
+                        if (r->title() == title && r->isVisible())
+                            return r;
+            return nullptr;
+        };
+        if (!test::pumpUntil([&] { return rowTitled(l.purchaseAndReceivement()) != nullptr; }, 5000))
+            return false;
+        rowTitled(l.purchaseAndReceivement())->setFocus(Qt::OtherFocusReason);
+        test::tap(Qt::Key_Right);
+        if (!test::pumpUntil([&] { return rowTitled(entry) != nullptr; }, 5000))
+            return false;
+        test::pumpEvents(50);
+        rowTitled(entry)->setFocus(Qt::OtherFocusReason);
+        test::tap(Qt::Key_Return);
+        if (!test::pumpUntil([&] { return run.root().lookup<AppPageCubit>().activePageValue() == expected; }, 10000))
+            return false;
+        return true;
+    }
+    template <class T = QWidget>
+    static T* onTop(QWidget* window, const QString& name)
+    {
+        DialogLayer* top = DialogHost::of(window)->top();
+        if (!top)
+            return nullptr;
+        for (T* w : top->findChildren<T*>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    // The stand-in's supplier of that name, none when it has none.
+    std::optional<nlohmann::ordered_json> storedSupplier(const std::string& name)
+    {
+        for (const auto& [uid, row] : standin.store().table(QStringLiteral("suppliers")).rows())
+            if (row.value("name", std::string()) == name)
+                return row;
+        return std::nullopt;
+    }
+    // The first choice, or the first one the typed text finds in a menu with a search field.
+    void chooseFirst(GlobalDropDownButtonBase* box, const QString& typed = {})
+    {
+        box->focusTarget()->setFocus(Qt::TabFocusReason);
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return box->isMenuOpen() && box->menu(); }, 5000));
+        test::pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+        if (!typed.isEmpty()) {
+            test::typeText(typed);
+            test::pumpEvents(100);
+            test::tap(Qt::Key_Down);
+        }
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return !box->isMenuOpen(); }, 5000));
+        test::pumpEvents(20);
+    }
+    static void retype(QWidget* editor, const QString& text)
+    {
+        editor->setFocus(Qt::TabFocusReason);
+        test::tap(Qt::Key_A, Qt::ControlModifier);
+        test::tap(Qt::Key_Backspace);
+        if (!text.isEmpty())
+            test::typeText(text);
+        test::pumpEvents(20);
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// Create a supplier with a freight, find it by a part of its name, clear its freight and save:
+// reopened it shows 0; then Ctrl+X deletes it.
+TEST_F(PurchasingPagesEndToEnd, ASupplierIsCreatedFoundChangedAndDeleted)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    const AppLocalizations& l = AppLocalizations::current();
+    ASSERT_TRUE(openMenuPage(run, l.suppliers(), AppPageENUM::purchaseAndReceivementSuppliers));
+    SuppliersPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (page = window->findChild<SuppliersPage*>()) && page->cubit()->state().page(); }, 10000));
+    test::pumpEvents(200);
+    test::screenshot(window, QStringLiteral("purchasing_suppliers_page"));
+
+    test::tap(Qt::Key_N, Qt::ControlModifier);
+    CreateOrUpdateSupplierModal* panel = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (panel = onTop<CreateOrUpdateSupplierModal>(window, "createOrUpdateSupplierModal")); },
+                                10000));
+    test::pumpEvents(300);
+    test::typeText(QStringLiteral("Fjordtest Engroshandel"));
+    GlobalDropDownButtonBase* country = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (country = panel->fields()->countryField()->findChild<GlobalDropDownButtonBase*>()); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(chooseFirst(country, QStringLiteral("Nor")));
+    EXPECT_EQ(panel->formCubit()->state().formData.countryCode, "NO");
+    retype(panel->fields()->freightField()->field()->editor(), QStringLiteral("3"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return storedSupplier("Fjordtest Engroshandel").has_value(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
+    const nlohmann::ordered_json made = *storedSupplier("Fjordtest Engroshandel");
+    EXPECT_EQ(made.value("freightPercentage", 0), 300);
+    EXPECT_FALSE(made.value("countryCode", std::string()).empty());
+    EXPECT_FALSE(made.value("supplierUid", std::string()).empty());
+
+    // A part of the name, any case, once the list has been read again.
+    ASSERT_TRUE(test::pumpUntil([&] { return page->cubit()->state().itemList.isComplete(); }, 10000));
+    test::pumpEvents(300);
+    retype(page->layout()->searchField()->editor(), QStringLiteral("dtest eng"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto* shown = page->cubit()->state().page();
+            return shown && shown->items.size() == 1 && shown->items[0].name == u"Fjordtest Engroshandel";
+        },
+        10000))
+        << page->cubit()->state().query.toStdString() << " "
+        << (page->cubit()->state().page() ? page->cubit()->state().page()->items.size() : -1) << " "
+        << page->layout()->searchField()->text().toStdString();
+    test::pumpEvents(100);
+    const auto openFirstRow = [&] {
+        ASSERT_TRUE(test::pumpUntil([&] { return !page->layout()->rows().isEmpty(); }, 5000));
+        page->layout()->rows().first()->setFocus(Qt::TabFocusReason);
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return (panel = onTop<CreateOrUpdateSupplierModal>(window, "createOrUpdateSupplierModal")); }, 10000));
+        test::pumpEvents(300);
+    };
+    ASSERT_NO_FATAL_FAILURE(openFirstRow());
+    EXPECT_EQ(panel->fields()->freightField()->text(), "3,00");
+    retype(panel->fields()->freightField()->field()->editor(), QString());
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
+    EXPECT_EQ(storedSupplier("Fjordtest Engroshandel")->value("freightPercentage", -1), 0)
+        << "the freight cleared to 0 is saved";
+
+    ASSERT_NO_FATAL_FAILURE(openFirstRow());
+    EXPECT_EQ(panel->fields()->freightField()->text(), "0,00") << "reopened, it shows 0";
+    panel->submitButton()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return !storedSupplier("Fjordtest Engroshandel").has_value(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
+}
+
+// From the requests by order, the two lines of one customer order become a new purchase order
+// with their reservations; the purchase order opens, and the list reloads without ticks.
+TEST_F(PurchasingPagesEndToEnd, TwoTickedLinesBecomeANewPurchaseOrderWithTheirReservations)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    const AppLocalizations& l = AppLocalizations::current();
+    ASSERT_TRUE(openMenuPage(run, l.customerPurchaseRequests(), AppPageENUM::purchaseAndReceivementCustomerReservations));
+    PurchaseReceivementCustomerReservationsPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            page = window->findChild<PurchaseReceivementCustomerReservationsPage*>();
+            return page && page->view()->orderCubit()
+                && !page->view()->orderCubit()->state().result.allItems.isEmpty();
+        },
+        10000));
+    const QString orderUid = QStringLiteral("order-request-01");
+    page->view()->orderCubit()->onOrderSelectionToggled(orderUid);
+    ASSERT_EQ(page->view()->orderCubit()->state().selectedItems.size(), 2);
+    GlobalButton* create = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (create = page->findChild<GlobalButton*>(QStringLiteral("purchaseRequestsCreatePurchaseOrder"))); },
+        5000));
+    test::pumpEvents(200);
+    test::screenshot(window, QStringLiteral("purchasing_requests_ticked"));
+
+    QSet<QString> before;
+    for (const auto& [uid, row] : standin.store().table(QStringLiteral("purchaseOrders")).rows())
+        before.insert(uid);
+    QTest::mouseClick(create, Qt::LeftButton);
+    GlobalDropDownButtonBase* supplier = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* box = onTop<DropdownLoaderBase>(window, "createPurchaseOrderSupplier");
+            supplier = box ? box->findChild<GlobalDropDownButtonBase*>()
+                           : onTop<GlobalDropDownButtonBase>(window, "createPurchaseOrderSupplier");
+            return supplier && onTop(window, "createPurchaseOrderConfirm");
+        },
+        10000));
+    test::pumpEvents(200);
+    ASSERT_NO_FATAL_FAILURE(chooseFirst(supplier));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    QString made;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            for (const auto& [uid, row] : standin.store().table(QStringLiteral("purchaseOrders")).rows())
+                if (!before.contains(uid) && row.value("items", nlohmann::ordered_json::array()).size() == 2)
+                    made = uid;
+            return !made.isEmpty() && onTop(window, "purchaseOrderBodyActive") != nullptr;
+        },
+        20000))
+        << "the purchase order with both lines opens";
+    const nlohmann::ordered_json order = *standin.store().table(QStringLiteral("purchaseOrders")).find(made);
+    QSet<std::string> reserved;
+    QSet<std::string> notes;
+    for (const auto& line : order.at("items")) {
+        notes.insert(line.value("note", std::string()));
+        for (const auto& r : line.value("reservations", nlohmann::ordered_json::array()))
+            reserved.insert(r.value("orderItemUid", std::string()));
+    }
+    EXPECT_EQ(reserved, (QSet<std::string>{"order-request-01-line-1", "order-request-01-line-2"}));
+    EXPECT_TRUE(notes.contains("Gaveinnpakning")) << "the line's note goes with it";
+
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto& s = page->view()->orderCubit()->state();
+            if (!s.selectedItems.isEmpty())
+                return false;
+            for (const auto& line : s.result.allItems)
+                if (line.order.orderUid == orderUid)
+                    return false;
+            return !s.result.allItems.isEmpty();
+        },
+        10000))
+        << "the list reloads without ticks and without the lines now on order";
+}
