@@ -94,6 +94,7 @@ void registerAllAreas(Operations& operations)
     // ---- The tenant's suppliers.
     registerSuppliersArea(operations);
     // ----
+    registerInternalPurchaseOrdersArea(operations);
 }
 
 } // namespace tallyra::standin

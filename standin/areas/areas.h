@@ -120,6 +120,8 @@ void registerExternalOrdersArea(Operations& operations);
 // ---- The tenant's suppliers: create, change and delete
 void registerSuppliersArea(Operations& operations);
 // ----
+// Transfers between the stores of an organisation: the orders, their lines, sending and receiving
+void registerInternalPurchaseOrdersArea(Operations& operations);
 
 // Every area above.
 void registerAllAreas(Operations& operations);

@@ -137,10 +137,8 @@ protected:
         EXPECT_EQ(test::emptyFunctionSlots(ServiceInboxOpeners::instance()),
                   QStringList{QStringLiteral("onOpenServiceShipments")});
         EXPECT_EQ(missingMenuButtons(targets), QStringList());
-        // The transfers between stores are not part of this client yet: their documents open
-        // nothing from the history reports.
-        EXPECT_EQ(test::emptyFunctionSlots(HistoryReportOpeners::instance()),
-                  QStringList{QStringLiteral("openInternalPurchaseOrder")});
+        // Every document of the history reports opens, the transfers between stores too.
+        EXPECT_EQ(test::emptyFunctionSlots(HistoryReportOpeners::instance()), QStringList());
         // The case's unit history opens the serial history.
         EXPECT_TRUE(bool(serviceOrderCaseSerialHistoryOpener()));
         EXPECT_EQ(test::emptyFunctionSlots(customerFeatureContext(run.root())), QStringList());

@@ -15,6 +15,7 @@
 #include "app/log_out/log_out_user.h"
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_page.h"
+#include "app/main/internal_purchase_order_menu_targets.h"
 #include "app/main/app_routes.h"
 #include "app/main/campaign_menu_targets.h"
 #include "app/main/customer_menu_targets.h"
@@ -241,6 +242,7 @@ void registerRootObjects(TallyraSalesApp& root)
         // ---- Keyboard-mode sale
         registerSaleMenuTargets(*targets, r);
         // ----
+        registerInternalPurchaseOrderMenuTargets(*targets, r);
         return targets;
     });
     root.provide<AppPageCubit>(

@@ -21,7 +21,8 @@ InternalPurchaseRepository::InternalPurchaseRepository(std::shared_ptr<const api
 {}
 
 QCoro::Task<InternalPurchaseOrderListResponse> InternalPurchaseRepository::listInternalPurchaseOrders(
-    api::DateTime createdFrom, std::optional<QList<InternalPurchaseOrderStatusENUM>> statuses, api::DateTime createdTo,
+    std::optional<api::DateTime> createdFrom, std::optional<QList<InternalPurchaseOrderStatusENUM>> statuses,
+    std::optional<api::DateTime> createdTo,
     QString organizationUid, qint64 pageNumber, std::optional<QString> receivingStoreUid,
     std::optional<QString> sendingStoreUid, QString tenantUid) const
 {

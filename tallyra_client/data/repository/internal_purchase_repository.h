@@ -32,10 +32,12 @@ class InternalPurchaseRepository {
 public:
     explicit InternalPurchaseRepository(std::shared_ptr<const api::CoreApi> api);
 
-    // 30 a page, newest first. None and an empty status list are no status filter.
+    // 30 a page, newest first. None and an empty status list are no status filter; a date that is
+    // none is not sent.
     QCoro::Task<InternalPurchaseOrderListResponse>
-    listInternalPurchaseOrders(api::DateTime createdFrom,
-                               std::optional<QList<InternalPurchaseOrderStatusENUM>> statuses, api::DateTime createdTo,
+    listInternalPurchaseOrders(std::optional<api::DateTime> createdFrom,
+                               std::optional<QList<InternalPurchaseOrderStatusENUM>> statuses,
+                               std::optional<api::DateTime> createdTo,
                                QString organizationUid, qint64 pageNumber, std::optional<QString> receivingStoreUid,
                                std::optional<QString> sendingStoreUid, QString tenantUid) const;
     QCoro::Task<InternalPurchaseOrder>

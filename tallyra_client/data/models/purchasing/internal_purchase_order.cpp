@@ -89,6 +89,8 @@ api::InternalPurchaseOrderCreateSchema InternalPurchaseOrderCreate::toTallyraCor
     wire.receivingStoreUid = receivingStoreUid;
     wire.sendingStoreUid = sendingStoreUid;
     wire.creatingStoreUid = creatingStoreUid;
+    if (internalPurchaseOrderUid)
+        wire.internalPurchaseOrderUid = *internalPurchaseOrderUid;
     return wire;
 }
 

@@ -101,6 +101,8 @@ struct InternalPurchaseOrderCreate {
     QString sendingStoreUid;
     // The store that creates the order.
     QString creatingStoreUid;
+    // Made by the client and sent again until the create succeeds, so a retry makes no second order.
+    std::optional<QString> internalPurchaseOrderUid;
 
     api::InternalPurchaseOrderCreateSchema toTallyraCore() const;
     bool operator==(const InternalPurchaseOrderCreate&) const = default;

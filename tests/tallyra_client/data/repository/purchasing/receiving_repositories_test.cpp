@@ -268,6 +268,13 @@ const InternalPurchaseCase kInternalPurchaseWireCases[] = {
      "internalPurchasingOrderFromDate=2024-04-01T00:00:00.000Z&internalPurchasingOrderToDate=2024-04-30T23:59:59.000Z&"
      "pageNumber=1&pageSize=30&sortDirection=DESC",
      std::nullopt, 200, internalPageAnswer},
+    {"ListWithoutDatesSendsNeither",
+     [](const InternalPurchaseRepository& r) {
+         return resultDropped(r.listInternalPurchaseOrders(std::nullopt, std::nullopt, std::nullopt, "org-1", 1,
+                                                           std::nullopt, std::nullopt, "t1"));
+     },
+     "GET", "/tenants/t1/organizations/org-1/internal-purchase-orders", "pageNumber=1&pageSize=30&sortDirection=DESC",
+     std::nullopt, 200, internalPageAnswer},
     {"ListWithStatusesAndStores",
      [](const InternalPurchaseRepository& r) {
          return resultDropped(r.listInternalPurchaseOrders(
@@ -289,11 +296,19 @@ const InternalPurchaseCase kInternalPurchaseWireCases[] = {
     {"Create",
      [](const InternalPurchaseRepository& r) {
          return resultDropped(r.createInternalPurchaseOrder(
-             InternalPurchaseOrderCreate{"store-1", "store-2", "store-1"}, "org-1", "t1"));
+             InternalPurchaseOrderCreate{"store-1", "store-2", "store-1", std::nullopt}, "org-1", "t1"));
      },
      "POST", "/tenants/t1/organizations/org-1/internal-purchase-orders", "",
      R"({"sendingStoreUid":"store-2","receivingStoreUid":"store-1","creatingStoreUid":"store-1"})", 200,
      internalAnswer},
+    {"CreateWithTheClientsUid",
+     [](const InternalPurchaseRepository& r) {
+         return resultDropped(r.createInternalPurchaseOrder(
+             InternalPurchaseOrderCreate{"store-1", "store-2", "store-1", QStringLiteral("ipo-new")}, "org-1", "t1"));
+     },
+     "POST", "/tenants/t1/organizations/org-1/internal-purchase-orders", "",
+     R"({"sendingStoreUid":"store-2","receivingStoreUid":"store-1","internalPurchaseOrderUid":"ipo-new","creatingStoreUid":"store-1"})",
+     200, internalAnswer},
     {"Dispatch",
      [](const InternalPurchaseRepository& r) {
          InternalPurchaseOrderUpdate u;

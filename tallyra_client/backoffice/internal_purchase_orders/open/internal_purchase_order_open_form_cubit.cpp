@@ -1,0 +1,391 @@
+#include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
+
+#include <QByteArray>
+
+#include "app/device/device_manager.h"
+#include "app/user/user_manager.h"
+#include "core/diagnostics/exception_message.h"
+#include "core/files/base64_encoded_file.h"
+#include "core/files/download_file.h"
+#include "data/models/device_info.h"
+#include "data/models/stock/product_search_stock_request.h"
+#include "data/models/tallyra_user.h"
+#include "l10n/app_localizations.h"
+#include "widgets/pdf/pdf_printer.h"
+
+namespace tallyra {
+
+namespace {
+
+// At most this many pages of a store's warehouses are read.
+constexpr qint64 kIpoWarehousePages = 20;
+
+} // namespace
+
+InternalPurchaseOrderOpenFormCubit::InternalPurchaseOrderOpenFormCubit(
+    InternalPurchaseOrderOpenFormRepositories repositories, QString organizationUid, QString tenantUid)
+    : Cubit(InternalPurchaseOrderOpenFormState{}), m_repositories(std::move(repositories)),
+      m_organizationUid(std::move(organizationUid)), m_tenantUid(std::move(tenantUid))
+{
+}
+
+std::shared_ptr<InternalPurchaseOrderOpenFormCubit>
+InternalPurchaseOrderOpenFormCubit::create(InternalPurchaseOrderOpenFormRepositories r)
+{
+    const DeviceManager& device = DeviceManager::instance();
+    const QString organization = device.hasDeviceInfo() ? device.deviceInfo().storeInfo.organizationUid : QString();
+    QString tenant = UserManager::instance().user().tenantUid;
+    if (tenant.isEmpty() && device.hasDeviceInfo())
+        tenant = device.deviceInfo().tenantInfo.tenantUid;
+    return std::make_shared<InternalPurchaseOrderOpenFormCubit>(std::move(r), organization, tenant);
+}
+
+QString InternalPurchaseOrderOpenFormCubit::orderUid() const
+{
+    return state().order.data ? state().order.data->internalPurchaseOrderUid : m_orderUid;
+}
+
+QCoro::Task<QList<Warehouse>> InternalPurchaseOrderOpenFormCubit::getWarehouses(QString storeUid)
+{
+    // Every page, so that a line's warehouse beyond the first page still has its name.
+    QList<Warehouse> all;
+    for (qint64 page = 1; page <= kIpoWarehousePages; ++page) {
+        auto read = m_repositories.warehouses.listWarehouses(storeUid, m_tenantUid, page);
+        WarehouseListResponse answer = co_await std::move(read);
+        all.append(answer.items);
+        if (answer.items.isEmpty() || all.size() >= answer.paging.totalCount)
+            break;
+    }
+    co_return all;
+}
+
+QCoro::Task<QList<ProductSearchStockDetails>>
+InternalPurchaseOrderOpenFormCubit::getItemStockInfoOfFromStoreWarehouses(QString storeUid, InternalPurchaseOrder order)
+{
+    ProductSearchStockRequest request;
+    for (const InternalPurchaseOrderItem& line : order.items)
+        request.productUids.append(line.product.productUid);
+    request.storeUids = QList<QString>{storeUid};
+    try {
+        auto read = m_repositories.stock.getStockListForProductsAndLocations(request, m_tenantUid);
+        ProductSearchStockListResponse answer = co_await std::move(read);
+        co_return answer.items;
+    } catch (...) {
+        // Without stock every available quantity is 0.
+    }
+    co_return QList<ProductSearchStockDetails>{};
+}
+
+QCoro::Task<InternalPurchaseOrder> InternalPurchaseOrderOpenFormCubit::getPurchaseOrderDetails()
+{
+    auto read = m_repositories.internalPurchases.getInternalPurchaseOrderDetails(orderUid(), m_organizationUid,
+                                                                                 m_tenantUid);
+    InternalPurchaseOrder order = co_await std::move(read);
+    co_return order;
+}
+
+QCoro::Task<InternalPurchaseOrder> InternalPurchaseOrderOpenFormCubit::updatePurchaseOrder(InternalPurchaseOrderUpdate u)
+{
+    auto call = m_repositories.internalPurchases.updateInternalPurchaseOrderDetails(std::move(u), orderUid(),
+                                                                                    m_organizationUid, m_tenantUid);
+    InternalPurchaseOrder order = co_await std::move(call);
+    co_return order;
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onInit(Store fromStore, QString internalPurchaseOrderUid,
+                                                             Store toStore)
+{
+    auto self = selfPtr(this);
+    m_orderUid = std::move(internalPurchaseOrderUid);
+    publish({.order = AsyncData<InternalPurchaseOrder>::inProgress(),
+             .fromStore = AsyncData<Store>::complete(fromStore),
+             .toStore = AsyncData<Store>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        InternalPurchaseOrder order = co_await getPurchaseOrderDetails();
+        QList<Warehouse> fromWarehouses = co_await getWarehouses(fromStore.storeUid);
+        QList<Warehouse> toWarehouses = co_await getWarehouses(toStore.storeUid);
+        AsyncData<QList<ProductSearchStockDetails>> stock;
+        if (!order.items.isEmpty())
+            stock = AsyncData<QList<ProductSearchStockDetails>>::complete(
+                co_await getItemStockInfoOfFromStoreWarehouses(fromStore.storeUid, order));
+        publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
+                 .toStore = AsyncData<Store>::complete(toStore),
+                 .fromStoreWarehouses = AsyncData<QList<Warehouse>>::complete(std::move(fromWarehouses)),
+                 .toStoreWarehouses = AsyncData<QList<Warehouse>>::complete(std::move(toWarehouses)),
+                 .productStockInfo = std::move(stock)});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.order = AsyncData<InternalPurchaseOrder>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchase_orders::AddProductFormData formData)
+{
+    auto self = selfPtr(this);
+    publish({.addItemState = AsyncState<>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        if (!formData.storeProduct)
+            throw std::runtime_error("no product chosen");
+        InternalPurchaseOrderItemCreate create;
+        create.productUid = formData.storeProduct->productUid;
+        create.quantityOrdered = formData.quantity * 100;
+        create.costPrice = 0;
+        auto call = m_repositories.internalPurchases.createInternalPurchaseOrderItem(create, orderUid(),
+                                                                                     m_organizationUid, m_tenantUid);
+        co_await std::move(call);
+        InternalPurchaseOrder order = co_await getPurchaseOrderDetails();
+        publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
+                 .addItemState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.addItemState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::updateItem(QString itemUid, qint64 quantityOrdered)
+{
+    auto self = selfPtr(this);
+    publish({.updateItemState = AsyncState<>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        InternalPurchaseOrderItemUpdate update;
+        update.quantityOrdered = quantityOrdered;
+        auto call = m_repositories.internalPurchases.updateInternalPurchaseOrderItemDetails(
+            update, itemUid, orderUid(), m_organizationUid, m_tenantUid);
+        co_await std::move(call);
+        InternalPurchaseOrder order = co_await getPurchaseOrderDetails();
+        publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
+                 .updateItemState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.updateItemState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDeleteItem(QString itemUid)
+{
+    if (state().deleteItemState.isInProgress())
+        co_return;
+    auto self = selfPtr(this);
+    publish({.deleteItemState = AsyncState<>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        auto call = m_repositories.internalPurchases.deleteInternalPurchaseOrderItem(itemUid, orderUid(),
+                                                                                     m_organizationUid, m_tenantUid);
+        co_await std::move(call);
+        InternalPurchaseOrder order = co_await getPurchaseOrderDetails();
+        publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
+                 .deleteItemState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.deleteItemState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onUpdateItemSendQuantity(QString itemUid,
+                                                                               std::optional<qint64> quantitySent,
+                                                                               std::optional<QList<QString>> serials,
+                                                                               std::optional<QString> warehouseUid)
+{
+    if (!state().order.data)
+        co_return;
+    std::optional<InternalPurchaseOrderItem> found;
+    for (const InternalPurchaseOrderItem& line : state().order.data->items)
+        if (line.internalPurchaseOrderItemUid == itemUid)
+            found = line;
+    // A line that went since the table was built: nothing is sent for it.
+    if (!found)
+        co_return;
+    const InternalPurchaseOrderItem line = *found;
+    const QString current = state().getItemShipFromWarehouseUid(line);
+    const bool quantityChanged = quantitySent && *quantitySent != line.quantitySent;
+    const bool warehouseChanged = warehouseUid && *warehouseUid != current;
+    if (!quantityChanged && !warehouseChanged && !serials)
+        co_return;
+    auto self = selfPtr(this);
+    publish({.updateItemState = AsyncState<>::inProgress()});
+    InternalPurchaseOrderItemSend send;
+    send.warehouseUid = warehouseUid.value_or(current);
+    if (send.warehouseUid != current) {
+        // Another warehouse: what was picked from the old one no longer counts.
+        send.quantitySent = 0;
+        send.serialnumbers = QList<QString>{};
+    } else {
+        send.quantitySent = quantityChanged ? *quantitySent : line.quantitySent;
+        send.serialnumbers = serials ? *serials : line.serialnumbers;
+    }
+    std::exception_ptr failure;
+    try {
+        auto call = m_repositories.internalPurchases.sendInternalPurchaseOrderItem(send, itemUid, orderUid(),
+                                                                                   m_organizationUid, m_tenantUid);
+        co_await std::move(call);
+        InternalPurchaseOrder order = co_await getPurchaseOrderDetails();
+        publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
+                 .updateItemState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.updateItemState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onUpdateOrderNote(QString note)
+{
+    auto self = selfPtr(this);
+    publish({.updateGeneralDataState = AsyncState<>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        InternalPurchaseOrderUpdate update;
+        update.note = note;
+        InternalPurchaseOrder order = co_await updatePurchaseOrder(update);
+        publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
+                 .updateGeneralDataState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.updateGeneralDataState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::moveStatus(InternalPurchaseOrderStatusENUM status,
+                                                                 std::optional<QString> trackingNumber)
+{
+    InternalPurchaseOrderUpdate update;
+    update.status = status;
+    update.trackingNumber = std::move(trackingNumber);
+    InternalPurchaseOrder order = co_await updatePurchaseOrder(update);
+    const InternalPurchaseOrderStatusENUM answered = order.status;
+    publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
+             .updateStatusState = AsyncState<InternalPurchaseOrderStatusENUM>::complete(answered)});
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::runStatusStep(std::function<QCoro::Task<void>()> step)
+{
+    auto self = selfPtr(this);
+    publish({.updateStatusState = AsyncState<InternalPurchaseOrderStatusENUM>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        co_await step();
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.updateStatusState = AsyncState<InternalPurchaseOrderStatusENUM>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToReadyForConfirmation()
+{
+    co_await runStatusStep([this] { return moveStatus(InternalPurchaseOrderStatusENUM::readyForConfirmation, {}); });
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToConfirmedByStore()
+{
+    co_await runStatusStep([this] { return moveStatus(InternalPurchaseOrderStatusENUM::preparingForShipment, {}); });
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToInTransit(QString trackingNumber)
+{
+    co_await runStatusStep([this, trackingNumber] { return moveStatus(InternalPurchaseOrderStatusENUM::inTransit, trackingNumber); });
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToArrived()
+{
+    co_await runStatusStep([this] { return moveStatus(InternalPurchaseOrderStatusENUM::arrived, {}); });
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetToCancelled()
+{
+    co_await runStatusStep([this] { return moveStatus(InternalPurchaseOrderStatusENUM::cancelled, {}); });
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToReceived(QString warehouseUid)
+{
+    auto receiveAll = [this, warehouseUid]() -> QCoro::Task<void> {
+        // One line at a time, the newest first; a failure stops before the status moves.
+        const QList<InternalPurchaseOrderItem> lines = state().items();
+        for (const InternalPurchaseOrderItem& line : lines) {
+            InternalPurchaseOrderItemReceive receive;
+            receive.quantityReceived = line.quantitySent;
+            receive.receiveToWarehouseUid = warehouseUid;
+            auto call = m_repositories.internalPurchases.receiveInternalPurchaseOrderItem(
+                receive, line.internalPurchaseOrderItemUid, orderUid(), m_organizationUid, m_tenantUid);
+            co_await std::move(call);
+        }
+        co_await moveStatus(InternalPurchaseOrderStatusENUM::complete, {});
+    };
+    co_await runStatusStep(receiveAll);
+}
+
+QString InternalPurchaseOrderOpenFormCubit::orderPdfFilename() const
+{
+    const InternalPurchaseOrderOpenFormState& s = state();
+    return AppLocalizations::current().downloadFileNameInternalPurchaseOrderPdf(
+               s.order.data ? s.order.data->internalPurchaseOrderNumber : QString(),
+               s.fromStore.data ? s.fromStore.data->name : QString(), s.toStore.data ? s.toStore.data->name : QString())
+           + QStringLiteral(".pdf");
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDownloadOrderAsPdf()
+{
+    auto self = selfPtr(this);
+    publish({.downloadOrderAsPdfState = AsyncState<QString>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        auto read = m_repositories.internalPurchases.downloadInternalPurchaseOrderPDF(orderUid(), m_organizationUid,
+                                                                                      m_tenantUid);
+        Base64EncodedFile file = co_await std::move(read);
+        const QString name = orderPdfFilename();
+        auto saving = downloadFile(std::move(file), name);
+        const std::optional<QString> saved = co_await std::move(saving);
+        publish({.downloadOrderAsPdfState =
+                     saved ? AsyncState<QString>::complete(name) : AsyncState<QString>::idle()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.downloadOrderAsPdfState = AsyncState<QString>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onPrintOrderAsPdf()
+{
+    auto self = selfPtr(this);
+    publish({.printOrderAsPdfState = AsyncState<>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        auto read = m_repositories.internalPurchases.downloadInternalPurchaseOrderPDF(orderUid(), m_organizationUid,
+                                                                                      m_tenantUid);
+        Base64EncodedFile file = co_await std::move(read);
+        auto printing = pdfPrinter().printPdf(QByteArray::fromBase64(file.content.toLatin1()), orderPdfFilename());
+        const bool printed = co_await std::move(printing);
+        publish({.printOrderAsPdfState = printed ? AsyncState<>::complete() : AsyncState<>::idle()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.printOrderAsPdfState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDelete()
+{
+    auto self = selfPtr(this);
+    publish({.deleteOrderState = AsyncState<>::inProgress()});
+    std::exception_ptr failure;
+    try {
+        auto call = m_repositories.internalPurchases.deleteInternalPurchaseOrder(orderUid(), m_organizationUid,
+                                                                                 m_tenantUid);
+        co_await std::move(call);
+        publish({.deleteOrderState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    publish({.deleteOrderState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+} // namespace tallyra

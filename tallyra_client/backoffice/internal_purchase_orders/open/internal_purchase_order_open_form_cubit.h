@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "backoffice/internal_purchase_orders/open/internal_purchase_order_add_product_form_data.h"
+#include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_state.h"
+#include "core/state/cubit.h"
+#include "data/repository/internal_purchase_repository.h"
+#include "data/repository/stock_repository.h"
+#include "data/repository/warehouse_repository.h"
+
+namespace tallyra {
+
+struct InternalPurchaseOrderOpenFormRepositories {
+    InternalPurchaseRepository internalPurchases;
+    WarehouseRepository warehouses;
+    StockRepository stock;
+};
+
+// The state controller of one open transfer between stores: reads the order, both stores'
+// warehouses and the sending store's stock of its products, and turns every change the dialog
+// offers into backend calls. The status checks are the backend's (the order's allowed statuses).
+// Nothing is published after close().
+class InternalPurchaseOrderOpenFormCubit : public Cubit<InternalPurchaseOrderOpenFormState> {
+    Q_OBJECT
+public:
+    // The organisation of the device's store and the signed-in user's tenant.
+    static std::shared_ptr<InternalPurchaseOrderOpenFormCubit> create(InternalPurchaseOrderOpenFormRepositories r);
+    InternalPurchaseOrderOpenFormCubit(InternalPurchaseOrderOpenFormRepositories repositories, QString organizationUid,
+                                       QString tenantUid);
+
+    const InternalPurchaseOrderOpenFormRepositories& repositories() const { return m_repositories; }
+
+    QCoro::Task<void> onInit(Store fromStore, QString internalPurchaseOrderUid, Store toStore);
+    QCoro::Task<void> onAddItem(internal_purchase_orders::AddProductFormData formData);
+    QCoro::Task<void> updateItem(QString internalPurchaseOrderItemUid, qint64 quantityOrdered);
+    QCoro::Task<void> onDeleteItem(QString internalPurchaseOrderItemUid);
+    QCoro::Task<void> onUpdateItemSendQuantity(QString internalPurchaseOrderItemUid,
+                                               std::optional<qint64> quantitySent = std::nullopt,
+                                               std::optional<QList<QString>> serialnumbers = std::nullopt,
+                                               std::optional<QString> warehouseUid = std::nullopt);
+    QCoro::Task<void> onUpdateOrderNote(QString note);
+    QCoro::Task<void> onSetStatusToReadyForConfirmation();
+    QCoro::Task<void> onSetStatusToConfirmedByStore();
+    QCoro::Task<void> onSetStatusToInTransit(QString trackingNumber);
+    QCoro::Task<void> onSetStatusToArrived();
+    // Receives every line (the order's last line first) into the warehouse, then completes.
+    QCoro::Task<void> onSetStatusToReceived(QString warehouseUid);
+    QCoro::Task<void> onSetToCancelled();
+    QCoro::Task<void> onDownloadOrderAsPdf();
+    QCoro::Task<void> onPrintOrderAsPdf();
+    QCoro::Task<void> onDelete();
+
+    // "Order 1042 from Oslo to Bergen.pdf".
+    QString orderPdfFilename() const;
+
+private:
+    void publish(InternalPurchaseOrderOpenFormStateChange change) { emit(state().copyWith(std::move(change))); }
+    QString orderUid() const;
+    QCoro::Task<QList<Warehouse>> getWarehouses(QString storeUid);
+    QCoro::Task<QList<ProductSearchStockDetails>> getItemStockInfoOfFromStoreWarehouses(QString storeUid,
+                                                                                         InternalPurchaseOrder order);
+    QCoro::Task<InternalPurchaseOrder> getPurchaseOrderDetails();
+    QCoro::Task<InternalPurchaseOrder> updatePurchaseOrder(InternalPurchaseOrderUpdate update);
+    // Publishes the status operation in progress, then its failure unless step publishes success.
+    QCoro::Task<void> runStatusStep(std::function<QCoro::Task<void>()> step);
+    QCoro::Task<void> moveStatus(InternalPurchaseOrderStatusENUM status, std::optional<QString> trackingNumber);
+
+    InternalPurchaseOrderOpenFormRepositories m_repositories;
+    QString m_organizationUid;
+    QString m_tenantUid;
+    QString m_orderUid;
+};
+
+} // namespace tallyra

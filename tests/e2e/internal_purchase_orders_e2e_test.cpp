@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include "app/authenticated/authenticated_app.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_page.h"
+#include "app/main/tallyra_sales_app.h"
+#include "app/onboarding/onboarding_page.h"
+#include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_dialog.h"
+#include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_views.h"
+#include "backoffice/internal_purchase_orders/page/internal_purchase_orders_cubit.h"
+#include "backoffice/internal_purchase_orders/page/internal_purchase_orders_page.h"
+#include "features/navigation/app_menu_items.h"
+#include "features/navigation/app_page_cubit.h"
+#include "features/navigation/main_menu.h"
+#include "l10n/app_localizations.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "standin_client_test.h"
+#include "support/keys.h"
+#include "support/program_run.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/dialog_host.h"
+
+using namespace tallyra;
+
+namespace {
+
+// Transfers between Storgata and Bryggen on the whole program: the Bryggen PC asks, the Storgata
+// back-office PC sends, the Bryggen PC takes the goods in.
+class InternalPurchaseOrdersEndToEnd : public test::StandinClientTest {
+protected:
+    LoginFormUserWidget* form(test::ProgramRun& run)
+    {
+        auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
+        return page && page->view() ? page->view()->body()->keyboardForm() : nullptr;
+    }
+    // Links the PC with the code when it is not linked yet, then signs Kari in.
+    void signIn(test::ProgramRun& run, const QString& code)
+    {
+        ASSERT_TRUE(test::pumpUntil([&] {
+            return qobject_cast<OnboardingPage*>(run.navigator()->currentPage()) != nullptr || form(run) != nullptr;
+        }, 10000));
+        if (QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage())) {
+            test::typeText(code);
+            test::tap(Qt::Key_Return);
+            test::typeText(QStringLiteral("1001"));
+            test::tap(Qt::Key_Return);
+            test::typeText(QStringLiteral("1234"));
+            test::tap(Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_TRUE(
+                test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
+            if (onboarding)
+                test::tap(Qt::Key_Return);
+        }
+        ASSERT_TRUE(test::pumpUntil([&] { return form(run) != nullptr; }, 10000));
+        test::typeText(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        test::typeText(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage()) != nullptr; }, 10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); }, 10000));
+        test::pumpEvents(50);
+    }
+    template <class T = QWidget>
+    static T* onTop(QWidget* window, const QString& name)
+    {
+        DialogLayer* top = DialogHost::of(window)->top();
+        if (!top)
+            return nullptr;
+        for (T* w : top->findChildren<T*>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    static bool focusIn(QWidget* window, const QString& name)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* target = onTop(window, name);
+        return focus && target && (focus == target || target->isAncestorOf(focus));
+    }
+    const nlohmann::ordered_json* order()
+    {
+        const auto& rows = standin.store().table(QStringLiteral("internalPurchaseOrders")).rows();
+        return rows.empty() ? nullptr : &rows.front().second;
+    }
+    std::string status()
+    {
+        const auto* o = order();
+        return o ? o->value("status", std::string()) : std::string();
+    }
+    qint64 stockOf(const char* product, const char* warehouse)
+    {
+        const auto* row = standin.store().table(QStringLiteral("stock")).find(QLatin1String(product) + u'/' + QLatin1String(warehouse));
+        return row ? row->value("quantityStock", qint64(0)) : 0;
+    }
+    InternalPurchaseOrdersPage* openPage(test::ProgramRun& run)
+    {
+        run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementInternalPurchase);
+        EXPECT_TRUE(test::pumpUntil([&] { return run.window().findChild<InternalPurchaseOrdersPage*>() != nullptr; }, 10000));
+        auto* page = run.window().findChild<InternalPurchaseOrdersPage*>();
+        EXPECT_TRUE(test::pumpUntil([&] {
+            return page && page->cubit() && page->cubit()->state().status == PaginatedSearchStatus::success;
+        }, 10000));
+        return page;
+    }
+    // Opens the action chooser with Escape and takes the row of that action.
+    void choose(QWidget* window, const char* action)
+    {
+        test::tap(Qt::Key_Escape);
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderOpenExitDialog") != nullptr; }, 5000));
+        test::pumpEvents(100);
+        const QString row = QStringLiteral("internalPurchaseOrderAction-") + QLatin1String(action);
+        ASSERT_TRUE(onTop(window, row)) << action;
+        for (int i = 0; i < 12 && !focusIn(window, row); ++i) {
+            test::tap(Qt::Key_Down);
+            test::pumpEvents(20);
+        }
+        ASSERT_TRUE(focusIn(window, row)) << action;
+        test::tap(Qt::Key_Return);
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTheGoodsInOnce)
+{
+    const QString bergenData = dir.filePath(QStringLiteral("bergen"));
+    const qint64 helmetOsloBefore = stockOf("product-sale-helmet", "warehouse-demo-1");
+    const qint64 visorOsloBefore = stockOf("product-sale-visor", "warehouse-demo-1");
+    const qint64 helmetBergenBefore = stockOf("product-sale-helmet", "warehouse-demo-2");
+    const qint64 visorBergenBefore = stockOf("product-sale-visor", "warehouse-demo-2");
+    {
+        // Bryggen asks: the create dialog, the stores by their names, confirmed.
+        test::ProgramRun run(bergenData);
+        ASSERT_NO_FATAL_FAILURE(signIn(run, QStringLiteral("BERGEN01")));
+        QWidget* window = &run.window();
+        InternalPurchaseOrdersPage* page = openPage(run);
+        ASSERT_TRUE(page);
+        test::pumpEvents(200);
+        test::screenshot(window, QStringLiteral("internal_purchase_orders_list"));
+        test::tap(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "createInternalPurchaseOrderDialog") != nullptr; }, 5000));
+        ASSERT_TRUE(test::pumpUntil([&] { return focusIn(window, "createInternalPurchaseOrderFromStore"); }, 5000));
+        test::tap(Qt::Key_Return);
+        test::pumpEvents(200);
+        test::typeText(QStringLiteral("Storgata"));
+        test::pumpEvents(100);
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return focusIn(window, "createInternalPurchaseOrderToStore"); }, 5000));
+        test::tap(Qt::Key_Return);
+        test::pumpEvents(200);
+        test::typeText(QStringLiteral("Bryggen"));
+        test::pumpEvents(100);
+        test::tap(Qt::Key_Return);
+        test::pumpEvents(200);
+        test::screenshot(window, QStringLiteral("internal_purchase_order_create"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return status() == "NEW"; }, 10000));
+        EXPECT_EQ(order()->value("sendingStoreUid", std::string()), "store-demo-1");
+        EXPECT_EQ(order()->value("receivingStoreUid", std::string()), "store-demo-2");
+        EXPECT_EQ(order()->value("creatingStoreUid", std::string()), "store-demo-2");
+
+        // The new order opens with the focus in the product search: "3*" and the helmet, then the visor.
+        ASSERT_TRUE(test::pumpUntil([&] { return focusIn(window, "internalPurchaseOrderProductSearch"); }, 10000));
+        test::typeText(QStringLiteral("3*7090020000664"));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderChosenProduct") != nullptr; }, 10000));
+        test::pumpEvents(100);
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return order()->value("items", nlohmann::ordered_json::array()).size() == 1; }, 10000));
+        EXPECT_EQ(order()->at("items").at(0).value("quantityOrdered", qint64(0)), 300);
+        ASSERT_TRUE(test::pumpUntil([&] { return focusIn(window, "internalPurchaseOrderProductSearch"); }, 10000));
+        test::typeText(QStringLiteral("7090020000770"));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderChosenProduct") != nullptr; }, 10000));
+        test::pumpEvents(100);
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return order()->at("items").size() == 2; }, 10000));
+        ASSERT_TRUE(test::pumpUntil([&] { return focusIn(window, "internalPurchaseOrderProductSearch"); }, 10000));
+        test::pumpEvents(300);
+        test::screenshot(window, QStringLiteral("internal_purchase_order_new"));
+
+        // Enter in the empty search opens the chooser; ready for confirmation, confirmed.
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderOpenExitDialog") != nullptr; }, 5000));
+        test::pumpEvents(200);
+        test::screenshot(window, QStringLiteral("internal_purchase_order_chooser"));
+        test::tap(Qt::Key_Escape);
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderOpenExitDialog") == nullptr; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(choose(window, "readyForConfirmation"));
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderReadyForConfirmationDialog") != nullptr; }, 5000));
+        test::pumpEvents(200);
+        test::screenshot(window, QStringLiteral("internal_purchase_order_ready_for_confirmation"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return status() == "READY_FOR_CONFIRMATION"; }, 10000));
+        ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
+    }
+    {
+        // Storgata sends: the menu row, the order, confirmed, picked within stock, sent with a tracking number.
+        test::ProgramRun run(dir.filePath(QStringLiteral("oslo")));
+        ASSERT_NO_FATAL_FAILURE(signIn(run, QStringLiteral("OFFICE01")));
+        QWidget* window = &run.window();
+        const AppLocalizations& l = AppLocalizations::current();
+        const auto rowTitled = [&](const QString& title) -> MainMenuRowWidget* {
+            for (auto* navigator : window->findChildren<AppMainMenuNavigator*>())
+                if (MainMenuLevelView* level = navigator->isVisible() ? navigator->currentLevel() : nullptr)
+                    for (auto* r : level->rows())
+                        if (r->title() == title && r->isVisible())
+                            return r;
+            return nullptr;
+        };
+        ASSERT_TRUE(test::pumpUntil([&] { return rowTitled(l.purchaseAndReceivement()) != nullptr; }, 5000));
+        rowTitled(l.purchaseAndReceivement())->setFocus(Qt::OtherFocusReason);
+        test::tap(Qt::Key_Right);
+        ASSERT_TRUE(test::pumpUntil([&] { return rowTitled(l.internalOrder()) != nullptr; }, 5000));
+        test::pumpEvents(50);
+        rowTitled(l.internalOrder())->setFocus(Qt::OtherFocusReason);
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return window->findChild<InternalPurchaseOrdersPage*>() != nullptr; }, 10000));
+        auto* page = window->findChild<InternalPurchaseOrdersPage*>();
+        ASSERT_TRUE(test::pumpUntil([&] { return page->cubit() && page->cubit()->state().result.allItems.size() == 1; }, 10000));
+        page->openOpenInternalPurchaseOrder(page->cubit()->state().result.allItems.first());
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderInfoRow") != nullptr; }, 10000));
+        test::pumpEvents(200);
+        ASSERT_NO_FATAL_FAILURE(choose(window, "confirmFromStore"));
+        ASSERT_TRUE(test::pumpUntil([&] { return status() == "PREPARING_FOR_SHIPMENT"; }, 10000));
+        // The dialog stays and the lines take the focus: the newest line (the visor) first.
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderItemSendQuantity") != nullptr; }, 10000));
+        test::pumpEvents(300);
+        auto* dialog = onTop<InternalPurchaseOrderOpenDialog>(window, "internalPurchaseOrderOpenDialog");
+        ASSERT_TRUE(dialog);
+        const auto rowsOf = [&] { return dialog->findChildren<InternalPurchaseOrderOpenItemTableRowWidget*>(); };
+        ASSERT_EQ(rowsOf().size(), 2);
+        // More than the stock is refused; within it is sent.
+        const auto sendCell = [&](int index) { return rowsOf().at(index)->sendQuantityCell(); };
+        sendCell(0)->setFocus(Qt::OtherFocusReason);
+        test::tap(Qt::Key_Return);
+        test::typeText(QStringLiteral("99"));
+        test::tap(Qt::Key_Return);
+        test::pumpEvents(200);
+        test::screenshot(window, QStringLiteral("internal_purchase_order_preparing_max"));
+        test::tap(Qt::Key_Escape);
+        test::pumpEvents(100);
+        sendCell(0)->setFocus(Qt::OtherFocusReason);
+        test::tap(Qt::Key_Return);
+        test::typeText(QStringLiteral("1"));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return order()->at("items").at(1).value("quantitySent", qint64(0)) == 100; }, 10000));
+        ASSERT_TRUE(test::pumpUntil([&] { return rowsOf().size() == 2 && sendCell(1); }, 10000));
+        test::pumpEvents(200);
+        sendCell(1)->setFocus(Qt::OtherFocusReason);
+        test::tap(Qt::Key_Return);
+        test::typeText(QStringLiteral("3"));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return order()->at("items").at(0).value("quantitySent", qint64(0)) == 300; }, 10000));
+        test::pumpEvents(300);
+        test::screenshot(window, QStringLiteral("internal_purchase_order_preparing"));
+        // Nothing has left Storgata yet.
+        EXPECT_EQ(stockOf("product-sale-helmet", "warehouse-demo-1"), helmetOsloBefore);
+        ASSERT_NO_FATAL_FAILURE(choose(window, "readyToSend"));
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderSetInTransitDialog") != nullptr; }, 5000));
+        ASSERT_TRUE(test::pumpUntil([&] { return focusIn(window, "internalPurchaseOrderTrackingNumber"); }, 5000));
+        test::typeText(QStringLiteral("TRK42"));
+        test::pumpEvents(200);
+        test::screenshot(window, QStringLiteral("internal_purchase_order_set_in_transit"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return status() == "IN_TRANSIT"; }, 10000));
+        EXPECT_EQ(order()->value("trackingNumber", std::string()), "TRK42");
+        EXPECT_EQ(stockOf("product-sale-helmet", "warehouse-demo-1"), helmetOsloBefore - 300);
+        EXPECT_EQ(stockOf("product-sale-visor", "warehouse-demo-1"), visorOsloBefore - 100);
+        ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
+    }
+    {
+        // Bryggen takes the goods in; the first try fails at its second line and the retry books once.
+        test::ProgramRun run(bergenData);
+        ASSERT_NO_FATAL_FAILURE(signIn(run, QStringLiteral("BERGEN01")));
+        QWidget* window = &run.window();
+        InternalPurchaseOrdersPage* page = openPage(run);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(test::pumpUntil([&] { return page->cubit()->state().result.allItems.size() == 1; }, 10000));
+        page->openOpenInternalPurchaseOrder(page->cubit()->state().result.allItems.first());
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderInfoRow") != nullptr; }, 10000));
+        test::pumpEvents(200);
+        ASSERT_NO_FATAL_FAILURE(choose(window, "confirmArrivalAtStore"));
+        ASSERT_TRUE(test::pumpUntil([&] { return status() == "ARRIVED"; }, 10000));
+        test::pumpEvents(300);
+        standin.failWrite(2);
+        ASSERT_NO_FATAL_FAILURE(choose(window, "receiveItemsToWarehouse"));
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderReceiveWarehouseDialog") != nullptr; }, 5000));
+        test::pumpEvents(500);
+        test::screenshot(window, QStringLiteral("internal_purchase_order_receive_warehouse"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderReceiveWarehouseDialog") == nullptr; }, 5000));
+        ASSERT_TRUE(test::pumpUntil([&] { return order()->at("items").at(1).value("quantityReceived", qint64(0)) == 100; }, 10000));
+        test::pumpEvents(500);
+        EXPECT_EQ(status(), "ARRIVED");
+        EXPECT_EQ(order()->at("items").at(0).value("quantityReceived", qint64(0)), 0);
+        ASSERT_NO_FATAL_FAILURE(choose(window, "receiveItemsToWarehouse"));
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderReceiveWarehouseDialog") != nullptr; }, 5000));
+        test::pumpEvents(500);
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return status() == "COMPLETE"; }, 10000));
+        EXPECT_EQ(stockOf("product-sale-helmet", "warehouse-demo-2"), helmetBergenBefore + 300);
+        EXPECT_EQ(stockOf("product-sale-visor", "warehouse-demo-2"), visorBergenBefore + 100);
+        ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
+        // The complete order, shown again.
+        page->cubit()->onStatusFilterToggled(InternalPurchaseOrderStatusENUM::complete);
+        ASSERT_TRUE(test::pumpUntil([&] { return page->cubit()->state().result.allItems.size() == 1; }, 10000));
+        page->openOpenInternalPurchaseOrder(page->cubit()->state().result.allItems.first());
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderItemReceivedToWarehouse") != nullptr; }, 10000));
+        test::pumpEvents(300);
+        test::screenshot(window, QStringLiteral("internal_purchase_order_complete"));
+    }
+}
+
+TEST_F(InternalPurchaseOrdersEndToEnd, ACreateWhoseAnswerIsLostAndIsSentAgainLeavesOneOrder)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("bergen")));
+    ASSERT_NO_FATAL_FAILURE(signIn(run, QStringLiteral("BERGEN01")));
+    QWidget* window = &run.window();
+    ASSERT_TRUE(openPage(run));
+    standin.faultRoute(QStringLiteral("createInternalPurchaseOrder"), standin::RouteFault{});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 0) {
+            test::tap(Qt::Key_N, Qt::ControlModifier);
+            ASSERT_TRUE(test::pumpUntil([&] { return focusIn(window, "createInternalPurchaseOrderFromStore"); }, 5000));
+            test::tap(Qt::Key_Return);
+            test::pumpEvents(200);
+            test::typeText(QStringLiteral("Storgata"));
+            test::pumpEvents(100);
+            test::tap(Qt::Key_Return);
+            ASSERT_TRUE(test::pumpUntil([&] { return focusIn(window, "createInternalPurchaseOrderToStore"); }, 5000));
+            test::tap(Qt::Key_Return);
+            test::pumpEvents(200);
+            test::typeText(QStringLiteral("Bryggen"));
+            test::pumpEvents(100);
+            test::tap(Qt::Key_Return);
+            test::pumpEvents(200);
+        }
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return status() == "NEW"; }, 10000));
+        test::pumpEvents(500);
+    }
+    // The retry was refused as a duplicate and read the order back: it opens, one order in the store.
+    ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderInfoRow") != nullptr; }, 10000));
+    EXPECT_EQ(standin.store().table(QStringLiteral("internalPurchaseOrders")).size(), 1);
+}

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QUrlQuery>
+
+#include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_dialog.h"
+#include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_views.h"
+#include "backoffice/internal_purchase_orders/open/internal_purchase_order_small_dialogs.h"
+#include "backoffice/internal_purchase_orders/page/internal_purchase_orders_cubit.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "data/models/device_info.h"
+#include "l10n/app_localizations.h"
+#include "support/device_context_fixture.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/recording_client.h"
+#include "support/repository_cases.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "tallyra_api/gen/InternalPurchaseOrderResponseSchema.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/table/editable_cell.h"
+#include "widgets/table/table.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+const QString kIpoViewOrder = QStringLiteral("/tenants/tenant-1/organizations/org-1/internal-purchase-orders/ipo-1");
+
+api::Json ipoViewOrder(const char* status)
+{
+    api::Json o = loadWireFixture("internal_purchase_orders", "order.json");
+    o["status"] = status;
+    return o;
+}
+QByteArray ipoViewBody(const api::Json& j) { return QByteArray::fromStdString(j.dump()); }
+
+Store ipoViewStore(const char* uid, const char* name, const char* warehouse)
+{
+    Store s;
+    s.storeUid = QString::fromLatin1(uid);
+    s.name = QString::fromLatin1(name);
+    s.defaultWarehouseUid = QString::fromLatin1(warehouse);
+    s.organizationUid = QStringLiteral("org-1");
+    return s;
+}
+
+class InternalPurchaseOrderDialogView : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
+        info.storeInfo.storeUid = QStringLiteral("store-bergen");
+        info.storeInfo.organizationUid = QStringLiteral("org-1");
+        runTask(device.device().setDeviceInfo(info));
+        window.resize(1280, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+    }
+    template <class T = QWidget>
+    T* find(const QString& name) const
+    {
+        for (T* w : window.findChildren<T*>(name))
+            if (w->isVisibleTo(&window))
+                return w;
+        return nullptr;
+    }
+    InternalPurchaseOrderDialogRepositories repositories() const
+    {
+        auto api = coreApiOver(client);
+        return {{InternalPurchaseRepository(api), WarehouseRepository(api), StockRepository(api)},
+                ProductRepository(api),
+                {ConfigRepository(api), PrinterRepository(api), ProductRepository(api)}};
+    }
+    void openDialog(const api::Json& order)
+    {
+        client->script("GET", kIpoViewOrder, 200, ipoViewBody(order));
+        client->script("GET", "/tenants/tenant-1/stores/store-oslo/warehouses", 200,
+                       fixtureAnswer("internal_purchase_orders", "warehouses_oslo.json"));
+        client->script("GET", "/tenants/tenant-1/stores/store-bergen/warehouses", 200,
+                       fixtureAnswer("internal_purchase_orders", "warehouses_bergen.json"));
+        client->script("POST", "/tenants/tenant-1/products/stock", 200,
+                       fixtureAnswer("internal_purchase_orders", "stock.json"));
+        auto r = repositories();
+        cubit = std::make_shared<InternalPurchaseOrderOpenFormCubit>(r.form, QStringLiteral("org-1"),
+                                                                     QStringLiteral("tenant-1"));
+        closed = std::make_shared<bool>(false);
+        spawn([](QWidget* at, InternalPurchaseOrderDialogRepositories r, std::shared_ptr<InternalPurchaseOrderOpenFormCubit> c,
+                 Store from, Store to, std::shared_ptr<bool> out) -> QCoro::Task<void> {
+            auto opening = InternalPurchaseOrderOpenDialog::open(at, std::move(r), std::move(c), from,
+                                                                 QStringLiteral("ipo-1"), to);
+            co_await std::move(opening);
+            *out = true;
+        }(&window, r, cubit, oslo, bergen, closed));
+        ASSERT_TRUE(pumpUntil([&] { return find("internalPurchaseOrderInfoRow") != nullptr; }));
+        pumpEvents(100);
+        client->sent.clear();
+    }
+    QList<InternalPurchaseOrderOpenItemTableRowWidget*> rows() const
+    {
+        auto* table = find<InternalPurchaseOrderOpenItemsTableWidget>("internalPurchaseOrderItemsTable");
+        return table ? table->rows() : QList<InternalPurchaseOrderOpenItemTableRowWidget*>{};
+    }
+    void shoot(const QString& name)
+    {
+        pumpEvents(300);
+        screenshot(&window, name);
+    }
+
+    TestDeviceContext device;
+    QWidget window;
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    std::shared_ptr<InternalPurchaseOrderOpenFormCubit> cubit;
+    std::shared_ptr<bool> closed;
+    Store oslo = ipoViewStore("store-oslo", "Oslo", "wh-oslo-1");
+    Store bergen = ipoViewStore("store-bergen", "Bergen", "wh-bergen-1");
+};
+
+TEST_F(InternalPurchaseOrderDialogView, TheColumnsFollowTheStatus)
+{
+    const struct {
+        const char* status;
+        bool deleteColumn;
+        bool sendCells;
+        bool sentColumn;
+        bool receivedColumn;
+        bool searchRow;
+    } cases[] = {
+        {"NEW", true, false, false, false, true},
+        {"READY_FOR_CONFIRMATION", false, false, false, false, false},
+        {"PREPARING_FOR_SHIPMENT", false, true, false, false, false},
+        {"IN_TRANSIT", false, false, true, false, false},
+        {"COMPLETE", false, false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        openDialog(ipoViewOrder(c.status));
+        ASSERT_EQ(rows().size(), 3);
+        EXPECT_EQ(find("internalPurchaseOrderItemDelete") != nullptr, c.deleteColumn);
+        EXPECT_EQ(find("internalPurchaseOrderItemShipFrom") != nullptr, c.sendCells);
+        EXPECT_EQ(find("internalPurchaseOrderItemSent") != nullptr, c.sentColumn);
+        EXPECT_EQ(find("internalPurchaseOrderItemReceivedToWarehouse") != nullptr, c.receivedColumn);
+        EXPECT_EQ(find("internalPurchaseOrderProductSearch") != nullptr, c.searchRow);
+        if (QString::fromLatin1(c.status) == u"NEW")
+            shoot(QStringLiteral("internal_purchase_order_dialog_new"));
+        if (QString::fromLatin1(c.status) == u"PREPARING_FOR_SHIPMENT") {
+            // A serial-numbered line picks serial numbers, the others type a quantity.
+            EXPECT_EQ(window.findChildren<QWidget*>("internalPurchaseOrderItemSerials").size(), 1);
+            shoot(QStringLiteral("internal_purchase_order_dialog_preparing"));
+        }
+        if (QString::fromLatin1(c.status) == u"COMPLETE") {
+            // 10,00 times the ordered whole pieces: 2,5 counts as 2.
+            QStringList totals;
+            for (QWidget* w : window.findChildren<QWidget*>("internalPurchaseOrderItemTotal"))
+                for (GlobalCellTextWidget* text : w->findChildren<GlobalCellTextWidget*>())
+                    totals << text->text();
+            EXPECT_TRUE(totals.contains(QStringLiteral("20,00"))) << totals.join(u'|').toStdString();
+            shoot(QStringLiteral("internal_purchase_order_dialog_complete"));
+        }
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(50);
+    }
+}
+
+TEST_F(InternalPurchaseOrderDialogView, CtrlXRemovesALineOnlyWhileNew)
+{
+    openDialog(ipoViewOrder("NEW"));
+    client->script("DELETE", kIpoViewOrder + QStringLiteral("/items/line-3"), 204, "");
+    client->script("GET", kIpoViewOrder, 200, ipoViewBody(ipoViewOrder("NEW")));
+    rows().first()->firstFocusable()->setFocus();
+    pumpEvents(50);
+    EXPECT_TRUE(find("internalPurchaseOrderRemoveHint") != nullptr || window.findChild<QWidget*>("internalPurchaseOrderRemoveHint"));
+    tap(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return !client->sent.isEmpty() && client->sent.first().method == u"DELETE"; }));
+    EXPECT_TRUE(client->sent.first().url.path().endsWith("/items/line-3"));
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(50);
+
+    openDialog(ipoViewOrder("IN_TRANSIT"));
+    rows().first()->firstFocusable()->setFocus();
+    tap(Qt::Key_X, Qt::ControlModifier);
+    pumpEvents(100);
+    for (const auto& s : client->sent)
+        EXPECT_NE(s.method, QStringLiteral("DELETE"));
+}
+
+TEST_F(InternalPurchaseOrderDialogView, ArrowsFromTheLinesLeadToTheProductSearch)
+{
+    openDialog(ipoViewOrder("NEW"));
+    rows().first()->firstFocusable()->setFocus();
+    tap(Qt::Key_Up);
+    ASSERT_TRUE(pumpUntil([&] { return cubit && find("internalPurchaseOrderProductSearch")->isAncestorOf(QApplication::focusWidget()); }));
+    rows().last()->firstFocusable()->setFocus();
+    tap(Qt::Key_Down);
+    ASSERT_TRUE(pumpUntil([&] { return find("internalPurchaseOrderProductSearch")->isAncestorOf(QApplication::focusWidget()); }));
+}
+
+TEST_F(InternalPurchaseOrderDialogView, TheSendQuantityStaysWithinStockAndWholePieces)
+{
+    EXPECT_EQ(internalPurchaseOrderQuantityError(QStringLiteral("6"), true, 5), QStringLiteral("Quantity can be max 5"));
+    EXPECT_EQ(internalPurchaseOrderQuantityError(QStringLiteral("1,5"), true, 5), QStringLiteral("Invalid number."));
+    EXPECT_EQ(internalPurchaseOrderQuantityError(QStringLiteral("0"), true, 5), std::nullopt);
+    EXPECT_EQ(internalPurchaseOrderQuantityError(QStringLiteral("0"), false), QStringLiteral("Cannot be 0"));
+    openDialog(ipoViewOrder("PREPARING_FOR_SHIPMENT"));
+    // The helmet line (the oldest, shown last) ships from Oslo Lager with 5 in stock.
+    QWidget* cell = rows().last()->sendQuantityCell();
+    ASSERT_TRUE(cell);
+    cell->setFocus();
+    tap(Qt::Key_Return);
+    typeText(QStringLiteral("6"));
+    tap(Qt::Key_Return);
+    pumpEvents(100);
+    auto* editable = window.findChildren<GlobalEditableTableCellWidget*>("internalPurchaseOrderItemSendQuantity").last();
+    EXPECT_EQ(editable->currentError(), QStringLiteral("Quantity can be max 5"));
+    shoot(QStringLiteral("internal_purchase_order_dialog_max"));
+    for (const auto& s : client->sent)
+        EXPECT_NE(s.method, QStringLiteral("PUT"));
+}
+
+TEST_F(InternalPurchaseOrderDialogView, TheSetInTransitDialogShowsWholePiecesAndAnEmptyTrackingNumber)
+{
+    api::Json order = ipoViewOrder("PREPARING_FOR_SHIPMENT");
+    order["items"][0]["quantitySent"] = 250;
+    const InternalPurchaseOrder o = InternalPurchaseOrder::fromTallyraCore(api::InternalPurchaseOrderResponseSchema::fromJson(order));
+    Warehouse lager;
+    lager.warehouseUid = QStringLiteral("wh-oslo-1");
+    lager.name = QStringLiteral("Oslo Lager");
+    auto result = std::make_shared<std::optional<std::optional<InternalPurchaseOrderConfirmSetInTransitDialogResult>>>();
+    spawn([](QWidget* at, QList<std::pair<InternalPurchaseOrderItem, Warehouse>> lines,
+             decltype(result) out) -> QCoro::Task<void> {
+        auto asking = InternalPurchaseOrderConfirmSetInTransitDialog::open(at, lines);
+        *out = co_await std::move(asking);
+    }(&window, {{o.items.at(0), lager}, {o.items.at(1), lager}}, result));
+    ASSERT_TRUE(pumpUntil([&] { return find("internalPurchaseOrderSetInTransitTotal") != nullptr; }));
+    QStringList texts;
+    for (GlobalCellTextWidget* text : find("internalPurchaseOrderSetInTransitTotal")->findChildren<GlobalCellTextWidget*>())
+        texts << text->text();
+    // 2 (of 2,5) and 3.
+    EXPECT_TRUE(texts.contains(QStringLiteral("5"))) << texts.join(u'|').toStdString();
+    shoot(QStringLiteral("internal_purchase_order_set_in_transit_dialog"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+    ASSERT_TRUE(result->value().has_value());
+    EXPECT_EQ(result->value()->trackingNumber, QString());
+}
+
+TEST_F(InternalPurchaseOrderDialogView, TheNoteSavesOnlyAChangedText)
+{
+    auto result = std::make_shared<std::optional<std::optional<QString>>>();
+    spawn([](QWidget* at, decltype(result) out) -> QCoro::Task<void> {
+        auto asking = InternalPurchaseOrderOpenNoteDialog::open(at, QStringLiteral("Fragile"));
+        *out = co_await std::move(asking);
+    }(&window, result));
+    ASSERT_TRUE(pumpUntil([&] { return find("internalPurchaseOrderNoteField") != nullptr; }));
+    auto* save = find<GlobalButton>("internalPurchaseOrderDialogConfirm");
+    ASSERT_TRUE(save);
+    // Disabled while the note is as stored, also after typing and deleting back to it.
+    EXPECT_FALSE(save->isEnabled());
+    tap(Qt::Key_End);
+    typeText(QStringLiteral("!"));
+    pumpEvents(50);
+    EXPECT_TRUE(save->isEnabled());
+    tap(Qt::Key_Backspace);
+    pumpEvents(50);
+    EXPECT_FALSE(save->isEnabled());
+    typeText(QStringLiteral(" glass"));
+    pumpEvents(50);
+    shoot(QStringLiteral("internal_purchase_order_note_dialog"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+    EXPECT_EQ(result->value(), QStringLiteral("Fragile glass"));
+}
+
+TEST_F(InternalPurchaseOrderDialogView, TheListAsksForTheOpenStatusesAndItsResetRestoresThem)
+{
+    auto api = coreApiOver(client);
+    auto cubit = std::make_shared<InternalPurchaseOrdersCubit>(InternalPurchaseRepository(api));
+    client->script("GET", "/tenants/tenant-1/organizations/org-1/internal-purchase-orders", 200,
+                   R"({"items": [], "paging": {"pageNumber": 1, "pageSize": 30, "totalCount": 0}})");
+    runTask(cubit->onFetchFirstPage());
+    ASSERT_EQ(client->sent.size(), 1);
+    const QUrlQuery query(client->sent.first().url);
+    EXPECT_EQ(query.queryItemValue("internalPurchasingOrderStatuses", QUrl::FullyDecoded),
+              QStringLiteral("NEW,READY_FOR_CONFIRMATION,PREPARING_FOR_SHIPMENT,IN_TRANSIT,ARRIVED"));
+    EXPECT_EQ(query.queryItemValue("pageSize"), QStringLiteral("30"));
+    EXPECT_EQ(query.queryItemValue("sortDirection"), QStringLiteral("DESC"));
+    EXPECT_FALSE(query.hasQueryItem("internalPurchasingOrderFromDate"));
+    EXPECT_FALSE(query.hasQueryItem("receivingStoreUid"));
+    // Off and on again: at the end of the list.
+    cubit->onStatusFilterToggled(InternalPurchaseOrderStatusENUM::new_);
+    cubit->onStatusFilterToggled(InternalPurchaseOrderStatusENUM::new_);
+    EXPECT_EQ(cubit->state().filter.statusFilter.value.last(), InternalPurchaseOrderStatusENUM::new_);
+    cubit->onSendingStoreChanged(QStringLiteral("store-oslo"));
+    cubit->onFilterReset();
+    EXPECT_TRUE(cubit->state().filter == InternalPurchaseOrderFilter{});
+    cubit->close();
+}
+
+} // namespace
