@@ -64,6 +64,8 @@ AuthenticatedApp::AuthenticatedApp(AppNavigation& navigation, std::function<void
             m_touchMode = touch;
             AppMainMenuDialog::close();
         }
+        if (m_navigation->pages().state().keepsShownView && m_view)
+            return;
         render();
     });
     render();

@@ -171,12 +171,26 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
 
 bool KeyRouter::routeKeyDown(QWidget* focus, const QKeyEvent& event)
 {
-    if (ScanDetector::instance().isInitialised() && ScanDetector::instance().handleKeyEvent(event))
+    const bool scanTaken = ScanDetector::instance().isInitialised() && ScanDetector::instance().handleKeyEvent(event);
+    QPointer<QWidget> start = focus;
+    bool earlyHandled = false;
+    for (QWidget* w = focus; w && !earlyHandled; w = w->parentWidget()) {
+        for (KeyChainNode* node : keyChainNodesOf(w)) {
+            if (node->keyStage() == KeyChainNode::Stage::early && node->onChainKey(event) == KeyResult::handled) {
+                earlyHandled = true;
+                break;
+            }
+            if (!start)
+                return true;
+        }
+        if (w->isWindow())
+            break;
+    }
+    if (scanTaken || earlyHandled)
         return true;
     if (notifyObservers(event))
         return true;
 
-    QPointer<QWidget> start = focus;
     for (QWidget* w = focus; w; w = w->parentWidget()) {
         for (KeyChainNode* node : keyChainNodesOf(w)) {
             if (node->keyStage() != KeyChainNode::Stage::handler)

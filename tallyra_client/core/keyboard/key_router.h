@@ -16,11 +16,13 @@ enum class KeyResult { ignored, handled, toFocus };
 // A widget (or an object attached to one, see KeyChainAttachment) that hears the keys of the
 // focused control inside it.
 //  - handler nodes (key handlers, traversal) hear a key before the focused control claims it;
-//  - binding nodes (shortcut maps) hear it only when the focused control does not claim it.
+//  - binding nodes (shortcut maps) hear it only when the focused control does not claim it;
+//  - early nodes hear every key-down inside them before anything else of the chain, also one the
+//    scan detector takes (a view that reads scanner bursts itself).
 // Nodes are asked from the focused widget upwards; the first that handles the key wins.
 class KeyChainNode {
 public:
-    enum class Stage { handler, binding };
+    enum class Stage { handler, binding, early };
     virtual ~KeyChainNode() = default;
     virtual Stage keyStage() const = 0;
     // Key-downs, repeats and releases reach handler nodes; binding nodes get presses only.

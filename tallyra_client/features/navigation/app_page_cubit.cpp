@@ -29,6 +29,7 @@ QCoro::Task<void> AppPageCubit::onInit()
 {
     auto self = selfPtr(this);
     AppPageState busy = state();
+    busy.keepsShownView = false;
     busy.initState = AsyncState<>::inProgress();
     emit(busy);
     std::exception_ptr failure;
@@ -39,6 +40,7 @@ QCoro::Task<void> AppPageCubit::onInit()
         const HandlingListResponse answer = co_await std::move(listing);
         m_menu->setMenuItems(answer.items);
         AppPageState done = state();
+        done.keepsShownView = false;
         done.initState = AsyncState<>::complete();
         emit(done);
         if (device.isTouchMode() || device.deviceInfo().hasTillInfo())
@@ -48,6 +50,7 @@ QCoro::Task<void> AppPageCubit::onInit()
         failure = std::current_exception();
     }
     AppPageState failed = state();
+    failed.keepsShownView = false;
     failed.initState = AsyncState<>::failed(exceptionMessage(failure));
     emit(failed);
 }
@@ -63,6 +66,15 @@ void AppPageCubit::onActivePageChanged(std::optional<AppPage> page)
     if (page)
         next.activePage = std::move(page);
     next.isTouchModeEnabled = DeviceManager::instance().isTouchMode();
+    next.keepsShownView = false;
+    emit(next);
+}
+
+void AppPageCubit::onActivePageReplaced(AppPage page)
+{
+    AppPageState next = state();
+    next.activePage = std::move(page);
+    next.keepsShownView = true;
     emit(next);
 }
 

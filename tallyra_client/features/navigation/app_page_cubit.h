@@ -28,6 +28,8 @@ struct AppPageState {
     AsyncState<> initState;
     std::optional<AppPage> activePage;
     bool isTouchModeEnabled = false;
+    // Set by a replacement that leaves the shown page as it is.
+    bool keepsShownView = false;
 
     bool operator==(const AppPageState&) const = default;
 };
@@ -47,6 +49,9 @@ public:
     void onSetActivePage(AppPageENUM page);
     // Shows the page; with none, publishes the current page again with the touch mode read now.
     void onActivePageChanged(std::optional<AppPage> page);
+    // Names another active page without building the shown one again (a page opened with a
+    // request that it has handled becomes the plain menu page).
+    void onActivePageReplaced(AppPage page);
     void onReset();
 
     std::optional<AppPageENUM> activePageValue() const;
