@@ -93,6 +93,8 @@ void registerAllAreas(Operations& operations)
     registerExternalOrdersArea(operations);
     // ---- The tenant's suppliers.
     registerSuppliersArea(operations);
+    // ---- The packing list of a shipment box.
+    registerServiceShipmentPackingListArea(operations);
     // ----
     registerInternalPurchaseOrdersArea(operations);
 }

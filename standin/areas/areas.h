@@ -119,6 +119,8 @@ void registerServiceShipmentActsArea(Operations& operations);
 void registerExternalOrdersArea(Operations& operations);
 // ---- The tenant's suppliers: create, change and delete
 void registerSuppliersArea(Operations& operations);
+// ---- The packing list of a shipment box as a PDF
+void registerServiceShipmentPackingListArea(Operations& operations);
 // ----
 // Transfers between the stores of an organisation: the orders, their lines, sending and receiving
 void registerInternalPurchaseOrdersArea(Operations& operations);

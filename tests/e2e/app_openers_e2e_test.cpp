@@ -133,9 +133,8 @@ protected:
         EXPECT_TRUE(bool(run.root().lookup<AppNavigation>().openCustomerSearch));
         const AppMenuTargets& targets = run.root().lookup<AppMenuTargets>();
         EXPECT_EQ(test::emptyFunctionSlots(targets), QStringList());
-        // The shipments page comes with the shipments; until then a shipment line only closes the inbox.
-        EXPECT_EQ(test::emptyFunctionSlots(ServiceInboxOpeners::instance()),
-                  QStringList{QStringLiteral("onOpenServiceShipments")});
+        // A shipment line of the inbox opens the shipments page.
+        EXPECT_EQ(test::emptyFunctionSlots(ServiceInboxOpeners::instance()), QStringList());
         EXPECT_EQ(missingMenuButtons(targets), QStringList());
         // Every document of the history reports opens, the transfers between stores too.
         EXPECT_EQ(test::emptyFunctionSlots(HistoryReportOpeners::instance()), QStringList());

@@ -37,6 +37,7 @@
 #include "app/main/service_menu_targets.h"
 #include "app/main/service_intake_sale_lookup_openers.h"
 #include "app/main/shipment_act_openers.h"
+#include "app/main/service_shipments_menu_targets.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/select_onboarding/registration_check.h"
@@ -239,6 +240,7 @@ void registerRootObjects(TallyraSalesApp& root)
         // The service workspace and the case dialog.
         registerServiceMenuTargets(*targets, r);
         registerServiceIntakeMenuTargets(*targets, r);
+        registerServiceShipmentsMenuTargets(*targets, r);
         // ---- Keyboard-mode sale
         registerSaleMenuTargets(*targets, r);
         // ----

@@ -69,6 +69,8 @@ QCoro::Task<void> ServiceShipmentsCubit::onRefreshCurrentPage()
     return read(state().currentPageNumber());
 }
 
+QCoro::Task<void> ServiceShipmentsCubit::onResetSearch() { return read(1); }
+
 QCoro::Task<void> ServiceShipmentsCubit::onFetchNextPage()
 {
     const ServiceShipmentListResponse* page = state().page();

@@ -47,6 +47,8 @@ public:
     // The text is ignored.
     QCoro::Task<void> onQuerySubmitted(QString query, std::optional<qint64> pageNumber = std::nullopt);
     QCoro::Task<void> onRefreshCurrentPage();
+    // Page 1 of the current filter.
+    QCoro::Task<void> onResetSearch();
     QCoro::Task<void> onFetchNextPage();
     QCoro::Task<void> onFetchPreviousPage();
 

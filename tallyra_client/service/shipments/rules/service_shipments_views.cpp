@@ -19,4 +19,18 @@ ServiceShipmentListQuery serviceShipmentListQuery(ServiceShipmentsViewENUM view,
     return {ServiceShipmentDirectionENUM::outgoing, {S::inTransit}, ServiceShipmentReceiverKindENUM::externalWorkshop};
 }
 
+QList<ServiceShipmentsViewENUM> serviceShipmentsOfferedViews(ServiceShipmentsViewENUM current, bool offersExternalCases)
+{
+    QList<ServiceShipmentsViewENUM> views{ServiceShipmentsViewENUM::notSent, ServiceShipmentsViewENUM::sent,
+                                          ServiceShipmentsViewENUM::incoming};
+    if (offersExternalCases || current == ServiceShipmentsViewENUM::atExternalWorkshops)
+        views.append(ServiceShipmentsViewENUM::atExternalWorkshops);
+    return views;
+}
+
+bool serviceShipmentsViewOffersReceived(ServiceShipmentsViewENUM view)
+{
+    return view == ServiceShipmentsViewENUM::sent || view == ServiceShipmentsViewENUM::incoming;
+}
+
 } // namespace tallyra

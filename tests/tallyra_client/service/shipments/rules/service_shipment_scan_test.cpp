@@ -208,3 +208,55 @@ TEST(ServiceShipmentScanFeedbackRules, AnswerTexts)
         EXPECT_EQ(f.text(), QString::fromUtf8(c.want));
     }
 }
+
+TEST(ServiceShipmentScanRules, TypedTextKeepsPrintableCharactersUpTo64)
+{
+    const QString full(64, u'a');
+    struct Case {
+        const char* name;
+        QString buffer;
+        QString character;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"letter appended", "SO", "-", "SO-"},
+        {"no character", "SO", "", "SO"},
+        {"two characters", "SO", "12", "SO"},
+        {"carriage return", "SO", "\r", "SO"},
+        {"tab", "SO", "\t", "SO"},
+        {"escape", "SO", QString(QChar(27)), "SO"},
+        {"delete", "SO", QString(QChar(127)), "SO"},
+        {"space kept", "SO", " ", "SO "},
+        {"non-ASCII kept", "SO", "Æ", "SOÆ"},
+        {"65th character drops the first", "b" + full.left(63), "c", full.left(63) + "c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString typed = serviceShipmentTypedText(c.buffer, c.character);
+        EXPECT_EQ(typed, c.expected);
+        EXPECT_LE(typed.size(), 64);
+    }
+}
+
+TEST(ServiceShipmentScanRules, ScannedTextWalksBackOverTheBurst)
+{
+    struct Case {
+        const char* name;
+        QString buffer;
+        int burstLength;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"x typed before the burst is cut off, the hyphen stays", "xSO-1234", 6, "SO-1234"},
+        {"burst length 0 is no scan", "SO-1234", 0, ""},
+        {"negative burst length is no scan", "SO-1234", -1, ""},
+        {"longer burst than the buffer keeps the whole buffer", "SO-12", 9, "SO-12"},
+        {"a non-ASCII letter is not counted", "abÆ1234", 4, "1234"},
+        {"exact length from the start", "1234", 4, "1234"},
+        {"empty buffer", "", 4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(serviceShipmentScannedText(c.buffer, c.burstLength), c.expected);
+    }
+}

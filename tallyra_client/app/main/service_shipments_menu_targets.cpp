@@ -1,0 +1,50 @@
+#include "app/main/service_shipments_menu_targets.h"
+
+#include <QPointer>
+
+#include "app/main/tallyra_sales_app.h"
+#include "app/user/user_manager.h"
+#include "data/repository/repository_holder.h"
+#include "features/navigation/app_menu_items.h"
+#include "service/service_inbox/service_inbox_dialog.h"
+#include "service/service_order_case/stores/service_order_case_trips_dialog.h"
+#include "service/shipments/cubit/service_shipment_ticks_cubit.h"
+#include "service/shipments/dialogs/service_shipment_act_openers.h"
+#include "service/shipments/service_shipments_page.h"
+
+namespace tallyra {
+
+void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    ServiceShipmentsPageRegistration::instance().services = [guard]() -> ServiceShipmentsPageServices {
+        if (!guard)
+            return {ServiceRepository(nullptr), TallyraUser{}, nullptr};
+        auto ticks = std::static_pointer_cast<ServiceShipmentTicksCubit>(
+            guard->lookup<ServiceShipmentTicksCubit>().shared_from_this());
+        return {guard->repositories().serviceRepository(), UserManager::instance().user(), std::move(ticks)};
+    };
+    targets.pages.insert(AppPageENUM::serviceShipments, [](QWidget*) -> QWidget* {
+        const auto& services = ServiceShipmentsPageRegistration::instance().services;
+        return services ? new ServiceShipmentsPage(services()) : nullptr;
+    });
+    // The act of sending and receiving reads and writes through the run's repositories.
+    ServiceShipmentActRepositories& acts = ServiceShipmentActRepositories::instance();
+    if (!acts.service)
+        acts.service = [guard] { return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr); };
+    if (!acts.templates)
+        acts.templates = [guard] {
+            return guard ? guard->repositories().templateRepository() : TemplateRepository(nullptr);
+        };
+    // The inbox's incoming shipments, and the box of a case's trip.
+    ServiceInboxOpeners::instance().onOpenServiceShipments = [](QWidget* context) -> QCoro::Task<void> {
+        onOpenServiceShipmentsPage(context, ServiceShipmentsViewENUM::incoming);
+        co_return;
+    };
+    ServiceShipmentsPageOpeners::instance().openShipment = [](QWidget* context, ServiceShipmentsViewENUM view,
+                                                              QString serviceShipmentUid) {
+        onOpenServiceShipmentsPage(context, view, std::move(serviceShipmentUid));
+    };
+}
+
+} // namespace tallyra

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "data/models/service/service_configuration.h"
+#include "data/models/service/service_shipment.h"
+#include "service/shipments/rules/service_shipment_acts.h"
+#include "service/shipments/rules/service_shipment_scan_feedback.h"
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tallyra {
+
+class GlobalButton;
+class ServiceShipmentCaseRows;
+class ServiceShipmentCaseRowWidget;
+class ServiceShipmentTickBoxWidget;
+
+// Fixed widths of the cases table.
+struct ServiceShipmentCasesTableFlex {
+    static int number();
+    static int action();
+};
+
+struct ServiceShipmentCasesInputs {
+    ServiceShipment shipment;
+    ServiceShipmentActs acts;
+    QList<QString> ticks;
+    std::function<std::optional<ServiceStatus>(const QString&)> serviceStatusFor;
+    std::optional<QString> writingUid;
+    std::optional<QString> arrivalStatusUid;
+    std::optional<QString> arrivalStatusProblem;
+    bool readingArrivalStatus = false;
+    std::optional<QString> saleUid;
+    std::optional<ServiceShipmentScanFeedback> scanFeedback;
+};
+
+struct ServiceShipmentCasesActions {
+    std::function<void(const ServiceShipmentItem&)> open;
+    std::function<QCoro::Task<void>(ServiceShipmentItem)> openByKeyboard;
+    std::function<void(const QString& uid, bool ticked)> tick;
+    std::function<void(const QString& uid, bool ticked)> tickByKeyboard;
+    std::function<void(bool all)> tickAll;
+    std::function<void(const ServiceShipmentItem&)> takeOut;
+    std::function<void(const ServiceShipmentItem&)> takeBack;
+    std::function<void(const ServiceShipmentItem&)> saleAction;
+};
+
+// The cases of one box: number, title, direction, status, received state and the one action the
+// user may take, with a tick per remaining case while the box is received; the row a scan
+// answered flashes and scrolls into view; rows are worked from the keyboard.
+class ServiceShipmentCasesWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit ServiceShipmentCasesWidget(ServiceShipmentCasesActions actions, QWidget* parent = nullptr);
+    ~ServiceShipmentCasesWidget() override;
+
+    // 48 times the size factor, and 12.
+    static double rowHeight();
+
+    void setInputs(ServiceShipmentCasesInputs inputs);
+    // The footer under the rows; the table takes it over.
+    void setFooter(QWidget* footer);
+
+    ServiceShipmentCaseRowWidget* rowOf(const QString& uid) const;
+    std::optional<QString> flashedUid() const;
+    ServiceShipmentTickBoxWidget* tickAllBox() const { return m_tickAll; }
+    QWidget* emptyView() const { return m_empty; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    ServiceShipmentCaseRows& rows() { return *m_rows; }
+
+private:
+    struct Shape;
+    void render();
+    void renderHeader(const Shape& shape);
+    void renderRow(const ServiceShipmentItem& item, const Shape& shape);
+
+    ServiceShipmentCasesActions m_actions;
+    ServiceShipmentCasesInputs m_inputs;
+    std::unique_ptr<ServiceShipmentCaseRows> m_rows;
+    QWidget* m_header = nullptr;
+    ServiceShipmentTickBoxWidget* m_tickAll = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_rowsBox = nullptr;
+    QVBoxLayout* m_rowsColumn = nullptr;
+    QWidget* m_empty = nullptr;
+    QWidget* m_footerBox = nullptr;
+    QString m_headerShape;
+    QHash<QString, QString> m_rowShapes;
+    QString m_order;
+};
+
+// A check box that takes no focus: ticked, empty, or mixed (none).
+class ServiceShipmentTickBoxWidget : public QWidget {
+    Q_OBJECT
+public:
+    ServiceShipmentTickBoxWidget(std::optional<bool> value, std::function<void()> onPressed,
+                                 QWidget* parent = nullptr);
+    std::optional<bool> value() const { return m_value; }
+    void press();
+    QSize sizeHint() const override { return {32, 32}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::optional<bool> m_value;
+    std::function<void()> m_onPressed;
+};
+
+} // namespace tallyra

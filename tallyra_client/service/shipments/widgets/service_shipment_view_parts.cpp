@@ -1,0 +1,75 @@
+#include "service/shipments/widgets/service_shipment_view_parts.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/device/device_manager.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/color_theme.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
+#include "service/service_order_case/rules/service_order_case_timeline.h"
+#include "service/service_orders/service_built_in_lists.h"
+
+namespace tallyra {
+
+namespace {
+
+QTimeZone shipmentZone()
+{
+    const DeviceManager& device = DeviceManager::instance();
+    return serviceCalendarZone(device.hasDeviceInfo() ? device.tenantTimeZone() : std::nullopt);
+}
+
+} // namespace
+
+QLabel* shipmentLabel(const QString& text, int weight, std::optional<QColor> color, bool small)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setWeight(QFont::Weight(weight));
+    if (small)
+        font.setPointSizeF(font.pointSizeF() * 0.86);
+    label->setFont(font);
+    const QColor shown = color.value_or(ThemeManager::instance().palette().textHigh);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(shown.name(QColor::HexArgb)));
+    return label;
+}
+
+QWidget* shipmentTwoLines(const QString& first, const QString& second, int weight)
+{
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addStretch(1);
+    QLabel* top = shipmentLabel(first, weight);
+    top->setObjectName(QStringLiteral("ServiceShipmentFirstLine"));
+    column->addWidget(top);
+    if (!second.isEmpty()) {
+        QLabel* below = shipmentLabel(second, 400, ThemeManager::instance().palette().textMedium, true);
+        below->setObjectName(QStringLiteral("ServiceShipmentSecondLine"));
+        column->addWidget(below);
+    }
+    column->addStretch(1);
+    return holder;
+}
+
+QString shipmentEventAt(const api::DateTime& at)
+{
+    return formatServiceOrderCaseEventAt(at.toQDateTime(), intlLocale(), AppLocalizations::current(), appClock().now(),
+                                         shipmentZone());
+}
+
+QString shipmentDay(const api::DateTime& at) { return formatDate(zonedDay(at.toQDateTime(), shipmentZone())); }
+
+QString shipmentTenantName()
+{
+    const DeviceManager& device = DeviceManager::instance();
+    return device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.name : QString();
+}
+
+} // namespace tallyra
