@@ -29,6 +29,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
+#include "widgets/symbol_icon_view.h"
 #include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
 
