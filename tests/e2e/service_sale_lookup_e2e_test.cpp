@@ -462,3 +462,40 @@ TEST_F(ServiceSaleLookupEndToEnd, TheAskedTextIsCheckedAndACancelledLookupGivesT
     EXPECT_FALSE(cubit->state().attachedSale.has_value());
     cubit->close();
 }
+
+TEST_F(ServiceSaleLookupEndToEnd, APickedPurchaseWithItsCustomerMovesTheFocusPastTheCustomerField)
+{
+    KeyRouter::instance().install();
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    SaleLookupE2eWindow w;
+    test::showActive(&w.window);
+    auto cubit = intake();
+    w.opener->setFocus();
+    spawn(onOpenServiceOrderIntakeSaleLookup(&w.window, cubit, nullptr,
+                                             {&w.customerNode, &w.openerNode, &w.afterNode}, QStringLiteral("TM5-5501")),
+          QStringLiteral("test"));
+    ServiceOrderIntakeSaleLookupDialog* dialog = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (dialog = w.window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().search.isComplete(); }));
+    test::settleLayouts();
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->searchBox()->lineEdit()->hasFocus(); }));
+    test::tap(Qt::Key_Return);
+    test::pumpEvents();
+    EXPECT_NE(w.window.findChild<ServiceOrderIntakeSaleLookupDialog*>(), nullptr)
+        << "two purchases of the serial: Enter searches again";
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().search.isComplete(); }));
+    test::settleLayouts();
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().attachedSale.has_value(); }));
+    EXPECT_EQ(cubit->state().attachedSale->orderUid, "sold-order-80001") << "Storgata's sale, the older one";
+    EXPECT_EQ(cubit->state().attachedSale->customerUid, "cust-demo-1");
+    ASSERT_TRUE(test::pumpUntil([&] {
+        vc->advance(20);
+        return w.after->hasFocus();
+    })) << "the line brings its customer: the focus goes past the customer field";
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().customer.has_value(); }));
+    EXPECT_EQ(cubit->state().customer->customerUid, "cust-demo-1");
+    cubit->close();
+}
