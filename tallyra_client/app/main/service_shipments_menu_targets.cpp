@@ -5,11 +5,14 @@
 #include "app/main/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/template_repository.h"
 #include "features/navigation/app_menu_items.h"
 #include "service/service_inbox/service_inbox_dialog.h"
 #include "service/service_order_case/stores/service_order_case_trips_dialog.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "service/shipments/dialogs/service_shipment_act_openers.h"
+#include "service/shipments/service_shipment_box_view.h"
+#include "service/shipments/service_shipment_external_cases_view.h"
 #include "service/shipments/service_shipments_page.h"
 
 namespace tallyra {

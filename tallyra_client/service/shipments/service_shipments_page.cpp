@@ -124,6 +124,10 @@ ServiceShipmentsPageRegistration& ServiceShipmentsPageRegistration::instance()
 
 double ServiceShipmentsPage::rowHeight() { return 48 * AppSizesScaler::instance().factor() + 12; }
 
+ServiceShipmentBoxView* ServiceShipmentsPage::boxView() const { return m_boxView; }
+
+ServiceShipmentExternalCasesView* ServiceShipmentsPage::externalCasesView() const { return m_externalView; }
+
 ServiceShipmentsPage::ServiceShipmentsPage(ServiceShipmentsPageServices services,
                                            ServiceShipmentsOpenRequestPtr request, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_keys(std::make_shared<ServiceIntakeIdempotencyKeys>())

@@ -59,9 +59,9 @@ public:
     const std::shared_ptr<ServiceShipmentExternalCasesCubit>& externalCases() const { return m_external; }
     std::optional<QString> openBoxUid() const { return m_openBox; }
     int boxRevision() const { return m_boxRevision; }
-    ServiceShipmentBoxView* boxView() const { return m_boxView; }
+    ServiceShipmentBoxView* boxView() const;
     QWidget* listView() const { return m_listView; }
-    ServiceShipmentExternalCasesView* externalCasesView() const { return m_externalView; }
+    ServiceShipmentExternalCasesView* externalCasesView() const;
     ServiceShipmentsToolbarWidget* toolbar() const { return m_toolbar; }
     // The page's rows: 48 times the size factor, and 12.
     static double rowHeight();

@@ -60,6 +60,8 @@ ServiceShipmentScanCapture::ServiceShipmentScanCapture(QWidget* view, ServiceShi
     connect(qApp, &QApplication::focusChanged, this, [this] { onFocusMoved(); });
 }
 
+GlobalTextFieldWidget* ServiceShipmentScanCapture::scanField() const { return m_field; }
+
 ServiceShipmentScanCapture::~ServiceShipmentScanCapture() = default;
 
 QWidget* ServiceShipmentScanCapture::scanArea(QWidget* child)

@@ -66,7 +66,7 @@ public:
     QWidget* scanAreaWidget() const { return m_area; }
     // The field of the scan bar, kept by the view.
     void setScanField(GlobalTextFieldWidget* field);
-    GlobalTextFieldWidget* scanField() const { return m_field; }
+    GlobalTextFieldWidget* scanField() const;
 
     void refocusScanField();
     // Awaits the action; then, after the current frame and while the view is shown, the scan field.
