@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,7 @@
 #include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/amount_fields.h"
+#include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
@@ -310,4 +312,63 @@ TEST_F(PurchasingPagesEndToEnd, TwoTickedLinesBecomeANewPurchaseOrderWithTheirRe
         },
         10000))
         << "the list reloads without ticks and without the lines now on order";
+}
+
+// The lines of one customer order put on an existing purchase order chosen by its number; the
+// reservation of one is refused: the banner counts it, the other is added and reserved, and the
+// purchase order opens.
+TEST_F(PurchasingPagesEndToEnd, AddedToAnExistingOrderAFailedLineIsCountedInTheBanner)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    const AppLocalizations& l = AppLocalizations::current();
+    ASSERT_TRUE(openMenuPage(run, l.customerPurchaseRequests(), AppPageENUM::purchaseAndReceivementCustomerReservations));
+    PurchaseReceivementCustomerReservationsPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            page = window->findChild<PurchaseReceivementCustomerReservationsPage*>();
+            return page && page->view()->orderCubit()
+                && !page->view()->orderCubit()->state().result.allItems.isEmpty();
+        },
+        10000));
+    page->view()->orderCubit()->onOrderSelectionToggled(QStringLiteral("order-request-01"));
+    GlobalButton* add = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (add = page->findChild<GlobalButton*>(QStringLiteral("purchaseRequestsAddToExisting"))); }, 5000));
+    const QString target = QStringLiteral("po-demo-07");
+    const auto linesOfTarget = [&] {
+        return standin.store().table(QStringLiteral("purchaseOrders")).find(target)->value("items", nlohmann::ordered_json::array()).size();
+    };
+    const std::size_t before = linesOfTarget();
+    standin.faultRoute(QStringLiteral("updateSalesOrderReservations"),
+                       {standin::RouteFault::Kind::Refuse, 409, QStringLiteral("ErrPurchaseOrderLocked"),
+                        QStringLiteral("locked"), 1});
+    QTest::mouseClick(add, Qt::LeftButton);
+    QLineEdit* search = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            DialogLayer* top = DialogHost::of(window)->top();
+            search = top ? top->findChild<QLineEdit*>() : nullptr;
+            return search && search->isVisible();
+        },
+        10000));
+    test::pumpEvents(300);
+    search->setFocus();
+    test::typeText(QStringLiteral("40007"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "purchaseOrderBodyActive") != nullptr; }, 20000))
+        << "the purchase order opens";
+    ASSERT_TRUE(GlobalBanner::current());
+    EXPECT_EQ(GlobalBanner::current()->text(), l.purchaseOrderAddItemsFailedMessage(1));
+    EXPECT_EQ(linesOfTarget(), before + 2) << "both lines added";
+    QSet<std::string> reserved;
+    for (const auto& line : standin.store().table(QStringLiteral("purchaseOrders")).find(target)->at("items"))
+        for (const auto& r : line.value("reservations", nlohmann::ordered_json::array()))
+            reserved.insert(r.value("orderItemUid", std::string()));
+    EXPECT_FALSE(reserved.contains("order-request-01-line-1")) << "its reservation was refused";
+    EXPECT_TRUE(reserved.contains("order-request-01-line-2"));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return page->view()->orderCubit()->state().selectedItems.isEmpty(); }, 10000));
 }
