@@ -489,6 +489,13 @@ QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> ServiceOrderIntakeDia
     }
     std::shared_ptr<ServiceOrdersOptionsCubit> options = args.optionsCubit ? args.optionsCubit
                                                                            : serviceIntakeOptionsOf(context);
+    // Opened where no page holds the service options: a holder of its own, ended with the dialog.
+    std::shared_ptr<ServiceOrdersOptionsCubit> ownOptions;
+    if (!options) {
+        ownOptions = ServiceOrdersOptionsCubit::create(environment->inputs.products, environment->inputs.service,
+                                                       environment->inputs.user);
+        options = ownOptions;
+    }
     ServiceOrderIntakeInputs inputs = environment->inputs;
     inputs.options = options;
     inputs.start = args.start;
@@ -520,6 +527,8 @@ QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> ServiceOrderIntakeDia
     auto shown = openLayer(context, layer);
     co_await std::move(shown);
     cubit->close();
+    if (ownOptions)
+        ownOptions->close();
     co_return *result;
 }
 

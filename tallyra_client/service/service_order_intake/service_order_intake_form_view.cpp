@@ -21,6 +21,9 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/service_intake_follow_ups.h"
 #include "service/service_order_intake/rules/service_intake_print.h"
+#include "service/service_order_intake/rules/service_intake_start.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
 #include "service/service_order_intake/service_order_intake_traversal_policy.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_customer_email_tick.h"
@@ -623,7 +626,20 @@ void ServiceOrderIntakeFormView::onStateChanged()
     m_formWasRead = s.intakeForm.isComplete();
     if (s.startPickRound != m_startPickRound) {
         m_startPickRound = s.startPickRound;
-        // The sale band opens the lookup for a start when it sees the new round.
+        // A start made elsewhere (a finished sale) opens the lookup on its lines after the frame.
+        if (s.start) {
+            QPointer<ServiceOrderIntakeFormView> self(this);
+            const ServiceOrderIntakeStart start = *s.start;
+            QTimer::singleShot(0, this, [self, start] {
+                if (!self)
+                    return;
+                ServiceOrderIntakeSaleLookupFocus focus{self->m_customerFocusNode, self->m_scanBoxFocusNode,
+                                                        self->afterCustomerFocusNode()};
+                spawn(onOpenServiceOrderIntakeSaleLookup(self, self->m_cubit, self->m_options, focus, start.saleNumber,
+                                                         start.saleLines),
+                      kIntakeFormLog);
+            });
+        }
     }
     render();
 }
@@ -650,9 +666,14 @@ void ServiceOrderIntakeFormView::placeBand()
             QPointer<ServiceOrderIntakeFormView> self(this);
             m_lookup = builder(m_cubit, m_options, m_scanBoxFocusNode, m_saleChangeFocusNode, m_customerFocusNode,
                                [self]() -> FocusNode* { return self ? self->afterCustomerFocusNode() : nullptr; });
-            if (m_lookup)
-                intakeFormPutInArea(m_lookupArea, m_lookup);
+        } else {
+            // The sale band: the scan box, or the attached purchase with its notices.
+            m_lookup = new ServiceOrderIntakeSaleWidget(
+                m_cubit, m_options,
+                {m_scanBoxFocusNode, m_saleChangeFocusNode, m_customerFocusNode, afterCustomerFocusNode()});
         }
+        if (m_lookup)
+            intakeFormPutInArea(m_lookupArea, m_lookup);
     }
     m_lookupArea->setVisible(loaded && m_lookup);
     // Side by side when the sale has its room next to the header.
@@ -780,7 +801,12 @@ QCoro::Task<void> ServiceOrderIntakeFormView::onRegisterPressed()
     co_await std::move(registering);
     if (alive.expired())
         co_return;
-    focusAfterRegister();
+    // After the key that pressed Register is done with, so that nothing hands the focus back.
+    QPointer<ServiceOrderIntakeFormView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->focusAfterRegister();
+    });
 }
 
 QWidget* ServiceOrderIntakeFormView::fixedFieldControl(ServiceIntakeFieldENUM field) const

@@ -1,0 +1,222 @@
+// The intake dialog by keys against the stand-in, opened from a test page as the workspace's "New
+// case" opens it: the type picker, the form's refusals one after another, Register, the new case
+// opened over the page and the page told to read its list again once the case closes.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/time/clock.h"
+#include "data/repository/repository_holder.h"
+#include "l10n/localization_scope.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
+#include "service/service_order_intake/service_order_intake_form_view.h"
+#include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "support/client_harness.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/run_task.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/text_field.h"
+#include "widgets/wrap/wrap_item.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+
+namespace {
+
+class ServiceIntakeDialogEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        KeyRouter::instance().install();
+        h.linkDemoDevice();
+        kari.username = "1001";
+        kari.password = "demo1001";
+        kari.tenantUid = "tenant-demo";
+        kari.storeUid = "store-demo-1";
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-1";
+        kari.tenantUser = tenantUser;
+        users.setUser(kari);
+        window.resize(1280, 720);
+        auto* column = new QVBoxLayout(&window);
+        page = new QWidget;
+        page->setFocusPolicy(Qt::StrongFocus);
+        column->addWidget(page);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+        ServiceOrderIntakeOpeners::instance().environment = [this](QWidget*) {
+            ServiceOrderIntakeInputs inputs{kari,
+                                            repositories.serviceRepository(),
+                                            repositories.customerRepository(),
+                                            repositories.productRepository(),
+                                            repositories.printerRepository(),
+                                            repositories.storeRepository()};
+            inputs.zone = QTimeZone("Europe/Oslo");
+            ServiceOrderIntakeEnvironment environment{inputs};
+            // The customer search answers with Lars Eriksen of the demo.
+            environment.customers.select = [](QWidget*) -> QCoro::Task<std::optional<Customer>> {
+                Customer lars;
+                lars.customerUid = QStringLiteral("cust-demo-2");
+                lars.firstname = QStringLiteral("Lars");
+                lars.lastname = QStringLiteral("Eriksen");
+                co_return lars;
+            };
+            environment.currencyCode = QStringLiteral("NOK");
+            return std::optional<ServiceOrderIntakeEnvironment>(environment);
+        };
+        ServiceOrderCaseOpeners::instance().openCaseDialog =
+            [this](QWidget*, bool, QString uid) -> QCoro::Task<std::optional<ServiceOrderCaseClosed>> {
+            openedCases.append(uid);
+            co_return ServiceOrderCaseClosed{};
+        };
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::settle();
+        ServiceOrderIntakeOpeners::instance().environment = {};
+        ServiceOrderCaseOpeners::instance().openCaseDialog = {};
+        GlobalBanner::reset();
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+    ServiceOrderIntakeDialog* dialog() const { return window.findChild<ServiceOrderIntakeDialog*>(); }
+    QList<api::Json> casesTitled(const QString& title)
+    {
+        QList<api::Json> out;
+        for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("serviceOrders")).rows())
+            if (QString::fromStdString(row.value("title", std::string())) == title)
+                out.append(row);
+        return out;
+    }
+
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    TallyraUser kari;
+    QWidget window;
+    QWidget* page = nullptr;
+    QList<QString> openedCases;
+};
+
+} // namespace
+
+TEST_F(ServiceIntakeDialogEndToEnd, ByKeysThePickerTheRefusalsAndRegisterOpenTheNewCaseAndRefreshTheList)
+{
+    page->setFocus(Qt::OtherFocusReason);
+    auto result = std::make_shared<std::optional<std::optional<ListSearchPageLayoutModalResult>>>();
+    spawn([](QWidget* page, auto result) -> QCoro::Task<void> {
+        auto opening = onOpenServiceOrderIntake(page);
+        *result = co_await std::move(opening);
+    }(page, result),
+          QStringLiteral("intake e2e"));
+
+    // The picker: the usable types of the demo, the first one focused; Right and Enter take the e-bike.
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog() && dialog()->typePicker() && !dialog()->typePicker()->tiles().isEmpty(); }, 15000));
+    ServiceOrderIntakeTypePickerWidget* picker = dialog()->typePicker();
+    for (GlobalWrapItem* tile : picker->tiles())
+        EXPECT_FALSE(tile->objectName().endsWith("service-type-watch")) << "the deprecated watch type is not offered";
+    ASSERT_TRUE(test::pumpUntil([&] { return picker->tiles().first()->hasFocus(); }));
+    int at = 0;
+    while (at < picker->tiles().size() && !picker->tiles().at(at)->objectName().endsWith("service-type-ebike"))
+        ++at;
+    ASSERT_LT(at, picker->tiles().size());
+    for (int i = 0; i < at; ++i)
+        test::tap(Qt::Key_Right);
+    ASSERT_TRUE(test::pumpUntil([&] { return picker->tiles().at(at)->hasFocus(); }));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog()->formView() && dialog()->formView()->fixedFields(); }, 15000));
+    ServiceOrderIntakeFormView* form = dialog()->formView();
+    std::shared_ptr<ServiceOrderIntakeCubit> cubit = dialog()->cubit();
+    EXPECT_EQ(cubit->state().serviceType->serviceTypeUid, "service-type-ebike");
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()); }));
+
+    // Nothing entered yet; Enter on the refused customer chooses one.
+    // From the description, Register: the customer is refused and focused.
+    form->fixedFields()->descriptionField()->editor()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return form->fixedFields()->customerField()->isAncestorOf(QApplication::focusWidget()); }));
+    EXPECT_TRUE(cubit->state().isRefused(ServiceIntakeFieldENUM::customer));
+    {
+        // The focus comes back to the customer field 20 ms after the choice, on the app's clock.
+        ScopedVirtualClock clock(QDateTime::currentDateTimeUtc());
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().customer.has_value(); }, 10000));
+        clock->advance(20);
+        test::settle();
+        EXPECT_TRUE(form->fixedFields()->customerField()->isAncestorOf(QApplication::focusWidget()));
+    }
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().customerDetails.isComplete(); }, 10000));
+
+    // The title, then Register again: the coverage is refused and focused; its menu by keys.
+    form->fixedFields()->titleField()->editor()->setFocus(Qt::TabFocusReason);
+    test::typeText(QStringLiteral("Motor stops under load"));
+    ASSERT_EQ(cubit->state().title, "Motor stops under load");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    // The coverage field is built again with its refusal: it is looked up afresh each time.
+    const auto coverage = [&] { return form->fixedFields()->coverage()->coverageField(); };
+    ASSERT_TRUE(test::pumpUntil([&] {
+        QWidget* f = QApplication::focusWidget();
+        return f && coverage() && (coverage()->isAncestorOf(f) || f == coverage()->focusTarget());
+    }));
+    EXPECT_TRUE(cubit->state().isRefused(ServiceIntakeFieldENUM::coverage));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return coverage()->isMenuOpen(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == coverage()->menu()->searchField(); }));
+    test::typeText(QStringLiteral("Customer pays"));
+    ASSERT_TRUE(test::pumpUntil([&] { return coverage()->menu()->visibleRows().size() == 1; }));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().coverage.has_value(); }));
+    EXPECT_EQ(cubit->state().coverage, ServiceOrderCoverageENUM::payable);
+
+    // Register: one case in the stand-in, its two papers, the case opened, the list read again.
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result->has_value(); }, 15000));
+    const QList<api::Json> cases = casesTitled(QStringLiteral("Motor stops under load"));
+    ASSERT_EQ(cases.size(), 1);
+    EXPECT_EQ(cases.first().value("customerUid", std::string()), "cust-demo-2");
+    EXPECT_EQ(cases.first().value("serviceTypeUid", std::string()), "service-type-ebike");
+    const QString uid = QString::fromStdString(cases.first().value("serviceOrderUid", std::string()));
+    EXPECT_EQ(openedCases, QList<QString>{uid}) << "the new case opens over the page";
+    ASSERT_TRUE(result->value().has_value());
+    EXPECT_TRUE(result->value()->changed) << "the list reads again after the case closed";
+    int papers = 0;
+    for (const auto& [printUid, row] : h.standin().store().table(QStringLiteral("serviceOrderPrints")).rows())
+        papers += QString::fromStdString(row.value("serviceOrderUid", std::string())) == uid ? 1 : 0;
+    EXPECT_EQ(papers, 2) << "slip and label";
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(test::pumpUntil([&] { return page->hasFocus(); })) << "the page has its focus back";
+}
+
+TEST_F(ServiceIntakeDialogEndToEnd, ClosingWithoutRegisteringCompletesWithNothing)
+{
+    auto result = std::make_shared<std::optional<std::optional<ListSearchPageLayoutModalResult>>>();
+    spawn([](QWidget* page, auto result) -> QCoro::Task<void> {
+        auto opening = onOpenServiceOrderIntake(page);
+        *result = co_await std::move(opening);
+    }(page, result),
+          QStringLiteral("intake e2e"));
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog() && dialog()->typePicker() && !dialog()->typePicker()->tiles().isEmpty(); }, 15000));
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog()->typePicker()->tiles().first()->hasFocus(); }));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return result->has_value(); }));
+    EXPECT_FALSE(result->value().has_value()) << "nothing registered: no refresh";
+    EXPECT_TRUE(openedCases.isEmpty());
+}
