@@ -11,7 +11,9 @@
 #include "l10n/app_localizations.h"
 #include "service/service_orders/service_built_in_lists.h"
 #include "service/service_orders/service_orders_page.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "service/service_orders/service_orders_week_cubit.h"
 #include "service/service_orders/widgets/service_orders_week_view.h"
 #include "widgets/error_view.h"
 #include "widgets/list_tiles.h"
@@ -262,6 +264,23 @@ void ServiceOrdersPage::placeWeekView()
         if (view)
             view->openFilterDialog(context);
     };
+    if (!m_requestInForce) {
+        // "Create new" takes a case in; the week reads again when anything came of it.
+        std::weak_ptr<ServiceOrdersWeekCubit> week = m_week;
+        options.onCreateNew = [view, week] {
+            if (!view)
+                return;
+            spawn([](QPointer<ServiceOrdersView> view, std::weak_ptr<ServiceOrdersWeekCubit> week) -> QCoro::Task<void> {
+                auto opening = onOpenServiceOrderIntake(view);
+                const std::optional<ListSearchPageLayoutModalResult> result = co_await std::move(opening);
+                if (auto held = week.lock(); held && result) {
+                    auto reading = held->onRefreshed();
+                    co_await std::move(reading);
+                }
+            }(view, week),
+                  QStringLiteral("service week intake"));
+        };
+    }
     if (m_weekView) {
         m_weekView->setViewOptions(std::move(options));
         return;
