@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include "app/authenticated/authenticated_app.h"
+#include "app/device/device_manager.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_page.h"
+#include "app/main/tallyra_sales_app.h"
+#include "app/onboarding/onboarding_page.h"
+#include "backoffice/rma_orders/create_rma_order/create_rma_order_dialog.h"
+#include "backoffice/rma_orders/rma_order_open/add_product/rma_order_add_product_button.h"
+#include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
+#include "backoffice/rma_orders/rma_orders_page/rma_orders_cubit.h"
+#include "backoffice/rma_orders/rma_orders_page/rma_orders_page.h"
+#include "core/state/spawn.h"
+#include "data/models/device_info.h"
+#include "data/repository/purchase_repository.h"
+#include "data/repository/repository_holder.h"
+#include "features/navigation/app_page_cubit.h"
+#include "features/rma_orders/rma_order_openers.h"
+#include "standin/demo_catalogue.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "standin_client_test.h"
+#include "support/keys.h"
+#include "support/program_run.h"
+#include "support/pump.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
+
+using namespace tallyra;
+
+namespace {
+
+void typeRmaListKeys(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.isDigit())
+            test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
+        else
+            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
+    }
+}
+
+// The back-office PC at Storgata, signed in as Kari, on the whole program against the stand-in.
+class RmaOrdersEndToEnd : public test::StandinClientTest {
+protected:
+    LoginFormUserWidget* form(test::ProgramRun& run)
+    {
+        auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
+        return page && page->view() ? page->view()->body()->keyboardForm() : nullptr;
+    }
+    void linkAndSignIn(test::ProgramRun& run)
+    {
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        ASSERT_TRUE(onboarding);
+        typeRmaListKeys(QStringLiteral("office01"));
+        test::tap(Qt::Key_Return);
+        typeRmaListKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeRmaListKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
+        if (onboarding)
+            test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return form(run) != nullptr; }, 10000));
+        typeRmaListKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeRmaListKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage()) != nullptr; }, 10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); }, 10000));
+        test::pumpEvents(50);
+    }
+    template <class T = QWidget>
+    static T* onTop(QWidget* window, const QString& name)
+    {
+        DialogLayer* top = DialogHost::of(window)->top();
+        if (!top)
+            return nullptr;
+        for (T* w : top->findChildren<T*>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    // The focused dropdown's first entry, by keys.
+    static void chooseFirst()
+    {
+        test::tap(Qt::Key_Return);
+        test::pumpEvents(150);
+        test::tap(Qt::Key_Down);
+        test::tap(Qt::Key_Return);
+        test::pumpEvents(150);
+    }
+    QList<const nlohmann::ordered_json*> ordersOfSupplier(const std::string& supplierUid)
+    {
+        QList<const nlohmann::ordered_json*> out;
+        for (const auto& [uid, row] : standin.store().table(QStringLiteral("rmaOrders")).rows())
+            if (row.value("supplierUid", std::string()) == supplierUid)
+                out.append(&row);
+        return out;
+    }
+    // The purchase order of two lines received into Storgata, with the goods' receipt lines.
+    void receivePurchaseOrderLines(const QString& uid)
+    {
+        auto* order = standin.store().table(QStringLiteral("purchaseOrders")).find(uid);
+        ASSERT_TRUE(order);
+        int n = 0;
+        for (auto& line : (*order)["items"]) {
+            ++n;
+            line["receivementItems"] = nlohmann::ordered_json::array(
+                {{{"createdAt", "2026-12-01T09:00:00.000Z"},
+                  {"createdBy", "Kari Nordmann"},
+                  {"externalId", ""},
+                  {"lastModifiedAt", "2026-12-01T09:00:00.000Z"},
+                  {"lastModifiedBy", "Kari Nordmann"},
+                  {"product",
+                   {{"productUid", line["productUid"]}, {"name", line["productName"]}, {"sku", line["productSku"]}}},
+                  {"purchaseOrderItemUid", line["purchaseOrderItemUid"]},
+                  {"quantity", line["quantityReceived"]},
+                  {"unitCost", line["unitCost"]},
+                  {"receivementItemUid", "rma-e2e-receipt-line-" + std::to_string(n)},
+                  {"serialnumber", nullptr},
+                  {"status", "RECEIVED"},
+                  {"note", ""},
+                  {"tenantUserUid", "user-demo-1"},
+                  {"tenantUserDisplayName", "Kari Nordmann"},
+                  {"receivementUid", "rma-e2e-receipt"},
+                  {"receivementStatus", "RECEIVED"},
+                  {"invoiceApproval", nullptr},
+                  {"reservations", nlohmann::ordered_json::array()}}});
+        }
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(RmaOrdersEndToEnd, TheMenuRowOpensTheStoresReturnsAndAStatusFilterNarrowsThem)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementRmaOrders);
+    RMAOrdersPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (page = run.window().findChild<RMAOrdersPage*>()) != nullptr; }, 10000));
+    // Storgata's six demo returns, newest first.
+    ASSERT_TRUE(test::pumpUntil([&] { return page->cubit()->state().totalCount == 6; }, 10000));
+    EXPECT_EQ(page->cubit()->state().result.allItems.first().rmaNumber.isEmpty(), false);
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return page->findChildren<QWidget*>(QStringLiteral("rmaOrderRow")).size() == 6; }, 5000));
+    test::screenshot(&run.window(), QStringLiteral("e2e_rma_orders_page"));
+
+    // The filter sheet from its button, the status "New" ticked by keys.
+    spawn(RMAOrdersFilterDialog::open(page->list()));
+    QWidget* box = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return (box = run.window().findChild<QWidget*>(QStringLiteral("rmaOrdersFilterStatus-$new"))) != nullptr;
+        },
+        5000));
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("rmaOrdersCreateNew")));
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("rmaOrdersCreateFromPurchaseOrder")));
+    ASSERT_TRUE(test::pumpUntil([&] { return box->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return page->cubit()->state().filter.statuses.value.size() == 1; }, 5000));
+    // 1001 and 1002 are new.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return page->cubit()->state().totalCount == 2
+                && page->cubit()->state().status == PaginatedSearchStatus::success;
+        },
+        10000));
+    for (const RMAOrder& o : page->cubit()->state().result.allItems)
+        EXPECT_EQ(o.status, RMAOrderStatusResponseENUM::new_);
+    test::screenshot(&run.window(), QStringLiteral("e2e_rma_orders_filter"));
+}
+
+TEST_F(RmaOrdersEndToEnd, CreateFromAPurchaseOrderMakesOneOrderWithTwoLinesAlsoWhenTheAnswerIsLost)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    ASSERT_NO_FATAL_FAILURE(receivePurchaseOrderLines(QStringLiteral("po-demo-04")));
+    const DeviceInfo& device = DeviceManager::instance().deviceInfo();
+    const PurchaseOrder po = test::runTask(run.root().repositories().purchaseRepository().getPurchaseOrder(
+        QStringLiteral("po-demo-04"), device.storeUid(), device.tenantInfo.tenantUid));
+    const QList<ProductQuantityDetails> products = po.getReceivedProductQuantityDetails();
+    ASSERT_EQ(products.size(), 2);
+    const auto before = ordersOfSupplier("supplier-demo-1").size();
+
+    standin.faultRoute(QStringLiteral("createRMAOrder"), {standin::RouteFault::Kind::Lost});
+    auto result = std::make_shared<std::optional<RMAOrder>>();
+    auto done = std::make_shared<bool>(false);
+    QWidget* window = &run.window();
+    auto creating = [](QWidget* at, CreateRMAOrderArgs args, std::shared_ptr<std::optional<RMAOrder>> out,
+                       std::shared_ptr<bool> finished) -> QCoro::Task<void> {
+        auto opening = openCreateRMAOrderDialog(at, std::move(args));
+        *out = co_await std::move(opening);
+        *finished = true;
+    };
+    CreateRMAOrderArgs args;
+    args.purchaseOrder = po;
+    args.products = products;
+    spawn(creating(window, args, result, done));
+    QWidget* reason = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (reason = onTop(window, QStringLiteral("createRmaOrderReason"))) != nullptr; }, 5000));
+    EXPECT_TRUE(onTop(window, QStringLiteral("createRmaOrderPurchaseOrderLine")));
+    EXPECT_FALSE(onTop(window, QStringLiteral("createRmaOrderStore")));
+    EXPECT_FALSE(onTop(window, QStringLiteral("createRmaOrderSupplier")));
+    ASSERT_TRUE(test::pumpUntil([&] { return reason->findChild<DropdownCustomButtonWidget*>() != nullptr; }, 5000));
+    ASSERT_TRUE(test::pumpUntil([&] { return reason->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    // Confirm with nothing chosen: the required dropdowns say so and nothing is sent.
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(200);
+    EXPECT_EQ(ordersOfSupplier("supplier-demo-1").size(), before);
+    test::screenshot(window, QStringLiteral("e2e_rma_create_from_purchase_order_required"));
+    chooseFirst();
+    QWidget* warehouse = onTop(window, QStringLiteral("createRmaOrderWarehouse"));
+    ASSERT_TRUE(warehouse);
+    ASSERT_TRUE(test::pumpUntil([&] { return warehouse->findChild<DropdownCustomButtonWidget*>() != nullptr; }, 5000));
+    warehouse->findChild<DropdownCustomButtonWidget*>()->setFocus(Qt::OtherFocusReason);
+    chooseFirst();
+    test::screenshot(window, QStringLiteral("e2e_rma_create_from_purchase_order"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    // Stored, then answered 504: the dialog stays with its inputs.
+    ASSERT_TRUE(test::pumpUntil([&] { return ordersOfSupplier("supplier-demo-1").size() == before + 1; }, 10000));
+    test::pumpEvents(300);
+    EXPECT_FALSE(*done);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return *done; }, 10000));
+    ASSERT_TRUE(*result);
+    EXPECT_EQ(ordersOfSupplier("supplier-demo-1").size(), before + 1);
+    const auto* stored = standin.store().table(QStringLiteral("rmaOrders")).find((*result)->rmaOrderUid);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ((*stored)["items"].size(), 2u);
+    EXPECT_EQ((*stored)["items"][0]["productUid"], "product-demo-1");
+    EXPECT_EQ((*stored)["items"][0]["requestedQuantity"], 200);
+    EXPECT_EQ((*stored)["items"][0]["requestedUnitPrice"], 29950);
+    EXPECT_EQ((*stored)["status"], "NEW");
+    EXPECT_EQ((*stored)["storeUid"], "store-demo-1");
+}
+
+TEST_F(RmaOrdersEndToEnd, AScannedCodeAddsALineAtTheSuppliersPurchasePrice)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    // RMA 1002 of Alpin Sport, new and empty; Alpin Sport sells the Trek Marlin 5 at 5 200,00.
+    spawn(onOpenRMAOrderDialog(window, QStringLiteral("rma-demo-empty")));
+    RmaOrderOpenDialog* dialog = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            dialog = window->findChild<RmaOrderOpenDialog*>();
+            return dialog && dialog->cubit()->state().isLoaded();
+        },
+        10000));
+    QWidget* add = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (add = dialog->findChild<QWidget*>(QStringLiteral("rmaOrderAddProductButton"))) != nullptr; },
+        5000));
+    std::string gtin;
+    for (const auto& [uid, record] : standin::demoCatalogue().products)
+        if (uid == QStringLiteral("product-bike-1"))
+            gtin = record["gtins"][0]["gtin"].get<std::string>();
+    ASSERT_FALSE(gtin.empty());
+    // The menu's scan entry.
+    QTest::mouseClick(add, Qt::LeftButton);
+    test::pumpEvents(200);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(300);
+    typeRmaListKeys(QString::fromStdString(gtin));
+    test::tap(Qt::Key_Return);
+    QWidget* price = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (price = onTop(window, QStringLiteral("rmaOrderAddProductCostPrice"))) != nullptr; }, 10000));
+    auto* field = price->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text().remove(QChar(0x00A0)).remove(u' '), QStringLiteral("5200"));
+    QWidget* warehouse = onTop(window, QStringLiteral("rmaOrderAddProductWarehouse"));
+    ASSERT_TRUE(warehouse);
+    ASSERT_TRUE(test::pumpUntil([&] { return warehouse->findChild<DropdownCustomButtonWidget*>() != nullptr; }, 5000));
+    warehouse->findChild<DropdownCustomButtonWidget*>()->setFocus(Qt::OtherFocusReason);
+    chooseFirst();
+    test::screenshot(window, QStringLiteral("e2e_rma_add_product_form"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    const QString uid = QStringLiteral("rma-demo-empty");
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (*standin.store().table(QStringLiteral("rmaOrders")).find(uid))["items"].size() == 1; }, 10000));
+    const auto& line = (*standin.store().table(QStringLiteral("rmaOrders")).find(uid))["items"][0];
+    EXPECT_EQ(line["productUid"], "product-bike-1");
+    EXPECT_EQ(line["requestedUnitPrice"], 520000);
+    EXPECT_EQ(line["requestedQuantity"], 100);
+    EXPECT_FALSE(line["warehouseUid"].get<std::string>().empty());
+}
