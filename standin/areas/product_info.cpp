@@ -349,6 +349,19 @@ Answer listStockForStore(Call& call)
 
 } // namespace
 
+QList<std::pair<QString, qint64>> product_figures::packageComponents(const QString& productUid)
+{
+    QList<std::pair<QString, qint64>> out;
+    const Json* extra = infoExtrasOf(productUid);
+    for (const Json& slot : extra ? extra->value("packageSlots", Json::array()) : Json::array()) {
+        const Json components = slot.value("components", Json::array());
+        if (components.empty())
+            continue;
+        out.append({infoText(components.at(0), "productUid"), infoNumber(components.at(0), "quantity")});
+    }
+    return out;
+}
+
 api::Json product_figures::storeProduct(Call& call, const QString& storeUid, const QString& productUid)
 {
     return storeProductOfShop(call, storeUid, productUid);

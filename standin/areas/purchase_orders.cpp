@@ -6,6 +6,7 @@
 
 #include "standin/areas/areas.h"
 #include "standin/areas/payment.h"
+#include "standin/areas/product_info.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
 #include "standin/paging.h"
@@ -332,7 +333,30 @@ Answer addPurchaseOrderItem(Call& call)
     qint64 firstSort = 1;
     for (const Json& line : order.at("items"))
         firstSort = std::min(firstSort, integer(line, "sortOrder"));
-    order["items"].push_back(newLine(call, order, call.body, firstSort - 1));
+    Json line = newLine(call, order, call.body, firstSort - 1);
+    // A package brings a line for each of its components, linked both ways, after its own.
+    const QString productUid = text(call.body, "productUid");
+    const std::string type = catalogueProduct(productUid)->value("productType", std::string());
+    QList<Json> components;
+    if (type == "PACKAGE_FIXED" || type == "PACKAGE_DYNAMIC")
+        for (const auto& [componentUid, perPackage] : product_figures::packageComponents(productUid)) {
+            if (!catalogueProduct(componentUid))
+                continue;
+            Json body{{"productUid", str(componentUid)},
+                      {"quantityOrdered", integer(call.body, "quantityOrdered") * perPackage / 100},
+                      {"unitPrice", 0}};
+            if (call.body.contains("expectedDeliveryDate"))
+                body["expectedDeliveryDate"] = call.body.at("expectedDeliveryDate");
+            Json component = newLine(call, order, body, firstSort - 1);
+            component["purchaseOrderItemLinks"] =
+                Json::array({Json{{"purchaseOrderItemUid", line.at("purchaseOrderItemUid")}, {"type", "PACKAGE"}}});
+            line["purchaseOrderItemLinks"].push_back(
+                Json{{"purchaseOrderItemUid", component.at("purchaseOrderItemUid")}, {"type", "PACKAGE_COMPONENT"}});
+            components.append(std::move(component));
+        }
+    order["items"].push_back(std::move(line));
+    for (Json& component : components)
+        order["items"].push_back(std::move(component));
     touch(order, call);
     return orderAnswer(order);
 }

@@ -24,6 +24,7 @@
 #include "app/main/delivery_openers.h"
 #include "app/main/purchase_order_openers.h"
 #include "app/main/purchasing_menu_targets.h"
+#include "app/main/purchase_order_add_products_openers.h"
 #include "app/main/rma_order_openers.h"
 #include "app/main/order_details_openers.h"
 #include "app/main/order_search_targets.h"
@@ -393,6 +394,7 @@ void registerRootObjects(TallyraSalesApp& root)
     // ----
     // The purchase order dialogs the counter features open.
     registerPurchaseOrderOpeners(root);
+    registerPurchaseOrderAddProductsOpeners(root);
     // The stock and the serial history: their reads and the document dialogs they open.
     registerHistoryReportOpeners(root);
     // The return-to-supplier order dialog and the photo choice it offers.
