@@ -182,7 +182,12 @@ TEST_F(PurchaseOrderDialogEndToEnd, FromThePurchasesPageANewOrderGetsANoteAndFre
     const QString uid = QStringLiteral("po-demo-07");
     openOrder(page, uid);
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "purchaseOrderBodyActive") != nullptr; }, 10000));
+    // The add products button leads the row and has the focus; the note is next to it.
+    auto* addProducts = onTop<GlobalButton>(window, "purchaseOrderAddProducts");
+    ASSERT_NE(addProducts, nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return addProducts->hasFocus(); }, 5000));
     auto* note = onTop<GlobalButton>(window, "purchaseOrderNoteButton");
+    note->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(test::pumpUntil([&] { return note->hasFocus(); }, 5000));
 
     // The note: Enter on the focused button, the text, Ctrl+Enter.

@@ -12,6 +12,7 @@
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/ui/focus_node.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/scan_product/scan_product_dialog.h"
 #include "features/products/search/product_search_dialogs.h"
@@ -354,13 +355,15 @@ GlobalButtonOptions* purchaseOrderAddProductButton(PurchaseOrderAddProductsRepos
         };
     };
     const AppLocalizations& l = AppLocalizations::current();
+    // The order's first build gives it the focus; a rebuild finds the main action bound already.
+    const bool first = mainAction && !mainAction->isAttached();
     auto* button = new GlobalButtonOptions(
         l.addProducts(),
         {GlobalButtonOptionsItem::search(run(&PurchaseOrderAddProducts::openSearch)),
          GlobalButtonOptionsItem::scan(run(&PurchaseOrderAddProducts::openScan)),
          GlobalButtonOptionsItem{l.purchaseOrderAddProductOptionPasteFromSpreadheet(),
                                  run(&PurchaseOrderAddProducts::openMagicPaste)}},
-        Qt::BottomEdge, {.symbol = kAddProductsGlyph, .focusNode = mainAction});
+        Qt::BottomEdge, {.autofocus = first, .symbol = kAddProductsGlyph, .focusNode = mainAction});
     button->setObjectName(QStringLiteral("purchaseOrderAddProducts"));
     *holder = button;
     return button;
