@@ -17,6 +17,7 @@
 #include "service/shipments/dialogs/service_shipment_create_dialog.h"
 #include "service/shipments/scan/service_shipment_scan_bar.h"
 #include "service/shipments/service_shipment_box_view.h"
+#include "service/shipments/service_shipment_external_cases_view.h"
 #include "service/shipments/service_shipments_page.h"
 #include "service/shipments/widgets/service_shipment_cases_widget.h"
 #include "standin/store.h"
@@ -32,6 +33,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
@@ -139,7 +141,7 @@ TEST_F(ServiceShipmentsPageEndToEnd, ThreeBurstsAddTwoCasesAndRefuseOneAndThePac
     test::pumpEvents(50);
     ASSERT_TRUE(test::pumpUntil([&] { return box->scanBar()->field()->editor()->hasFocus(); }, 5000));
     // Away from the field, three bursts: two cases at this store, one that is not.
-    box->findChild<GlobalButton*>("ServiceShipmentBoxBack")->setFocus();
+    box->scanBar()->findButton()->setFocus();
     test::pumpEvents(5);
     burst("SO-2001");
     burst("SO-2004");

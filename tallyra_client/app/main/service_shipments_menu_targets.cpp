@@ -14,6 +14,7 @@
 #include "service/shipments/service_shipment_box_view.h"
 #include "service/shipments/service_shipment_external_cases_view.h"
 #include "service/shipments/service_shipments_page.h"
+#include "widgets/text_field.h"
 
 namespace tallyra {
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
@@ -64,6 +65,7 @@ QWidget* boxFact(const QString& label, const QString& value, int width, const QS
     if (!key.isEmpty())
         fact->setObjectName(key);
     fact->setMaximumWidth(width);
+    fact->setMinimumWidth(edit ? width : width * 2 / 3);
     auto* column = new QVBoxLayout(fact);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
@@ -242,6 +244,19 @@ void ServiceShipmentBoxView::render()
     renderContent(s);
     m_stack->setCurrentWidget(m_content);
     placeSuppressor();
+    // The first time the box shows, the scan field takes the focus unless a control of the box has it.
+    if (!m_focusedOnce) {
+        m_focusedOnce = true;
+        QPointer<ServiceShipmentBoxView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self || !self->isVisible())
+                return;
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && focus->isVisible() && self->isAncestorOf(focus))
+                return;
+            self->m_scan->refocusScanField();
+        });
+    }
 }
 
 void ServiceShipmentBoxView::renderWaiting(const ServiceShipmentState& s)
@@ -544,6 +559,7 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
         ButtonOptions o;
         o.symbol = ViewGlyph::edit;
         o.compact = true;
+        o.minimumWidth = 80;
         o.working = s.isWritingFact(ServiceShipmentFactENUM::trackingNumber);
         o.disabled = writingFact;
         editTracking = new GlobalButton(GlobalButtonKind::text, l.edit(), [this] {
@@ -599,6 +615,7 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
         ButtonOptions o;
         o.symbol = ViewGlyph::edit;
         o.compact = true;
+        o.minimumWidth = 140;
         o.working = writingNote;
         o.disabled = writingFact;
         auto* add = new GlobalButton(GlobalButtonKind::text, l.addNote(), editNote, o);

@@ -75,6 +75,7 @@ private:
     ServiceShipmentState m_shown;
     int m_revision = 0;
     std::optional<QString> m_saleUid;
+    bool m_focusedOnce = false;
 
     QStackedLayout* m_stack = nullptr;
     QWidget* m_waiting = nullptr;

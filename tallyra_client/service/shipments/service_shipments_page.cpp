@@ -274,7 +274,7 @@ void ServiceShipmentsPage::openInbox()
 void ServiceShipmentsPage::render()
 {
     const QString body = m_openBox ? QStringLiteral("box:") + *m_openBox
-                                   : QStringLiteral("list:%1").arg(int(view() == ServiceShipmentsViewENUM::atExternalWorkshops));
+                                   : QStringLiteral("list:%1").arg(int(view()));
     if (body == m_shownBody && m_body)
         return;
     m_shownBody = body;
@@ -283,7 +283,7 @@ void ServiceShipmentsPage::render()
 
 void ServiceShipmentsPage::renderBody()
 {
-    const bool hadFocus = m_body && m_body->isAncestorOf(QApplication::focusWidget());
+    const bool tabsHadFocus = m_toolbar && m_toolbar->tabs() && m_toolbar->tabs()->isAncestorOf(QApplication::focusWidget());
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
@@ -382,11 +382,13 @@ void ServiceShipmentsPage::renderBody()
                 auto* statusColumn = new QVBoxLayout(status);
                 statusColumn->setContentsMargins(0, 4, 0, 4);
                 statusColumn->setSpacing(2);
+                statusColumn->addStretch(1);
                 statusColumn->addWidget(
                     new ServiceShipmentStatusChipWidget(box.status, !box.receiverExternalWorkshopUid.isEmpty()), 0,
                     Qt::AlignLeft);
                 if (const int waiting = serviceShipmentAwaitingSaleCount(box.items); waiting > 0)
                     statusColumn->addWidget(new ServiceShipmentWaitingChipWidget(waiting), 0, Qt::AlignLeft);
+                statusColumn->addStretch(1);
                 QWidget* date = nullptr;
                 const std::optional<api::DateTime> at =
                     v == ServiceShipmentsViewENUM::notSent ? std::optional<api::DateTime>(box.createdAt) : box.sentAt;
@@ -446,8 +448,8 @@ void ServiceShipmentsPage::renderBody()
     }
     m_body = body;
     m_column->addWidget(body, 1);
-    if (hadFocus || !m_openBox)
-        QTimer::singleShot(0, body, [self] {
+    // The new body takes the focus unless something on the page holds it.
+    QTimer::singleShot(0, body, [self, tabsHadFocus] {
             if (!self || !self->m_body)
                 return;
             QWidget* focus = QApplication::focusWidget();
@@ -455,6 +457,10 @@ void ServiceShipmentsPage::renderBody()
                 return;
             if (self->m_boxView)
                 self->m_boxView->scan().refocusScanField();
+            else if (QWidget* views = tabsHadFocus && self->m_toolbar && self->m_toolbar->tabs()
+                         ? self->m_toolbar->tabs()->findChild<QWidget*>(QStringLiteral("ServiceShipmentsViews"))
+                         : nullptr)
+                views->setFocus(Qt::OtherFocusReason);
             else if (self->m_toolbar && self->m_toolbar->createButton())
                 self->m_toolbar->createButton()->setFocus(Qt::OtherFocusReason);
         });

@@ -180,8 +180,8 @@ void ServiceShipmentScanBarWidget::setState(const std::optional<ServiceShipmentS
         auto dismiss = m_options.onRefusalDismissed;
         ButtonOptions closeOptions;
         closeOptions.symbol = ViewGlyph::close;
-        closeOptions.compact = true;
         closeOptions.foregroundColor = noticeErrorText();
+        closeOptions.minimumWidth = 36;
         auto* close = new GlobalButton(GlobalButtonKind::text, QString(), [dismiss, turn] {
             if (dismiss)
                 dismiss(turn);
@@ -196,6 +196,9 @@ void ServiceShipmentScanBarWidget::setState(const std::optional<ServiceShipmentS
                                      noticeErrorText().name(QColor::HexArgb)));
         m_refusalColumn->addWidget(line);
     }
+    // As tall as the refusals, scrolling once they are taller than the room for them.
+    if (auto* area = qobject_cast<QScrollArea*>(scroll))
+        area->setFixedHeight(std::min(kRefusalsMaxHeight, m_refusals->sizeHint().height() + 2));
 }
 
 } // namespace tallyra

@@ -48,10 +48,13 @@ QWidget* shipmentTwoLines(const QString& first, const QString& second, int weigh
     column->addStretch(1);
     QLabel* top = shipmentLabel(first, weight);
     top->setObjectName(QStringLiteral("ServiceShipmentFirstLine"));
+    // A narrow column cuts the lines rather than letting them run into the next.
+    top->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(top);
     if (!second.isEmpty()) {
         QLabel* below = shipmentLabel(second, 400, ThemeManager::instance().palette().textMedium, true);
         below->setObjectName(QStringLiteral("ServiceShipmentSecondLine"));
+        below->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         column->addWidget(below);
     }
     column->addStretch(1);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
@@ -12,6 +13,8 @@
 #include "core/state/spawn.h"
 #include "service/shipments/cubit/service_shipment_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
+#include "service/shipments/dialogs/service_shipment_find_case_dialog.h"
+#include "core/time/clock.h"
 #include "service/shipments/ui_functions/service_shipment_box_actions.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -101,11 +104,18 @@ protected:
               QStringLiteral("test"));
         pumpEvents(30);
     }
+    // The shown one: a closed dialog may linger hidden until it is deleted.
     template <class W>
     W* shown(const QString& name = {})
     {
-        pumpUntil([&] { return window.findChild<W*>(name) != nullptr; });
-        return window.findChild<W*>(name);
+        W* found = nullptr;
+        pumpUntil([&] {
+            for (W* w : window.findChildren<W*>(name))
+                if (w->isVisible())
+                    found = w;
+            return found != nullptr;
+        });
+        return found;
     }
     int overlayHolds()
     {
@@ -205,6 +215,73 @@ TEST_F(ServiceShipmentBoxActionsTest, TheOverlayGoesAfterAFailedReadAndAfterTheB
     pumpUntil([&] { return done; });
     EXPECT_EQ(overlayHolds(), 0);
     EXPECT_EQ(window.findChild<GlobalDialog*>(), nullptr);
+}
+
+
+QByteArray foundCases(std::initializer_list<std::pair<const char*, const char*>> cases)
+{
+    api::Json items = api::Json::array();
+    for (const auto& [uid, number] : cases) {
+        api::Json c = loadWireFixture("service", "service_order.json");
+        c["serviceOrderUid"] = uid;
+        c["serviceNumber"] = number;
+        items.push_back(c);
+    }
+    return QByteArray::fromStdString(onePage(items).dump());
+}
+
+TEST_F(ServiceShipmentBoxActionsTest, FindingACaseSearchesAfterTypingAtOnceOnEnterDropsOvertakenAnswersAndQueuesThePick)
+{
+    VirtualClock clock;
+    Clock::setInstance(&clock);
+    load(boxWith("", ""));
+    const QString search = QStringLiteral("/tenants/tenant-1/serviceorders/search");
+    // The first search (empty text): one case already in the box is left out.
+    client->script("POST", search, 200, foundCases({{"so-1", "SO-1001"}, {"so-7", "SO-1007"}}));
+    runAction(onFindServiceShipmentCase(page, box(), nullptr));
+    auto* dialog = shown<ServiceShipmentFindCaseDialog>();
+    ASSERT_NE(dialog, nullptr);
+    pumpUntil([&] { return dialog->tiles().size() == 1; });
+    ASSERT_EQ(dialog->tiles().size(), 1);
+    EXPECT_EQ(dialog->tiles().first()->objectName(), QStringLiteral("ServiceShipmentFoundCase-so-7"));
+    const QJsonObject first = QJsonDocument::fromJson(client->sent.last().bodyText().value_or("").toUtf8()).object();
+    EXPECT_EQ(first.value("open"), QJsonValue(true));
+    EXPECT_EQ(first.value("locationStoreUids"), QJsonValue(QJsonArray{"store-1"}));
+    EXPECT_TRUE(client->sent.last().url.query().contains("sortBy=createdAt"));
+    EXPECT_TRUE(client->sent.last().url.query().contains("pageSize=50"));
+    screenshot(window.findChild<GlobalDialog*>("ServiceShipmentFindCaseFrame"), "service-shipment-find-case");
+
+    // Typing waits 200 ms; the slow answer of "10" is overtaken by Enter on "100".
+    const qsizetype before = client->sent.size();
+    dialog->searchField()->lineEdit()->setFocus();
+    client->holdNext("POST", search);
+    client->script("POST", search, 200, foundCases({{"so-8", "SO-1008"}}));
+    client->script("POST", search, 200, foundCases({{"so-9", "SO-1009"}}));
+    dialog->searchField()->lineEdit()->setText("10");
+    Q_EMIT dialog->searchField()->lineEdit()->textEdited("10");
+    pumpEvents(5);
+    EXPECT_EQ(client->sent.size(), before);
+    clock.advance(200);
+    pumpUntil([&] { return client->sent.size() == before + 1; });
+    dialog->searchField()->lineEdit()->setText("100");
+    keyDown(Qt::Key_Return);
+    pumpUntil([&] { return client->sent.size() == before + 2; });
+    pumpUntil([&] { return !dialog->tiles().isEmpty(); });
+    client->releaseOldest("POST", search);
+    pumpEvents(30);
+    ASSERT_EQ(dialog->tiles().size(), 1);
+    EXPECT_EQ(dialog->tiles().first()->objectName(), QStringLiteral("ServiceShipmentFoundCase-so-9"));
+
+    // Picking a case queues it for the box.
+    client->script("POST", kBox + "/items", 200, boxWith("", ""));
+    QTest::mouseClick(dialog->tiles().first(), Qt::LeftButton);
+    pumpUntil([&] { return done; });
+    pumpUntil([&] { return cubit->state().pendingScans == 0 && cubit->state().scanFeedback.value.has_value(); });
+    int adds = 0;
+    for (const auto& s : client->sent)
+        adds += s.method == "POST" && s.url.path() == kBox + "/items";
+    EXPECT_EQ(adds, 1);
+    Clock::setInstance(nullptr);
 }
 
 } // namespace service_shipment_box_actions_tests
