@@ -198,7 +198,13 @@ void ServiceShipmentScanBarWidget::setState(const std::optional<ServiceShipmentS
     }
     // As tall as the refusals, scrolling once they are taller than the room for them.
     if (auto* area = qobject_cast<QScrollArea*>(scroll))
-        area->setFixedHeight(std::min(kRefusalsMaxHeight, m_refusals->sizeHint().height() + 2));
+    {
+        int tall = 0;
+        for (int i = 0; i < m_refusalColumn->count(); ++i)
+            if (QWidget* w = m_refusalColumn->itemAt(i)->widget())
+                tall += std::max(kScanLineHeight, w->sizeHint().height()) + (i > 0 ? m_refusalColumn->spacing() : 0);
+        area->setFixedHeight(std::min(kRefusalsMaxHeight, tall + 2));
+    }
 }
 
 } // namespace tallyra
