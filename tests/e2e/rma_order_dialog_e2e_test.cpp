@@ -143,7 +143,10 @@ TEST_F(RmaOrderDialogEndToEnd, AReturnGoesThroughApprovalWithPhotosByEmailToTheS
     // The new return: the hint bar shows while a line has the focus.
     openOrder(window, uid);
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "rmaOrderOpenBody") != nullptr; }, 10000));
-    ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "rmaOrderNoteButton") && onTop(window, "rmaOrderNoteButton")->hasFocus(); }, 5000));
+    // The add-product button of a new return holds the main action's focus.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return onTop(window, "rmaOrderAddProductButton") && onTop(window, "rmaOrderAddProductButton")->hasFocus(); },
+        5000));
     test::tap(Qt::Key_Down);
     ASSERT_TRUE(test::pumpUntil([&] { return window->findChild<QWidget*>("rmaOrderItemsHintBar") != nullptr; }, 5000));
     test::pumpEvents(300);

@@ -277,8 +277,9 @@ TEST_F(RmaOrdersEndToEnd, AScannedCodeAddsALineAtTheSuppliersPurchasePrice)
         if (uid == QStringLiteral("product-bike-1"))
             gtin = record["gtins"][0]["gtin"].get<std::string>();
     ASSERT_FALSE(gtin.empty());
-    // The menu's scan entry.
-    QTest::mouseClick(add, Qt::LeftButton);
+    // The button has the focus when the dialog opens; Enter opens its menu, the scan entry below search.
+    ASSERT_TRUE(test::pumpUntil([&] { return add->hasFocus(); }, 5000));
+    test::tap(Qt::Key_Return);
     test::pumpEvents(200);
     test::tap(Qt::Key_Down);
     test::tap(Qt::Key_Return);

@@ -419,6 +419,14 @@ void RMAOrderOpenDialogBodyWidget::buildActions()
                                                                 edit->setFocus(Qt::OtherFocusReason);
                                                 })});
     m_actionsSlot->layout()->addWidget(m_actions);
+    // The add-product button holds the main action's focus: it takes the focus when the dialog opens.
+    if (add && m_firstBuild && !hadFocus) {
+        QPointer<FocusNode> node(m_mainAction.get());
+        QTimer::singleShot(0, this, [node] {
+            if (node)
+                node->requestFocus();
+        });
+    }
     if (hadFocus) {
         QPointer<QWidget> actions(m_actions);
         QPointer<FocusNode> node(m_mainAction.get());
