@@ -298,7 +298,7 @@ TEST_F(RmaOrderAddProductFormView, ANewLineStartsAtTheSuppliersPriceTakesTwoAndA
                      .isEmpty());
 }
 
-TEST(RmaOrderAddProductRulesTest, TheFormWritesHundredthsAndTheChipCountsWholePieces)
+TEST(RmaOrderAddProductRulesTest, TheFormWritesHundredthsAndTheChipCountsWholeUnits)
 {
     EXPECT_EQ(rmaOrderAddProductFormValueText(100), QStringLiteral("1"));
     EXPECT_EQ(rmaOrderAddProductFormValueText(150), QStringLiteral("1,50"));
@@ -311,8 +311,8 @@ TEST(RmaOrderAddProductRulesTest, TheFormWritesHundredthsAndTheChipCountsWholePi
     RMAOrderItem b = a;
     b.requestedQuantity = 100;
     order.items = {a, b};
-    EXPECT_EQ(rmaOrderAddProductPiecesOnOrder(order, QStringLiteral("p")), 2);
-    EXPECT_EQ(rmaOrderAddProductPiecesOnOrder(order, QStringLiteral("q")), 0);
+    EXPECT_EQ(rmaOrderAddProductUnitsOnOrder(order, QStringLiteral("p")), 2);
+    EXPECT_EQ(rmaOrderAddProductUnitsOnOrder(order, QStringLiteral("q")), 0);
 }
 
 } // namespace

@@ -33,16 +33,16 @@ QString rmaAddProductStoreUid(const RMAOrderOpenCubit& cubit)
     return cubit.state().isLoaded() ? cubit.state().rmaOrder().storeUid : QString();
 }
 
-// "2x on order" when the order requests at least one whole piece of the product.
+// "2x on order" when the order requests at least one whole unit of the product.
 QWidget* rmaAddProductOnOrderChip(const RMAOrderOpenCubit& cubit, const QString& productUid)
 {
     if (!cubit.state().isLoaded())
         return nullptr;
-    const qint64 pieces = rmaOrderAddProductPiecesOnOrder(cubit.state().rmaOrder(), productUid);
-    if (pieces < 1)
+    const qint64 units = rmaOrderAddProductUnitsOnOrder(cubit.state().rmaOrder(), productUid);
+    if (units < 1)
         return nullptr;
     auto* text = new QLabel(QStringLiteral("<b>%1x</b> %2")
-                                .arg(pieces)
+                                .arg(units)
                                 .arg(AppLocalizations::current().onOrder().toLower().toHtmlEscaped()));
     text->setTextFormat(Qt::RichText);
     GlobalChipOptions options;
@@ -177,7 +177,7 @@ QCoro::Task<void> rmaAddProductScan(QPointer<QWidget> context, std::shared_ptr<R
 
 } // namespace
 
-qint64 rmaOrderAddProductPiecesOnOrder(const RMAOrder& order, const QString& productUid)
+qint64 rmaOrderAddProductUnitsOnOrder(const RMAOrder& order, const QString& productUid)
 {
     return order.getQuantityRequestedOfItem(productUid) / 100;
 }

@@ -25,7 +25,7 @@ QWidget* RMAOrderAddProductButton(QWidget* context, std::shared_ptr<RMAOrderOpen
 QCoro::Task<void> onRMAOrderAddProduct(QWidget* context, std::shared_ptr<RMAOrderOpenCubit> cubit,
                                        RMAOrderAddProductRepositories repositories, StoreProduct product);
 
-// The chip's number of a row: the whole pieces the order requests of the product; 0: no chip.
-qint64 rmaOrderAddProductPiecesOnOrder(const RMAOrder& order, const QString& productUid);
+// The chip's number of a row: the whole units the order requests of the product; 0: no chip.
+qint64 rmaOrderAddProductUnitsOnOrder(const RMAOrder& order, const QString& productUid);
 
 } // namespace tallyra

@@ -21,7 +21,7 @@ struct RMAOrderAddProductFormState {
     bool operator==(const RMAOrderAddProductFormState&) const = default;
 };
 
-// The line form of a return: an existing line as it is, or a new line of one piece under a uid
+// The line form of a return: an existing line as it is, or a new line of one unit under a uid
 // made when the form opens, priced at the order's supplier's purchase price (0 when the supplier
 // does not offer the product).
 class RMAOrderAddProductFormCubit : public Cubit<RMAOrderAddProductFormState> {
