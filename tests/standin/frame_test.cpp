@@ -91,9 +91,9 @@ protected:
 TEST_F(StandinFrame, AnOperationNotTaughtYetNamesItself)
 {
     const QString untaught =
-        QStringLiteral("/tenants/tenant-demo/organizations/organization-demo/internal-purchase-orders/ipo-1");
+        QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceshipments/shipment-1/packinglist");
     expectError(get(untaught), 501, "NotImplemented");
-    EXPECT_EQ(frameJson(get(untaught))["message"], "getInternalPurchaseOrderDetails");
+    EXPECT_EQ(frameJson(get(untaught))["message"], "getServiceShipmentPackingListAsPdf");
     // The token is checked first; a path the description lacks is not found.
     expectError(server->answer("GET", untaught, {}, {}), 401, "ErrInvalidToken");
     expectError(get("/tenants/tenant-demo/nothing-here"), 404, "ErrNotFound");

@@ -109,8 +109,17 @@ private:
         if (!next && toHadFocus)
             next = m_to;
         m_focusNext = 0;
-        if (next)
-            QTimer::singleShot(0, next, [next] { next->setFocus(Qt::TabFocusReason); });
+        // After the closing menu has given the focus back.
+        if (next) {
+            QPointer<QWidget> target(next);
+            QTimer::singleShot(0, next, [target] {
+                if (target)
+                    QTimer::singleShot(0, target, [target] {
+                        if (target)
+                            target->setFocus(Qt::TabFocusReason);
+                    });
+            });
+        }
     }
 
     std::shared_ptr<InternalPurchaseOrderCreateCubit> m_cubit;

@@ -35,8 +35,6 @@ namespace {
 
 const QString kIpoDialogLog = QStringLiteral("InternalPurchaseOrderOpenDialog");
 
-QString ipoSymbol(char32_t glyph) { return QString::fromUcs4(&glyph, 1); }
-
 const QList<InternalPurchaseOrderStatusENUM>& ipoSteps()
 {
     static const QList<InternalPurchaseOrderStatusENUM> steps{
@@ -67,21 +65,22 @@ QString ipoLineText(InternalPurchaseOrderStatusENUM status)
     }
 }
 
-char32_t ipoStepIcon(InternalPurchaseOrderStatusENUM status)
+// The stepper draws its icons in the label font: a sign of each step.
+QString ipoStepIcon(InternalPurchaseOrderStatusENUM status)
 {
     switch (status) {
     case InternalPurchaseOrderStatusENUM::new_:
-        return 0xF87C;
+        return QStringLiteral("+");
     case InternalPurchaseOrderStatusENUM::readyForConfirmation:
-        return 0xF84A;
+        return QStringLiteral("\u2026");
     case InternalPurchaseOrderStatusENUM::preparingForShipment:
-        return 0xF5F3;
+        return QStringLiteral("#");
     case InternalPurchaseOrderStatusENUM::inTransit:
-        return 0xE558;
+        return QStringLiteral("\u2192");
     case InternalPurchaseOrderStatusENUM::arrived:
-        return 0xEA77;
+        return QStringLiteral("\u2193");
     default:
-        return 0xE5CA;
+        return QStringLiteral("\u2713");
     }
 }
 
@@ -89,7 +88,7 @@ QWidget* ipoStepper(InternalPurchaseOrderStatusENUM status)
 {
     QList<GlobalStepperStepItem> steps;
     for (InternalPurchaseOrderStatusENUM s : ipoSteps())
-        steps.append({ipoSymbol(ipoStepIcon(s)), label(s), ipoLineText(s)});
+        steps.append({ipoStepIcon(s), label(s), ipoLineText(s)});
     auto* stepper = new GlobalStepperWidget(int(ipoSteps().indexOf(status)), steps);
     stepper->setObjectName(QStringLiteral("internalPurchaseOrderStepper"));
     return stepper;

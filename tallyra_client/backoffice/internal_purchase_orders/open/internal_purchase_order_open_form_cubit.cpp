@@ -102,13 +102,18 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onInit(Store fromStore, QS
              .toStore = AsyncData<Store>::inProgress()});
     std::exception_ptr failure;
     try {
-        InternalPurchaseOrder order = co_await getPurchaseOrderDetails();
-        QList<Warehouse> fromWarehouses = co_await getWarehouses(fromStore.storeUid);
-        QList<Warehouse> toWarehouses = co_await getWarehouses(toStore.storeUid);
+        auto reading = getPurchaseOrderDetails();
+        InternalPurchaseOrder order = co_await std::move(reading);
+        auto readingFrom = getWarehouses(fromStore.storeUid);
+        QList<Warehouse> fromWarehouses = co_await std::move(readingFrom);
+        auto readingTo = getWarehouses(toStore.storeUid);
+        QList<Warehouse> toWarehouses = co_await std::move(readingTo);
         AsyncData<QList<ProductSearchStockDetails>> stock;
-        if (!order.items.isEmpty())
-            stock = AsyncData<QList<ProductSearchStockDetails>>::complete(
-                co_await getItemStockInfoOfFromStoreWarehouses(fromStore.storeUid, order));
+        if (!order.items.isEmpty()) {
+            auto readingStock = getItemStockInfoOfFromStoreWarehouses(fromStore.storeUid, order);
+            QList<ProductSearchStockDetails> rows = co_await std::move(readingStock);
+            stock = AsyncData<QList<ProductSearchStockDetails>>::complete(std::move(rows));
+        }
         publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
                  .toStore = AsyncData<Store>::complete(toStore),
                  .fromStoreWarehouses = AsyncData<QList<Warehouse>>::complete(std::move(fromWarehouses)),
@@ -136,7 +141,8 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchas
         auto call = m_repositories.internalPurchases.createInternalPurchaseOrderItem(create, orderUid(),
                                                                                      m_organizationUid, m_tenantUid);
         co_await std::move(call);
-        InternalPurchaseOrder order = co_await getPurchaseOrderDetails();
+        auto rereading = getPurchaseOrderDetails();
+        InternalPurchaseOrder order = co_await std::move(rereading);
         publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
                  .addItemState = AsyncState<>::complete()});
         co_return;
@@ -157,7 +163,8 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::updateItem(QString itemUid
         auto call = m_repositories.internalPurchases.updateInternalPurchaseOrderItemDetails(
             update, itemUid, orderUid(), m_organizationUid, m_tenantUid);
         co_await std::move(call);
-        InternalPurchaseOrder order = co_await getPurchaseOrderDetails();
+        auto rereading = getPurchaseOrderDetails();
+        InternalPurchaseOrder order = co_await std::move(rereading);
         publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
                  .updateItemState = AsyncState<>::complete()});
         co_return;
@@ -178,7 +185,8 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDeleteItem(QString itemU
         auto call = m_repositories.internalPurchases.deleteInternalPurchaseOrderItem(itemUid, orderUid(),
                                                                                      m_organizationUid, m_tenantUid);
         co_await std::move(call);
-        InternalPurchaseOrder order = co_await getPurchaseOrderDetails();
+        auto rereading = getPurchaseOrderDetails();
+        InternalPurchaseOrder order = co_await std::move(rereading);
         publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
                  .deleteItemState = AsyncState<>::complete()});
         co_return;
@@ -225,7 +233,8 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onUpdateItemSendQuantity(Q
         auto call = m_repositories.internalPurchases.sendInternalPurchaseOrderItem(send, itemUid, orderUid(),
                                                                                    m_organizationUid, m_tenantUid);
         co_await std::move(call);
-        InternalPurchaseOrder order = co_await getPurchaseOrderDetails();
+        auto rereading = getPurchaseOrderDetails();
+        InternalPurchaseOrder order = co_await std::move(rereading);
         publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
                  .updateItemState = AsyncState<>::complete()});
         co_return;
@@ -243,7 +252,8 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onUpdateOrderNote(QString 
     try {
         InternalPurchaseOrderUpdate update;
         update.note = note;
-        InternalPurchaseOrder order = co_await updatePurchaseOrder(update);
+        auto updating = updatePurchaseOrder(update);
+        InternalPurchaseOrder order = co_await std::move(updating);
         publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
                  .updateGeneralDataState = AsyncState<>::complete()});
         co_return;
@@ -259,7 +269,8 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::moveStatus(InternalPurchas
     InternalPurchaseOrderUpdate update;
     update.status = status;
     update.trackingNumber = std::move(trackingNumber);
-    InternalPurchaseOrder order = co_await updatePurchaseOrder(update);
+    auto updating = updatePurchaseOrder(update);
+    InternalPurchaseOrder order = co_await std::move(updating);
     const InternalPurchaseOrderStatusENUM answered = order.status;
     publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
              .updateStatusState = AsyncState<InternalPurchaseOrderStatusENUM>::complete(answered)});
@@ -271,7 +282,8 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::runStatusStep(std::functio
     publish({.updateStatusState = AsyncState<InternalPurchaseOrderStatusENUM>::inProgress()});
     std::exception_ptr failure;
     try {
-        co_await step();
+        auto stepping = step();
+        co_await std::move(stepping);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -281,27 +293,37 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::runStatusStep(std::functio
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToReadyForConfirmation()
 {
-    co_await runStatusStep([this] { return moveStatus(InternalPurchaseOrderStatusENUM::readyForConfirmation, {}); });
+    std::function<QCoro::Task<void>()> step = [this] { return moveStatus(InternalPurchaseOrderStatusENUM::readyForConfirmation, std::nullopt); };
+    auto running = runStatusStep(std::move(step));
+    co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToConfirmedByStore()
 {
-    co_await runStatusStep([this] { return moveStatus(InternalPurchaseOrderStatusENUM::preparingForShipment, {}); });
+    std::function<QCoro::Task<void>()> step = [this] { return moveStatus(InternalPurchaseOrderStatusENUM::preparingForShipment, std::nullopt); };
+    auto running = runStatusStep(std::move(step));
+    co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToInTransit(QString trackingNumber)
 {
-    co_await runStatusStep([this, trackingNumber] { return moveStatus(InternalPurchaseOrderStatusENUM::inTransit, trackingNumber); });
+    std::function<QCoro::Task<void>()> step = [this, trackingNumber] { return moveStatus(InternalPurchaseOrderStatusENUM::inTransit, trackingNumber); };
+    auto running = runStatusStep(std::move(step));
+    co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToArrived()
 {
-    co_await runStatusStep([this] { return moveStatus(InternalPurchaseOrderStatusENUM::arrived, {}); });
+    std::function<QCoro::Task<void>()> step = [this] { return moveStatus(InternalPurchaseOrderStatusENUM::arrived, std::nullopt); };
+    auto running = runStatusStep(std::move(step));
+    co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetToCancelled()
 {
-    co_await runStatusStep([this] { return moveStatus(InternalPurchaseOrderStatusENUM::cancelled, {}); });
+    std::function<QCoro::Task<void>()> step = [this] { return moveStatus(InternalPurchaseOrderStatusENUM::cancelled, std::nullopt); };
+    auto running = runStatusStep(std::move(step));
+    co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToReceived(QString warehouseUid)
@@ -317,9 +339,11 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToReceived(QStr
                 receive, line.internalPurchaseOrderItemUid, orderUid(), m_organizationUid, m_tenantUid);
             co_await std::move(call);
         }
-        co_await moveStatus(InternalPurchaseOrderStatusENUM::complete, {});
+        auto completing = moveStatus(InternalPurchaseOrderStatusENUM::complete, std::nullopt);
+        co_await std::move(completing);
     };
-    co_await runStatusStep(receiveAll);
+    auto running = runStatusStep(std::move(receiveAll));
+    co_await std::move(running);
 }
 
 QString InternalPurchaseOrderOpenFormCubit::orderPdfFilename() const

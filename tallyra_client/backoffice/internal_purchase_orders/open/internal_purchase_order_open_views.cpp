@@ -427,6 +427,11 @@ InternalPurchaseOrderOpenItemsTableWidget::InternalPurchaseOrderOpenItemsTableWi
 
 InternalPurchaseOrderOpenItemsTableWidget::~InternalPurchaseOrderOpenItemsTableWidget()
 {
+    // The rows go after this table's own members: focus changes while they are deleted must not
+    // reach it any more.
+    for (InternalPurchaseOrderOpenItemTableRowWidget* row : m_rows)
+        QObject::disconnect(qApp, nullptr, row, nullptr);
+    m_rows.clear();
     if (m_hintBar)
         m_hintBar->deleteLater();
 }
@@ -470,6 +475,8 @@ void InternalPurchaseOrderOpenItemsTableWidget::moveFrom(int index, int step)
 
 void InternalPurchaseOrderOpenItemsTableWidget::onRowFocus(int index, bool hasFocus)
 {
+    if (index < 0 || index >= m_rows.size())
+        return;
     const QString uid = m_rows.at(index)->item().internalPurchaseOrderItemUid;
     if (hasFocus)
         m_focusedItemUid = uid;
