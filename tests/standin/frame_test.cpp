@@ -90,12 +90,12 @@ protected:
 
 TEST_F(StandinFrame, AnOperationNotTaughtYetNamesItself)
 {
-    const QString untaught =
-        QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceshipments/shipment-1/packinglist");
-    expectError(get(untaught), 501, "NotImplemented");
-    EXPECT_EQ(frameJson(get(untaught))["message"], "getServiceShipmentPackingListAsPdf");
+    const QString untaught = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/receivements/rcv-1/email");
+    const QByteArray mail = R"({"recepients":["a@b.example"],"subject":"S","body":"B","includePDF":true,"attachments":[]})";
+    expectError(post(untaught, mail), 501, "NotImplemented");
+    EXPECT_EQ(frameJson(post(untaught, mail))["message"], "sendEmailOfReceivement");
     // The token is checked first; a path the description lacks is not found.
-    expectError(server->answer("GET", untaught, {}, {}), 401, "ErrInvalidToken");
+    expectError(server->answer("POST", untaught, {}, mail), 401, "ErrInvalidToken");
     expectError(get("/tenants/tenant-demo/nothing-here"), 404, "ErrNotFound");
 }
 
