@@ -126,74 +126,76 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onInit(Store fromStore, QS
     publish({.order = AsyncData<InternalPurchaseOrder>::failed(exceptionMessage(failure))});
 }
 
-QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchase_orders::AddProductFormData formData)
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::writeLineThenReread(LineOperation operation,
+                                                                          std::function<QCoro::Task<void>()> write)
 {
     auto self = selfPtr(this);
-    publish({.addItemState = AsyncState<>::inProgress()});
+    InternalPurchaseOrderOpenFormStateChange working;
+    working.*operation = AsyncState<>::inProgress();
+    publish(std::move(working));
     std::exception_ptr failure;
     try {
-        if (!formData.storeProduct)
-            throw std::runtime_error("no product chosen");
-        InternalPurchaseOrderItemCreate create;
-        create.productUid = formData.storeProduct->productUid;
-        create.quantityOrdered = formData.quantity * 100;
-        create.costPrice = 0;
-        auto call = m_repositories.internalPurchases.createInternalPurchaseOrderItem(create, orderUid(),
-                                                                                     m_organizationUid, m_tenantUid);
+        auto call = write();
         co_await std::move(call);
         auto rereading = getPurchaseOrderDetails();
         InternalPurchaseOrder order = co_await std::move(rereading);
-        publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
-                 .addItemState = AsyncState<>::complete()});
+        InternalPurchaseOrderOpenFormStateChange done;
+        done.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order));
+        done.*operation = AsyncState<>::complete();
+        publish(std::move(done));
         co_return;
     } catch (...) {
         failure = std::current_exception();
     }
-    publish({.addItemState = AsyncState<>::failed(exceptionMessage(failure))});
+    InternalPurchaseOrderOpenFormStateChange failed;
+    failed.*operation = AsyncState<>::failed(exceptionMessage(failure));
+    publish(std::move(failed));
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchase_orders::AddProductFormData formData)
+{
+    auto running = writeLineThenReread(
+        &InternalPurchaseOrderOpenFormStateChange::addItemState, [this, formData]() -> QCoro::Task<void> {
+            if (!formData.storeProduct)
+                throw std::runtime_error("no product chosen");
+            InternalPurchaseOrderItemCreate create;
+            create.productUid = formData.storeProduct->productUid;
+            create.quantityOrdered = formData.quantity * 100;
+            create.costPrice = 0;
+            auto call = m_repositories.internalPurchases.createInternalPurchaseOrderItem(
+                create, orderUid(), m_organizationUid, m_tenantUid);
+            co_await std::move(call);
+        });
+    co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::updateItem(QString itemUid, qint64 quantityOrdered)
 {
-    auto self = selfPtr(this);
-    publish({.updateItemState = AsyncState<>::inProgress()});
-    std::exception_ptr failure;
-    try {
-        InternalPurchaseOrderItemUpdate update;
-        update.quantityOrdered = quantityOrdered;
-        auto call = m_repositories.internalPurchases.updateInternalPurchaseOrderItemDetails(
-            update, itemUid, orderUid(), m_organizationUid, m_tenantUid);
-        co_await std::move(call);
-        auto rereading = getPurchaseOrderDetails();
-        InternalPurchaseOrder order = co_await std::move(rereading);
-        publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
-                 .updateItemState = AsyncState<>::complete()});
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    publish({.updateItemState = AsyncState<>::failed(exceptionMessage(failure))});
+    InternalPurchaseOrderItemUpdate update;
+    update.quantityOrdered = quantityOrdered;
+    auto running = writeLineThenReread(&InternalPurchaseOrderOpenFormStateChange::updateItemState,
+                                       [this, update, itemUid]() -> QCoro::Task<void> {
+                                           auto call = m_repositories.internalPurchases
+                                                           .updateInternalPurchaseOrderItemDetails(
+                                                               update, itemUid, orderUid(), m_organizationUid,
+                                                               m_tenantUid);
+                                           co_await std::move(call);
+                                       });
+    co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDeleteItem(QString itemUid)
 {
     if (state().deleteItemState.isInProgress())
         co_return;
-    auto self = selfPtr(this);
-    publish({.deleteItemState = AsyncState<>::inProgress()});
-    std::exception_ptr failure;
-    try {
-        auto call = m_repositories.internalPurchases.deleteInternalPurchaseOrderItem(itemUid, orderUid(),
-                                                                                     m_organizationUid, m_tenantUid);
-        co_await std::move(call);
-        auto rereading = getPurchaseOrderDetails();
-        InternalPurchaseOrder order = co_await std::move(rereading);
-        publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
-                 .deleteItemState = AsyncState<>::complete()});
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    publish({.deleteItemState = AsyncState<>::failed(exceptionMessage(failure))});
+    auto running = writeLineThenReread(&InternalPurchaseOrderOpenFormStateChange::deleteItemState,
+                                       [this, itemUid]() -> QCoro::Task<void> {
+                                           auto call = m_repositories.internalPurchases
+                                                           .deleteInternalPurchaseOrderItem(
+                                                               itemUid, orderUid(), m_organizationUid, m_tenantUid);
+                                           co_await std::move(call);
+                                       });
+    co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onUpdateItemSendQuantity(QString itemUid,
@@ -216,8 +218,6 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onUpdateItemSendQuantity(Q
     const bool warehouseChanged = warehouseUid && *warehouseUid != current;
     if (!quantityChanged && !warehouseChanged && !serials)
         co_return;
-    auto self = selfPtr(this);
-    publish({.updateItemState = AsyncState<>::inProgress()});
     InternalPurchaseOrderItemSend send;
     send.warehouseUid = warehouseUid.value_or(current);
     if (send.warehouseUid != current) {
@@ -228,20 +228,13 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onUpdateItemSendQuantity(Q
         send.quantitySent = quantityChanged ? *quantitySent : line.quantitySent;
         send.serialnumbers = serials ? *serials : line.serialnumbers;
     }
-    std::exception_ptr failure;
-    try {
-        auto call = m_repositories.internalPurchases.sendInternalPurchaseOrderItem(send, itemUid, orderUid(),
-                                                                                   m_organizationUid, m_tenantUid);
-        co_await std::move(call);
-        auto rereading = getPurchaseOrderDetails();
-        InternalPurchaseOrder order = co_await std::move(rereading);
-        publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
-                 .updateItemState = AsyncState<>::complete()});
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    publish({.updateItemState = AsyncState<>::failed(exceptionMessage(failure))});
+    auto running = writeLineThenReread(&InternalPurchaseOrderOpenFormStateChange::updateItemState,
+                                       [this, send, itemUid]() -> QCoro::Task<void> {
+                                           auto call = m_repositories.internalPurchases.sendInternalPurchaseOrderItem(
+                                               send, itemUid, orderUid(), m_organizationUid, m_tenantUid);
+                                           co_await std::move(call);
+                                       });
+    co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onUpdateOrderNote(QString note)

@@ -68,6 +68,9 @@ private:
                                                                                          InternalPurchaseOrder order);
     QCoro::Task<InternalPurchaseOrder> getPurchaseOrderDetails();
     QCoro::Task<InternalPurchaseOrder> updatePurchaseOrder(InternalPurchaseOrderUpdate update);
+    using LineOperation = std::optional<AsyncState<>> InternalPurchaseOrderOpenFormStateChange::*;
+    // A write of a line under its operation state, then the order read again with the state complete.
+    QCoro::Task<void> writeLineThenReread(LineOperation operation, std::function<QCoro::Task<void>()> write);
     // Publishes the status operation in progress, then its failure unless step publishes success.
     QCoro::Task<void> runStatusStep(std::function<QCoro::Task<void>()> step);
     QCoro::Task<void> moveStatus(InternalPurchaseOrderStatusENUM status, std::optional<QString> trackingNumber);
