@@ -115,14 +115,20 @@ void PurchaseReceivementCustomerReservationsPage::refreshClearingTicks()
         spawn(c->onRefreshResults(true), kPurchaseRequestsPageLog);
 }
 
-void PurchaseReceivementCustomerReservationsPage::onCreateFromProducts()
+QList<PurchaseRequestProduct> PurchaseReceivementCustomerReservationsPage::tickedProducts() const
 {
+    QList<PurchaseRequestProduct> products;
     const auto& cubit = m_view->productCubit();
     if (!cubit || m_busy)
-        return;
-    QList<PurchaseRequestProduct> products;
+        return products;
     for (const PurchaseRequestProductExtended& row : cubit->selectedItemsInListOrder())
         products.append(row.product);
+    return products;
+}
+
+void PurchaseReceivementCustomerReservationsPage::onCreateFromProducts()
+{
+    QList<PurchaseRequestProduct> products = tickedProducts();
     if (products.isEmpty())
         return;
     m_busy = true;
@@ -131,12 +137,7 @@ void PurchaseReceivementCustomerReservationsPage::onCreateFromProducts()
 
 void PurchaseReceivementCustomerReservationsPage::onAddProductsToExisting()
 {
-    const auto& cubit = m_view->productCubit();
-    if (!cubit || m_busy)
-        return;
-    QList<PurchaseRequestProduct> products;
-    for (const PurchaseRequestProductExtended& row : cubit->selectedItemsInListOrder())
-        products.append(row.product);
+    QList<PurchaseRequestProduct> products = tickedProducts();
     if (products.isEmpty())
         return;
     m_busy = true;

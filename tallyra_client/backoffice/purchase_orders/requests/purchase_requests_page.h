@@ -37,6 +37,8 @@ public:
     void onAddOrderLinesToExisting();
 
 private:
+    // The ticked products, in list order; none while a run is busy.
+    QList<PurchaseRequestProduct> tickedProducts() const;
     static QCoro::Task<void> createFromProducts(QPointer<PurchaseReceivementCustomerReservationsPage> self,
                                                 QList<PurchaseRequestProduct> products);
     static QCoro::Task<void> addToExisting(QPointer<PurchaseReceivementCustomerReservationsPage> self,
