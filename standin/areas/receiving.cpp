@@ -25,6 +25,7 @@ const QString kWarehouses = QStringLiteral("warehouses");
 // What each receivement line has booked into stock, by its uid.
 const QString kBookings = QStringLiteral("receivementBookings");
 const QString kSerialTimeline = QStringLiteral("serialTimeline");
+const QString kReceivementEmails = QStringLiteral("receivementEmails");
 
 std::string str(const QString& s) { return s.toStdString(); }
 
@@ -449,6 +450,39 @@ Answer deleteReceivementItem(Call& call)
     return emptyAnswer(204);
 }
 
+// Kept in the outbox, not sent: the recipients, the subject and the body, and whether the receipt's PDF goes with it.
+Answer sendEmailOfReceivement(Call& call)
+{
+    const Json& r = requireReceivement(call);
+    Json to = Json::array();
+    for (const Json& each : call.body.value("recepients", Json::array())) {
+        const QString address = each.is_string() ? QString::fromStdString(each.get<std::string>()).trimmed() : QString();
+        if (!address.contains(u'@'))
+            throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"),
+                                         QStringLiteral("%1 is no e-mail address").arg(address));
+        to.push_back(str(address));
+    }
+    if (to.empty())
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"), QStringLiteral("No recipient"));
+    Json attachments = Json::array();
+    for (const Json& a : call.body.value("attachments", Json::array()))
+        if (a.is_object())
+            attachments.push_back(
+                Json{{"filename", a.value("filename", "")}, {"contentType", a.value("contentType", "")}});
+    call.store.table(kReceivementEmails)
+        .put(QUuid::createUuid().toString(QUuid::WithoutBraces),
+             Json{{"receivementUid", r.at("receivementUid")},
+                  {"storeUid", r.at("storeUid")},
+                  {"recipients", to},
+                  {"subject", call.body.value("subject", "")},
+                  {"body", call.body.value("body", "")},
+                  {"includePDF", call.body.value("includePDF", false)},
+                  {"attachments", attachments},
+                  {"sentBy", userRef(call)},
+                  {"sentAt", str(nowText(call))}});
+    return emptyAnswer(200);
+}
+
 // Where a serial number has been, newest first.
 Answer getSerialNumberTimeline(Call& call)
 {
@@ -570,6 +604,7 @@ void registerReceivingArea(Operations& operations)
     operations.add(QStringLiteral("createReceivementItem"), receiving::createReceivementItem);
     operations.add(QStringLiteral("updateReceivementItem"), receiving::updateReceivementItem);
     operations.add(QStringLiteral("deleteReceivementItem"), receiving::deleteReceivementItem);
+    operations.add(QStringLiteral("sendEmailOfReceivement"), receiving::sendEmailOfReceivement);
     operations.add(QStringLiteral("getSerialNumberTimeline"), receiving::getSerialNumberTimeline);
 }
 

@@ -6,6 +6,7 @@
 #include "backoffice/purchase_orders/receivement/notify_customers/purchase_order_receivement_notify_customers_cubit.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_cubit.h"
+#include "backoffice/purchase_orders/open/send_receivement_to_email/send_receivement_to_email_dialog.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_requests.h"
@@ -222,6 +223,31 @@ TEST_F(ReceivingFollowUpEndToEnd, TwoReceivedLinesOfOneOrderGoToTheWarehouseWith
     EXPECT_EQ(print.at("request").at("type"), "PICKUP");
     EXPECT_EQ(print.at("request").at("orderItemUids"), (api::Json::array({order.toStdString() + "-1", order.toStdString() + "-2"})));
     followUp->close();
+}
+
+TEST_F(ReceivingFollowUpEndToEnd, TheReceiptGoesToTheSupplierByEmailWithItsPdf)
+{
+    const Receivement received = takeIn(ReceivementModeENUM::receive, 200, std::nullopt);
+    const auto cubit = std::make_shared<SendReceivementToEmailCubit>(
+        received, ReceivementRepository(h.api().coreApi), QStringLiteral("store-demo-1"),
+        QStringLiteral("ordre@leverandor.example"));
+    SendReceivementToEmailCubit& mail = *cubit;
+    mail.onFormDataChanged({QStringLiteral("ordre@leverandor.example"), QStringLiteral("Mottak av 40101"),
+                            QStringLiteral("Vedlagt mottaket."), {}, false, {}});
+    runTask(mail.onSendReceivementToEmail());
+    ASSERT_TRUE(mail.state().sendEmailState.isComplete()) << mail.state().sendEmailState.error.value_or("").toStdString();
+    const auto& mails = h.standin().store().table(QStringLiteral("receivementEmails")).rows();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails.front().second.at("receivementUid"), received.receivementUid.toStdString());
+    EXPECT_EQ(mails.front().second.at("recipients"), api::Json::array({"ordre@leverandor.example"}));
+    EXPECT_EQ(mails.front().second.at("subject"), "Mottak av 40101");
+    EXPECT_EQ(mails.front().second.at("includePDF"), true);
+
+    // A wrong address is the supplier's refusal on the dialog, and nothing more is kept.
+    mail.onFormDataChanged({QStringLiteral("ordre"), QStringLiteral("S"), QStringLiteral("B"), {}, false, {}});
+    runTask(mail.onSendReceivementToEmail());
+    EXPECT_TRUE(mail.state().sendEmailState.isError());
+    EXPECT_EQ(h.standin().store().table(QStringLiteral("receivementEmails")).size(), 1);
 }
 
 } // namespace receiving_followup_e2e

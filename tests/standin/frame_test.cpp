@@ -90,6 +90,8 @@ protected:
 
 TEST_F(StandinFrame, AnOperationNotTaughtYetNamesItself)
 {
+    // Every operation the client calls is taught; one is unlearned here to stand for those not taught yet.
+    server->operations().forget(QStringLiteral("sendEmailOfReceivement"));
     const QString untaught = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/receivements/rcv-1/email");
     const QByteArray mail = R"({"recepients":["a@b.example"],"subject":"S","body":"B","includePDF":true,"attachments":[]})";
     expectError(post(untaught, mail), 501, "NotImplemented");

@@ -257,3 +257,37 @@ TEST_F(StandinReceiving, AConfirmationBooksNothingUntilReceivedAndCarriesTheCust
 }
 
 } // namespace standin_receiving_test
+
+namespace standin_receiving_test {
+
+TEST_F(StandinReceiving, AReceivementsEmailIsKeptWithItsRecipientsAndBadAddressesAreRefused)
+{
+    ASSERT_EQ(call("POST", kStore + "/receivements", kReceived).status, 200);
+    struct Case {
+        const char* body;
+        int status;
+    };
+    const Case cases[] = {
+        {R"({"recepients":[],"subject":"S","body":"B","includePDF":true,"attachments":[]})", 422},
+        {R"({"recepients":["lager@example.no","kari"],"subject":"S","body":"B","includePDF":true,"attachments":[]})",
+         422},
+        {R"({"recepients":[" lager@example.no "],"subject":"Mottak 40101","body":"Se vedlegg","includePDF":true,"attachments":[]})",
+         200},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(call("POST", kStore + "/receivements/rc-1/email", c.body).status, c.status) << c.body;
+    EXPECT_EQ(call("POST", kStore + "/receivements/rc-none/email",
+                   R"({"recepients":["a@b.no"],"subject":"S","body":"B","includePDF":false,"attachments":[]})")
+                  .status,
+              404);
+
+    const auto& mails = server.store().table(QStringLiteral("receivementEmails"));
+    ASSERT_EQ(mails.size(), 1);
+    const Json mail = mails.rows().front().second;
+    EXPECT_EQ(mail.at("receivementUid"), "rc-1");
+    EXPECT_EQ(mail.at("recipients"), Json::array({"lager@example.no"}));
+    EXPECT_EQ(mail.at("subject"), "Mottak 40101");
+    EXPECT_EQ(mail.at("includePDF"), true);
+}
+
+} // namespace standin_receiving_test
