@@ -43,6 +43,8 @@
 #include "widgets/dropdown_button.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/elided_label.h"
+#include "widgets/flow_layout.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
@@ -211,10 +213,10 @@ void ServiceOrderIntakeHeaderWidget::render()
     if (!s.serviceType)
         return;
     const auto& theme = ThemeManager::instance();
+    // The type and the queue figures wrap onto a second line before the name is cut.
     auto* wrap = new QWidget;
-    auto* wrapRow = new QHBoxLayout(wrap);
+    auto* wrapRow = new FlowLayout(wrap, 20, 4);
     wrapRow->setContentsMargins(0, 0, 0, 0);
-    wrapRow->setSpacing(20);
     auto* type = new QWidget;
     auto* typeRow = new QHBoxLayout(type);
     typeRow->setContentsMargins(0, 0, 0, 0);
@@ -222,15 +224,18 @@ void ServiceOrderIntakeHeaderWidget::render()
     auto* icon = new ServiceTypeIconView(s.serviceType->iconKey, 20);
     m_icon = icon;
     typeRow->addWidget(icon, 0, Qt::AlignVCenter);
-    m_name = intakeFormLabel(s.serviceType->name, theme.theme().textTheme.titleLarge, false);
+    // One line, cut with an ellipsis when the band leaves the header less than the whole name.
+    m_name = new GlobalElidedLabel(s.serviceType->name, theme.theme().textTheme.titleLarge);
     m_name->setObjectName(QStringLiteral("ServiceIntakeHeaderName"));
     m_name->setMinimumWidth(40);
     typeRow->addWidget(m_name, 1, Qt::AlignVCenter);
-    wrapRow->addWidget(type, 1, Qt::AlignVCenter);
+    wrapRow->addWidget(type);
     if (s.queueCounts) {
         m_queue = new ServiceOrderIntakeQueueWidget(*s.queueCounts);
-        wrapRow->addWidget(m_queue, 0, Qt::AlignVCenter);
+        wrapRow->addWidget(m_queue);
     }
+    // The header may get less than the figures' width: the name is cut before anything else.
+    wrap->setMinimumWidth(type->minimumSizeHint().width());
     m_row->addWidget(wrap, m_fillsWidth ? 1 : 0);
     m_row->addSpacing(20);
     ButtonOptions options;

@@ -129,6 +129,15 @@ void ServiceOrderIntakeBorderLabelWidget::resizeEvent(QResizeEvent* event)
     place(event->size().width());
 }
 
+void ServiceOrderIntakeBorderLabelWidget::setSuffixWidth(double suffixWidth)
+{
+    if (suffixWidth == m_suffixWidth)
+        return;
+    m_suffixWidth = suffixWidth;
+    if (m_inBorder)
+        place(width());
+}
+
 void ServiceOrderIntakeBorderLabelWidget::place(int width)
 {
     const bool fits = ServiceOrderIntakeCompact::labelFitsInBorder(m_label, width, m_suffixWidth);

@@ -78,6 +78,9 @@ public:
                                         std::function<void(const QString&)> setLabel, QWidget* parent = nullptr);
 
     bool isLabelInBorder() const { return m_inBorder.value_or(false); }
+    double suffixWidth() const { return m_suffixWidth; }
+    // A new reserve is measured again at once.
+    void setSuffixWidth(double suffixWidth);
     ServiceOrderIntakeQuestionLabelWidget* labelAbove() const { return m_above; }
 
 protected:

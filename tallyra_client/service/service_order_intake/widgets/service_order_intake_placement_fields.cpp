@@ -1,6 +1,8 @@
 #include "service/service_order_intake/widgets/service_order_intake_placement_fields.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "core/enums/service_enums.h"
 #include "core/extensions/focus_extensions.h"
@@ -148,6 +151,8 @@ void ServiceOrderIntakePlacementTextFieldWidget::setProblemText(const std::optio
     m_field->setErrorText(problemText);
 }
 
+void ServiceOrderIntakePlacementTextFieldWidget::setLabel(const QString& label) { m_field->setLabel(label); }
+
 void ServiceOrderIntakePlacementTextFieldWidget::render()
 {
     const ServiceOrderIntakeState& s = m_cubit->state();
@@ -182,6 +187,15 @@ ServiceOrderIntakePlacementChoiceFieldWidget::ServiceOrderIntakePlacementChoiceF
 bool ServiceOrderIntakePlacementChoiceFieldWidget::isPriority() const
 {
     return serviceIntakeControlOf(m_placement) == ServiceIntakeControlENUM::priority;
+}
+
+void ServiceOrderIntakePlacementChoiceFieldWidget::setLabel(const QString& label)
+{
+    if (label == m_label)
+        return;
+    m_label = label;
+    if (m_holder)
+        rebuild();
 }
 
 void ServiceOrderIntakePlacementChoiceFieldWidget::render()
@@ -393,6 +407,14 @@ ServiceOrderIntakeDateQuestionWidget::ServiceOrderIntakeDateQuestionWidget(std::
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderIntakeDateQuestionWidget::render);
 }
 
+void ServiceOrderIntakeDateQuestionWidget::setLabel(const QString& label)
+{
+    if (auto* own = m_date->findChild<QLabel*>(QStringLiteral("fieldLabel"))) {
+        own->setText(label);
+        own->setVisible(!label.isEmpty());
+    }
+}
+
 void ServiceOrderIntakeDateQuestionWidget::render()
 {
     const ServiceIntakeAnswer answer = m_cubit->state().answerOf(m_fieldUid);
@@ -443,7 +465,9 @@ ServiceOrderIntakePlacementProductFieldWidget::ServiceOrderIntakePlacementProduc
     setObjectName(QStringLiteral("ServiceIntakeQuestionProduct/") + uid);
     if (!m_picker)
         m_picker = standardPicker(m_cubit);
-    auto* row = new QHBoxLayout(this);
+    // The label frame measures the whole line: the field and, when shown, the no-answer button.
+    auto* line = new QWidget;
+    auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     m_display = m_cubit->state().displays.value(uid);
@@ -456,7 +480,8 @@ ServiceOrderIntakePlacementProductFieldWidget::ServiceOrderIntakePlacementProduc
     };
     GlobalTextFieldOptions options;
     options.readOnly = true;
-    options.label = m_placement.label + (m_placement.required ? QStringLiteral(" *") : QString());
+    const QString label = m_placement.label + (m_placement.required ? QStringLiteral(" *") : QString());
+    options.label = label;
     options.hint = l.serviceIntakeChooseProduct();
     options.errorText = problemText;
     options.initialText = m_display;
@@ -485,17 +510,42 @@ ServiceOrderIntakePlacementProductFieldWidget::ServiceOrderIntakePlacementProduc
         self->m_field->editor()->setFocus(Qt::OtherFocusReason);
     }, noAnswer);
     m_noAnswer->setObjectName(QStringLiteral("ServiceIntakeQuestionProductNoAnswer/") + uid);
-    m_noAnswer->setFixedHeight(ServiceOrderIntakeCompact::controlHeight());
-    row->addWidget(m_noAnswer, 0, Qt::AlignTop);
+    m_noAnswer->setFixedSize(noAnswerWidth(), ServiceOrderIntakeCompact::controlHeight());
+    // The button stands level with the field's box, under the field's own label when it has one.
+    auto* buttonSlot = new QVBoxLayout;
+    buttonSlot->setContentsMargins(0, 0, 0, 0);
+    buttonSlot->addWidget(m_noAnswer);
+    buttonSlot->addStretch(1);
+    row->addLayout(buttonSlot);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_frame = new ServiceOrderIntakeBorderLabelWidget(label, 0, line, [self, buttonSlot](const QString& shown) {
+        if (!self || !self->m_field)
+            return;
+        self->m_field->setLabel(shown);
+        const auto* own = self->m_field->findChild<QLabel*>(QStringLiteral("fieldLabel"));
+        const int top = shown.isEmpty() || !own ? 0 : own->sizeHint().height() + 4;
+        buttonSlot->setContentsMargins(0, top, 0, 0);
+    });
+    column->addWidget(m_frame);
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderIntakePlacementProductFieldWidget::render);
     render();
+}
+
+int ServiceOrderIntakePlacementProductFieldWidget::noAnswerWidth()
+{
+    const QString text = AppLocalizations::current().serviceIntakeNoAnswer();
+    return std::max(64, int(std::ceil(QFontMetricsF(QApplication::font()).horizontalAdvance(text))) + 24);
 }
 
 void ServiceOrderIntakePlacementProductFieldWidget::render()
 {
     const ServiceOrderIntakeState& s = m_cubit->state();
     const QString uid = m_placement.serviceFormFieldUid;
-    m_noAnswer->setVisible(!s.answerOf(uid).value.isEmpty() && !m_placement.required);
+    const bool offersNoAnswer = !s.answerOf(uid).value.isEmpty() && !m_placement.required;
+    m_noAnswer->setVisible(offersNoAnswer);
+    // The label keeps clear of the button beside the field.
+    m_frame->setSuffixWidth(offersNoAnswer ? noAnswerWidth() + 8 : 0);
     const QString display = s.displays.value(uid);
     if (display == m_display)
         return;

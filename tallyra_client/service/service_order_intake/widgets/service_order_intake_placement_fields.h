@@ -30,6 +30,7 @@ class GlobalFormScope;
 class GlobalSecretTextFieldWidget;
 class GlobalSegmentedRadioButtonsBase;
 class GlobalTextFieldWidget;
+class ServiceOrderIntakeBorderLabelWidget;
 class ServiceOrderIntakeCubit;
 
 // Keeps a multi-line field between min and max lines high as its text grows; above max it scrolls.
@@ -47,6 +48,8 @@ public:
     GlobalTextFieldWidget* field() const { return m_field; }
     GlobalSecretTextFieldWidget* secretField() const { return m_secret; }
     void setProblemText(const std::optional<QString>& problemText);
+    // The label in the field's border; empty for none.
+    void setLabel(const QString& label);
 
 private:
     QString shownText() const;
@@ -72,6 +75,8 @@ public:
 
     GlobalDropDownButtonBase* dropdown() const;
     bool isPriority() const;
+    // The label in the dropdown's border; empty for none.
+    void setLabel(const QString& label);
 
 private:
     void render();
@@ -133,6 +138,8 @@ public:
 
     GlobalDateFieldWidget* dateField() const { return m_date; }
     GlobalFormScope* form() const { return m_form; }
+    // The date field's own label; empty for none.
+    void setLabel(const QString& label);
 
 private:
     void render();
@@ -160,6 +167,9 @@ public:
 
     GlobalTextFieldWidget* field() const { return m_field; }
     GlobalButton* noAnswerButton() const { return m_noAnswer; }
+    ServiceOrderIntakeBorderLabelWidget* labelFrame() const { return m_frame; }
+    // The no-answer button's width: its label plus 24, at least 64.
+    static int noAnswerWidth();
     // The store product search with the service preset for the user's store.
     static ServiceOrderIntakeProductPicker standardPicker(std::shared_ptr<ServiceOrderIntakeCubit> cubit);
 
@@ -171,6 +181,7 @@ private:
     ServiceOrderIntakeProductPicker m_picker;
     GlobalTextFieldWidget* m_field = nullptr;
     GlobalButton* m_noAnswer = nullptr;
+    ServiceOrderIntakeBorderLabelWidget* m_frame = nullptr;
     QString m_display;
 };
 

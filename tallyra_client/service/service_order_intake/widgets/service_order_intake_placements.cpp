@@ -412,15 +412,53 @@ void ServiceOrderIntakePlacementWidget::build()
         break;
     }
     m_controlWidget = control;
-    if (old) {
-        m_column->replaceWidget(old, control);
-        old->hide();
-        old->deleteLater();
+    QWidget* shown = control;
+    if (const std::optional<double> reserve = labelReserve()) {
+        QPointer<QWidget> target(control);
+        shown = new ServiceOrderIntakeBorderLabelWidget(label, *reserve, control, [target](const QString& inBorder) {
+            if (auto* text = qobject_cast<ServiceOrderIntakePlacementTextFieldWidget*>(target.data()))
+                text->setLabel(inBorder);
+            else if (auto* choice = qobject_cast<ServiceOrderIntakePlacementChoiceFieldWidget*>(target.data()))
+                choice->setLabel(inBorder);
+            else if (auto* date = qobject_cast<ServiceOrderIntakeDateQuestionWidget*>(target.data()))
+                date->setLabel(inBorder);
+        });
+    }
+    QWidget* oldShown = m_shownWidget ? m_shownWidget.data() : old;
+    m_shownWidget = shown;
+    if (oldShown) {
+        m_column->replaceWidget(oldShown, shown);
+        oldShown->hide();
+        oldShown->deleteLater();
     } else {
-        m_column->insertWidget(0, control);
+        m_column->insertWidget(0, shown);
     }
     if (hadFocus)
         ServiceOrderIntakeTraversalPolicy::focusFirstIn(control);
+}
+
+std::optional<double> ServiceOrderIntakePlacementWidget::labelReserve() const
+{
+    switch (m_control) {
+    case ServiceIntakeControlENUM::text:
+    case ServiceIntakeControlENUM::textarea:
+    case ServiceIntakeControlENUM::number:
+    case ServiceIntakeControlENUM::date:
+        return 0.0;
+    case ServiceIntakeControlENUM::secret:
+        // 40 a suffix button (show, and suggest where offered), never under a tap target.
+        return ServiceOrderIntakeCompact::suffixWidth(serviceIntakeOffersSuggestedPassword(m_placement) ? 80 : 40);
+    case ServiceIntakeControlENUM::select:
+    case ServiceIntakeControlENUM::priority:
+        return 24.0;
+    default:
+        return std::nullopt;
+    }
+}
+
+ServiceOrderIntakeBorderLabelWidget* ServiceOrderIntakePlacementWidget::labelFrame() const
+{
+    return qobject_cast<ServiceOrderIntakeBorderLabelWidget*>(m_shownWidget.data());
 }
 
 void ServiceOrderIntakePlacementWidget::setAnswerStart(std::optional<int> answerStart)

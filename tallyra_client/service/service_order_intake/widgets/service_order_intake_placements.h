@@ -27,6 +27,7 @@ namespace tallyra {
 class GlobalDropDownButtonBase;
 class GlobalFormScope;
 class GlobalTextFieldWidget;
+class ServiceOrderIntakeBorderLabelWidget;
 class ServiceOrderIntakeCautionLineWidget;
 class ServiceOrderIntakeCubit;
 class ServiceOrderIntakeLockedWidget;
@@ -147,6 +148,8 @@ public:
     ServiceIntakeControlENUM control() const { return m_control; }
     std::optional<int> answerStart() const { return m_answerStart; }
     QWidget* controlWidget() const { return m_controlWidget; }
+    // The frame that puts the label in the control's border or above it; none for the other controls.
+    ServiceOrderIntakeBorderLabelWidget* labelFrame() const;
     // The date question's form; null for other questions.
     GlobalFormScope* dateForm() const;
     // The answer start changed: a yes/no question is laid out again, keeping its focus.
@@ -154,6 +157,8 @@ public:
     ServiceOrderIntakeCautionLineWidget* problemLine() const;
 
 private:
+    // The room kept beside the label in the border; none for a control without the frame.
+    std::optional<double> labelReserve() const;
     void build();
     void render();
     std::optional<QString> problemText() const;
@@ -164,6 +169,8 @@ private:
     std::optional<int> m_answerStart;
     QVBoxLayout* m_column;
     QPointer<QWidget> m_controlWidget;
+    // The control in its label frame, for the controls whose label sits in or above the border.
+    QPointer<QWidget> m_shownWidget;
     QVBoxLayout* m_problemSlot = nullptr;
     QPointer<ServiceOrderIntakeCautionLineWidget> m_problemLine;
     std::optional<QString> m_problemShown;
