@@ -19,9 +19,11 @@
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
+#include "widgets/fitted_text_label.h"
 #include "widgets/list/list_item.h"
 #include "widgets/scrolling.h"
 #include "widgets/symbol_icon_view.h"
+#include "widgets/text_lines.h"
 
 namespace tallyra {
 
@@ -35,6 +37,25 @@ const char* const kAllExtensions[] = {"png", "jpg", "jpeg", "gif", "bmp", "webp"
                                       "mp3", "wav", "flac", "aac", "wma", "m4a",  "txt", "html", "css", "js",   "json",
                                       "xml", "zip", "rar",  "7z",  "tar", "gz",   "bz2", "xz",   "exe", "msi",  "dmg",
                                       "iso", "apk", "deb",  "rpm", "doc", "docx", "xls", "csv"};
+
+// A chosen file's name: wrapped to the width, at most two lines, the second cut with an ellipsis.
+class FilePickerFileName final : public FittedTextLabel {
+public:
+    explicit FilePickerFileName(const QString& name)
+    {
+        setObjectName(QStringLiteral("globalFilePickerFileName"));
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setFullText(name);
+    }
+
+protected:
+    QString fitted(const QString& full, int width) const override
+    {
+        return wrappedTextLines(full, font(), width, 2).join(u'\n');
+    }
+};
 
 QStringList pickerFileNames(const QList<PickedFile>& files)
 {
@@ -225,12 +246,7 @@ void GlobalFilePickerWidget::rebuildList()
         layout->setSpacing(0);
         layout->addWidget(new SymbolIconView(kAttachFileGlyph, 16, theme.palette.textHigh), 0, Qt::AlignVCenter);
         layout->addSpacing(4);
-        auto* name = new QLabel(file.name());
-        name->setObjectName(QStringLiteral("globalFilePickerFileName"));
-        name->setTextFormat(Qt::PlainText);
-        name->setWordWrap(true);
-        name->setMaximumHeight(2 * name->fontMetrics().lineSpacing());
-        layout->addWidget(name, 1);
+        layout->addWidget(new FilePickerFileName(file.name()), 1);
         if (m_options.fileSubtitle) {
             if (const auto subtitle = m_options.fileSubtitle(file)) {
                 layout->addSpacing(8);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,6 +155,41 @@ TEST_F(FilePickerTest, RemovingTheSecondOfThreeReportsTheOthersInOrder)
     QTest::mouseClick(picker->removeButton(1), Qt::LeftButton);
     EXPECT_EQ(reports, QList<QStringList>{(QStringList{QStringLiteral("1.png"), QStringLiteral("3.png")})});
     EXPECT_EQ(picker->removeButton(2), nullptr);
+}
+
+TEST_F(FilePickerTest, ALongFileNameTakesTwoLinesAtMostCutWithAnEllipsis)
+{
+    window.resize(320, 420);
+    build(GlobalFilePickerEnabledMimeTypesENUM::all);
+    struct Case {
+        QString name;
+        bool cut;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("short.png"), false},
+        {QStringLiteral("Service report for the customer's bike with the cracked carbon frame and the new "
+                        "hydraulic brakes fitted in the workshop.pdf"),
+         true},
+        {QString(90, u'x') + QStringLiteral(".jpg"), true},
+    };
+    QStringList paths;
+    for (const Case& c : cases)
+        paths.append(file(c.name));
+    drop(paths);
+    test::pumpEvents(5);
+    const QList<QLabel*> shown = picker->findChildren<QLabel*>(QStringLiteral("globalFilePickerFileName"));
+    ASSERT_EQ(shown.size(), cases.size());
+    for (int i = 0; i < cases.size(); ++i) {
+        const QString text = shown.at(i)->text();
+        EXPECT_LE(text.count(u'\n'), 1) << i;
+        EXPECT_EQ(text.endsWith(QChar(0x2026)), cases.at(i).cut) << text.toStdString();
+        if (!cases.at(i).cut)
+            EXPECT_EQ(text, cases.at(i).name);
+        const QFontMetrics metrics(shown.at(i)->font());
+        for (const QString& line : text.split(u'\n'))
+            EXPECT_LE(metrics.horizontalAdvance(line), shown.at(i)->width()) << line.toStdString();
+    }
+    test::screenshot(&window, QStringLiteral("file_picker_long_names"));
 }
 
 TEST_F(FilePickerTest, TwoQuickActivationsOpenOneDialogWhoseFilesAreNotRead)
