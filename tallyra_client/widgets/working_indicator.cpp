@@ -7,9 +7,27 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "widgets/fitted_text_label.h"
 #include "widgets/loading_overlay.h"
+#include "widgets/text_lines.h"
 
 namespace tallyra {
+
+namespace {
+
+// The message wrapped to the width, at most five lines, the fifth cut with an ellipsis.
+class WorkingMessageLabel final : public FittedTextLabel {
+public:
+    explicit WorkingMessageLabel(QWidget* parent) : FittedTextLabel(parent) { setWordWrap(true); }
+
+protected:
+    QString fitted(const QString& full, int width) const override
+    {
+        return wrappedTextLines(full, font(), width, 5).join(u'\n');
+    }
+};
+
+} // namespace
 
 GlobalWorkingIndicatorWidget::GlobalWorkingIndicatorWidget(int size, std::optional<QColor> color, QWidget* parent)
     : QWidget(parent), m_size(size)
@@ -62,7 +80,7 @@ GlobalWorkingWidget::GlobalWorkingWidget(const QString& message, QWidget* parent
     // Centred between stretches, the message at the whole width: an aligned layout would give it
     // only its size hint, which wraps early.
     column->addStretch(1);
-    m_message = new QLabel(this);
+    m_message = new WorkingMessageLabel(this);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
@@ -77,25 +95,14 @@ GlobalWorkingWidget::GlobalWorkingWidget(const QString& message, QWidget* parent
 
 void GlobalWorkingWidget::setMessage(const QString& message)
 {
-    // At most five lines.
-    QStringList lines = message.split(QLatin1Char('\n'));
-    if (lines.size() > 5) {
-        lines = lines.mid(0, 5);
-        lines.last() += QStringLiteral("…");
-    }
-    m_message->setText(lines.join(QLatin1Char('\n')));
+    static_cast<WorkingMessageLabel*>(m_message)->setFullText(message);
     m_message->setVisible(!message.isEmpty());
     m_gap->changeSize(0, message.isEmpty() ? 0 : 24, QSizePolicy::Minimum, QSizePolicy::Fixed);
     layout()->invalidate();
     update();
 }
 
-QString GlobalWorkingWidget::message() const
-{
-    return m_message->isVisibleTo(const_cast<GlobalWorkingWidget*>(this)) || !m_message->text().isEmpty()
-        ? m_message->text()
-        : QString();
-}
+QString GlobalWorkingWidget::message() const { return static_cast<const WorkingMessageLabel*>(m_message)->fullText(); }
 
 void GlobalWorkingWidget::paintEvent(QPaintEvent*)
 {

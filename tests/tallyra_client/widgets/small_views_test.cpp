@@ -463,6 +463,33 @@ TEST(GlobalWorkingWidget, ItsMessageIsInTheTitleLargeStyleUnderTheAppTheme)
     }
 }
 
+TEST(GlobalWorkingWidget, ALongMessageStopsAtFiveLinesWithAnEllipsis)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const QString longMessage = QStringLiteral(
+        "Sending the receipt to the printer in the back office, then the copy for the customer, then the delivery "
+        "note for the warehouse, then the label for the parcel, then the packing list for the driver, and last the "
+        "gift receipt that the customer asked for at the counter");
+    auto* view = new GlobalWorkingWidget(longMessage);
+    auto window = windowWith(view, 260);
+    auto* message = view->findChild<QLabel*>();
+    ASSERT_TRUE(message);
+    const QStringList lines = message->text().split(u'\n');
+    EXPECT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    const QFontMetrics metrics(message->font());
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), message->contentsRect().width()) << line.toStdString();
+    EXPECT_LE(message->height(), 5 * metrics.lineSpacing() + metrics.height());
+    EXPECT_EQ(view->message(), longMessage) << "the whole message is kept";
+    test::screenshot(window.get(), QStringLiteral("working_view_five_lines"));
+    // Wide enough, the same message is shown whole.
+    window->resize(2400, window->height());
+    tallyra::test::settle();
+    test::settleLayouts();
+    EXPECT_EQ(message->text().remove(u'\n').remove(u' '), QString(longMessage).remove(u' '));
+}
+
 TEST(GlobalWorkingWidget, AnEmptyMessageHasNoFillButKeepsTheSpinner)
 {
     GlobalWorkingWidget empty;
