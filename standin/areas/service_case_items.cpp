@@ -2,6 +2,7 @@
 
 #include "standin/areas/areas.h"
 #include "standin/areas/stock_logs.h"
+#include "standin/areas/service_case_billed_lines.h"
 #include "standin/areas/service_cases.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
@@ -308,6 +309,7 @@ Answer updateServiceOrderItem(Call& call)
 {
     Json& serviceOrder = caseToWrite(call);
     Json& line = caseLine(call, serviceOrder);
+    service_case_figures::refuseBilledCaseLine(call, line);
     const Json& body = call.body;
     const qint64 before = itemNumber(line, "quantity").value_or(0);
     const qint64 quantity = body.contains("quantity") ? itemNumber(body, "quantity").value_or(0) : before;
@@ -352,6 +354,7 @@ Answer deleteServiceOrderItem(Call& call)
 {
     Json& serviceOrder = caseToWrite(call);
     const Json line = caseLine(call, serviceOrder);
+    service_case_figures::refuseBilledCaseLine(call, line);
     Json& items = serviceOrder["items"];
     Json kept = Json::array();
     for (Json& item : items)

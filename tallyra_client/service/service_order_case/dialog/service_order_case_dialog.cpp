@@ -18,6 +18,7 @@
 #include "service/service_order_case/service_order_case_tiles.h"
 #include "service/service_order_case/stores/service_order_case_trips_dialog.h"
 #include "service/service_orders/service_built_in_lists.h"
+#include "service/service_order_case/parts/service_order_case_parts_card.h"
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/hand_out/on_hand_out_service_order.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
@@ -471,6 +472,8 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
                                       return card ? card->state().jobTypes.data.value_or(QList<ServiceJobType>{})
                                                   : QList<ServiceJobType>{};
                                   })));
+
+    serviceOrderCasePlacePartsCard(this, m_cubit, m_checklistCubit, s, pieces);
 
     // The intake answers in the parts column.
     const QList<ServiceOrderFormValue> answers = serviceOrderCaseIntakeAnswers(c);

@@ -223,11 +223,36 @@ QCoro::Task<ServiceOrderPartReplaceOutcome> ServiceOrderCasePartsCubit::onPartRe
     if (state().addWrite.isInProgress())
         co_return ServiceOrderPartReplaceOutcome{};
     auto self = selfPtr(this);
-    publish([](auto& s) { s.addWrite = AsyncState<>::inProgress(); });
     const QString uid = m_keys.keyFor(QString::fromUtf8(draft.signature()));
+    auto replacing = replaceWith(std::move(line), std::move(draft), uid);
+    co_return co_await std::move(replacing);
+}
+
+QCoro::Task<ServiceOrderPartReplaceOutcome>
+ServiceOrderCasePartsCubit::onPartReplacedPriced(ServiceOrderItem line, ServiceOrderPartDraft draft, qint64 price,
+                                                 QString serviceOrderItemUid)
+{
+    if (state().addWrite.isInProgress())
+        co_return ServiceOrderPartReplaceOutcome{};
+    auto self = selfPtr(this);
+    auto replacing = replaceWith(std::move(line), draft.withPrice(price), std::move(serviceOrderItemUid));
+    co_return co_await std::move(replacing);
+}
+
+QCoro::Task<ServiceOrderPartReplaceOutcome>
+ServiceOrderCasePartsCubit::replaceWith(ServiceOrderItem line, ServiceOrderPartDraft draft, QString uid)
+{
+    auto self = selfPtr(this);
+    publish([](auto& s) { s.addWrite = AsyncState<>::inProgress(); });
     const bool namesWarehouse = !draft.warehouseUid.isEmpty();
     auto adding = addPart(draft, uid);
     const ServiceOrderPartAddOutcome outcome = co_await std::move(adding);
+    // Nothing written: the old line stays until the priced line lands under the same uid.
+    if (outcome.kind == ServiceOrderPartAddENUM::priceRequired) {
+        publish([](auto& s) { s.addWrite = AsyncState<>::idle(); });
+        co_return ServiceOrderPartReplaceOutcome{ServiceOrderPartReplaceENUM::priceRequired, outcome.serviceOrderItemUid,
+                                                 outcome.message};
+    }
     if (outcome.kind != ServiceOrderPartAddENUM::added) {
         const QString text = failureText(outcome.message);
         if (namesWarehouse) {

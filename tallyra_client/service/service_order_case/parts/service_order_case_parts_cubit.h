@@ -54,11 +54,12 @@ struct ServiceOrderCasePartsState {
     bool operator==(const ServiceOrderCasePartsState&) const = default;
 };
 
-enum class ServiceOrderPartReplaceENUM { replaced, oldLineKept, notAdded };
+// priceRequired: the new line needs a price; nothing was written and the old line stays.
+enum class ServiceOrderPartReplaceENUM { replaced, oldLineKept, notAdded, priceRequired };
 
 struct ServiceOrderPartReplaceOutcome {
     ServiceOrderPartReplaceENUM kind = ServiceOrderPartReplaceENUM::notAdded;
-    // "" when nothing was added.
+    // "" when nothing was added; for priceRequired the uid to send the priced line under.
     QString serviceOrderItemUid{};
     std::optional<QString> message{};
 
@@ -82,6 +83,9 @@ public:
     QCoro::Task<AsyncState<>> onPartDeleted(ServiceOrderItem line);
     // The new line first, then the old one goes.
     QCoro::Task<ServiceOrderPartReplaceOutcome> onPartReplaced(ServiceOrderItem line, ServiceOrderPartDraft draft);
+    // The replacement again with the price asked for, under the uid the question was asked for.
+    QCoro::Task<ServiceOrderPartReplaceOutcome> onPartReplacedPriced(ServiceOrderItem line, ServiceOrderPartDraft draft,
+                                                                     qint64 price, QString serviceOrderItemUid);
     QCoro::Task<AsyncData<StoreProduct>> onPartProductRead(ServiceOrderItem line);
     // The store's default parts warehouse: a uid, "" when not set, none while its settings are
     // unknown. Never fails: a failure is a choice that carries its text.
@@ -102,6 +106,8 @@ private:
     QCoro::Task<ServiceOrderPartAddOutcome> partSent(ServiceOrderPartDraft draft, QString serviceOrderItemUid);
     QCoro::Task<ServiceOrderPartAddOutcome> addPart(ServiceOrderPartDraft draft, QString serviceOrderItemUid);
     QCoro::Task<bool> isPartOnCase(QString serviceOrderItemUid);
+    QCoro::Task<ServiceOrderPartReplaceOutcome> replaceWith(ServiceOrderItem line, ServiceOrderPartDraft draft,
+                                                            QString serviceOrderItemUid);
     QCoro::Task<void> readWarehouseLists();
     QCoro::Task<void> caseWritten();
     void publish(std::function<void(ServiceOrderCasePartsState&)> change);
