@@ -15,6 +15,7 @@
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
+#include "service/service_order_case/sales/service_order_case_sale_link_actions.h"
 #include "service/service_order_case/service_order_case_tiles.h"
 #include "service/service_order_case/stores/service_order_case_trips_dialog.h"
 #include "service/service_orders/service_built_in_lists.h"
@@ -296,6 +297,10 @@ ServiceOrderCaseTileActions ServiceOrderCaseDialog::tileActions()
     a.changeProduct = run(
         [](ServiceOrderCaseDialog* d) { return onChangeServiceOrderCaseProduct(d, d->m_cubit, d->m_unitActions); },
         "service order product change");
+    a.findSale = run([](ServiceOrderCaseDialog* d) { return onFindServiceOrderCaseSale(d, d->m_cubit); },
+                     "service order find sale");
+    a.removeSale = run([](ServiceOrderCaseDialog* d) { return onRemoveServiceOrderCaseSale(d, d->m_cubit); },
+                       "service order remove sale");
     a.useSaleCustomer = run(
         [](ServiceOrderCaseDialog* d) { return onUseServiceOrderCaseSaleCustomer(d, d->m_cubit, d->m_unitActions); },
         "service order sale customer");

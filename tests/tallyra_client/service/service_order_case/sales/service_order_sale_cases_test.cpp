@@ -127,6 +127,25 @@ TEST_F(ServiceOrderSaleCasesTest, AFailedRereadKeepsTheCasesUntilAGoodOne)
     EXPECT_EQ(cubit->state().knownCases(), cubit->state().cases.data);
 }
 
+// An older reread that answers after a newer one started is dropped; the newer one stands.
+TEST_F(ServiceOrderSaleCasesTest, AStaleRereadIsDropped)
+{
+    client->script("GET", kLinks, 200, linksBody("links"));
+    auto cubit = made();
+    test::runTask(cubit->onInit());
+    client->holdNext("GET", kLinks);
+    client->script("GET", kLinks, 200, linksBody("oneBilled"));
+    client->script("GET", kLinks, 200, linksBody("secondBilledOnly"));
+    auto older = cubit->onReread();
+    test::runTask(cubit->onReread());
+    EXPECT_EQ(uidsOf(*cubit->state().cases.data), QStringList{"so-8103"});
+    client->releaseOldest("GET", kLinks);
+    test::runTask(std::move(older));
+    EXPECT_EQ(uidsOf(*cubit->state().cases.data), QStringList{"so-8103"}) << "the older answer is dropped";
+    EXPECT_TRUE(cubit->state().reread.isComplete());
+    EXPECT_EQ(cubit->state().knownCases(), cubit->state().cases.data);
+}
+
 // heldOrReadCases answers the held cases without a call, or reads without changing the state.
 TEST_F(ServiceOrderSaleCasesTest, HeldOrReadCasesReadsOnlyWhatIsNotHeld)
 {
