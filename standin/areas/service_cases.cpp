@@ -464,8 +464,8 @@ Answer createSalesOrderForServiceOrder(Call& call)
     Json& serviceOrder = caseToWrite(call);
     const std::optional<Json> order = service_case_figures::caseBillUnbilled(call, serviceOrder);
     if (!order)
-        throw Refusal::conflict(QStringLiteral("ErrNothingToInvoice"),
-                                QStringLiteral("The service order has no priced lines without a sales order"));
+        throw Refusal(400, QStringLiteral("ErrNothingToInvoice"),
+                      QStringLiteral("The service order has no priced lines without a sales order"));
     touchCase(call, serviceOrder);
     return jsonAnswer(Json{{"salesOrder", *order}});
 }

@@ -166,8 +166,11 @@ TEST_F(StandinServiceCases, ASalesOrderTakesThePricedLinesOnNoOrderOnce)
     EXPECT_EQ(c.value("paymentState").toString(), "UNPAID");
     EXPECT_EQ(caseObject(get(kCaseOne + "/orders")).value("items").toArray().size(), 1);
 
+    for (const QJsonValue item : order.value("items").toArray())
+        EXPECT_EQ(item.toObject().value("reservationType").toString(), "PAYMENT_ONLY");
+
     const auto none = post(kCaseOne + "/orders", {});
-    EXPECT_EQ(none.status, 409);
+    EXPECT_EQ(none.status, 400);
     EXPECT_EQ(caseObject(get(kCaseOne + "/orders")).value("items").toArray().size(), 1);
 
     // A line already on an order of the search, and a free one: nothing to bill.
@@ -176,7 +179,7 @@ TEST_F(StandinServiceCases, ASalesOrderTakesThePricedLinesOnNoOrderOnce)
     ASSERT_EQ(orders.size(), 1);
     EXPECT_EQ(orders[0].toObject().value("orderNumber").toString(), "70001");
     EXPECT_EQ(caseObject(get(billed)).value("paymentState").toString(), "UNPAID");
-    EXPECT_EQ(post(billed + "/orders", {}).status, 409);
+    EXPECT_EQ(post(billed + "/orders", {}).status, 400);
 }
 
 TEST_F(StandinServiceCases, AChecklistSubmissionIsLoggedAndItsResultsBecomeAnswers)
