@@ -403,6 +403,20 @@ void GlobalTextFieldWidget::onEdited()
 void GlobalTextFieldWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // A compact frame around the field (an ancestor with the property "tallyraCompactFieldHeight")
+    // makes a one-line box that high, 8 of padding at the sides; asked once, at the first show.
+    if (m_line && !m_options.collapsed && !m_options.contentPadding && !property("tallyraCompactAsked").toBool()) {
+        setProperty("tallyraCompactAsked", true);
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+            const int height = up->property("tallyraCompactFieldHeight").toInt();
+            if (height <= 0)
+                continue;
+            m_boxRow->setContentsMargins(8, 0, 8, 0);
+            m_line->setMinimumHeight(0);
+            m_box->setFixedHeight(height);
+            break;
+        }
+    }
     // A scope around the field may hide its resting border; it is known once the field is placed.
     restyleBox();
     if (m_options.autofocus && !m_autofocusDone) {

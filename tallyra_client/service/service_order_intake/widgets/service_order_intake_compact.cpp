@@ -93,6 +93,17 @@ double ServiceOrderIntakeCompact::labelWidthIn(double extraWidth, double cell)
     return cell - extraWidth - 24 - (kTickBoxPadded + intakeCompactTheme().densityHorizontal * 4);
 }
 
+ServiceOrderIntakeCompactFieldsWidget::ServiceOrderIntakeCompactFieldsWidget(QWidget* child, bool forPickers,
+                                                                           QWidget* parent)
+    : QWidget(parent), m_child(child), m_forPickers(forPickers)
+{
+    // The kit's text field reads this when it is first shown.
+    setProperty("tallyraCompactFieldHeight", ServiceOrderIntakeCompact::controlHeight());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(child);
+}
+
 ServiceOrderIntakeQuestionLabelWidget::ServiceOrderIntakeQuestionLabelWidget(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {

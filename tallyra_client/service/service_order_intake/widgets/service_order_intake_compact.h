@@ -60,6 +60,21 @@ struct ServiceOrderIntakeCompact {
     static double labelWidthIn(double extraWidth, double cell);
 };
 
+// Gives the one-line text fields below it the compact control height (40, or 44 in touch mode)
+// with 8 of padding at the sides; their labels stay their own. Pickers keep their own height.
+class ServiceOrderIntakeCompactFieldsWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit ServiceOrderIntakeCompactFieldsWidget(QWidget* child, bool forPickers = false, QWidget* parent = nullptr);
+
+    bool isForPickers() const { return m_forPickers; }
+    QWidget* child() const { return m_child; }
+
+private:
+    QWidget* m_child;
+    bool m_forPickers;
+};
+
 // A question's label: body-medium in the theme's secondary text colour, plain text.
 class ServiceOrderIntakeQuestionLabelWidget : public QLabel {
     Q_OBJECT

@@ -609,20 +609,21 @@ ServiceOrderIntakeFixedFieldsWidget::ServiceOrderIntakeFixedFieldsWidget(std::sh
     m_customer = new ServiceOrderIntakeCustomerFieldWidget(m_cubit, std::move(openers));
     if (m_nodes.customer)
         m_nodes.customer->attach(m_customer->focusTarget());
-    column->addWidget(m_customer);
+    column->addWidget(new ServiceOrderIntakeCompactFieldsWidget(m_customer));
+    // The title, the description, the ready date and the coverage in the compact width.
     auto* titleBox = new QWidget;
     m_titleSlot = new QVBoxLayout(titleBox);
     m_titleSlot->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(titleBox);
+    column->addWidget(new ServiceOrderIntakeCompactFieldsWidget(titleBox));
     auto* descriptionBox = new QWidget;
     m_descriptionSlot = new QVBoxLayout(descriptionBox);
     m_descriptionSlot->setContentsMargins(0, 0, 0, 0);
     m_descriptionSlot->setSpacing(4);
-    column->addWidget(descriptionBox);
+    column->addWidget(new ServiceOrderIntakeCompactFieldsWidget(descriptionBox));
     m_readyDate = new ServiceOrderIntakeReadyDateFieldWidget(m_cubit, m_nodes.readyDay, m_nodes.readyTime);
-    column->addWidget(m_readyDate);
+    column->addWidget(new ServiceOrderIntakeCompactFieldsWidget(m_readyDate));
     m_coverage = new ServiceOrderIntakeCoverageFieldsWidget(m_cubit, m_nodes.coverage, std::move(currencyCode));
-    column->addWidget(m_coverage);
+    column->addWidget(new ServiceOrderIntakeCompactFieldsWidget(m_coverage));
     m_jobTypes = new ServiceOrderIntakeJobTypesWidget(m_cubit);
     column->addWidget(m_jobTypes);
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderIntakeFixedFieldsWidget::render);

@@ -519,7 +519,7 @@ ServiceOrderIntakePlacementProductFieldWidget::ServiceOrderIntakePlacementProduc
     row->addLayout(buttonSlot);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_frame = new ServiceOrderIntakeBorderLabelWidget(label, 0, line, [self, buttonSlot](const QString& shown) {
+    m_frame = new ServiceOrderIntakeBorderLabelWidget(label, 0, new ServiceOrderIntakeCompactFieldsWidget(line), [self, buttonSlot](const QString& shown) {
         if (!self || !self->m_field)
             return;
         self->m_field->setLabel(shown);

@@ -424,6 +424,10 @@ void ServiceOrderIntakePlacementWidget::build()
                 date->setLabel(inBorder);
         });
     }
+    // Every control but product in the compact frame; dropdown-like ones with the picker setting.
+    if (m_control != ServiceIntakeControlENUM::product)
+        shown = new ServiceOrderIntakeCompactFieldsWidget(shown, m_control == ServiceIntakeControlENUM::select
+                                                                     || m_control == ServiceIntakeControlENUM::priority);
     QWidget* oldShown = m_shownWidget ? m_shownWidget.data() : old;
     m_shownWidget = shown;
     if (oldShown) {
@@ -458,7 +462,8 @@ std::optional<double> ServiceOrderIntakePlacementWidget::labelReserve() const
 
 ServiceOrderIntakeBorderLabelWidget* ServiceOrderIntakePlacementWidget::labelFrame() const
 {
-    return qobject_cast<ServiceOrderIntakeBorderLabelWidget*>(m_shownWidget.data());
+    auto* compact = qobject_cast<ServiceOrderIntakeCompactFieldsWidget*>(m_shownWidget.data());
+    return qobject_cast<ServiceOrderIntakeBorderLabelWidget*>(compact ? compact->child() : m_shownWidget.data());
 }
 
 void ServiceOrderIntakePlacementWidget::setAnswerStart(std::optional<int> answerStart)
@@ -683,7 +688,7 @@ void ServiceOrderIntakePlacementsWidget::render()
             auto* column = placementsColumnOf(container);
             if (entry.asUnits) {
                 entry.units = new ServiceOrderIntakeUnitsWidget(m_cubit, p, uid == firstPerUnit);
-                column->addWidget(entry.units);
+                column->addWidget(new ServiceOrderIntakeCompactFieldsWidget(entry.units));
             } else {
                 entry.question = new ServiceOrderIntakePlacementWidget(m_cubit, p, std::nullopt);
                 entry.lock = new ServiceOrderIntakeLockedWidget(entry.question, locked);

@@ -15,6 +15,7 @@
 #include "service/service_order_intake/service_order_intake_form_view.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_compact.h"
+#include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
 #include "service/service_order_intake/widgets/service_order_intake_placement_fields.h"
 #include "service/service_order_intake/widgets/service_order_intake_placements.h"
 #include "support/keys.h"
@@ -224,6 +225,54 @@ TEST_F(ServiceIntakeFieldLabels, AQuestionsLabelLeavesTheBorderByItsControlsRese
         }
         delete question;
     }
+}
+
+TEST_F(ServiceIntakeFieldLabels, OneLineFieldsInTheCompactFrameAreAsHighAsACompactControl)
+{
+    const auto boxOf = [](QWidget* field) { return field->findChild<QWidget*>(QStringLiteral("tallyraFieldBox")); };
+    ServiceFormPlacement p;
+    p.serviceFormFieldUid = QStringLiteral("q-frame");
+    p.fieldType = ServiceFormFieldTypeENUM::text;
+    p.label = QStringLiteral("Frame number");
+    auto* question = new ServiceOrderIntakePlacementWidget(cubit, p, std::nullopt);
+    auto* fixed = new ServiceOrderIntakeFixedFieldsWidget(cubit, {}, {}, QStringLiteral("NOK"));
+    auto* plain = new GlobalTextFieldWidget({.label = "Outside the frame"});
+    column->addWidget(plain);
+    column->addWidget(question);
+    column->addWidget(fixed);
+    column->addStretch();
+    window.resize(560, 900);
+    test::showActive(&window);
+    test::settleLayouts();
+    const int compact = ServiceOrderIntakeCompact::controlHeight();
+    EXPECT_EQ(compact, 40);
+    auto* text = qobject_cast<ServiceOrderIntakePlacementTextFieldWidget*>(question->controlWidget());
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(fixed->titleField(), nullptr);
+    struct Case {
+        const char* name;
+        QWidget* field;
+        bool compact;
+    };
+    for (const Case& c : QList<Case>{{"a text question", text->field(), true},
+                                      {"the title", fixed->titleField(), true},
+                                      {"a field outside the frame", plain, false}}) {
+        QWidget* box = boxOf(c.field);
+        ASSERT_NE(box, nullptr) << c.name;
+        EXPECT_EQ(box->height() == compact, c.compact) << c.name << " " << box->height();
+        if (c.compact) {
+            EXPECT_EQ(box->layout()->contentsMargins().left(), 8) << c.name;
+            // The typed text still fits the box.
+            EXPECT_GE(c.field->findChild<QLineEdit*>()->height(), c.field->fontMetrics().height()) << c.name;
+        }
+    }
+    EXPECT_GT(boxOf(plain)->height(), compact);
+    // Typing in the compact title still writes it.
+    fixed->titleField()->editor()->setFocus();
+    test::typeText(QStringLiteral("Loose chain"));
+    test::settle();
+    EXPECT_EQ(cubit->state().title, "Loose chain");
+    test::screenshot(&window, QStringLiteral("service_intake_compact_fields"));
 }
 
 TEST_F(ServiceIntakeFieldLabels, TheHeadersTypeNameWrapsItsFiguresAwayThenEndsWithAnEllipsis)
