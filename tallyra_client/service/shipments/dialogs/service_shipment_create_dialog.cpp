@@ -1,6 +1,7 @@
 #include "service/shipments/dialogs/service_shipment_create_dialog.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -80,30 +81,31 @@ ServiceShipmentCreateDialog::ServiceShipmentCreateDialog(std::shared_ptr<Service
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 8, 0, 0);
     buttons->setSpacing(16);
-    ButtonOptions wide;
-    wide.expandWidth = true;
+    // Not stretched: the label sits beside its hint in the middle of the button (a stretched
+    // text-only button draws its label centred over its whole width, under its hint).
+    ButtonOptions beside;
     m_cancel = GlobalButtonSecondary::closeOrDismiss(
         l.cancel(),
         [self] {
             if (self && self->onCancel)
                 self->onCancel();
         },
-        wide);
+        beside);
     m_cancel->setObjectName(QStringLiteral("ServiceShipmentCreateCancel"));
     m_submit = GlobalButtonPrimary::submit(
         [self] {
             if (self)
                 self->submit();
         },
-        wide, l.serviceShipmentsCreateSubmit());
+        beside, l.serviceShipmentsCreateSubmit());
     m_submit->setObjectName(QStringLiteral("ServiceShipmentCreateSubmit"));
-    // Equally wide, whatever their labels need.
     for (GlobalButton* button : {m_cancel, m_submit}) {
-        QSizePolicy even = button->sizePolicy();
-        even.setHorizontalPolicy(QSizePolicy::Ignored);
-        button->setSizePolicy(even);
+        QSizePolicy policy = button->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        button->setSizePolicy(policy);
         buttons->addWidget(button, 1);
     }
+    evenButtons();
     column->addLayout(buttons);
 
     GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
@@ -116,6 +118,35 @@ ServiceShipmentCreateDialog::ServiceShipmentCreateDialog(std::shared_ptr<Service
 }
 
 ServiceShipmentCreateDialog::~ServiceShipmentCreateDialog() = default;
+
+void ServiceShipmentCreateDialog::showEvent(QShowEvent* event)
+{
+    // Polished now: the fonts of labels and hints are the ones drawn.
+    evenButtons();
+    QWidget::showEvent(event);
+}
+
+namespace {
+
+// What a button needs for its label beside its hint: 16 at either end, 10 between them.
+int serviceShipmentCreateButtonNeeds(const GlobalButton* button)
+{
+    int hint = 0;
+    for (const QLabel* shown : button->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (!button->shortcutHint().isEmpty() && shown->text() == button->shortcutHint())
+            hint = shown->sizeHint().width() + 10;
+    return QFontMetrics(button->font()).horizontalAdvance(button->text()) + hint + 2 * 16;
+}
+
+} // namespace
+
+void ServiceShipmentCreateDialog::evenButtons()
+{
+    // Equally wide, and never narrower than the wider label beside its hint needs.
+    const int even = std::max(serviceShipmentCreateButtonNeeds(m_cancel), serviceShipmentCreateButtonNeeds(m_submit));
+    for (GlobalButton* button : {m_cancel, m_submit})
+        button->setMinimumWidth(even);
+}
 
 ServiceShipmentCreateDialog::Lists ServiceShipmentCreateDialog::lists() const
 {

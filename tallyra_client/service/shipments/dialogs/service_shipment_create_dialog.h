@@ -65,8 +65,13 @@ public:
     // Asked by the frame and the Cancel button.
     std::function<void()> onCancel;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct Lists;
+    // Both buttons as wide as the wider label with its hint needs.
+    void evenButtons();
     Lists lists() const;
     std::optional<QString> chosenUid(const Lists& lists) const;
     void render();

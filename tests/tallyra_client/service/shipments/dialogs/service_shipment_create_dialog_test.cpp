@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "features/exclude_focus/exclude_focus.h"
+#include "l10n/localization_scope.h"
 #include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
 #include "service/shipments/cubit/service_shipments_cubit.h"
 #include "service/shipments/cubit/service_shipments_options_cubit.h"
@@ -330,6 +332,67 @@ TEST_F(ServiceShipmentCreateDialogTest, ALostAnswerKeepsItsUidAndItsDoubtAndTheN
     EXPECT_EQ(creates().at(3).value("note"), "Skjort");
     EXPECT_TRUE(again.shipment.has_value());
     EXPECT_EQ(listReads(), 1);
+}
+
+// Where a button draws its own label: a stretched one centred over its whole width, another
+// beside its hint, 10 before it, or centred when that is further left.
+struct DrawnLabel {
+    int left = 0;
+    int right = 0;
+};
+
+DrawnLabel drawnLabelOf(const GlobalButton* button, const QLabel* hint)
+{
+    const int w = QFontMetrics(button->font()).horizontalAdvance(button->text());
+    int centre = button->width() / 2;
+    if (!button->buttonOptions().expandWidth && hint)
+        centre = std::min(centre, hint->x() - 10 - w / 2);
+    return {centre - w / 2, centre + w / 2};
+}
+
+const QLabel* hintOf(const GlobalButton* button)
+{
+    for (const QLabel* label : button->findChildren<QLabel*>())
+        if (label->text() == button->shortcutHint() && label->isVisible())
+            return label;
+    return nullptr;
+}
+
+
+// In every language both buttons are equally wide and each label stays clear of its hint.
+TEST_F(ServiceShipmentCreateDialogTest, BothButtonsAreEquallyWideAndNoLabelRunsIntoItsHint)
+{
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    for (const char* language : {"nb", "nn", "da", "sv", "fi", "de", "en"}) {
+        SCOPED_TRACE(language);
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(language));
+        scriptOptions(200, "storesOneOther", "workshopsNone");
+        Outcome shown;
+        auto* view = open(shown);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return view->picker() != nullptr; }));
+        pumpEvents(50);
+        const GlobalButton* cancel = view->cancelButton();
+        const GlobalButton* submit = view->submitButton();
+        EXPECT_EQ(cancel->width(), submit->width());
+        for (const GlobalButton* button : {cancel, submit}) {
+            SCOPED_TRACE(button->text().toStdString());
+            const QLabel* hint = hintOf(button);
+            ASSERT_NE(hint, nullptr) << "both buttons show their shortcut";
+            const DrawnLabel label = drawnLabelOf(button, hint);
+            EXPECT_GE(label.left, 8) << "the label starts inside the button";
+            EXPECT_LE(label.right + 6, hint->x()) << "the label ends clear of the hint";
+            EXPECT_LE(hint->geometry().right(), button->width());
+            const QRect inView(button->mapTo(view, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(view->rect().contains(inView)) << "the button is not cut by the dialog";
+        }
+        if (QLatin1String(language) == QLatin1String("nb"))
+            screenshot(&window, "service_shipment_create_buttons_nb");
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return shown.done; }));
+        pumpEvents(20);
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 } // namespace service_shipment_create_dialog_tests
