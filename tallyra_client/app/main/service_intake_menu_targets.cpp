@@ -10,6 +10,7 @@
 #include "features/customers/customer_feature_context.h"
 #include "features/navigation/app_menu_items.h"
 #include "service/service_order_intake/rules/service_intake_print.h"
+#include "service/service_order_intake/service_intake_for_sale_openers_registration.h"
 #include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_overview/service_overview_page.h"
 #include "service/service_orders/service_built_in_lists.h"
@@ -52,6 +53,8 @@ void registerServiceIntakeMenuTargets(AppMenuTargets&, TallyraSalesApp& root)
     };
     // The overview's "New case" reads its counts again after an intake that came to something.
     ServiceOverviewOpeners::instance().openIntake = [](QWidget* context) { return serviceIntakeFromOverview(context); };
+    // The order details' "New service order".
+    registerServiceIntakeForSaleOpeners();
 }
 
 } // namespace tallyra

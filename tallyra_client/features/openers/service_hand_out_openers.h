@@ -21,6 +21,10 @@ struct ServiceHandOutBlockHooks {
     std::function<void()> onActionStarted{};
     // A case was handed out and the view is still shown.
     std::function<void()> onHandedOut{};
+    // An intake for the sale ended with no single case to open, and the view is still shown.
+    std::function<void()> onIntakeEnded{};
+    // Ends the payment, as its primary button does.
+    std::function<void()> onExit{};
 };
 
 struct ServiceHandOutBlock {

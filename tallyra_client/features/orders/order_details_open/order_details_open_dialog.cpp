@@ -35,6 +35,7 @@
 #include "features/notifications/sms/create_sms_notification_dialog.h"
 #include "features/orders/order_deliver/order_deliver_dialog.h"
 #include "features/orders/order_details_open/order_details_open_cubit.h"
+#include "features/orders/order_details_open/order_details_new_service_order.h"
 #include "features/orders/order_history/order_history_dialog.h"
 #include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/order_open_already_open/order_open_already_open_dialog.h"
@@ -451,6 +452,9 @@ OrderDetailsActionsColumnWidget::OrderDetailsActionsColumnWidget(const Order& or
     if (showReturn)
         makeButton(QStringLiteral("returnOrExchange"), l.returnOrExchange(), callbacks.onReturnOrExchange,
                    facts.viewMode);
+    if (facts.offersNewServiceOrder)
+        makeButton(QStringLiteral("newServiceOrder"), l.serviceIntakeTitle(), callbacks.onNewServiceOrder,
+                   facts.viewMode);
     makeButton(QStringLiteral("printOrDownload"), l.printOrDownload(), callbacks.onPrintOrDownload, false);
 
     heading(l.sendAndHistory(), QStringLiteral("orderDetailsSendAndHistory"));
@@ -750,12 +754,15 @@ private:
             facts.isOpenInSale = m_context.isOrderOpenInSale && m_context.isOrderOpenInSale(shownOrder.orderUid);
             facts.showGiftcard = s.showGiftcardButton();
             facts.hasSmsExtension = device.tenantHasSMSExtension();
+            facts.offersNewServiceOrder = orderDetailsOffersNewServiceOrder(shownOrder, m_knownServiceCaseCount);
             facts.printers = m_context.printers;
             OrderDetailsActionsColumnWidget::Callbacks actions;
             actions.onOpen = run(&OrderDetailsDialogController::openInSale, "OrderDetailsOpenDialog.open");
             actions.onDeliver = run(&OrderDetailsDialogController::deliver, "OrderDetailsOpenDialog.deliver");
             actions.onReturnOrExchange =
                 run(&OrderDetailsDialogController::returnOrExchange, "OrderDetailsOpenDialog.return");
+            actions.onNewServiceOrder =
+                run(&OrderDetailsDialogController::newServiceOrder, "OrderDetailsOpenDialog.newServiceOrder");
             actions.onPrintOrDownload = [self] {
                 if (self)
                     spawn(self->openCopy(ReceiptCopyEmailKind::receipt), QStringLiteral("OrderDetailsOpenDialog.copy"));
@@ -872,6 +879,14 @@ private:
         // return dialog is let through by the gate without being asked again.
         auto opening = openers.openOrder(self->at(), *credit, true);
         co_await std::move(opening);
+    }
+
+    QCoro::Task<void> newServiceOrder()
+    {
+        QPointer<OrderDetailsDialogController> self(this);
+        auto registering = onOrderDetailsNewServiceOrder(
+            at(), order(), [self] { return self && self->isShown(); }, m_params.options.onServiceOrderChanged);
+        co_await std::move(registering);
     }
 
     QCoro::Task<void> openCopy(ReceiptCopyEmailKind kind)
@@ -1054,6 +1069,8 @@ private:
     OrderDetailsOpenState m_last;
     QPointer<OrderDetailsLeftColumnWidget> m_left;
     QPointer<OrderDetailsActionsColumnWidget> m_actions;
+    // The service cases linked to the order, none until they are read.
+    std::optional<qsizetype> m_knownServiceCaseCount;
     std::unique_ptr<LoadingOverlayHold> m_noteHold;
     std::unique_ptr<LoadingOverlayHold> m_itemNoteHold;
     std::unique_ptr<LoadingOverlayHold> m_dateHold;

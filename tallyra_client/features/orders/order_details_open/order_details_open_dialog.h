@@ -140,6 +140,7 @@ public:
         std::function<void()> onOpen;
         std::function<void()> onDeliver;
         std::function<void()> onReturnOrExchange;
+        std::function<void()> onNewServiceOrder;
         std::function<void()> onPrintOrDownload;
         std::function<void()> onSendSms;
         std::function<void()> onGiftcard;
@@ -153,12 +154,14 @@ public:
         bool isOpenInSale = false;
         bool showGiftcard = false;
         bool hasSmsExtension = false;
+        // The workshop offers a new service order for the order (its linked cases known, none).
+        bool offersNewServiceOrder = false;
         PrinterRepository printers{nullptr};
     };
     OrderDetailsActionsColumnWidget(const Order& order, Facts facts, Callbacks callbacks, QWidget* parent = nullptr);
 
-    // The button of a label key ("open", "delivery", "returnOrExchange", "printOrDownload",
-    // "sendSms", "giftcard", "messageHistory", "history", "pickupLabel", "exchangeNote"); null when
+    // The button of a label key ("open", "delivery", "returnOrExchange", "newServiceOrder",
+    // "printOrDownload", "sendSms", "giftcard", "messageHistory", "history", "pickupLabel", "exchangeNote"); null when
     // not shown.
     QWidget* button(const QString& key) const;
     QStringList shownKeys() const { return m_order; }

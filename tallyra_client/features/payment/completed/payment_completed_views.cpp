@@ -168,6 +168,11 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
                 if (self)
                     completedFocusLater(self->m_done);
             };
+            hooks.onIntakeEnded = hooks.onHandedOut;
+            hooks.onExit = [self] {
+                if (self)
+                    self->exit();
+            };
             m_handOut = ServiceHandOutOpeners::instance().makeSettlementBlock(this, order, std::move(hooks));
             if (m_handOut.view)
                 rows->addWidget(m_handOut.view);

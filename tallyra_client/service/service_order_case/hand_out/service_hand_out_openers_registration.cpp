@@ -1,14 +1,22 @@
 #include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
 
 #include <QPointer>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/state/spawn.h"
+#include "data/models/tenant_user.h"
 #include "features/openers/service_hand_out_openers.h"
+#include "service/service_order_intake/rules/service_intake_start.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_order_case/hand_out/on_hand_out_service_order.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
 #include "service/service_order_case/rules/service_order_hand_out.h"
+#include "widgets/dialog_host.h"
 
 namespace tallyra {
 
@@ -23,12 +31,66 @@ QCoro::Task<void> settlementHandOut(QPointer<QWidget> view, std::shared_ptr<Serv
         onHandedOut();
 }
 
+// Ends the payment, then opens the case on the window once the payment's dialog has closed.
+QCoro::Task<void> settlementExitThenOpen(QPointer<QWidget> view, std::function<void()> onExit, QString caseUid)
+{
+    if (!view || !onExit)
+        co_return;
+    QPointer<QWidget> root = view->window();
+    QPointer<DialogLayer> layer;
+    for (QWidget* w = view; w && !layer; w = w->parentWidget())
+        layer = qobject_cast<DialogLayer*>(w);
+    onExit();
+    if (layer && !layer->isFinished()) {
+        auto closing = qCoro(layer.data(), &DialogLayer::finished);
+        co_await std::move(closing);
+    }
+    // The frame after the dialog went.
+    QTimer frame;
+    frame.setSingleShot(true);
+    frame.start(0);
+    auto framed = qCoro(&frame, &QTimer::timeout);
+    co_await std::move(framed);
+    if (!root)
+        co_return;
+    auto opening = onOpenServiceOrder(root, std::move(caseUid));
+    co_await std::move(opening);
+}
+
+// The intake for the paid sale; a single case made ends the payment and opens, anything
+// registered takes the offer away.
+QCoro::Task<void> settlementNewServiceOrder(QPointer<ServiceOrderHandOutOffersWidget> view, Order order,
+                                            std::shared_ptr<bool> created, ServiceHandOutBlockHooks hooks)
+{
+    if (hooks.onActionStarted)
+        hooks.onActionStarted();
+    auto opening = onOpenServiceOrderIntakeForSale(view, std::move(order), true);
+    const std::optional<ServiceOrderIntakeDialogResult> result = co_await std::move(opening);
+    if (!view)
+        co_return;
+    if (result && result->registered) {
+        *created = true;
+        view->refresh();
+    }
+    if (result && result->serviceOrder) {
+        auto leaving = settlementExitThenOpen(QPointer<QWidget>(view.data()), hooks.onExit, result->serviceOrder->serviceOrderUid);
+        co_await std::move(leaving);
+    } else if (hooks.onIntakeEnded) {
+        hooks.onIntakeEnded();
+    }
+}
+
 ServiceHandOutBlock settlementBlock(QWidget* parent, const Order& order, ServiceHandOutBlockHooks hooks,
                                     ServiceRepository repository)
 {
     const TallyraUser user = UserManager::instance().user();
-    if (!serviceOrderSaleOffersHandOut(order, user.storeUid,
-                                       DeviceManager::instance().deviceInfo().tenantHasServiceExtension()))
+    const DeviceInfo& device = DeviceManager::instance().deviceInfo();
+    const bool hasService = device.tenantHasServiceExtension();
+    const bool offersHandOut = serviceOrderSaleOffersHandOut(order, user.storeUid, hasService);
+    const DeviceStoreScope scope{device.storeUid(), device.storeInfo.organizationUid};
+    const bool mayOfferServiceOrder = serviceFinishedSaleMayOfferServiceOrder(
+        order, true, user.hasPermission(PermissionCode::serviceOrder, scope), hasService);
+    if (!offersHandOut && !mayOfferServiceOrder)
         return {};
     auto cubit = std::make_shared<ServiceOrderHandOutCubit>(order.orderUid, std::move(repository), user);
     auto viewBox = std::make_shared<QPointer<QWidget>>();
@@ -40,9 +102,25 @@ ServiceHandOutBlock settlementBlock(QWidget* parent, const Order& order, Service
     };
     ServiceOrderHandOutOffersInputs inputs;
     inputs.onHandOut = handOut;
-    inputs.showsBilledCases = true;
+    inputs.showsBilledCases = offersHandOut;
+    auto offersBox = std::make_shared<QPointer<ServiceOrderHandOutOffersWidget>>();
+    if (mayOfferServiceOrder) {
+        // Offered once the sale's linked cases are read and there are none, until one is made here.
+        auto created = std::make_shared<bool>(false);
+        inputs.onNewServiceOrder = [offersBox, order, created, hooks] {
+            spawn(settlementNewServiceOrder(*offersBox, order, created, hooks),
+                  QStringLiteral("service intake after sale"));
+        };
+        inputs.offersNewServiceOrder = [order, created](const ServiceOrderHandOutState& s) {
+            std::optional<qsizetype> linked;
+            if (s.links.isComplete() && s.links.data)
+                linked = s.links.data->size();
+            return serviceFinishedSaleOffersServiceOrder(order, *created, true, true, linked, true);
+        };
+    }
     auto* view = new ServiceOrderHandOutOffersWidget(cubit, std::move(inputs), parent);
     *viewBox = view;
+    *offersBox = view;
     // The payment cannot be left while a hand-out runs.
     auto running = std::make_shared<bool>(false);
     QObject::connect(cubit.get(), &CubitBase::changed, view, [cubit, running, hooks] {

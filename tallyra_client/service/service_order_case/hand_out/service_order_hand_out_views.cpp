@@ -84,6 +84,12 @@ GlobalButton* ServiceOrderHandOutOffersWidget::handOutButton(const QString& case
     return findChild<GlobalButton*>(QStringLiteral("handOut") + caseUid);
 }
 
+void ServiceOrderHandOutOffersWidget::refresh()
+{
+    m_rendered = false;
+    render();
+}
+
 void ServiceOrderHandOutOffersWidget::render()
 {
     const ServiceOrderHandOutState& s = m_cubit->state();
@@ -101,7 +107,7 @@ void ServiceOrderHandOutOffersWidget::render()
     layout()->addWidget(m_body);
     const AppLocalizations& l = AppLocalizations::current();
     QPointer<ServiceOrderHandOutOffersWidget> self(this);
-    if (m_inputs.onNewServiceOrder) {
+    if (m_inputs.onNewServiceOrder && (!m_inputs.offersNewServiceOrder || m_inputs.offersNewServiceOrder(s))) {
         auto onNew = m_inputs.onNewServiceOrder;
         column->addWidget(handOutActionButton(l.serviceIntakeTitle(), QString(), false, onNew,
                                               QStringLiteral("newServiceOrder")));

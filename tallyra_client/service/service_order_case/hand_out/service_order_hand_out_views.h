@@ -30,6 +30,8 @@ struct ServiceOrderHandOutOffersInputs {
     std::function<void(ServiceOrderLink)> onBackToCase{};
     std::optional<ShortcutConfig> backToCaseShortcut{};
     std::function<void()> onNewServiceOrder{};
+    // When given, the new-service-order action shows only while it holds for the state.
+    std::function<bool(const ServiceOrderHandOutState&)> offersNewServiceOrder{};
 };
 
 class ServiceOrderHandOutOffersWidget : public QWidget {
@@ -41,6 +43,8 @@ public:
 
     // The hand-out button of the case, null when none shows.
     GlobalButton* handOutButton(const QString& caseUid) const;
+    // Builds the view again (what its inputs answer changed).
+    void refresh();
 
 private:
     void render();
