@@ -25,6 +25,7 @@
 #include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
 #include "service/service_order_intake/widgets/service_order_intake_placements.h"
 #include "service/service_orders/service_orders_options_cubit.h"
+#include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/recording_client.h"
@@ -451,6 +452,7 @@ TEST_F(ServiceIntakeDialogViews, ChangingTheTypeAsksOnlyAfterAnEntryAndNeverWhil
     test::showActive(&window);
     test::settle();
     EXPECT_EQ(header->nameLabel()->text(), "Repair kind 1");
+    test::screenshot(header, QStringLiteral("service_intake_header"));
 
     // A registration running: nothing at all.
     change([](ServiceOrderIntakeState& s) { s.registration = AsyncState<ServiceOrder>::inProgress(); });
@@ -573,6 +575,39 @@ TEST_F(ServiceIntakeDialogViews, TheBandAndTheColumnsFollowTheWidth)
     test::screenshot(&window, QStringLiteral("service_intake_form_1180"));
     // The lookup's first field has the focus after the first frame.
     EXPECT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "scanBox"; }));
+}
+
+TEST_F(ServiceIntakeDialogViews, InTouchModeTwoColumnsNeed960AndTheLargeFormTakesClicksAndKeys)
+{
+    // A registered device in touch mode.
+    test::TestDeviceContext device;
+    test::runTask(device.device().createOnboardingData(device.device().currentOnboardingData()));
+    test::runTask(device.device().toggleTouchMode());
+    ASSERT_TRUE(device.device().isTouchMode());
+    formWith({dialogViewsQuestion("note", ServiceFormFieldTypeENUM::text)});
+    change([](ServiceOrderIntakeState& s) { s.title.clear(); });
+    auto* view = new ServiceOrderIntakeFormView(cubit, options, {}, QStringLiteral("NOK"));
+    column->addWidget(view);
+    window.resize(960, 760);
+    test::showActive(&window);
+    test::settle();
+    EXPECT_TRUE(view->hasTwoColumns()) << "twice the touch column of 480";
+    window.resize(959, 760);
+    test::settle();
+    EXPECT_FALSE(view->hasTwoColumns());
+    window.resize(960, 760);
+    test::settle();
+    ASSERT_TRUE(view->hasTwoColumns());
+    EXPECT_TRUE(view->footer()->registerButton()->buttonOptions().large);
+
+    // A click in the title and typed keys reach the holder.
+    QWidget* title = view->fixedFields()->titleField()->editor();
+    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(20, title->height() / 2));
+    ASSERT_TRUE(test::pumpUntil([&] { return title->hasFocus(); }));
+    test::typeText(QStringLiteral("Cracked screen"));
+    EXPECT_EQ(cubit->state().title, "Cracked screen");
+    test::settle();
+    test::screenshot(&window, QStringLiteral("service_intake_form_touch_960"));
 }
 
 TEST_F(ServiceIntakeDialogViews, TheFooterShowsTheFrozenHintOrTheUnknownNoticeAndFinishOnlyWhileFrozen)
