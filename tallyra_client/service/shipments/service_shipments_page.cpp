@@ -1,5 +1,6 @@
 #include "service/shipments/service_shipments_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
