@@ -37,6 +37,7 @@
 #include "app/main/service_intake_menu_targets.h"
 #include "app/main/service_menu_targets.h"
 #include "app/main/service_intake_sale_lookup_openers.h"
+#include "app/main/service_sale_cases_openers.h"
 #include "app/main/shipment_act_openers.h"
 #include "app/main/service_shipments_menu_targets.h"
 #include "app/onboarding/onboarding_cubit.h"
@@ -416,6 +417,7 @@ void registerRootObjects(TallyraSalesApp& root)
     registerKeyboardSaleOpeners(root);
     // ----
     registerServiceIntakeSaleLookupOpeners(root);
+    registerServiceSaleCasesOpeners(root);
 }
 
 } // namespace tallyra

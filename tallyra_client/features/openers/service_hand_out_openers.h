@@ -25,6 +25,10 @@ struct ServiceHandOutBlockHooks {
     std::function<void()> onIntakeEnded{};
     // Ends the payment, as its primary button does.
     std::function<void()> onExit{};
+    // The payment was of the whole order, so the way back to the case the sale came from is offered.
+    bool offersBackToCase = false;
+    // Leaves the payment, then runs the action with the main window once the dialog has closed.
+    std::function<void(std::function<void(QWidget* root)> action)> exitThen{};
 };
 
 struct ServiceHandOutBlock {
@@ -32,6 +36,8 @@ struct ServiceHandOutBlock {
     QWidget* view = nullptr;
     // Hands out the first case not handed out yet (Ctrl+U); nothing while there is none.
     std::function<void()> handOutShortcut{};
+    // Goes back to the case the sale came from (Ctrl+J); nothing until that case is known.
+    std::function<void()> backToCaseShortcut{};
 };
 
 struct ServiceHandOutOpeners {

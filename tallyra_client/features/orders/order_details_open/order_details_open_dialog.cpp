@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "features/openers/service_sale_cases_openers.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/shortcuts.h"
@@ -563,6 +564,13 @@ public:
           m_context(std::move(context)), m_result(std::move(result)), m_last(m_cubit->state())
     {
         connect(m_cubit.get(), &CubitBase::changed, this, [this] { onChanged(); });
+        const ServiceSaleCasesOpeners& cases = ServiceSaleCasesOpeners::instance();
+        if (cases && DeviceManager::instance().deviceInfo().tenantHasServiceExtension()) {
+            m_saleCases = cases.makeHolder(m_params.order.orderUid, m_params.options.opensServiceOrdersReadOnly,
+                                           m_params.options.onServiceOrderChanged);
+            if (m_saleCases)
+                connect(m_saleCases.get(), &CubitBase::changed, this, [this] { onSaleCasesChanged(); });
+        }
         m_layer->setBarrierHandler([this] {
             if (auto* dialog = qobject_cast<GlobalDialog*>(m_layer->dialog()))
                 dialog->requestClose();
@@ -570,6 +578,12 @@ public:
                 m_layer->finish();
         });
         showFrame();
+    }
+
+    ~OrderDetailsDialogController() override
+    {
+        if (m_saleCases)
+            m_saleCases->close();
     }
 
     void releaseHolds()
@@ -638,6 +652,31 @@ private:
             detailsDialogErrorBanner(s.orderReceipts.error);
     }
 
+    std::optional<QStringList> knownCaseUids() const
+    {
+        if (!m_saleCases)
+            return std::nullopt;
+        return ServiceSaleCasesOpeners::instance().knownCaseUids(m_saleCases);
+    }
+
+    // The actions column follows the known linked cases.
+    void onSaleCasesChanged()
+    {
+        const std::optional<QStringList> known = knownCaseUids();
+        if (known == m_knownCases)
+            return;
+        m_knownCases = known;
+        if (!m_actionsBox || !m_actions || !m_cubit->state().orderData.data)
+            return;
+        const bool hadFocus = m_actions->isAncestorOf(QApplication::focusWidget());
+        delete m_actions.data();
+        m_actions = makeActions(m_cubit->state().orderData.data->order);
+        m_actionsBox->layout()->addWidget(m_actions);
+        if (hadFocus)
+            if (auto* first = m_actions->button(m_actions->firstFocusKey()); first && first->isEnabled())
+                first->setFocus(Qt::OtherFocusReason);
+    }
+
     void setFrame(QWidget* frame, QWidget* focus)
     {
         m_layer->setDialog(frame);
@@ -657,6 +696,7 @@ private:
         const OrderDetailsOpenState& s = m_cubit->state();
         m_left = nullptr;
         m_actions = nullptr;
+        m_actionsBox = nullptr;
         if (s.orderData.isError()) {
             const AppLocalizations& l = AppLocalizations::current();
             std::weak_ptr<OrderDetailsOpenCubit> weak = m_cubit;
@@ -693,11 +733,74 @@ private:
         showDetails();
     }
 
+    OrderDetailsActionsColumnWidget* makeActions(const Order& shownOrder)
+    {
+        const OrderDetailsOpenState& s = m_cubit->state();
+        const DeviceInfo& device = DeviceManager::instance().deviceInfo();
+        const OrderDetailsDialogOptions& options = m_params.options;
+        QPointer<OrderDetailsDialogController> self(this);
+        auto run = [self](auto method, const char* where) {
+            return [self, method, where] {
+                if (self)
+                    spawn((self->*method)(), QString::fromLatin1(where));
+            };
+        };
+        OrderDetailsActionsColumnWidget::Facts facts;
+        facts.viewMode = options.viewMode;
+        facts.isOpenInSale = m_context.isOrderOpenInSale && m_context.isOrderOpenInSale(shownOrder.orderUid);
+        facts.showGiftcard = s.showGiftcardButton();
+        facts.hasSmsExtension = device.tenantHasSMSExtension();
+        facts.offersNewServiceOrder = orderDetailsOffersNewServiceOrder(
+            shownOrder, m_knownCases ? std::optional<qsizetype>(m_knownCases->size()) : std::nullopt);
+        facts.printers = m_context.printers;
+        OrderDetailsActionsColumnWidget::Callbacks actions;
+        actions.onOpen = run(&OrderDetailsDialogController::openInSale, "OrderDetailsOpenDialog.open");
+        actions.onDeliver = run(&OrderDetailsDialogController::deliver, "OrderDetailsOpenDialog.deliver");
+        actions.onReturnOrExchange =
+            run(&OrderDetailsDialogController::returnOrExchange, "OrderDetailsOpenDialog.return");
+        actions.onNewServiceOrder =
+            run(&OrderDetailsDialogController::newServiceOrder, "OrderDetailsOpenDialog.newServiceOrder");
+        actions.onPrintOrDownload = [self] {
+            if (self)
+                spawn(self->openCopy(ReceiptCopyEmailKind::receipt), QStringLiteral("OrderDetailsOpenDialog.copy"));
+        };
+        actions.onGiftcard = [self] {
+            if (self)
+                spawn(self->openCopy(ReceiptCopyEmailKind::giftcard),
+                      QStringLiteral("OrderDetailsOpenDialog.giftcard"));
+        };
+        actions.onSendSms = run(&OrderDetailsDialogController::sendSms, "OrderDetailsOpenDialog.sms");
+        actions.onMessageHistory =
+            run(&OrderDetailsDialogController::messageHistory, "OrderDetailsOpenDialog.messages");
+        actions.onHistory = run(&OrderDetailsDialogController::history, "OrderDetailsOpenDialog.history");
+        actions.onPickupLabel = [self](QString printerUid) -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            auto opening =
+                OrderPickupLabelDialog::open(self->at(), self->order(), printerUid, self->m_context.deliver.orders);
+            co_await std::move(opening);
+        };
+        actions.onExchangeNote = [self](QString printerUid) -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            const DeviceInfo& info = DeviceManager::instance().deviceInfo();
+            ExchangeNotePrintDialogArgs args;
+            args.order = self->order();
+            args.printerUid = printerUid;
+            args.backend = self->m_context.exchangeNotes;
+            args.tenantUid = info.tenantInfo.tenantUid;
+            args.validDays = info.storeInfo.exchangenoteValidDays;
+            auto opening = ExchangeNotePrintDialog::open(self->at(), std::move(args));
+            co_await std::move(opening);
+        };
+        facts.knownCaseUids = m_knownCases;
+        return new OrderDetailsActionsColumnWidget(shownOrder, facts, std::move(actions));
+    }
+
     void showDetails()
     {
         const OrderDetailsOpenState& s = m_cubit->state();
         const Order& shownOrder = s.orderData.data->order;
-        const DeviceInfo& device = DeviceManager::instance().deviceInfo();
         const OrderDetailsDialogOptions& options = m_params.options;
         QPointer<OrderDetailsDialogController> self(this);
         auto run = [self](auto method, const char* where) {
@@ -749,55 +852,13 @@ private:
             auto* divider = new QFrame;
             divider->setFrameShape(QFrame::VLine);
             row->addWidget(divider);
-            OrderDetailsActionsColumnWidget::Facts facts;
-            facts.viewMode = options.viewMode;
-            facts.isOpenInSale = m_context.isOrderOpenInSale && m_context.isOrderOpenInSale(shownOrder.orderUid);
-            facts.showGiftcard = s.showGiftcardButton();
-            facts.hasSmsExtension = device.tenantHasSMSExtension();
-            facts.offersNewServiceOrder = orderDetailsOffersNewServiceOrder(shownOrder, m_knownServiceCaseCount);
-            facts.printers = m_context.printers;
-            OrderDetailsActionsColumnWidget::Callbacks actions;
-            actions.onOpen = run(&OrderDetailsDialogController::openInSale, "OrderDetailsOpenDialog.open");
-            actions.onDeliver = run(&OrderDetailsDialogController::deliver, "OrderDetailsOpenDialog.deliver");
-            actions.onReturnOrExchange =
-                run(&OrderDetailsDialogController::returnOrExchange, "OrderDetailsOpenDialog.return");
-            actions.onNewServiceOrder =
-                run(&OrderDetailsDialogController::newServiceOrder, "OrderDetailsOpenDialog.newServiceOrder");
-            actions.onPrintOrDownload = [self] {
-                if (self)
-                    spawn(self->openCopy(ReceiptCopyEmailKind::receipt), QStringLiteral("OrderDetailsOpenDialog.copy"));
-            };
-            actions.onGiftcard = [self] {
-                if (self)
-                    spawn(self->openCopy(ReceiptCopyEmailKind::giftcard),
-                          QStringLiteral("OrderDetailsOpenDialog.giftcard"));
-            };
-            actions.onSendSms = run(&OrderDetailsDialogController::sendSms, "OrderDetailsOpenDialog.sms");
-            actions.onMessageHistory =
-                run(&OrderDetailsDialogController::messageHistory, "OrderDetailsOpenDialog.messages");
-            actions.onHistory = run(&OrderDetailsDialogController::history, "OrderDetailsOpenDialog.history");
-            actions.onPickupLabel = [self](QString printerUid) -> QCoro::Task<void> {
-                if (!self)
-                    co_return;
-                auto opening =
-                    OrderPickupLabelDialog::open(self->at(), self->order(), printerUid, self->m_context.deliver.orders);
-                co_await std::move(opening);
-            };
-            actions.onExchangeNote = [self](QString printerUid) -> QCoro::Task<void> {
-                if (!self)
-                    co_return;
-                const DeviceInfo& info = DeviceManager::instance().deviceInfo();
-                ExchangeNotePrintDialogArgs args;
-                args.order = self->order();
-                args.printerUid = printerUid;
-                args.backend = self->m_context.exchangeNotes;
-                args.tenantUid = info.tenantInfo.tenantUid;
-                args.validDays = info.storeInfo.exchangenoteValidDays;
-                auto opening = ExchangeNotePrintDialog::open(self->at(), std::move(args));
-                co_await std::move(opening);
-            };
-            m_actions = new OrderDetailsActionsColumnWidget(shownOrder, facts, std::move(actions));
-            row->addWidget(new GlobalSingleChildScrollViewWidget(m_actions, Qt::Vertical, true), 1);
+            m_actions = makeActions(shownOrder);
+            m_actionsBox = new QWidget;
+            m_actionsBox->setObjectName(QStringLiteral("orderDetailsActionsBox"));
+            auto* box = new QVBoxLayout(m_actionsBox);
+            box->setContentsMargins(0, 0, 0, 0);
+            box->addWidget(m_actions);
+            row->addWidget(new GlobalSingleChildScrollViewWidget(m_actionsBox, Qt::Vertical, true), 1);
         }
 
         std::weak_ptr<OrderDetailsOpenCubit> weak = m_cubit;
@@ -810,7 +871,8 @@ private:
             body);
 
         GlobalDialogOptions frame;
-        frame.header = new OrderDialogHeaderWidget(shownOrder);
+        QWidget* cases = m_saleCases ? ServiceSaleCasesOpeners::instance().makeList(m_saleCases) : nullptr;
+        frame.header = new OrderDialogHeaderWidget(shownOrder, cases);
         frame.fullWidth = true;
         frame.fullHeight = true;
         frame.onClose = [self] {
@@ -1069,8 +1131,9 @@ private:
     OrderDetailsOpenState m_last;
     QPointer<OrderDetailsLeftColumnWidget> m_left;
     QPointer<OrderDetailsActionsColumnWidget> m_actions;
-    // The service cases linked to the order, none until they are read.
-    std::optional<qsizetype> m_knownServiceCaseCount;
+    QPointer<QWidget> m_actionsBox;
+    std::shared_ptr<CubitBase> m_saleCases;
+    std::optional<QStringList> m_knownCases;
     std::unique_ptr<LoadingOverlayHold> m_noteHold;
     std::unique_ptr<LoadingOverlayHold> m_itemNoteHold;
     std::unique_ptr<LoadingOverlayHold> m_dateHold;

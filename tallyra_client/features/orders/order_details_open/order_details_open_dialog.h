@@ -157,6 +157,8 @@ public:
         // The workshop offers a new service order for the order (its linked cases known, none).
         bool offersNewServiceOrder = false;
         PrinterRepository printers{nullptr};
+        // The uids of the service cases linked to the order once they can be trusted; none before.
+        std::optional<QStringList> knownCaseUids{};
     };
     OrderDetailsActionsColumnWidget(const Order& order, Facts facts, Callbacks callbacks, QWidget* parent = nullptr);
 

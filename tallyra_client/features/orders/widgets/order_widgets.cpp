@@ -39,7 +39,8 @@ QString orderWidgetLocal(const api::DateTime& t, const char* pattern)
 
 } // namespace
 
-OrderDialogHeaderWidget::OrderDialogHeaderWidget(const Order& order, QWidget* parent) : QWidget(parent)
+OrderDialogHeaderWidget::OrderDialogHeaderWidget(const Order& order, QWidget* serviceCases, QWidget* parent)
+    : QWidget(parent), m_serviceCases(serviceCases)
 {
     const AppLocalizations& l = AppLocalizations::current();
     setObjectName(QStringLiteral("orderDialogHeader"));
@@ -70,6 +71,11 @@ OrderDialogHeaderWidget::OrderDialogHeaderWidget(const Order& order, QWidget* pa
         store->setObjectName(QStringLiteral("orderDialogHeaderStore"));
         m_storeChip = store;
         row->addWidget(store);
+    }
+    if (serviceCases) {
+        row->addSpacing(16);
+        row->addWidget(serviceCases, 1);
+        return;
     }
     row->addStretch(1);
 }

@@ -24,11 +24,15 @@ struct Settlement;
 class OrderDialogHeaderWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit OrderDialogHeaderWidget(const Order& order, QWidget* parent = nullptr);
+    // serviceCases: the list of the service cases linked to the sale, shown after the chips (taken
+    // over); null shows none.
+    explicit OrderDialogHeaderWidget(const Order& order, QWidget* serviceCases = nullptr, QWidget* parent = nullptr);
     QWidget* storeChip() const { return m_storeChip; }
+    QWidget* serviceCases() const { return m_serviceCases; }
 
 private:
     QWidget* m_storeChip = nullptr;
+    QWidget* m_serviceCases = nullptr;
 };
 
 // "Guest customer" on its orange chip.

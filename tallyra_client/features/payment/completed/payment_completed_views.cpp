@@ -173,6 +173,11 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
                 if (self)
                     self->exit();
             };
+            hooks.offersBackToCase = !m_isInvoicePayment && !data.isOrderItemsPayment();
+            hooks.exitThen = [self](std::function<void(QWidget*)> action) {
+                if (self)
+                    self->exitThen(std::move(action));
+            };
             m_handOut = ServiceHandOutOpeners::instance().makeSettlementBlock(this, order, std::move(hooks));
             if (m_handOut.view)
                 rows->addWidget(m_handOut.view);
@@ -340,6 +345,8 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
                 [this] { runPrintAction(AvailablePrintActionENUM::giftcardBarcode, m_printGiftcards); });
         if (m_handOut.handOutShortcut)
             keys << ShortcutConfig(Qt::Key_U, true).bind(m_handOut.handOutShortcut);
+        if (m_handOut.backToCaseShortcut)
+            keys << ShortcutConfig(Qt::Key_J, true).bind(m_handOut.backToCaseShortcut);
         if (m_printExchangeNote)
             keys << ShortcutConfig(Qt::Key_B, true).bind(
                 [this] { runPrintAction(AvailablePrintActionENUM::exchangenote, m_printExchangeNote); });
@@ -488,6 +495,21 @@ void PaymentFlowSettlementCompletedView::exit()
     if (m_isInvoicePayment)
         args.isInvoicePaymentSettlementComplete = m_fullySettled;
     spawn(f->onResetOrExitPaymentFlow(args), QStringLiteral("PaymentCompletedExit"));
+}
+
+void PaymentFlowSettlementCompletedView::exitThen(std::function<void(QWidget*)> action)
+{
+    // The payment dialog takes this view with it; the action runs on the next frame after that.
+    QPointer<QWidget> root = window();
+    if (!root || !action)
+        return;
+    connect(this, &QObject::destroyed, root, [root, action] {
+        QTimer::singleShot(0, root, [root, action] {
+            if (root)
+                action(root);
+        });
+    });
+    exit();
 }
 
 PaymentFlowPrePaymentSettlementCompletedView::PaymentFlowPrePaymentSettlementCompletedView(

@@ -50,6 +50,7 @@ private:
     void cancelCountdown();
     void updateDoneLabel();
     void exit();
+    void exitThen(std::function<void(QWidget*)> action);
     void sendReceipt();
     QWidget* printActionButton(AvailablePrintActionENUM action, const QString& label, const QString& hint,
                                std::function<void(QString)> onPrinter, const QString& name);

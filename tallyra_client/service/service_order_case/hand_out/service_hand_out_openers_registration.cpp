@@ -17,6 +17,8 @@
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
 #include "service/service_order_case/rules/service_order_hand_out.h"
 #include "widgets/dialog_host.h"
+#include "service/service_order_case/sales/service_order_case_sales_orders.h"
+#include "service/service_orders/ui_functions/on_open_service_orders_page.h"
 
 namespace tallyra {
 
@@ -80,6 +82,31 @@ QCoro::Task<void> settlementNewServiceOrder(QPointer<ServiceOrderHandOutOffersWi
     }
 }
 
+// The way back to the case the sale was opened from, when the payment offers it: the back button's
+// action (also set on the inputs), none when there is no such case. The sale's origin is forgotten
+// with the view.
+std::function<void(ServiceOrderLink)> settlementBackToCase(const Order& order,
+                                                           const std::shared_ptr<ServiceOrderHandOutCubit>& cubit,
+                                                           ServiceOrderHandOutOffersInputs& inputs,
+                                                           const ServiceHandOutBlockHooks& hooks)
+{
+    const std::optional<QString> caseUid =
+        hooks.offersBackToCase ? ServiceOrderSaleOrigin::serviceOrderUidFor(order.orderUid) : std::nullopt;
+    if (!caseUid || !hooks.exitThen)
+        return {};
+    auto leaving = std::make_shared<bool>(false);
+    std::function<void(ServiceOrderLink)> back = [cubit, leaving, exitThen = hooks.exitThen](ServiceOrderLink link) {
+        if (*leaving || cubit->state().hasHandOutInProgress())
+            return;
+        *leaving = true;
+        exitThen([uid = link.serviceOrderUid](QWidget* root) { onReturnToServiceOrder(root, uid); });
+    };
+    inputs.backToCaseUid = caseUid;
+    inputs.onBackToCase = back;
+    inputs.backToCaseShortcut = ShortcutConfig(Qt::Key_J, true);
+    return back;
+}
+
 ServiceHandOutBlock settlementBlock(QWidget* parent, const Order& order, ServiceHandOutBlockHooks hooks,
                                     ServiceRepository repository)
 {
@@ -118,6 +145,8 @@ ServiceHandOutBlock settlementBlock(QWidget* parent, const Order& order, Service
             return serviceFinishedSaleOffersServiceOrder(order, *created, true, true, linked, true);
         };
     }
+    const std::function<void(ServiceOrderLink)> backToCase = settlementBackToCase(order, cubit, inputs, hooks);
+    const std::optional<QString> backToCaseUid = inputs.backToCaseUid;
     auto* view = new ServiceOrderHandOutOffersWidget(cubit, std::move(inputs), parent);
     *viewBox = view;
     *offersBox = view;
@@ -132,12 +161,21 @@ ServiceHandOutBlock settlementBlock(QWidget* parent, const Order& order, Service
             hooks.onRunningChanged(now);
     });
     QObject::connect(view, &QObject::destroyed, [cubit] { cubit->close(); });
+    if (backToCaseUid)
+        QObject::connect(view, &QObject::destroyed, [orderUid = order.orderUid] {
+            ServiceOrderSaleOrigin::onSaleLeft(orderUid);
+        });
     ServiceHandOutBlock block;
     block.view = view;
     block.handOutShortcut = [cubit, handOut] {
         if (const std::optional<ServiceOrderHandOutOffer> offer = cubit->state().shortcutOffer())
             handOut(*offer);
     };
+    if (backToCase)
+        block.backToCaseShortcut = [cubit, backToCase, uid = *backToCaseUid] {
+            if (const std::optional<ServiceOrderLink> link = cubit->state().billedCase(uid))
+                backToCase(*link);
+        };
     return block;
 }
 

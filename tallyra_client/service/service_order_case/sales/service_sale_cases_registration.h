@@ -1,0 +1,12 @@
+#pragma once
+
+// Gives the order screens below the workshop the service cases linked to an order.
+
+#include "service/service_orders/service_order_open.h"
+
+namespace tallyra {
+
+// The repositories outlive every holder and list the openers make.
+void registerServiceSaleCasesOpeners(ServiceOrderCaseRepositories repositories);
+
+} // namespace tallyra
