@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
@@ -15,6 +17,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/ui/single_child.h"
 #include "widgets/symbol_icon_view.h"
+#include "widgets/tween.h"
 
 namespace tallyra {
 
@@ -22,6 +25,7 @@ namespace {
 
 constexpr char32_t kCopiedGlyph = 0xE5CA;
 constexpr int kCopyIconSize = 20;
+constexpr int kCopyIconScaleMs = 250;
 
 // Takes every pointer event over the hidden child.
 class PointerShield : public QWidget {
@@ -187,6 +191,20 @@ void GlobalAnimatedCopyIconButton::setCopied(bool copied)
     m_copied = copied;
     const auto& c = ThemeManager::instance().palette();
     setButtonGlyph(this, copied ? kCopiedGlyph : ViewGlyph::contentCopy, kCopyIconSize);
+    // Each new icon grows in over 250 ms; the first one is shown at once. The button keeps its size.
+    auto* scale = findChild<ClockTween*>(QStringLiteral("copyIconScale"), Qt::FindDirectChildrenOnly);
+    if (!scale) {
+        scale = new ClockTween(kCopyIconScaleMs, QEasingCurve::Linear, 1, this);
+        scale->setObjectName(QStringLiteral("copyIconScale"));
+        connect(scale, &ClockTween::valueChanged, this, [this](double value) {
+            const int size = std::max(1, int(std::lround(kCopyIconSize * value)));
+            setButtonGlyph(this, m_copied ? kCopiedGlyph : ViewGlyph::contentCopy, size);
+            setIconSize(QSize(kCopyIconSize, kCopyIconSize));
+        });
+    } else {
+        scale->jumpTo(0);
+        scale->animateTo(1);
+    }
     QPalette p = palette();
     p.setColor(QPalette::ButtonText, copied ? c.success : c.textMedium);
     setPalette(p);

@@ -130,6 +130,16 @@ QImage drawnOverNothing(QWidget* widget)
     return image;
 }
 
+// How many pixels of an image are drawn at all.
+int inkOf(const QImage& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    return ink;
+}
+
 } // namespace
 
 // Under the app's style sheet the icon is the symbols font's content-copy glyph, and its check mark
@@ -152,11 +162,21 @@ TEST(GlobalAnimatedCopyIconButton, DrawsTheCopyAndCheckGlyphsOfTheSymbolsFont)
     const QImage copyGlyph = shape(glyph(ViewGlyph::contentCopy, Qt::black));
     EXPECT_GE(copy.width(), 20);
     EXPECT_TRUE(shape(drawnOverNothing(&copy)) == copyGlyph);
+    const QSize resting = copy.size();
     copy.click();
-    EXPECT_TRUE(drawnOverNothing(&copy) == glyph(0xE5CA, ThemeManager::instance().palette().success))
-        << "the check mark";
-    vc->advance(1000);
+    const QImage fullCheck = glyph(0xE5CA, ThemeManager::instance().palette().success);
+    // The check mark grows in over 250 ms, the button keeping its size.
+    vc->advance(125);
+    EXPECT_FALSE(drawnOverNothing(&copy) == fullCheck) << "half way it is still growing";
+    EXPECT_LT(inkOf(drawnOverNothing(&copy)), inkOf(fullCheck));
+    EXPECT_GT(inkOf(drawnOverNothing(&copy)), 0);
+    EXPECT_EQ(copy.size(), resting);
+    vc->advance(125);
+    EXPECT_TRUE(drawnOverNothing(&copy) == fullCheck) << "the check mark";
+    vc->advance(750);
+    vc->advance(250);
     EXPECT_TRUE(shape(drawnOverNothing(&copy)) == copyGlyph);
+    EXPECT_EQ(copy.size(), resting);
 }
 
 TEST(GlobalShortcutHintTextWidget, PrintsTheKeyAfterTheDescription)
