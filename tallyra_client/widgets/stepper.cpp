@@ -1,6 +1,7 @@
 #include "widgets/stepper.h"
 
 #include <QPainter>
+#include <optional>
 
 #include "core/theme/app_theme.h"
 
@@ -11,6 +12,7 @@ namespace {
 constexpr double kRadius = 30;
 constexpr double kLine = 220;
 constexpr double kLineWidth = 4;
+constexpr int kIconSize = 26;
 
 const TextTheme& stepperText() { return ThemeManager::instance().theme().textTheme; }
 
@@ -129,11 +131,13 @@ void GlobalStepperWidget::paintEvent(QPaintEvent*)
         }
         }
         p.drawEllipse(circle.adjusted(1, 1, -1, -1));
-        QFont iconFont = labelFont;
-        iconFont.setPixelSize(26);
-        p.setFont(iconFont);
-        p.setPen(iconColor);
-        p.drawText(circle, Qt::AlignCenter, step.icon);
+        // The symbols font, not the label font: that has no glyph for the symbol's code point.
+        if (const std::optional<QFont> iconFont = step.icon.codePoint ? symbolIconFont(kIconSize, step.icon.rounded)
+                                                                      : std::nullopt) {
+            p.setFont(*iconFont);
+            p.setPen(iconColor);
+            p.drawText(circle, Qt::AlignCenter, QString::fromUcs4(&step.icon.codePoint, 1));
+        }
         const bool active = state == StepState::active;
         p.setFont(active ? activeLabelFont : labelFont);
         p.setPen(active ? c.primary : c.textHigh);

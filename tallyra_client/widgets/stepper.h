@@ -4,11 +4,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/theme/symbol_icon.h"
+
 namespace tallyra {
 
 struct GlobalStepperStepItem {
-    // The glyph in the step's circle.
-    QString icon;
+    // The symbol in the step's circle, drawn in the symbols icon font.
+    SymbolIcon icon;
     // The text under the step.
     QString label;
     // The text under the line that follows the step; shown for the active step only.

@@ -3,12 +3,14 @@
 #include <QAbstractItemModel>
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "palette_screens.h"
 #include "support/focus_widgets.h"
@@ -169,10 +171,10 @@ TEST_F(CalendarTest, PagingStopsAtTheFirstAndLastMonth)
 TEST(StepperTest, StepsBeforeTheActiveOneAreFinishedAndOnlyItsLineTextShows)
 {
     const GlobalStepperWidget stepper(2,
-                                      {{QStringLiteral("✎"), QStringLiteral("Draft"), QStringLiteral("created")},
-                                       {QStringLiteral("✉"), QStringLiteral("Sent"), QStringLiteral("sent")},
-                                       {QStringLiteral("⇄"), QStringLiteral("Shipped"), QStringLiteral("on the way")},
-                                       {QStringLiteral("✓"), QStringLiteral("Received"), QString()}});
+                                      {{{ViewGlyph::edit}, QStringLiteral("Draft"), QStringLiteral("created")},
+                                       {{ViewGlyph::sms}, QStringLiteral("Sent"), QStringLiteral("sent")},
+                                       {{ViewGlyph::swapHorizontal}, QStringLiteral("Shipped"), QStringLiteral("on the way")},
+                                       {{ViewGlyph::check}, QStringLiteral("Received"), QString()}});
     using S = GlobalStepperWidget::StepState;
     const S expected[] = {S::finished, S::finished, S::active, S::upcoming};
     for (int i = 0; i < 4; ++i) {
@@ -180,10 +182,51 @@ TEST(StepperTest, StepsBeforeTheActiveOneAreFinishedAndOnlyItsLineTextShows)
         EXPECT_EQ(stepper.isLineTextShown(i), i == 2) << i;
     }
     const GlobalStepperWidget none(-1,
-                                   {{QStringLiteral("✎"), QStringLiteral("Draft"), QString()},
-                                    {QStringLiteral("✓"), QStringLiteral("Done"), QString()}});
+                                   {{{ViewGlyph::edit}, QStringLiteral("Draft"), QString()},
+                                    {{ViewGlyph::check}, QStringLiteral("Done"), QString()}});
     EXPECT_EQ(none.stateOf(0), S::upcoming) << "-1: nothing reached";
     EXPECT_EQ(none.stateOf(1), S::upcoming);
+}
+
+TEST(StepperTest, AStepsCircleHoldsItsSymbolFromTheSymbolsFont)
+{
+    const std::optional<QFont> font = symbolIconFont(26);
+    ASSERT_TRUE(font) << "the symbols font comes with the build";
+    const ColorTheme& c = ThemeManager::instance().palette();
+    for (const char32_t glyph : {ViewGlyph::check, ViewGlyph::swapHorizontal, ViewGlyph::print}) {
+        SCOPED_TRACE(int(glyph));
+        // One active step at its natural size: the circle is 60 across, the symbol in primary on the surface.
+        GlobalStepperWidget stepper(0, {{{glyph}, QStringLiteral("Step"), QString()}});
+        stepper.resize(stepper.sizeHint());
+        const QImage drawn = stepper.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(60, 60, QImage::Format_RGB32);
+        expected.fill(c.surface);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setFont(*font);
+            p.setPen(c.primary);
+            p.drawText(QRectF(0, 0, 60, 60), Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+        }
+        // Inside the outline: the same pixels, and the symbol leaves real ink.
+        int ink = 0;
+        int differing = 0;
+        for (int y = 8; y < 52; ++y)
+            for (int x = 8; x < 52; ++x) {
+                if ((x - 30) * (x - 30) + (y - 30) * (y - 30) > 22 * 22)
+                    continue;
+                const QColor want = expected.pixelColor(x, y);
+                const QColor got = drawn.pixelColor(x, y);
+                if (want != c.surface)
+                    ++ink;
+                if (std::abs(want.red() - got.red()) + std::abs(want.green() - got.green())
+                        + std::abs(want.blue() - got.blue()) > 60)
+                    ++differing;
+            }
+        EXPECT_GT(ink, 40);
+        EXPECT_LT(differing, ink / 10) << ink << " pixels of ink";
+    }
 }
 
 TEST(StepperTest, AFinishedStepsIconReadsOnItsFillInEveryTheme)
@@ -218,10 +261,10 @@ TEST_F(CalendarTest, Screenshots)
         auto* column = new QVBoxLayout(&stepperPage);
         column->addWidget(
             new GlobalStepperWidget(2,
-                                    {{QStringLiteral("✎"), QStringLiteral("Draft"), QStringLiteral("created")},
-                                     {QStringLiteral("✉"), QStringLiteral("Sent"), QStringLiteral("sent")},
-                                     {QStringLiteral("⇄"), QStringLiteral("Shipped"), QStringLiteral("on the way")},
-                                     {QStringLiteral("✓"), QStringLiteral("Received"), QString()}}));
+                                    {{{ViewGlyph::edit}, QStringLiteral("Draft"), QStringLiteral("created")},
+                                     {{ViewGlyph::sms}, QStringLiteral("Sent"), QStringLiteral("sent")},
+                                     {{ViewGlyph::swapHorizontal}, QStringLiteral("Shipped"), QStringLiteral("on the way")},
+                                     {{ViewGlyph::check}, QStringLiteral("Received"), QString()}}));
         column->addStretch();
         test::showActive(&stepperPage);
         test::screenshot(&stepperPage, QStringLiteral("stepper_") + theme);

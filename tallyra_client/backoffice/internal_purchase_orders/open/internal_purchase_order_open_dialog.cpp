@@ -15,6 +15,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -65,22 +66,28 @@ QString ipoLineText(InternalPurchaseOrderStatusENUM status)
     }
 }
 
-// The stepper draws its icons in the label font: a sign of each step.
-QString ipoStepIcon(InternalPurchaseOrderStatusENUM status)
+// The symbols of the steps.
+constexpr char32_t kIpoStepAssignmentAdd = 0xF848;
+constexpr char32_t kIpoStepAwaiting = 0xF84A;
+constexpr char32_t kIpoStepPacking = 0xF5F3;
+constexpr char32_t kIpoStepLorry = 0xE558;
+constexpr char32_t kIpoStepLogin = 0xEA77;
+
+SymbolIcon ipoStepIcon(InternalPurchaseOrderStatusENUM status)
 {
     switch (status) {
     case InternalPurchaseOrderStatusENUM::new_:
-        return QStringLiteral("+");
+        return {kIpoStepAssignmentAdd};
     case InternalPurchaseOrderStatusENUM::readyForConfirmation:
-        return QStringLiteral("\u2026");
+        return {kIpoStepAwaiting};
     case InternalPurchaseOrderStatusENUM::preparingForShipment:
-        return QStringLiteral("#");
+        return {kIpoStepPacking};
     case InternalPurchaseOrderStatusENUM::inTransit:
-        return QStringLiteral("\u2192");
+        return {kIpoStepLorry};
     case InternalPurchaseOrderStatusENUM::arrived:
-        return QStringLiteral("\u2193");
+        return {kIpoStepLogin};
     default:
-        return QStringLiteral("\u2713");
+        return {ViewGlyph::check};
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/device/device_manager.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_actions.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -21,12 +22,16 @@
 #include "core/theme/color_theme.h"
 #include "core/ui/focus_node.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/products/search/product_search_dialogs.h"
+#include "features/products/search/store_product_search_filter.h"
 #include "features/serialnumber/multi_serialnumber_input/multi_serialnumber_input_table_cell.h"
 #include "features/typeahead/typeahead_search_fields.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/styled_text.h"
 #include "widgets/table/editable_cell.h"
@@ -578,9 +583,9 @@ void InternalPurchaseOrderOpenAddProductFormTableWidget::build()
         GlobalTypeAheadSearchFieldStoreProductOptions search;
         search.focusNode = m_searchFocus;
         search.squareBorders = true;
-        search.onProductSelected = [self](const StoreProduct& p, std::shared_ptr<const StoreProductSearchFilter>) {
+        search.onProductSelected = [self](const StoreProduct& p, std::shared_ptr<const StoreProductSearchFilter> filter) {
             if (self)
-                self->onProductAdded(p);
+                self->onProductAdded(p, std::move(filter));
         };
         search.onQuantityChanged = [self](int quantity) {
             if (self)
@@ -661,10 +666,54 @@ void InternalPurchaseOrderOpenAddProductFormTableWidget::build()
     }
 }
 
-void InternalPurchaseOrderOpenAddProductFormTableWidget::onProductAdded(const StoreProduct& product)
+void InternalPurchaseOrderOpenAddProductFormTableWidget::onProductAdded(
+    const StoreProduct& product, std::shared_ptr<const StoreProductSearchFilter> filter)
 {
-    // A configurable product is added through its variant, which the product search chooses.
-    m_cubit->onProductChanged(product);
+    if (product.productType != ProductTypeENUM::configurable || product.variantProductUids.isEmpty()) {
+        m_cubit->onProductChanged(product);
+        return;
+    }
+    spawn(addVariantOf(QPointer<InternalPurchaseOrderOpenAddProductFormTableWidget>(this), product, std::move(filter)),
+          kIpoViewsLog);
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenAddProductFormTableWidget::addVariantOf(
+    QPointer<InternalPurchaseOrderOpenAddProductFormTableWidget> self, StoreProduct product,
+    std::shared_ptr<const StoreProductSearchFilter> filter)
+{
+    // A configurable product is ordered as one of its variants, chosen in the store's products.
+    const DeviceManager& device = DeviceManager::instance();
+    const QString storeUid = device.hasDeviceInfo() ? device.deviceInfo().storeInfo.storeUid : QString();
+    std::optional<StoreProductSearchFilter> base;
+    if (filter)
+        base = *filter;
+    auto actions = [](QWidget* rowContext, const StoreProduct& variant) {
+        QPointer<QWidget> at(rowContext);
+        QList<GlobalListItemAction> out;
+        out.append(GlobalListItemAction::add([at, variant] {
+            if (at)
+                closeProductSearchDialog(at, variant);
+        }));
+        out.append(GlobalListItemAction::show([at, uid = variant.productUid] {
+            if (at)
+                FeatureDialogOpeners::instance().productInfo(at, uid);
+        }));
+        return out;
+    };
+    StoreProductSearchDialogOptions options;
+    options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
+    options.visibleProductVariantPropertyUids = product.requiredVariantPropertyUids;
+    options.onFilterPressed = [](QWidget* at) { FeatureDialogOpeners::instance().storeProductSearchFilter(at); };
+    const ProductRepository products = self->m_products;
+    auto searching = openStoreProductSearchDialog(self, products, AppLocalizations::current().selectVariant(),
+                                                  StoreProductSearchFilter::variants(base, product.variantProductUids,
+                                                                                     storeUid),
+                                                  actions, std::move(options));
+    const std::optional<StoreProduct> variant = co_await std::move(searching);
+    if (!variant || !self)
+        co_return;
+    // The row is built for the variant and its quantity cell takes the focus.
+    self->m_cubit->onProductChanged(*variant);
 }
 
 void InternalPurchaseOrderOpenAddProductFormTableWidget::onSubmitted()

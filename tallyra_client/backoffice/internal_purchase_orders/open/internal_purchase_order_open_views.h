@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_add_product_form_data.h"
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
@@ -24,6 +26,7 @@ class FocusNode;
 class GlobalButton;
 class GlobalEditableTableCellWidget;
 class InternalPurchaseOrderOpenFormCubit;
+class StoreProductSearchFilter;
 
 // The checks of the quantity cells: whole pieces only; a typed fraction is refused before
 // anything is sent. Zero only where allowed; none is no upper limit.
@@ -114,11 +117,14 @@ public:
     const std::shared_ptr<InternalPurchaseOrderOpenAddProductFormCubit>& cubit() const { return m_cubit; }
     GlobalButton* addButton() const { return m_add; }
     GlobalEditableTableCellWidget* quantityCell() const { return m_quantity; }
-    void onProductAdded(const StoreProduct& product);
+    // A configurable product with variants asks for the variant first; none chosen leaves the row.
+    void onProductAdded(const StoreProduct& product, std::shared_ptr<const StoreProductSearchFilter> filter = nullptr);
     void onSubmitted();
 
 private:
     void build();
+    static QCoro::Task<void> addVariantOf(QPointer<InternalPurchaseOrderOpenAddProductFormTableWidget> self,
+                                          StoreProduct product, std::shared_ptr<const StoreProductSearchFilter> filter);
     std::shared_ptr<InternalPurchaseOrderOpenFormCubit> m_order;
     std::shared_ptr<InternalPurchaseOrderOpenAddProductFormCubit> m_cubit;
     ProductRepository m_products;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -9,9 +11,11 @@
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_views.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_small_dialogs.h"
 #include "backoffice/internal_purchase_orders/page/internal_purchase_orders_cubit.h"
+#include "backoffice/internal_purchase_orders/page/internal_purchase_orders_page.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
+#include "data/models/tallyra_user.h"
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
@@ -24,7 +28,9 @@
 #include "tallyra_api/gen/InternalPurchaseOrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
 #include "widgets/table/editable_cell.h"
 #include "widgets/table/table.h"
 #include "widgets/text_field.h"
@@ -43,6 +49,12 @@ api::Json ipoViewOrder(const char* status)
     return o;
 }
 QByteArray ipoViewBody(const api::Json& j) { return QByteArray::fromStdString(j.dump()); }
+// One page holding every item.
+api::Json ipoViewPage(api::Json items)
+{
+    const auto count = items.size();
+    return {{"items", std::move(items)}, {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", count}}}};
+}
 
 Store ipoViewStore(const char* uid, const char* name, const char* warehouse)
 {
@@ -179,6 +191,82 @@ TEST_F(InternalPurchaseOrderDialogView, TheColumnsFollowTheStatus)
     }
 }
 
+TEST_F(InternalPurchaseOrderDialogView, AConfigurableProductIsAddedThroughTheVariantItsSearchChooses)
+{
+    TallyraUser kari;
+    kari.tenantUid = QStringLiteral("tenant-1");
+    kari.storeUid = QStringLiteral("store-bergen");
+    device.user().setUser(kari);
+    openDialog(ipoViewOrder("NEW"));
+    const QString search = QStringLiteral("/tenants/tenant-1/stores/store-bergen/products/search");
+    api::Json jacket = loadWireFixture("catalogue", "store_product.json");
+    jacket["productUid"] = "p-jacket";
+    jacket["name"] = "Rain jacket";
+    jacket["sku"] = "JKT-RAIN";
+    jacket["productType"] = "CONFIGURABLE";
+    jacket["internalInfo"] = "";
+    jacket["variantProductUids"] = api::Json::array({"p-jacket-s", "p-jacket-m"});
+    api::Json small = jacket;
+    small["productUid"] = "p-jacket-s";
+    small["name"] = "Rain jacket S";
+    small["sku"] = "JKT-RAIN-S";
+    small["productType"] = "STOCK";
+    small["variantProductUids"] = api::Json::array();
+    api::Json medium = small;
+    medium["productUid"] = "p-jacket-m";
+    medium["name"] = "Rain jacket M";
+    medium["sku"] = "JKT-RAIN-M";
+    auto* row = find<InternalPurchaseOrderOpenAddProductFormTableWidget>("internalPurchaseOrderAddProductRow");
+    ASSERT_TRUE(row);
+    // Typed in the product field, found by its code: the variants of the jacket are asked for.
+    const auto searchJacket = [&] {
+        client->script("POST", search, 200, ipoViewBody(ipoViewPage(api::Json::array({jacket}))));
+        client->script("POST", search, 200, ipoViewBody(ipoViewPage(api::Json::array({small, medium}))));
+        client->sent.clear();
+        auto* field = find("internalPurchaseOrderProductSearch");
+        ASSERT_TRUE(field);
+        field->findChild<QLineEdit*>()->setFocus(Qt::TabFocusReason);
+        typeText(QStringLiteral("JKT-RAIN"));
+        tap(Qt::Key_Return);
+        ASSERT_TRUE(pumpUntil([&] { return find<GlobalListItem>("p-jacket-m") != nullptr; }, 10000));
+        pumpEvents(200);
+    };
+    ASSERT_NO_FATAL_FAILURE(searchJacket());
+    bool titled = false;
+    for (QLabel* label : DialogHost::of(&window)->top()->findChildren<QLabel*>())
+        titled = titled || label->text() == u"Select variant";
+    EXPECT_TRUE(titled);
+    QStringList asked;
+    for (const auto& sent : client->sent)
+        if (sent.url.path() == search)
+            asked << sent.bodyText().value_or(QString());
+    QStringList paths;
+    for (const auto& sent : client->sent)
+        paths << sent.method + u' ' + sent.url.toString();
+    ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString() << paths.join(u'\n').toStdString();
+    EXPECT_TRUE(asked.last().contains(u"p-jacket-s") && asked.last().contains(u"p-jacket-m")) << asked.last().toStdString();
+    shoot(QStringLiteral("internal_purchase_order_select_variant"));
+    // Closed without a variant: the row is as it was.
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return find<GlobalListItem>("p-jacket-m") == nullptr; }));
+    pumpEvents(100);
+    EXPECT_FALSE(row->cubit()->state().formData.storeProduct);
+    EXPECT_EQ(row->cubit()->state().formData.quantity, 1);
+    EXPECT_FALSE(row->addButton()->isEnabled());
+
+    // Chosen: the row holds the variant and its quantity cell takes the focus.
+    ASSERT_NO_FATAL_FAILURE(searchJacket());
+    find<GlobalListItem>("p-jacket-m")->rowButton()->setFocus();
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return row->cubit()->state().formData.storeProduct.has_value(); }));
+    EXPECT_EQ(row->cubit()->state().formData.storeProduct->productUid, QStringLiteral("p-jacket-m"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return row->quantityCell() && row->quantityCell()->isAncestorOf(QApplication::focusWidget());
+    }));
+    EXPECT_TRUE(row->addButton()->isEnabled());
+    shoot(QStringLiteral("internal_purchase_order_variant_chosen"));
+}
+
 TEST_F(InternalPurchaseOrderDialogView, CtrlXRemovesALineOnlyWhileNew)
 {
     openDialog(ipoViewOrder("NEW"));
@@ -311,6 +399,60 @@ TEST_F(InternalPurchaseOrderDialogView, TheListAsksForTheOpenStatusesAndItsReset
     cubit->onFilterReset();
     EXPECT_TRUE(cubit->state().filter == InternalPurchaseOrderFilter{});
     cubit->close();
+}
+
+TEST_F(InternalPurchaseOrderDialogView, TheListWithAStatusTickedInItsFilterAsksForIt)
+{
+    TallyraUser kari;
+    kari.tenantUid = QStringLiteral("tenant-1");
+    kari.storeUid = QStringLiteral("store-bergen");
+    device.user().setUser(kari);
+    api::Json osloShop = loadWireFixture("tenant", "store.json");
+    osloShop["name"] = "Oslo";
+    api::Json bergenShop = osloShop;
+    bergenShop["storeUid"] = "store-bergen";
+    bergenShop["name"] = "Bergen";
+    client->script("GET", "/tenants/tenant-1/stores", 200, ipoViewBody(ipoViewPage(api::Json::array({osloShop, bergenShop}))));
+    const QString list = QStringLiteral("/tenants/tenant-1/organizations/org-1/internal-purchase-orders");
+    api::Json open = ipoViewOrder("PREPARING_FOR_SHIPMENT");
+    api::Json done = ipoViewOrder("COMPLETE");
+    done["internalPurchaseOrderUid"] = "ipo-2";
+    done["internalPurchaseOrderNumber"] = "1043";
+    client->script("GET", list, 200, ipoViewBody(ipoViewPage(api::Json::array({open}))));
+    client->script("GET", list, 200, ipoViewBody(ipoViewPage(api::Json::array({done, open}))));
+    auto api = coreApiOver(client);
+    auto* page = new InternalPurchaseOrdersPage({repositories(), StoreRepository(api)}, &window);
+    page->setGeometry(window.rect());
+    page->show();
+    ASSERT_TRUE(pumpUntil([&] { return page->cubit() && page->cubit()->state().result.allItems.size() == 1; }, 10000));
+    pumpEvents(200);
+    auto* filterButton = page->findChild<QWidget*>("filterButton");
+    ASSERT_TRUE(filterButton);
+    QTest::mouseClick(filterButton, Qt::LeftButton, {}, filterButton->rect().center());
+    GlobalCheckboxListTileWidget* complete = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (complete = find<GlobalCheckboxListTileWidget>("internalPurchaseOrdersFilterStatus-complete")) != nullptr;
+    }));
+    pumpEvents(200);
+    // The sheet scrolls: the row is brought into sight and clicked.
+    for (QWidget* w = complete->parentWidget(); w; w = w->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+            scroll->ensureWidgetVisible(complete->row());
+            pumpEvents(20);
+            break;
+        }
+    QTest::mouseClick(complete->row(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return page->cubit()->state().result.allItems.size() == 2; }, 10000));
+    const QUrlQuery query(client->sent.last().url);
+    EXPECT_EQ(query.queryItemValue("internalPurchasingOrderStatuses", QUrl::FullyDecoded),
+              QStringLiteral("NEW,READY_FOR_CONFIRMATION,PREPARING_FOR_SHIPMENT,IN_TRANSIT,ARRIVED,COMPLETE"));
+    shoot(QStringLiteral("internal_purchase_orders_filter_sheet"));
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return find("internalPurchaseOrdersFilterStatus-complete") == nullptr; }));
+    // Both orders listed, each with its status chip.
+    ASSERT_TRUE(pumpUntil([&] { return page->findChildren<QWidget*>("internalPurchaseOrderRow").size() == 2; }));
+    shoot(QStringLiteral("internal_purchase_orders_list_filtered"));
+    delete page;
 }
 
 } // namespace

@@ -216,16 +216,19 @@ RMAOrderDialogInfoRowWidget::RMAOrderDialogInfoRowWidget(const RMAOrderOpenData&
     column->addWidget(new GlobalDialogHeaderBox({{4, addresses}, {3, authorship}, {2, references}}));
 }
 
+// The symbols of the steps.
+constexpr char32_t kRmaStepAssignmentAdd = 0xF848;
+constexpr char32_t kRmaStepAwaiting = 0xF84A;
+constexpr char32_t kRmaStepLorry = 0xE558;
+
 GlobalStepperWidget* RMAOrderProgressStepperWidget(RMAOrderStatusResponseENUM status, QWidget* parent)
 {
     const AppLocalizations& l = AppLocalizations::current();
     QList<GlobalStepperStepItem> steps{
-        // The stepper draws its icons in the label font.
-        {QStringLiteral("+"), label(RMAOrderStatusResponseENUM::new_), l.addProducts()},
-        {QStringLiteral("\u2026"), label(RMAOrderStatusResponseENUM::waitingForApproval),
-         l.rmaOrderWaitingForApprovalAdditionalText()},
-        {QStringLiteral("\u2192"), label(RMAOrderStatusResponseENUM::sentToSupplier), QString()},
-        {QStringLiteral("\u2713"), label(RMAOrderStatusResponseENUM::complete), QString()}};
+        {{kRmaStepAssignmentAdd}, label(RMAOrderStatusResponseENUM::new_), l.addProducts()},
+        {{kRmaStepAwaiting}, label(RMAOrderStatusResponseENUM::waitingForApproval), l.rmaOrderWaitingForApprovalAdditionalText()},
+        {{kRmaStepLorry}, label(RMAOrderStatusResponseENUM::sentToSupplier), QString()},
+        {{ViewGlyph::check}, label(RMAOrderStatusResponseENUM::complete), QString()}};
     auto* stepper = new GlobalStepperWidget(rmaOrderProgressStepOf(status), std::move(steps), parent);
     stepper->setObjectName(QStringLiteral("rmaOrderProgressStepper"));
     return stepper;
