@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QPointer>
@@ -17,6 +19,12 @@
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_views.h"
 #include "backoffice/internal_purchase_orders/page/internal_purchase_orders_cubit.h"
 #include "backoffice/internal_purchase_orders/page/internal_purchase_orders_page.h"
+#include "backoffice/report/warehouse_history/warehouse_history_cubit.h"
+#include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
+#include "core/state/spawn.h"
+#include "data/models/product/product.h"
+#include "data/models/store.h"
+#include "data/models/warehouse/warehouse.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
@@ -377,6 +385,96 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderItemReceivedToWarehouse") != nullptr; }, 10000));
         test::pumpEvents(300);
         test::screenshot(window, QStringLiteral("internal_purchase_order_complete"));
+        DialogHost::of(window)->closeAll();
+        test::pumpEvents(100);
+
+        // The stand-in's log: the helmets out of Storgata Lager and into Bryggen's warehouse, once,
+        // every line naming the order.
+        const std::string orderUid = order()->value("internalPurchaseOrderUid", std::string());
+        const std::string orderNumber = order()->value("internalPurchaseOrderNumber", std::string());
+        qint64 out = 0;
+        qint64 in = 0;
+        for (const auto& [uid, row] : standin.store().table(QStringLiteral("stockLogs")).rows()) {
+            if (row.value("transactionType", std::string()) != "INTERNAL")
+                continue;
+            const nlohmann::ordered_json& reference = row.at("referenceDetails");
+            EXPECT_EQ(reference.value("responseType", std::string()), "internalPurchaseOrder");
+            EXPECT_EQ(reference.at("internalPurchaseOrder").value("internalPurchaseOrderUid", std::string()), orderUid);
+            EXPECT_EQ(row.value("productUId", std::string()), "product-sale-helmet");
+            const std::string warehouse = row.value("warehouseUid", std::string());
+            (warehouse == "warehouse-demo-1" ? out : in) += row.value("quantityDelta", qint64(0));
+            EXPECT_TRUE(warehouse == "warehouse-demo-1" || warehouse == "warehouse-demo-2") << warehouse;
+        }
+        EXPECT_EQ(out, -400);
+        EXPECT_EQ(in, 400);
+
+        // The helmet's movements in Bryggen's warehouse, in the stock history the app opens with its
+        // own reads: the lines name the order, and pressing one opens the order's dialog.
+        bool historyClosed = false;
+        spawn([](QWidget* at, bool* closed) -> QCoro::Task<void> {
+            auto opening = WarehouseHistoryDialog::open(at);
+            co_await std::move(opening);
+            *closed = true;
+        }(window, &historyClosed), QStringLiteral("test"));
+        WarehouseHistoryView* history = nullptr;
+        ASSERT_TRUE(test::pumpUntil([&] { return (history = window->findChild<WarehouseHistoryView*>()) != nullptr; }, 10000));
+        Store bryggen;
+        bryggen.storeUid = QStringLiteral("store-demo-2");
+        bryggen.name = QStringLiteral("Bryggen");
+        Warehouse lager;
+        lager.warehouseUid = QStringLiteral("warehouse-demo-2");
+        const auto* stored = standin.store().table(QStringLiteral("warehouses")).find(lager.warehouseUid);
+        ASSERT_TRUE(stored);
+        lager.name = QString::fromStdString(stored->at("warehouse").value("name", std::string()));
+        history->onNavigateToSelectWarehouse(bryggen);
+        history->onNavigateToWarehouseStockLogList(bryggen, lager);
+        WarehouseStockLogListWidget* report = nullptr;
+        ASSERT_TRUE(test::pumpUntil([&] {
+            report = history->currentPage() ? history->currentPage()->findChild<WarehouseStockLogListWidget*>() : nullptr;
+            return report != nullptr;
+        }, 10000));
+        auto movements = report->cubit();
+        Product helmet;
+        helmet.productUid = QStringLiteral("product-sale-helmet");
+        helmet.name = QString::fromStdString(order()->at("items").at(0).at("product").value("productName", std::string()));
+        bool filtered = false;
+        spawn([](std::shared_ptr<WarehouseHistoryCubit> c, Product p, bool* done) -> QCoro::Task<void> {
+            auto changing = c->onProductChanged(std::move(p));
+            co_await std::move(changing);
+            *done = true;
+        }(movements, helmet, &filtered), QStringLiteral("test"));
+        const auto referenceButtons = [&] {
+            QList<QWidget*> out;
+            for (QWidget* w : report->findChildren<QWidget*>(QStringLiteral("warehouseHistoryReferenceButton")))
+                if (w->isVisible())
+                    out << w;
+            return out;
+        };
+        ASSERT_TRUE(test::pumpUntil([&] { return filtered && referenceButtons().size() == 2; }, 10000));
+        test::pumpEvents(300);
+        QStringList named;
+        for (QWidget* button : referenceButtons()) {
+            QString text;
+            for (QLabel* label : button->findChildren<QLabel*>())
+                text += label->text();
+            if (auto* b = qobject_cast<QAbstractButton*>(button))
+                text += b->text();
+            named << text;
+        }
+        for (const QString& text : named)
+            EXPECT_TRUE(text.contains(QString::fromStdString(orderNumber))) << text.toStdString();
+        test::screenshot(window, QStringLiteral("internal_purchase_order_stock_history"));
+        QWidget* first = referenceButtons().first();
+        QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+        ASSERT_TRUE(test::pumpUntil([&] {
+            auto* d = onTop<InternalPurchaseOrderOpenDialog>(window, "internalPurchaseOrderOpenDialog");
+            return d && d->cubit()->state().order.data
+                && d->cubit()->state().order.data->internalPurchaseOrderUid == QString::fromStdString(orderUid);
+        }, 10000));
+        test::pumpEvents(300);
+        test::screenshot(window, QStringLiteral("internal_purchase_order_from_stock_history"));
+        DialogHost::of(window)->closeAll();
+        ASSERT_TRUE(test::pumpUntil([&] { return historyClosed; }, 5000));
     }
 }
 
