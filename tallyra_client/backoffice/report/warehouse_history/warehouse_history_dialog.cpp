@@ -296,9 +296,12 @@ WarehouseStockLogListWidget::~WarehouseStockLogListWidget() = default;
 void WarehouseStockLogListWidget::rebuildFilterBar()
 {
     const bool hadFocusInProduct = m_productFocusNode->hasFocus();
+    // The old fields go out of sight at once: they are deleted only when the event loop comes round.
     while (QLayoutItem* item = m_filterBar->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     m_typeDropdown = nullptr;
