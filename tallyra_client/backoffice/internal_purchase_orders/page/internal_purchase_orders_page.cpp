@@ -122,8 +122,11 @@ std::optional<Store> InternalPurchaseOrdersPage::storeOf(const QString& storeUid
 QCoro::Task<void> InternalPurchaseOrdersPage::readStores()
 {
     QPointer<InternalPurchaseOrdersPage> self(this);
-    if (m_body)
+    if (m_body) {
+        // Out of sight at once; deleted when the event loop comes round.
+        m_body->hide();
         m_body->deleteLater();
+    }
     auto* loading = new QWidget;
     loading->setObjectName(QStringLiteral("internalPurchaseOrdersLoading"));
     auto* center = new QHBoxLayout(loading);
@@ -151,8 +154,11 @@ QCoro::Task<void> InternalPurchaseOrdersPage::readStores()
     }
     if (!self)
         co_return;
-    if (m_body)
+    if (m_body) {
+        // Out of sight at once; deleted when the event loop comes round.
+        m_body->hide();
         m_body->deleteLater();
+    }
     if (error) {
         auto* failed = GlobalErrorWidget::retry(
             [self] {
