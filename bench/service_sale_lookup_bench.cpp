@@ -1,6 +1,8 @@
 // The sale lookup's results receiving an answer of 25 purchases of 4 lines each (100 lines, two of
 // a product in each purchase, so that the rows tick): from the state published until the results
 // and the use-units bar are laid out and painted (fails at a frame, 16 ms, or more; median of 15).
+// Then a line ticked and unticked over the shown answer, until painted again (median of 30,
+// printed beside it).
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -119,6 +121,24 @@ int main(int argc, char** argv)
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Ticks over the last answer: the rows stay, only their marks change.
+    std::vector<double> tickTimes;
+    const ServiceOrderIntakeSaleLookupState shown = cubit->state();
+    for (int round = 0; round < 30; ++round) {
+        ServiceOrderIntakeSaleLookupState next = shown;
+        if (round % 2 == 0)
+            next.tickedLineUids = QList<QString>{shown.pages.first().first().lines.at(4 * (round % kSaleLookupBenchSales)).orderItemUid};
+        const auto start = std::chrono::steady_clock::now();
+        cubit->set(next);
+        saleLookupBenchSettle(&window);
+        const auto end = std::chrono::steady_clock::now();
+        tickTimes.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::sort(tickTimes.begin(), tickTimes.end());
+    std::printf("a tick over the shown answer to painted: median %.1f ms, best %.1f ms\n",
+                tickTimes[tickTimes.size() / 2], tickTimes.front());
+
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     const int rows = int(results->sales().size());

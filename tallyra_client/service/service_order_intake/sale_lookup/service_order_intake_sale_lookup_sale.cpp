@@ -68,6 +68,7 @@ ServiceOrderIntakeSaleLookupSaleWidget::ServiceOrderIntakeSaleLookupSaleWidget(
     if (m_inputs.onTickToggled)
         for (const auto& line : sale.lines)
             tickMode = tickMode || serviceIntakeSaleLineTicks(line, judged, m_inputs.maxUnits, registered);
+    m_tickMode = tickMode;
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +143,7 @@ ServiceOrderIntakeSaleLookupSaleWidget::ServiceOrderIntakeSaleLookupSaleWidget(
         auto* row = new GlobalListItem(std::move(o), this);
         row->setObjectName(QStringLiteral("ServiceSaleLookupLine-") + line.orderItemUid);
         m_rows.append(row);
+        m_tickable.append(tickable);
         column->addWidget(row);
     }
 }
@@ -209,6 +211,15 @@ QWidget* ServiceOrderIntakeSaleLookupSaleWidget::lineBody(const ServiceIntakeSal
     row->addWidget(wrap, 0, Qt::AlignVCenter);
     row->addStretch(1);
     return body;
+}
+
+void ServiceOrderIntakeSaleLookupSaleWidget::setLiveTicks(const QList<QString>& liveTicks)
+{
+    m_inputs.liveTicks = liveTicks;
+    if (!m_tickMode)
+        return;
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->setSelected(m_tickable.at(i) && liveTicks.contains(m_inputs.sale.lines.at(i).orderItemUid));
 }
 
 QString ServiceOrderIntakeSaleLookupSaleWidget::titleText() const { return m_title; }

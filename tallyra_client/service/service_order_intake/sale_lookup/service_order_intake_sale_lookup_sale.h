@@ -55,12 +55,17 @@ public:
     GlobalButton* tickAllButton() const { return m_tickAll; }
     // The chip texts of the line's row.
     QStringList chipTexts(int row) const;
+    // Ticks the rows in place.
+    void setLiveTicks(const QList<QString>& liveTicks);
 
 private:
     QWidget* lineBody(const ServiceIntakeSaleLine& line, bool registered, QWidget* parent);
 
     ServiceOrderIntakeSaleLookupSaleInputs m_inputs;
     QList<GlobalListItem*> m_rows;
+    // Per row: its line ticks (tick mode only).
+    QList<bool> m_tickable;
+    bool m_tickMode = false;
     QList<QStringList> m_chips;
     GlobalButton* m_tickAll = nullptr;
     QString m_title;

@@ -237,11 +237,14 @@ void ServiceOrderIntakeSaleLookupResultsWidget::setIntakeCases(QList<ServiceOrde
         return;
     m_openCases = std::move(openCases);
     m_openSerialNumbers = std::move(openSerialNumbers);
+    m_built.reset();
     render();
 }
 
 void ServiceOrderIntakeSaleLookupResultsWidget::setFirstNewLineUid(std::optional<QString> uid)
 {
+    if (uid != m_firstNewLineUid)
+        m_built.reset();
     m_firstNewLineUid = std::move(uid);
 }
 
@@ -250,6 +253,15 @@ void ServiceOrderIntakeSaleLookupResultsWidget::render()
     const AppLocalizations& l = AppLocalizations::current();
     const ServiceOrderIntakeSaleLookupState& s = m_inputs.cubit->state();
     const QSet<QString>& registered = m_inputs.registeredLineUids;
+    if (m_built && !m_sales.isEmpty()
+        && m_built->copyWith({.tickedLineUids = s.tickedLineUids}) == s) {
+        const QList<QString> ticks = s.liveTicks(registered);
+        for (ServiceOrderIntakeSaleLookupSaleWidget* row : m_sales)
+            row->setLiveTicks(ticks);
+        m_built = std::make_shared<const ServiceOrderIntakeSaleLookupState>(s);
+        return;
+    }
+    m_built = std::make_shared<const ServiceOrderIntakeSaleLookupState>(s);
     const QString focusedUid = saleLookupViewsFocusedLine(this);
     const bool focusInside = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget());
     m_sales.clear();

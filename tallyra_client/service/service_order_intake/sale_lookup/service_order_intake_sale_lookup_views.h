@@ -98,7 +98,8 @@ struct ServiceOrderIntakeSaleLookupResultsInputs {
 };
 
 // Prompts, failures, the open cases notice, the groups of purchases found and the shown-of-total
-// line with the show-more button, rebuilt on every lookup state.
+// line with the show-more button, rebuilt on every lookup state; a state that changes only the
+// ticks marks the shown rows in place.
 class ServiceOrderIntakeSaleLookupResultsWidget : public QWidget {
     Q_OBJECT
 public:
@@ -124,6 +125,8 @@ private:
     std::optional<QString> m_firstNewLineUid;
     QScrollArea* m_scroll = nullptr;
     QList<ServiceOrderIntakeSaleLookupSaleWidget*> m_sales;
+    // What the shown rows were built from; a state that differs only in its ticks ticks them in place.
+    std::shared_ptr<const ServiceOrderIntakeSaleLookupState> m_built;
     QStringList m_texts;
     GlobalButton* m_showMore = nullptr;
     ServiceOrderIntakeOpenCasesNoticeWidget* m_notice = nullptr;

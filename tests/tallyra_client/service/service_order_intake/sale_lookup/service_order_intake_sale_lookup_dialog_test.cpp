@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -13,6 +14,7 @@
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_external_lookup_panel.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_sale.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_views.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_search_box.h"
 #include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
@@ -261,6 +263,8 @@ TEST_F(ServiceOrderIntakeSaleLookupDialogTest, TwoLikeUnitsAreTickedAndUsedToget
     EXPECT_TRUE(dialog->useUnits()->isVisible());
     EXPECT_FALSE(dialog->useUnits()->button()->isEnabled());
     EXPECT_TRUE(dialog->results()->texts().contains("Showing 2 of 40 purchases"));
+    const QPointer<ServiceOrderIntakeSaleLookupSaleWidget> purchase = dialog->results()->sales().at(0);
+    const QPointer<GlobalListItem> firstRow = row(0, 0);
 
     test::tap(Qt::Key_Down);
     ASSERT_TRUE(dialog->firstRowFocus()->hasFocus());
@@ -276,6 +280,13 @@ TEST_F(ServiceOrderIntakeSaleLookupDialogTest, TwoLikeUnitsAreTickedAndUsedToget
     EXPECT_EQ(dialog->useUnits()->tickedLines().size(), 2);
     EXPECT_TRUE(dialog->useUnits()->button()->isEnabled());
     EXPECT_EQ(dialog->useUnits()->button()->text(), "Select 2 units");
+    // The ticks mark the rows in place: the purchase and its rows stay, the texts too.
+    EXPECT_EQ(dialog->results()->sales().at(0), purchase.data());
+    EXPECT_EQ(row(0, 0), firstRow.data());
+    EXPECT_EQ(row(0, 0)->options().selected, std::optional<bool>(true));
+    EXPECT_EQ(row(0, 1)->options().selected, std::optional<bool>(true));
+    EXPECT_NE(row(0, 2)->options().selected, std::optional<bool>(true));
+    EXPECT_TRUE(dialog->results()->texts().contains("Showing 2 of 40 purchases"));
     test::screenshot(&window, "service_sale_lookup_ticks");
     QTest::mouseClick(dialog->useUnits()->button(), Qt::LeftButton);
     EXPECT_TRUE(finished);
