@@ -17,6 +17,11 @@
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_order_intake/service_order_intake_form_view.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_views.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_search_box.h"
+#include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "standin/server.h"
@@ -25,6 +30,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/run_task.h"
+#include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
@@ -219,4 +225,41 @@ TEST_F(ServiceIntakeDialogEndToEnd, ClosingWithoutRegisteringCompletesWithNothin
     ASSERT_TRUE(test::pumpUntil([&] { return result->has_value(); }));
     EXPECT_FALSE(result->value().has_value()) << "nothing registered: no refresh";
     EXPECT_TRUE(openedCases.isEmpty());
+}
+
+TEST_F(ServiceIntakeDialogEndToEnd, AScannedSerialsPurchaseIsTakenByEnterWithItsCustomer)
+{
+    spawn(onOpenServiceOrderIntake(page), QStringLiteral("intake e2e"));
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog() && dialog()->typePicker() && !dialog()->typePicker()->tiles().isEmpty(); }, 15000));
+    ServiceOrderIntakeTypePickerWidget* picker = dialog()->typePicker();
+    ASSERT_TRUE(test::pumpUntil([&] { return picker->tiles().first()->hasFocus(); }));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog()->formView() && dialog()->formView()->fixedFields(); }, 15000));
+    std::shared_ptr<ServiceOrderIntakeCubit> cubit = dialog()->cubit();
+    ServiceOrderIntakeSaleWidget* band = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (band = dialog()->formView()->findChild<ServiceOrderIntakeSaleWidget*>()) && band->scanBox(); }));
+    // The lookup's box has the focus after the first frame: the scanner types into it.
+    ASSERT_TRUE(test::pumpUntil([&] { return band->scanBox()->lineEdit()->hasFocus(); }));
+    test::typeText(QStringLiteral("GE540-7702"));
+    test::tap(Qt::Key_Return);
+
+    // The lookup searches the scanned text; one line found, Enter in its box takes it.
+    ServiceOrderIntakeSaleLookupDialog* lookup = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (lookup = window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return lookup->cubit()->state().search.isComplete(); }, 10000))
+        << lookup->cubit()->state().failure().value_or("").toStdString();
+    EXPECT_EQ(cubit->state().askedSaleText, "GE540-7702");
+    test::settleLayouts();
+    ASSERT_EQ(lookup->results()->sales().size(), 1);
+    ASSERT_EQ(lookup->cubit()->state().drawnLines().size(), 1);
+    ASSERT_TRUE(test::pumpUntil([&] { return lookup->searchBox()->lineEdit()->hasFocus(); }));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderIntakeSaleLookupDialog*>() == nullptr; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().attachedSale.has_value() && !cubit->state().isResolvingSaleCustomer; }, 10000));
+    EXPECT_EQ(cubit->state().attachedSale->serialnumber, "GE540-7702");
+    EXPECT_EQ(cubit->state().attachedSale->orderUid, "sold-order-80003");
+    ASSERT_TRUE(cubit->state().customer);
+    EXPECT_EQ(cubit->state().customer->customerUid, "cust-demo-8") << "the purchase's customer, Jonas Moe";
+    test::settleLayouts();
+    test::screenshot(&window, QStringLiteral("service-intake-e2e-scanned-purchase"));
 }
