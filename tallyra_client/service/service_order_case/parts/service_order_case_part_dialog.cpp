@@ -422,6 +422,7 @@ void ServiceOrderCasePartDialog::build()
         m_remove->setObjectName(QStringLiteral("ServiceOrderCasePartRemove"));
         column->addWidget(m_remove);
     }
+    column->addStretch(1);
 }
 
 void ServiceOrderCasePartDialog::render()
@@ -562,6 +563,8 @@ QList<QString> ServiceOrderCasePartDialog::detailLines() const
     return out;
 }
 
+QWidget* ServiceOrderCasePartDialog::reasonDropdown() const { return m_reason; }
+
 QWidget* ServiceOrderCasePartDialog::initialFocus() const
 {
     if (m_quantity)
@@ -605,6 +608,11 @@ void ServiceOrderCasePartDialog::save()
             valid = false;
     if (f.requiresReason && m_reasonCode.isEmpty())
         valid = false;
+    // An empty field skips its validator: the reference a reason asks for is checked here.
+    if (m_reference && f.needsReference && f.isDiscountEdited && m_reference->text().trimmed().isEmpty()) {
+        m_reference->setErrorText(AppLocalizations::current().serviceOrderCasePartsReferenceNeeded());
+        valid = false;
+    }
     if (!valid) {
         render();
         return;

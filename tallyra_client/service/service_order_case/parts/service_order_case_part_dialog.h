@@ -84,7 +84,8 @@ public:
     GlobalTextFieldWidget* priceField() const { return m_price; }
     GlobalTextFieldWidget* referenceField() const { return m_reference; }
     GlobalTextFieldWidget* removedSerialField() const { return m_removedSerial; }
-    DeviceReasonDropdownWidget* reasonDropdown() const { return m_reason; }
+    // The reason dropdown, null until a reduction asks for it.
+    QWidget* reasonDropdown() const;
     GlobalButton* fittedSerialButton() const { return m_fittedSerial; }
     GlobalButton* minusButton() const { return m_minus; }
     GlobalButton* plusButton() const { return m_plus; }

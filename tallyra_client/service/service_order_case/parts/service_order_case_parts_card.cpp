@@ -393,9 +393,10 @@ ServiceOrderCasePartsPanelDialog::ServiceOrderCasePartsPanelDialog(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* header = new QWidget;
+    m_header = header;
     header->setObjectName(QStringLiteral("ServiceOrderCasePartsPanelHeader"));
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(20, 12, 20, 12);
+    headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(8);
     headerRow->addWidget(new GlobalElidedLabel(l.serviceOrderCasePartsTitle(),
                                                texts().titleMedium.withColor(colors().textHigh)),
@@ -407,7 +408,6 @@ ServiceOrderCasePartsPanelDialog::ServiceOrderCasePartsPanelDialog(
     headerRow->addWidget(m_count);
     headerRow->addStretch(0);
     headerRow->addWidget(GlobalShortcutHintTextWidget::close());
-    column->addWidget(header);
     auto* body = new QWidget;
     m_bodyColumn = new QVBoxLayout(body);
     m_bodyColumn->setContentsMargins(0, 0, 0, 0);
@@ -501,8 +501,8 @@ QCoro::Task<void> ServiceOrderCasePartsPanelDialog::open(QWidget* context,
 
     auto* panel = new ServiceOrderCasePartsPanelDialog(caseCubit, parts, checklist, std::move(actions));
     GlobalDialogOptions frame;
-    frame.header = new QWidget;
-    frame.header->hide();
+    // The panel's own title row, count and close hint head the dialog.
+    frame.header = panel->header();
     frame.alignment = Qt::AlignRight | Qt::AlignTop;
     frame.insetPadding = inset;
     frame.contentPadding = QMargins(0, 0, 0, 0);

@@ -87,6 +87,8 @@ public:
 
     ServiceOrderCasePartsWidget* column() const { return m_column; }
     QLabel* countLabel() const { return m_count; }
+    // The title row the dialog frame shows as its header.
+    QWidget* header() const { return m_header; }
 
 private:
     void rebuild();
@@ -96,6 +98,7 @@ private:
     std::shared_ptr<ServiceOrderChecklistCardCubit> m_checklist;
     ServiceOrderCaseSalesOrderActions m_actions;
     QLabel* m_count = nullptr;
+    QWidget* m_header = nullptr;
     QVBoxLayout* m_bodyColumn = nullptr;
     QWidget* m_working = nullptr;
     ServiceOrderCasePartsWidget* m_column = nullptr;

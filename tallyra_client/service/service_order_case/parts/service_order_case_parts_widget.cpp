@@ -448,6 +448,9 @@ void ServiceOrderCasePartsWidget::rebuildLines()
     const TextStyle header = texts().tableHeader(colors());
     auto* head = new QWidget;
     head->setObjectName(QStringLiteral("ServiceOrderCasePartsHeader"));
+    head->setAttribute(Qt::WA_StyledBackground);
+    head->setStyleSheet(QStringLiteral("#ServiceOrderCasePartsHeader { background: %1; border-radius: 4px; }")
+                            .arg(colors().tableHeaderBackgroundColor().name(QColor::HexArgb)));
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(8, 4, 8, 4);
     auto* product = elided(l.serviceOrderCasePartsProduct(), header);
