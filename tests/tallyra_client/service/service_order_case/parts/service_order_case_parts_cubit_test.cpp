@@ -316,3 +316,37 @@ TEST_F(ServiceOrderCasePartsCubitTest, AReplacementWhoseRemovalFailsKeepsTheOldL
     EXPECT_TRUE(cubit->state().addWrite.isComplete());
     EXPECT_EQ(caseWrites, 1);
 }
+
+TEST_F(ServiceOrderCasePartsCubitTest, AnUnpricedReplacementKeepsTheOldLineUntilThePricedLineLandsUnderTheSameUid)
+{
+    auto cubit = made();
+    ServiceOrderItem old;
+    old.serviceOrderItemUid = QStringLiteral("item-1");
+    client->script("POST", kPartsItems, 400, partsBody(partsFixture("priceRequired")));
+    const auto asked = test::runTask(cubit->onPartReplaced(old, stockDraft()));
+    EXPECT_EQ(asked.kind, ServiceOrderPartReplaceENUM::priceRequired);
+    EXPECT_EQ(asked.serviceOrderItemUid, sentUid(0));
+    EXPECT_TRUE(sentTo("DELETE", kPartsItems + "/item-1").isEmpty());
+    EXPECT_TRUE(cubit->state().addWrite.isIdle());
+    EXPECT_EQ(caseWrites, 0);
+
+    client->script("POST", kPartsItems, 200, caseWithLine(asked.serviceOrderItemUid));
+    client->script("DELETE", kPartsItems + "/item-1", 200, QByteArray());
+    const auto replaced =
+        test::runTask(cubit->onPartReplacedPriced(old, stockDraft(), 12900, asked.serviceOrderItemUid));
+    EXPECT_EQ(replaced.kind, ServiceOrderPartReplaceENUM::replaced);
+    EXPECT_EQ(replaced.serviceOrderItemUid, asked.serviceOrderItemUid);
+    ASSERT_EQ(sentTo("POST", kPartsItems).size(), 2);
+    EXPECT_EQ(sentUid(1), asked.serviceOrderItemUid);
+    EXPECT_EQ(bodyOf(sentTo("POST", kPartsItems).at(1)).value("price").toInteger(), 12900);
+    // The new line is written before the old one goes.
+    int posted = -1, deleted = -1;
+    for (int i = 0; i < client->sent.size(); ++i) {
+        if (client->sent.at(i).method == "POST" && client->sent.at(i).url.path() == kPartsItems)
+            posted = i;
+        if (client->sent.at(i).method == "DELETE")
+            deleted = i;
+    }
+    EXPECT_LT(posted, deleted);
+    EXPECT_EQ(caseWrites, 1);
+}
