@@ -21,6 +21,7 @@ namespace tallyra::standin {
 
 namespace {
 
+using service_case_figures::caseFollowsRmaLine;
 using service_case_figures::casePage;
 using service_case_figures::casePaymentFollowsOrders;
 using service_case_figures::caseToRead;
@@ -195,6 +196,8 @@ Answer updateServiceOrder(Call& call)
         && !rma.empty())
         throw Refusal::conflict(QStringLiteral("ErrServiceOrderIsReturn"),
                                 QStringLiteral("The service order is a return; its sale cannot change"));
+    if (sent("rmaOrderItemUid"))
+        caseFollowsRmaLine(call, serviceOrder, sentText("rmaOrderItemUid"));
 
     if (sent("customerUid")) {
         const QString customerUid = routeQText(body, "customerUid");
@@ -231,7 +234,7 @@ Answer updateServiceOrder(Call& call)
         serviceOrder["orderUid"] = orderUid;
     }
     for (const char* key : {"externalSalesOrderNumber", "externalServiceNumber", "title", "description",
-                            "rmaOrderItemUid", "productUid", "insuranceCompanyCustomerUid", "claimNumber"})
+                            "productUid", "insuranceCompanyCustomerUid", "claimNumber"})
         if (sent(key))
             serviceOrder[key] = sentText(key);
     for (const char* key : {"estimatedPrice", "maxPrice", "deductible"})

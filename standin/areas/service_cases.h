@@ -40,6 +40,9 @@ Json caseCustomerMessage(Call& call, const Json& serviceOrder, const std::string
 // The messages the status's active rules send the case's customer, one per channel.
 Json caseStatusNotifications(Call& call, const Json& serviceOrder, const std::string& eventUid,
                              const QString& serviceStatusUid);
+// The case names the return line (and its order), the line the case; "" unlinks. 422 for an unknown
+// line, 409 for a line of another case.
+void caseFollowsRmaLine(Call& call, Json& serviceOrder, const std::string& rmaOrderItemUid);
 // A new sales order of the case's priced lines without one; none when nothing is owed.
 std::optional<Json> caseBillUnbilled(Call& call, Json& serviceOrder);
 // The case owes lines that are on no sales order.

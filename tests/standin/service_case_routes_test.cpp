@@ -224,7 +224,7 @@ TEST_F(StandinServiceCaseRoutes, FormAnswersMergeByFieldAndTheSaleLinkWaitsForAR
     EXPECT_EQ(call("PUT", kFull, R"({"formValues":[{"serviceFormFieldUid":"nope","value":"x"}]})").status, 422);
 
     // While the case is a return, its sale stays.
-    ASSERT_EQ(call("PUT", kFull, R"({"rmaOrderItemUid":"rma-line-1"})").status, 200);
+    ASSERT_EQ(call("PUT", kFull, R"({"rmaOrderItemUid":"rma-demo-new-line-2"})").status, 200);
     const auto refused = call("PUT", kFull, R"({"orderProductLineUid":"search-order-70001-line-1"})");
     EXPECT_EQ(refused.status, 409);
     EXPECT_EQ(caseOf(kFull).value("orderProductLineUid").toString(), "");
@@ -234,6 +234,43 @@ TEST_F(StandinServiceCaseRoutes, FormAnswersMergeByFieldAndTheSaleLinkWaitsForAR
     EXPECT_EQ(call("PUT", kFull, R"({"readyAtEstimate":"soon"})").status, 400);
     EXPECT_EQ(call("PUT", kFull, R"({"customerUid":"cust-nobody"})").status, 422);
     EXPECT_EQ(caseOf(kFull).value("customerUid").toString(), "cust-demo-1") << "a refused update changes nothing";
+}
+
+// The case names its return line and order; the line names the case and its customer.
+TEST_F(StandinServiceCaseRoutes, AReturnLineLinksBothWaysOnceAndUnlinksAgain)
+{
+    const QString rma = QStringLiteral("/tenants/tenant-demo/rma-orders/");
+    const auto lineOf = [&](const QString& order, int index) {
+        return routeObject(call("GET", rma + order)).value("items").toArray().at(index).toObject();
+    };
+    ASSERT_EQ(call("PUT", kFull, R"({"rmaOrderItemUid":"rma-demo-sent-line-2"})").status, 200);
+    QJsonObject c = caseOf(kFull);
+    EXPECT_EQ(c.value("rmaOrderItemUid").toString(), "rma-demo-sent-line-2");
+    EXPECT_EQ(c.value("rmaOrderUid").toString(), "rma-demo-sent");
+    QJsonObject line = lineOf("rma-demo-sent", 1);
+    EXPECT_EQ(line.value("serviceOrderUid").toString(), "service-case-detail-1");
+    EXPECT_EQ(line.value("customerUid").toString(), "cust-demo-1");
+    EXPECT_FALSE(line.value("customerName").toString().isEmpty());
+
+    // An unknown line, and a line another case holds, are refused and change nothing.
+    EXPECT_EQ(call("PUT", kFull, R"({"rmaOrderItemUid":"no-such-line"})").status, 422);
+    EXPECT_EQ(call("PUT", kFull, R"({"rmaOrderItemUid":"rma-demo-new-line-1"})").status, 409)
+        << "the seeded return case holds it";
+    const QString other = kStorgata + QStringLiteral("service-case-detail-2");
+    EXPECT_EQ(call("PUT", other, R"({"rmaOrderItemUid":"rma-demo-sent-line-2"})").status, 409);
+    EXPECT_EQ(caseOf(other).value("rmaOrderUid").toString(), "");
+    EXPECT_EQ(caseOf(kFull).value("rmaOrderUid").toString(), "rma-demo-sent");
+
+    // Another line moves the link; an empty one removes it from both sides.
+    ASSERT_EQ(call("PUT", kFull, R"({"rmaOrderItemUid":"rma-demo-declined-line-1"})").status, 200);
+    EXPECT_EQ(caseOf(kFull).value("rmaOrderUid").toString(), "rma-demo-declined");
+    EXPECT_EQ(lineOf("rma-demo-sent", 1).value("serviceOrderUid").toString(), "");
+    EXPECT_EQ(lineOf("rma-demo-declined", 0).value("serviceOrderUid").toString(), "service-case-detail-1");
+    ASSERT_EQ(call("PUT", kFull, R"({"rmaOrderItemUid":""})").status, 200);
+    c = caseOf(kFull);
+    EXPECT_EQ(c.value("rmaOrderItemUid").toString(), "");
+    EXPECT_EQ(c.value("rmaOrderUid").toString(), "");
+    EXPECT_EQ(lineOf("rma-demo-declined", 0).value("serviceOrderUid").toString(), "");
 }
 
 TEST_F(StandinServiceCaseRoutes, ReadsPassThroughAnyStoreButWritesOnlyThroughTheCaseStoreOrWorkshop)

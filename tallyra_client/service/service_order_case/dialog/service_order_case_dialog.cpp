@@ -32,6 +32,8 @@
 #include "service/service_order_case/papers/service_order_case_papers_widget.h"
 #include "service/service_order_case/portal_link/service_order_case_portal_link_dialog.h"
 #include "service/service_order_case/rules/service_order_case_details.h"
+#include "service/service_order_case/rma/on_open_service_order_case_rma.h"
+#include "service/service_order_case/rma/service_order_case_rma_line_widget.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/rules/service_order_terms.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
@@ -306,6 +308,9 @@ ServiceOrderCaseTileActions ServiceOrderCaseDialog::tileActions()
         "service order sale customer");
     a.openDetails = run([](ServiceOrderCaseDialog* d) { return ServiceOrderCaseDetailsDialog::open(d, d->m_cubit); },
                         "service order details");
+    a.returnLine = [self](const QString& rmaOrderUid) -> QWidget* {
+        return self ? ServiceOrderCaseRmaLineWidget::lineFor(self, self->m_cubit, rmaOrderUid) : nullptr;
+    };
     return a;
 }
 
@@ -510,6 +515,8 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
                                                           spawn(ServiceOrderCaseDetailsDialog::open(self, self->m_cubit),
                                                                 QStringLiteral("service order details"));
                                                   }});
+    // "Create RMA" or "Open RMA order".
+    placeServiceOrderCaseRmaOption(this, m_cubit, pieces.options);
 
     // Another store, workshop or location for the case.
     if (serviceOrderCaseOffersMove(s))

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/async_data.h"
 #include "core/state/cubit.h"
 #include "core/state/wrapped.h"
 #include "data/models/service/service_settings.h"
