@@ -19,6 +19,7 @@
 #include "service/shipments/dialogs/service_shipment_act_openers.h"
 #include "service/shipments/dialogs/service_shipment_find_case_dialog.h"
 #include "service/shipments/rules/service_shipment_items.h"
+#include "service/shipments/rules/service_shipment_scan.h"
 #include "service/shipments/scan/service_shipment_scan_bar.h"
 #include "service/shipments/widgets/service_shipment_box_header_receiver_picker.h"
 #include "service/shipments/widgets/service_shipment_receiver_picker.h"
