@@ -1,9 +1,11 @@
 #include "features/products/warehouse_selection_list.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
@@ -39,6 +41,47 @@ QLabel* quantityCell(const QString& text, const TextStyle& style, const QColor& 
     cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return cell;
 }
+
+// Lies over the list: clips the rows to the rounded frame (the list's mask) and draws the frame
+// over them, so no row's square corner covers the rounded one.
+class WarehouseListFrame final : public QWidget {
+public:
+    explicit WarehouseListFrame(QWidget* list) : QWidget(list)
+    {
+        setObjectName(QStringLiteral("warehouseListFrame"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        list->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            fit();
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ThemeManager::instance().palette().outlineLight, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+
+private:
+    void fit()
+    {
+        QWidget* list = parentWidget();
+        setGeometry(list->rect());
+        raise();
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(list->rect()), 6, 6);
+        list->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    }
+};
 
 QString warehouseListOwnStoreUid()
 {
@@ -188,18 +231,12 @@ GlobalWarehouseSelectionListWidget::GlobalWarehouseSelectionListWidget(GlobalWar
         addRow(m_otherLocations);
         addWarehouses(m_options.otherStoreWarehouses);
     }
+    new WarehouseListFrame(this);
 }
 
 void GlobalWarehouseSelectionListWidget::paintEvent(QPaintEvent*)
 {
-    if (m_allRows.isEmpty())
-        return;
-    const ColorTheme& c = ThemeManager::instance().palette();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(c.outlineLight, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    // The frame is drawn over the rows (WarehouseListFrame).
 }
 
 } // namespace tallyra

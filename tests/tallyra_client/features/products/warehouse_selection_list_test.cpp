@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -111,6 +112,50 @@ TEST_F(WarehouseListWindow, EdgeCasesOfTheRows)
     EXPECT_EQ(plain.headingRow(), nullptr);
     EXPECT_TRUE(plain.rows().at(0)->quantityCells().isEmpty());
     EXPECT_FALSE(plain.rows().at(0)->isSelectedRow());
+}
+
+TEST_F(WarehouseListWindow, TheRowsAreClippedToTheRoundedFrameDrawnOverThem)
+{
+    test::ensureAppLook();
+    const ColorTheme& c = ThemeManager::instance().palette();
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette back = window.palette();
+    back.setColor(QPalette::Window, QColor(0xFF, 0x00, 0xFF));
+    window.setPalette(back);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(20, 20, 20, 20);
+    // The heading first and the selected row last: both fill their corners of the frame.
+    auto* list = new GlobalWarehouseSelectionListWidget(
+        {.warehouses = {selectionRow("store-w", "Storgata", "wh-1", "Hovedlager", 250),
+                        selectionRow("store-w", "Storgata", "wh-2", "Bakrom", 100)},
+         .selectedWarehouseUid = QStringLiteral("wh-2"),
+         .showInStock = true});
+    column->addWidget(list);
+    column->addStretch();
+    window.resize(420, 220);
+    test::showActive(&window);
+    test::settleLayouts();
+    const QImage shot = window.grab().toImage();
+    const QPoint at = list->mapTo(&window, QPoint());
+    const auto pixel = [&](int x, int y) { return shot.pixelColor(at + QPoint(x, y)); };
+    const int w = list->width();
+    const int h = list->height();
+    struct Case {
+        const char* name;
+        QPoint point;
+        QColor notThis;
+    };
+    for (const Case& k : QList<Case>{{"the heading's corner", {1, 1}, c.tableRowBackground},
+                                      {"the selected row's corner", {w - 2, h - 2}, c.primaryBright()}}) {
+        EXPECT_NE(pixel(k.point.x(), k.point.y()).rgb(), k.notThis.rgb()) << k.name;
+        EXPECT_EQ(pixel(k.point.x(), k.point.y()).rgb(), QColor(0xFF, 0x00, 0xFF).rgb())
+            << k.name << " shows what lies under the list";
+    }
+    // The frame's line lies over the rows along the edges.
+    EXPECT_EQ(pixel(w / 2, h - 1).rgb(), c.outlineLight.rgb()) << "over the selected row";
+    EXPECT_EQ(pixel(0, h / 2).rgb(), c.outlineLight.rgb());
+    test::screenshot(&window, QStringLiteral("warehouse-selection-list-frame"));
 }
 
 TEST_F(WarehouseListWindow, TheStockDetailsDropdownLabelsOtherStoresAndShowsStockForAProduct)
