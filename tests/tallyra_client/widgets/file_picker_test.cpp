@@ -183,8 +183,9 @@ TEST_F(FilePickerTest, ALongFileNameTakesTwoLinesAtMostCutWithAnEllipsis)
         const QString text = shown.at(i)->text();
         EXPECT_LE(text.count(u'\n'), 1) << i;
         EXPECT_EQ(text.endsWith(QChar(0x2026)), cases.at(i).cut) << text.toStdString();
-        if (!cases.at(i).cut)
+        if (!cases.at(i).cut) {
             EXPECT_EQ(text, cases.at(i).name);
+        }
         const QFontMetrics metrics(shown.at(i)->font());
         for (const QString& line : text.split(u'\n'))
             EXPECT_LE(metrics.horizontalAdvance(line), shown.at(i)->width()) << line.toStdString();
