@@ -172,10 +172,11 @@ TEST_P(ServiceOrderCasePartLineCases, WhatALineOffersFollowsItsSalesOrderAndSeri
     EXPECT_EQ(dialog->removeButton() != nullptr, c.removeButton);
     EXPECT_EQ(dialog->closeButton() != nullptr, c.closeOnly);
     EXPECT_EQ(dialog->saveButton() == nullptr, c.closeOnly);
-    if (c.billed)
+    if (c.billed) {
         EXPECT_TRUE(dialog->detailLines().contains(c.ordersRead ? QStringLiteral("Sales order 40021")
                                                                 : QStringLiteral("On a sales order")))
             << dialog->detailLines().join(QStringLiteral(" | ")).toStdString();
+    }
     screenshot(dialog, QString::fromLatin1(c.screenshot));
 }
 
