@@ -400,3 +400,21 @@ TEST_F(StandinCaseItems, ASeededLineFromTheWorkshopsWarehouseGoesBackThereWhenRe
     EXPECT_EQ(storedStock("product-demo-1", "warehouse-demo-1"), 300);
     EXPECT_EQ(storedGrandTotal(), total - 89000);
 }
+
+TEST_F(StandinCaseItems, ABilledLineRefusesChangesAndDeletionAndStaysAsItWas)
+{
+    nlohmann::ordered_json* row =
+        server->store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-detail-1"));
+    ASSERT_TRUE(row);
+    (*row)["items"][0]["salesOrderUid"] = "order-on-its-way";
+    const QString uid = QString::fromStdString((*row)["items"][0]["serviceOrderItemUid"].get<std::string>());
+    const QJsonObject before = storedLine(uid);
+    const qint64 total = storedGrandTotal();
+
+    const auto changed = change(uid, QJsonObject{{"quantity", 300}});
+    EXPECT_EQ(changed.status, 400) << changed.body.constData();
+    const auto removed = remove(uid);
+    EXPECT_EQ(removed.status, 400) << removed.body.constData();
+    EXPECT_EQ(storedLine(uid), before);
+    EXPECT_EQ(storedGrandTotal(), total);
+}
