@@ -689,6 +689,24 @@ void ServiceOrderCasePartsWidget::focusAfterFrame(std::function<FocusNode*()> ch
     });
 }
 
+QString ServiceOrderCasePartsWidget::neighbourOf(const QString& uid) const
+{
+    const int at = m_lineOrder.indexOf(uid);
+    if (at < 0)
+        return QString();
+    if (at + 1 < m_lineOrder.size())
+        return m_lineOrder.at(at + 1);
+    return at > 0 ? m_lineOrder.at(at - 1) : QString();
+}
+
+void ServiceOrderCasePartsWidget::focusAfterRemoval(const QString& neighbour)
+{
+    QPointer<ServiceOrderCasePartsWidget> self(this);
+    focusAfterFrame([self, neighbour]() -> FocusNode* {
+        return neighbour.isEmpty() || !self ? nullptr : self->m_lineNodes.value(neighbour);
+    });
+}
+
 void ServiceOrderCasePartsWidget::pressLine(const QString& uid)
 {
     if (m_parts && m_parts->state().isReadingProduct())
@@ -697,11 +715,7 @@ void ServiceOrderCasePartsWidget::pressLine(const QString& uid)
     if (at < 0)
         return;
     const ServiceOrderItem line = m_inputs.serviceOrder.items.value(at);
-    QString neighbour;
-    if (at + 1 < m_lineOrder.size())
-        neighbour = m_lineOrder.at(at + 1);
-    else if (at > 0)
-        neighbour = m_lineOrder.at(at - 1);
+    const QString neighbour = neighbourOf(uid);
     spawn(
         [](QPointer<ServiceOrderCasePartsWidget> self, ServiceOrderItem line, QString neighbour) -> QCoro::Task<void> {
             auto opening = onOpenServiceOrderCasePart(self.data(), self->m_caseCubit, self->m_parts, line);
@@ -709,9 +723,7 @@ void ServiceOrderCasePartsWidget::pressLine(const QString& uid)
             if (!self)
                 co_return;
             if (outcome == ServiceOrderCasePartOutcomeENUM::removed) {
-                self->focusAfterFrame([self, neighbour]() -> FocusNode* {
-                    return neighbour.isEmpty() ? nullptr : self->m_lineNodes.value(neighbour);
-                });
+                self->focusAfterRemoval(neighbour);
             } else if (outcome == ServiceOrderCasePartOutcomeENUM::replaceFittedSerial) {
                 auto replacing = onReplaceServiceOrderCasePartSerial(self.data(), self->m_caseCubit, self->m_parts, line);
                 const std::optional<ServiceOrderPartReplaceOutcome> replaced = co_await std::move(replacing);

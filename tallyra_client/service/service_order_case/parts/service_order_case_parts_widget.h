@@ -131,6 +131,10 @@ public:
 
     // Opening a line: its dialog, then the focus where its outcome leads.
     void pressLine(const QString& serviceOrderItemUid);
+    // The next line, or the previous one for the last line, "" for the only one.
+    QString neighbourOf(const QString& serviceOrderItemUid) const;
+    // After a removal: the neighbour's row after the frame, the add button without one.
+    void focusAfterRemoval(const QString& neighbour);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

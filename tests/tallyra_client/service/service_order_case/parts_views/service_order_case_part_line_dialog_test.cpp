@@ -394,3 +394,29 @@ TEST_F(ServiceOrderCasePartLineDialogTest, OpeningThePanelTwicePushesOneRouteAnd
     EXPECT_FALSE(ServiceOrderCasePartsPanelDialog::isShownFor(partsCubit.get()));
 }
 
+
+TEST_F(ServiceOrderCasePartLineDialogTest, RemovingTheLastLineFocusesTheOneBeforeAndRemovingTheOnlyLineTheAddButton)
+{
+    auto* column = new ServiceOrderCasePartsWidget(nullptr, partsCubit, inputsFor(3, true));
+    column->setFixedSize(900, 600);
+    window.layout()->addWidget(column);
+    settle();
+    EXPECT_EQ(column->neighbourOf(QStringLiteral("line-2")), QStringLiteral("line-3"));
+    const QString neighbour = column->neighbourOf(QStringLiteral("line-3"));
+    EXPECT_EQ(neighbour, QStringLiteral("line-2"));
+    ServiceOrderCasePartsInputs two = inputsFor(3, true);
+    two.serviceOrder.items.removeLast();
+    column->setInputs(two);
+    column->focusAfterRemoval(neighbour);
+    settle();
+    EXPECT_TRUE(column->lineRow(QStringLiteral("line-2"))->hasFocus());
+
+    column->setInputs(inputsFor(1, true));
+    const QString none = column->neighbourOf(QStringLiteral("line-1"));
+    EXPECT_TRUE(none.isEmpty());
+    column->setInputs(inputsFor(0, true));
+    column->focusAfterRemoval(none);
+    settle();
+    ASSERT_TRUE(column->addButton());
+    EXPECT_TRUE(column->addButton()->hasFocus());
+}
