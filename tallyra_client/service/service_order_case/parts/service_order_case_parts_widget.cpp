@@ -419,9 +419,6 @@ void ServiceOrderCasePartsWidget::rebuildLines()
         if (m_inputs.canChange)
             m_suggestions->setGroups(serviceOrderCaseSuggestionGroupsOf(m_inputs.serviceOrder, m_inputs.jobTypes));
     }
-    delete m_table;
-    m_table = nullptr;
-    m_lineRows.clear();
     m_lineDetails.clear();
     m_lineOrder.clear();
     m_empty->setVisible(lines.isEmpty());
@@ -437,69 +434,104 @@ void ServiceOrderCasePartsWidget::rebuildLines()
             ++it;
         }
     }
+    for (auto it = m_lineRows.begin(); it != m_lineRows.end();) {
+        if (!kept.contains(it.key())) {
+            delete it.value().data();
+            m_rowShapes.remove(it.key());
+            it = m_lineRows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!m_table) {
+        m_table = new QWidget;
+        m_table->setObjectName(QStringLiteral("ServiceOrderCasePartsTable"));
+        auto* table = new QVBoxLayout(m_table);
+        table->setContentsMargins(0, 8, 0, 0);
+        table->setSpacing(0);
+        const TextStyle header = texts().tableHeader(colors());
+        auto* head = new QWidget;
+        head->setObjectName(QStringLiteral("ServiceOrderCasePartsHeader"));
+        head->setAttribute(Qt::WA_StyledBackground);
+        head->setStyleSheet(QStringLiteral("#ServiceOrderCasePartsHeader { background: %1; border-radius: 4px; }")
+                                .arg(colors().tableHeaderBackgroundColor().name(QColor::HexArgb)));
+        auto* headRow = new QHBoxLayout(head);
+        headRow->setContentsMargins(8, 4, 8, 4);
+        headRow->addWidget(elided(l.serviceOrderCasePartsProduct(), header), 1);
+        headRow->addWidget(
+            cellLabel(l.serviceOrderCasePartsQuantity(), 72, header, QStringLiteral("serviceOrderCasePartsQuantity")));
+        headRow->addWidget(
+            cellLabel(l.serviceOrderCasePartsUnitPrice(), 112, header, QStringLiteral("serviceOrderCasePartsUnitPrice")));
+        headRow->addWidget(
+            cellLabel(l.serviceOrderCasePartsLineTotal(), 112, header, QStringLiteral("serviceOrderCasePartsLineTotal")));
+        table->addWidget(head);
+        m_linesColumn->addWidget(m_table);
+    }
+    m_table->setVisible(!lines.isEmpty());
     if (lines.isEmpty())
         return;
-
-    m_table = new QWidget;
-    m_table->setObjectName(QStringLiteral("ServiceOrderCasePartsTable"));
-    auto* table = new QVBoxLayout(m_table);
-    table->setContentsMargins(0, 8, 0, 0);
-    table->setSpacing(0);
-    const TextStyle header = texts().tableHeader(colors());
-    auto* head = new QWidget;
-    head->setObjectName(QStringLiteral("ServiceOrderCasePartsHeader"));
-    head->setAttribute(Qt::WA_StyledBackground);
-    head->setStyleSheet(QStringLiteral("#ServiceOrderCasePartsHeader { background: %1; border-radius: 4px; }")
-                            .arg(colors().tableHeaderBackgroundColor().name(QColor::HexArgb)));
-    auto* headRow = new QHBoxLayout(head);
-    headRow->setContentsMargins(8, 4, 8, 4);
-    auto* product = elided(l.serviceOrderCasePartsProduct(), header);
-    headRow->addWidget(product, 1);
-    headRow->addWidget(cellLabel(l.serviceOrderCasePartsQuantity(), 72, header, QStringLiteral("serviceOrderCasePartsQuantity")));
-    headRow->addWidget(cellLabel(l.serviceOrderCasePartsUnitPrice(), 112, header, QStringLiteral("serviceOrderCasePartsUnitPrice")));
-    headRow->addWidget(cellLabel(l.serviceOrderCasePartsLineTotal(), 112, header, QStringLiteral("serviceOrderCasePartsLineTotal")));
-    table->addWidget(head);
+    auto* table = static_cast<QVBoxLayout*>(m_table->layout());
 
     const std::optional<QList<Order>> orders = m_inputs.salesOrders.data;
     const ServiceOrderCaseStoreNamer namer = serviceOrderCaseStoreNamer(m_inputs.stores);
     const TextStyle cell = texts().bodyMedium.withColor(colors().textHigh);
     const TextStyle secondary = texts().bodySmall.withColor(colors().textMedium);
     QPointer<ServiceOrderCasePartsWidget> self(this);
+    int position = 1;
     for (const ServiceOrderItem& line : lines) {
         const QString uid = line.serviceOrderItemUid;
-        auto* row = new PartsPressableRow([self, uid] {
-            if (self)
-                self->pressLine(uid);
-        });
-        row->setObjectName(uid);
-        auto* cells = new QHBoxLayout(row);
-        cells->setContentsMargins(8, 4, 8, 4);
-        cells->setSpacing(8);
-        auto* nameColumn = new QVBoxLayout;
-        nameColumn->setSpacing(0);
-        nameColumn->addWidget(elided(line.name, cell));
         const QString detail = partDetail(line, orders, m_inputs.storeUid, namer);
         m_lineDetails.insert(uid, detail);
-        if (!detail.isEmpty()) {
-            auto* detailLabel = elided(detail, secondary);
-            detailLabel->setObjectName(QStringLiteral("ServiceOrderCasePartDetail"));
-            nameColumn->addWidget(detailLabel);
-            row->setFixedHeight(48 + 12);
-        } else {
-            row->setMinimumHeight(40);
-        }
-        cells->addLayout(nameColumn, 1);
-        cells->addWidget(cellLabel(quantityText(line.quantity), 72, cell, QStringLiteral("ServiceOrderCasePartQuantity")));
-        cells->addWidget(cellLabel(line.fromSupplier ? QString() : serviceOrderCasePartsMoneyText(line.price), 112, cell,
-                                   QStringLiteral("ServiceOrderCasePartUnitPrice")));
-        cells->addWidget(cellLabel(serviceOrderCasePartAmountText(line), 112, line.fromSupplier ? secondary : cell,
-                                   QStringLiteral("ServiceOrderCasePartLineTotal")));
-        lineNode(uid)->attach(row);
-        m_lineRows.insert(uid, row);
         m_lineOrder.append(uid);
-        table->addWidget(row);
+        // A row whose texts are the same stays as it is.
+        const QString shape = QStringList{line.name, detail, quantityText(line.quantity),
+                                          line.fromSupplier ? QString() : serviceOrderCasePartsMoneyText(line.price),
+                                          serviceOrderCasePartAmountText(line), QString::number(line.fromSupplier)}
+                                  .join(QChar(0x1F));
+        QWidget* row = m_lineRows.value(uid).data();
+        if (row && m_rowShapes.value(uid) != shape) {
+            delete row;
+            row = nullptr;
+        }
+        if (!row) {
+            auto* made = new PartsPressableRow([self, uid] {
+                if (self)
+                    self->pressLine(uid);
+            });
+            made->setObjectName(uid);
+            auto* cells = new QHBoxLayout(made);
+            cells->setContentsMargins(8, 4, 8, 4);
+            cells->setSpacing(8);
+            auto* nameColumn = new QVBoxLayout;
+            nameColumn->setSpacing(0);
+            nameColumn->addWidget(elided(line.name, cell));
+            if (!detail.isEmpty()) {
+                auto* detailLabel = elided(detail, secondary);
+                detailLabel->setObjectName(QStringLiteral("ServiceOrderCasePartDetail"));
+                nameColumn->addWidget(detailLabel);
+                made->setFixedHeight(48 + 12);
+            } else {
+                made->setMinimumHeight(40);
+            }
+            cells->addLayout(nameColumn, 1);
+            cells->addWidget(
+                cellLabel(quantityText(line.quantity), 72, cell, QStringLiteral("ServiceOrderCasePartQuantity")));
+            cells->addWidget(cellLabel(line.fromSupplier ? QString() : serviceOrderCasePartsMoneyText(line.price), 112,
+                                       cell, QStringLiteral("ServiceOrderCasePartUnitPrice")));
+            cells->addWidget(cellLabel(serviceOrderCasePartAmountText(line), 112, line.fromSupplier ? secondary : cell,
+                                       QStringLiteral("ServiceOrderCasePartLineTotal")));
+            row = made;
+            m_lineRows.insert(uid, row);
+            m_rowShapes.insert(uid, shape);
+            lineNode(uid)->attach(row);
+        }
+        // In the case's order.
+        if (table->indexOf(row) != position) {
+            table->removeWidget(row);
+            table->insertWidget(position, row);
+        }
+        ++position;
     }
-    m_linesColumn->addWidget(m_table);
 }
 
 void ServiceOrderCasePartsWidget::rebuildFooter()

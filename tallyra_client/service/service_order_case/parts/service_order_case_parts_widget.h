@@ -161,6 +161,8 @@ private:
     QHash<QString, QPointer<QWidget>> m_lineRows;
     QHash<QString, QPointer<QWidget>> m_orderRows;
     QHash<QString, QString> m_lineDetails;
+    // The texts each row was drawn with.
+    QHash<QString, QString> m_rowShapes;
     QList<QString> m_lineOrder;
     QWidget* m_left = nullptr;
     QScrollArea* m_mainScroll = nullptr;
