@@ -77,6 +77,23 @@ QCoro::Task<void> openCaseRmaOrder(QPointer<QWidget> context, std::weak_ptr<Serv
         spawn(cubit->onReread(), QStringLiteral("service order reread after RMA"));
 }
 
+// Writes the new return line's uid to the case; none on success, else the failure's text.
+QCoro::Task<std::optional<QString>> linkCaseToRmaLine(std::weak_ptr<ServiceOrderCaseCubit> weak,
+                                                      std::shared_ptr<bool> attempted, QString rmaOrderItemUid)
+{
+    *attempted = true;
+    auto held = weak.lock();
+    if (!held || held->isClosed())
+        co_return AppLocalizations::current().somethingWentWrong();
+    ServiceOrderUpdate update;
+    update.rmaOrderItemUid = std::move(rmaOrderItemUid);
+    auto writing = held->onFieldsUpdated(std::move(update));
+    const AsyncState<> written = co_await std::move(writing);
+    if (written.isError())
+        co_return rmaFailureText(written.error);
+    co_return std::nullopt;
+}
+
 } // namespace
 
 bool serviceOrderCaseRmaIsOpening(const ServiceOrderCaseCubit* cubit) { return rmaOpenings().contains(cubit); }
@@ -128,23 +145,15 @@ QCoro::Task<void> onOpenServiceOrderCaseRma(QWidget* contextWidget, std::shared_
     auto attempted = std::make_shared<bool>(false);
     CreateRMAOrderArgs args;
     args.serviceCase = serviceOrderCaseRmaServiceCase(serviceOrder, *line, *s.linkedSale.data);
-    args.linkToServiceOrder = [weak, attempted](QString rmaOrderItemUid) -> QCoro::Task<std::optional<QString>> {
-        *attempted = true;
-        auto held = weak.lock();
-        if (!held || held->isClosed())
-            co_return AppLocalizations::current().somethingWentWrong();
-        ServiceOrderUpdate update;
-        update.rmaOrderItemUid = std::move(rmaOrderItemUid);
-        auto writing = held->onFieldsUpdated(std::move(update));
-        const AsyncState<> written = co_await std::move(writing);
-        if (written.isError())
-            co_return rmaFailureText(written.error);
-        co_return std::nullopt;
+    args.linkToServiceOrder = [weak, attempted](QString rmaOrderItemUid) {
+        return linkCaseToRmaLine(weak, attempted, std::move(rmaOrderItemUid));
     };
     cubit.reset();
     auto creating = openCreateRMAOrderDialog(context, std::move(args));
     const std::optional<RMAOrder> created = co_await std::move(creating);
-    if (created && context) {
+    if (created) {
+        if (!context)
+            co_return;
         auto opening = openCaseRmaOrder(context, weak, created->rmaOrderUid);
         co_await std::move(opening);
     } else if (*attempted) {
