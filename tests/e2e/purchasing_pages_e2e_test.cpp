@@ -18,6 +18,7 @@
 #include "app/onboarding/onboarding_page.h"
 #include "backoffice/purchase_orders/requests/purchase_requests_page.h"
 #include "backoffice/suppliers/suppliers_page.h"
+#include "features/currencies/currency_dropdown.h"
 #include "features/dropdowns/record_dropdowns.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/navigation/app_page_cubit.h"
@@ -231,6 +232,70 @@ TEST_F(PurchasingPagesEndToEnd, ASupplierIsCreatedFoundChangedAndDeleted)
     panel->submitButton()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_X, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return !storedSupplier("Fjordtest Engroshandel").has_value(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
+}
+
+// The seeded Zeller Sport GmbH buys in EUR: its currency's empty choice, taken by keys, then Down
+// to Save and Enter, clears it in the stand-in; reopened, the panel shows the default currency.
+TEST_F(PurchasingPagesEndToEnd, ASuppliersCurrencyIsClearedByKeys)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    ASSERT_EQ(storedSupplier("Zeller Sport GmbH")->value("currency", std::string()), "EUR");
+    ASSERT_TRUE(openMenuPage(run, AppLocalizations::current().suppliers(), AppPageENUM::purchaseAndReceivementSuppliers));
+    SuppliersPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (page = window->findChild<SuppliersPage*>()) && page->cubit()->state().page(); }, 10000));
+    test::pumpEvents(300);
+    retype(page->layout()->searchField()->editor(), QStringLiteral("zeller"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto* shown = page->cubit()->state().page();
+            return shown && shown->items.size() == 1 && shown->items[0].name == u"Zeller Sport GmbH";
+        },
+        10000));
+    CreateOrUpdateSupplierModal* panel = nullptr;
+    const auto openFirstRow = [&] {
+        ASSERT_TRUE(test::pumpUntil([&] { return !page->layout()->rows().isEmpty(); }, 5000));
+        page->layout()->rows().first()->setFocus(Qt::TabFocusReason);
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return (panel = onTop<CreateOrUpdateSupplierModal>(window, "createOrUpdateSupplierModal")); }, 10000));
+        test::pumpEvents(300);
+    };
+    ASSERT_NO_FATAL_FAILURE(openFirstRow());
+    GlobalDropDownButtonBase* currency = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (currency = panel->fields()->currencyField()->field()) != nullptr; }, 10000));
+    EXPECT_EQ(currency->face()->shownText(), "EUR");
+    currency->focusTarget()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return currency->isMenuOpen() && currency->menu(); }, 5000));
+    test::pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+    ASSERT_TRUE(currency->menu()->blankRow());
+    currency->menu()->blankRow()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !currency->isMenuOpen(); }, 5000));
+    test::pumpEvents(50);
+    currency->focusTarget()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Down);
+    test::pumpEvents(20);
+    ASSERT_TRUE(panel->submitButton()->hasFocus());
+    test::screenshot(window, QStringLiteral("purchasing_supplier_currency_cleared"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
+    EXPECT_EQ(storedSupplier("Zeller Sport GmbH")->value("currency", std::string("none")), "")
+        << "the stand-in holds no currency of its own for the supplier";
+    EXPECT_EQ(storedSupplier("Zeller Sport GmbH")->value("fixedDiscountRate", 0), 1250) << "the rest stays";
+
+    ASSERT_TRUE(test::pumpUntil([&] { return page->cubit()->state().itemList.isComplete(); }, 10000));
+    test::pumpEvents(200);
+    ASSERT_NO_FATAL_FAILURE(openFirstRow());
+    ASSERT_TRUE(test::pumpUntil([&] { return (currency = panel->fields()->currencyField()->field()) != nullptr; }, 10000));
+    EXPECT_EQ(currency->face()->shownText(),
+              AppLocalizations::current().supplierFormDefaultCurrencyLabelText() + QStringLiteral(" (NOK)"));
+    test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
 }
 

@@ -1,12 +1,14 @@
 #include "backoffice/suppliers/create_or_update_supplier_modal.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/key_router.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -70,9 +72,15 @@ QLabel* supplierSectionTitle(const QString& text)
 
 GlobalTextFieldWidget* supplierTextField(const QString& objectName, const QString& label,
                                          const std::optional<QString>& initial,
-                                         std::function<void(const QString&)> changed, bool required = false)
+                                         std::function<void(const QString&)> changed, bool required = false,
+                                         bool arrowTraversal = false)
 {
     GlobalTextFieldOptions o;
+    // The arrow keys leave the field at the caret's edges, to the field that lies that way.
+    o.leftTraversal = arrowTraversal;
+    o.rightTraversal = arrowTraversal;
+    o.upTraversal = arrowTraversal;
+    o.downTraversal = arrowTraversal;
     o.label = requiredFieldLabel(label, required);
     o.required = required;
     if (required)
@@ -118,11 +126,39 @@ QHBoxLayout* supplierRow(QWidget* left, int leftStretch, QWidget* right, int rig
     return row;
 }
 
+// Down or Tab on the closed currency field go to the panel's submit button.
+class SupplierCurrencyKeys final : public KeyChainAttachment {
+public:
+    SupplierCurrencyKeys(FutureCurrencyDropdownWidget* host, QWidget* submit)
+        : KeyChainAttachment(host), m_currency(host), m_submit(submit)
+    {
+    }
+    Stage keyStage() const override { return Stage::handler; }
+    KeyResult onChainKey(const QKeyEvent& event) override
+    {
+        const bool press = event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
+        if (!press || event.isAutoRepeat() || !m_submit)
+            return KeyResult::ignored;
+        const bool down = event.key() == Qt::Key_Down && event.modifiers() == Qt::NoModifier;
+        const bool tab = event.key() == Qt::Key_Tab && event.modifiers() == Qt::NoModifier;
+        GlobalDropDownButtonBase* field = m_currency->field();
+        if (!(down || tab) || !field || field->isMenuOpen())
+            return KeyResult::ignored;
+        m_submit->setFocus(Qt::TabFocusReason);
+        return KeyResult::handled;
+    }
+
+private:
+    FutureCurrencyDropdownWidget* m_currency;
+    QPointer<QWidget> m_submit;
+};
+
 } // namespace
 
 SupplierFormFieldsWidget::SupplierFormFieldsWidget(const SupplierFormData& initial,
                                                    std::shared_ptr<SupplierFormCubit> cubit,
-                                                   const SupplierFormRepositories& repositories, QWidget* parent)
+                                                   const SupplierFormRepositories& repositories,
+                                                   QWidget* submitButton, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("supplierFormFields"));
@@ -173,11 +209,11 @@ SupplierFormFieldsWidget::SupplierFormFieldsWidget(const SupplierFormData& initi
     column->addWidget(supplierSectionTitle(l.address()));
     column->addWidget(supplierTextField(QStringLiteral("supplierAddress"), l.address(), initial.address,
                                         [c](const QString& t) { c->onAddressChanged(t); }));
-    auto* postal = supplierTextField(QStringLiteral("supplierPostalCode"), l.postalCode(), initial.postalCode,
-                                     [c](const QString& t) { c->onPostalCodeChanged(t); });
-    auto* town = supplierTextField(QStringLiteral("supplierCity"), l.postalPlace(), initial.city,
-                                   [c](const QString& t) { c->onCityChanged(t); });
-    column->addLayout(supplierRow(postal, 1, town, 3));
+    m_postalCode = supplierTextField(QStringLiteral("supplierPostalCode"), l.postalCode(), initial.postalCode,
+                                     [c](const QString& t) { c->onPostalCodeChanged(t); }, false, true);
+    m_city = supplierTextField(QStringLiteral("supplierCity"), l.postalPlace(), initial.city,
+                               [c](const QString& t) { c->onCityChanged(t); }, false, true);
+    column->addLayout(supplierRow(m_postalCode, 1, m_city, 3));
 
     column->addSpacing(12);
     column->addWidget(supplierSectionTitle(l.purchase()));
@@ -192,9 +228,13 @@ SupplierFormFieldsWidget::SupplierFormFieldsWidget(const SupplierFormData& initi
     currency.emptyValueText = l.supplierFormDefaultCurrencyLabelText() + QStringLiteral(" (") + deviceCurrency
         + QStringLiteral(")");
     currency.selectedCurrencyCode = initial.currencyCode;
-    currency.onChanged = [c](const CurrencyDetails& chosen) { c->onCurrencyCodeChanged(chosen.currencyCode); };
+    // The empty choice clears the currency: "".
+    currency.onChanged = [c](const std::optional<CurrencyDetails>& chosen) {
+        c->onCurrencyCodeChanged(chosen ? chosen->currencyCode : QString());
+    };
     m_currency = new FutureCurrencyDropdownWidget(currency);
     m_currency->setObjectName(QStringLiteral("supplierCurrency"));
+    new SupplierCurrencyKeys(m_currency, submitButton);
     column->addLayout(supplierRow(m_discount, 1, m_currency, 1));
     m_freight = supplierPercentageField(QStringLiteral("supplierFreightPercentage"), l.freightPercentage(),
                                         initial.freightPercentage,
@@ -236,7 +276,9 @@ CreateOrUpdateSupplierModal::CreateOrUpdateSupplierModal(std::shared_ptr<Supplie
     }
     titleRow->addStretch(1);
 
-    m_fields = new SupplierFormFieldsWidget(m_opening, m_formCubit, m_repositories);
+    m_submit = GlobalButtonPrimary::submit([this] { submit(); }, {.fixedWidth = 260}, isNew ? l.create() : l.save());
+    m_submit->setObjectName(QStringLiteral("supplierSubmit"));
+    m_fields = new SupplierFormFieldsWidget(m_opening, m_formCubit, m_repositories, m_submit);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("supplierFormScroll"));
     scroll->setWidgetResizable(true);
@@ -255,8 +297,6 @@ CreateOrUpdateSupplierModal::CreateOrUpdateSupplierModal(std::shared_ptr<Supplie
     else
         m_secondary = GlobalButtonSecondary::desctructive(l.delete_(), [this] { onDelete(); }, {.fixedWidth = 180});
     m_secondary->setObjectName(isNew ? QStringLiteral("supplierCancel") : QStringLiteral("supplierDelete"));
-    m_submit = GlobalButtonPrimary::submit([this] { submit(); }, {.fixedWidth = 260}, isNew ? l.create() : l.save());
-    m_submit->setObjectName(QStringLiteral("supplierSubmit"));
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 12, 0, 0);
     buttons->setSpacing(20);

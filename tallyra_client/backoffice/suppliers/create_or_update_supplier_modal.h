@@ -35,13 +35,17 @@ struct SupplierFormRepositories {
 class SupplierFormFieldsWidget : public QWidget {
     Q_OBJECT
 public:
+    // Down or Tab on the currency field move the focus to submitButton.
     SupplierFormFieldsWidget(const SupplierFormData& initial, std::shared_ptr<SupplierFormCubit> cubit,
-                             const SupplierFormRepositories& repositories, QWidget* parent = nullptr);
+                             const SupplierFormRepositories& repositories, QWidget* submitButton,
+                             QWidget* parent = nullptr);
 
     GlobalTextFieldWidget* nameField() const { return m_name; }
     FutureCountryDropdownWidget* countryField() const { return m_country; }
     GlobalTextFieldWidget* emailField() const { return m_email; }
     GlobalPhoneNumberInputWidget* phoneField() const { return m_phone; }
+    GlobalTextFieldWidget* postalCodeField() const { return m_postalCode; }
+    GlobalTextFieldWidget* cityField() const { return m_city; }
     GlobalPercentageTextFieldWidget* discountField() const { return m_discount; }
     GlobalPercentageTextFieldWidget* freightField() const { return m_freight; }
     FutureCurrencyDropdownWidget* currencyField() const { return m_currency; }
@@ -51,6 +55,8 @@ private:
     FutureCountryDropdownWidget* m_country = nullptr;
     GlobalTextFieldWidget* m_email = nullptr;
     GlobalPhoneNumberInputWidget* m_phone = nullptr;
+    GlobalTextFieldWidget* m_postalCode = nullptr;
+    GlobalTextFieldWidget* m_city = nullptr;
     GlobalPercentageTextFieldWidget* m_discount = nullptr;
     GlobalPercentageTextFieldWidget* m_freight = nullptr;
     FutureCurrencyDropdownWidget* m_currency = nullptr;

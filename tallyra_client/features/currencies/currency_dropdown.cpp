@@ -11,9 +11,8 @@ namespace tallyra {
 
 namespace {
 
-GlobalDropDownButtonOptions<CurrencyDetails>
-currencyFieldOptions(const QString& emptyValueText, std::optional<QString> selectedCurrencyCode,
-                     std::function<void(const CurrencyDetails&)> onChanged)
+GlobalDropDownButtonOptions<CurrencyDetails> currencyFieldOptions(const QString& emptyValueText,
+                                                                  std::optional<QString> selectedCurrencyCode)
 {
     const AppLocalizations& l = AppLocalizations::current();
     GlobalDropDownButtonOptions<CurrencyDetails> o;
@@ -24,10 +23,6 @@ currencyFieldOptions(const QString& emptyValueText, std::optional<QString> selec
     o.itemLabel = [](const CurrencyDetails& c) { return c.currencyCode; };
     o.initialValueSelector = [code = std::move(selectedCurrencyCode)](const QList<CurrencyDetails>& currencies) {
         return CurrencyDropdownWidget::selectedIn(currencies, code);
-    };
-    o.onChanged = [onChanged = std::move(onChanged)](const std::optional<CurrencyDetails>& chosen) {
-        if (chosen && onChanged)
-            onChanged(*chosen);
     };
     return o;
 }
@@ -56,8 +51,12 @@ std::optional<CurrencyDetails> CurrencyDropdownWidget::selectedIn(const QList<Cu
 CurrencyDropdownWidget::CurrencyDropdownWidget(CurrencyDropdownOptions options, QWidget* parent)
     : GlobalDropDownButtonWidget<CurrencyDetails>(
           [&options] {
-              auto o = currencyFieldOptions(options.emptyValueText, options.selectedCurrencyCode,
-                                            std::move(options.onChanged));
+              auto o = currencyFieldOptions(options.emptyValueText, options.selectedCurrencyCode);
+              // Only a currency is reported; the empty choice changes nothing here.
+              o.onChanged = [onChanged = std::move(options.onChanged)](const std::optional<CurrencyDetails>& chosen) {
+                  if (chosen && onChanged)
+                      onChanged(*chosen);
+              };
               o.items = options.currencies;
               if (options.label)
                   o.label = *options.label;
@@ -89,7 +88,9 @@ void FutureCurrencyDropdownWidget::showEvent(QShowEvent* event)
         return;
     GlobalFutureDropDownButtonOptions<CurrencyDetails> o;
     static_cast<GlobalDropDownButtonOptions<CurrencyDetails>&>(o) =
-        currencyFieldOptions(m_options.emptyValueText, m_options.selectedCurrencyCode, m_options.onChanged);
+        currencyFieldOptions(m_options.emptyValueText, m_options.selectedCurrencyCode);
+    // The empty choice is reported too, as none.
+    o.onChanged = m_options.onChanged;
     m_loader = new GlobalFutureDropDownButtonWidget<CurrencyDetails>(tenantCurrencies(m_options.repository), o);
     m_loader->setObjectName(QStringLiteral("futureCurrencyDropdownLoader"));
     auto* column = static_cast<QVBoxLayout*>(layout());

@@ -37,7 +37,8 @@ struct FutureCurrencyDropdownOptions {
     const CurrencyRepository* repository = nullptr;
     QString emptyValueText{};
     std::optional<QString> selectedCurrencyCode{};
-    std::function<void(const CurrencyDetails&)> onChanged{};
+    // The chosen currency, or none when the empty choice (emptyValueText) is taken.
+    std::function<void(const std::optional<CurrencyDetails>&)> onChanged{};
 };
 
 // The same over the signed-in user's tenant's currencies, asked for once when it is first shown

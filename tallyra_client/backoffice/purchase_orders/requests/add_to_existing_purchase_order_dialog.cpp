@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
@@ -18,36 +19,67 @@ namespace tallyra {
 
 namespace {
 
-// The dialog's content: the indicator while the addition runs, the error view when it failed.
+// The error view inside the titled frame, with a Retry that runs the addition again.
+class AddToExistingPurchaseOrderErrorFrame final : public GlobalDialog {
+public:
+    explicit AddToExistingPurchaseOrderErrorFrame(QWidget* content)
+        : GlobalDialog({.dialogTitle =
+                            AppLocalizations::current().customerReservationsAddToExistingPurchaseOrderButtonLabel()},
+                       content)
+    {
+        setObjectName(QStringLiteral("addToExistingPurchaseOrderDialog"));
+    }
+    DialogLayer* layerShowing(QWidget* shown) { return makeLayerShowing(shown, false); }
+};
+
+// What the layer shows: a bare centred working indicator while the addition runs, the titled
+// frame with the error view when it failed. Escape closes it in either case.
 class AddToExistingPurchaseOrderView final : public QWidget {
 public:
     explicit AddToExistingPurchaseOrderView(std::shared_ptr<AddToExistingPurchaseOrderCubit> cubit)
         : m_cubit(std::move(cubit))
     {
         setObjectName(QStringLiteral("addToExistingPurchaseOrderView"));
-        setMinimumSize(460, 160);
         m_stack = new QStackedLayout(this);
-        auto* working = new QWidget;
-        auto* centred = new QVBoxLayout(working);
+        m_working = new QWidget;
+        m_working->setObjectName(QStringLiteral("addToExistingPurchaseOrderWorking"));
+        m_working->setFocusPolicy(Qt::StrongFocus);
+        auto* centred = new QVBoxLayout(m_working);
+        centred->setContentsMargins(0, 0, 0, 0);
         centred->addWidget(new GlobalWorkingIndicatorWidget(50), 0, Qt::AlignCenter);
-        working->setObjectName(QStringLiteral("addToExistingPurchaseOrderWorking"));
-        m_stack->addWidget(working);
+        m_stack->addWidget(m_working);
+        m_errorSlot = new QWidget;
+        auto* slot = new QVBoxLayout(m_errorSlot);
+        slot->setContentsMargins(0, 0, 0, 0);
+        m_errorSlot->setMinimumSize(460, 160);
+        m_frame = new AddToExistingPurchaseOrderErrorFrame(m_errorSlot);
+        m_stack->addWidget(m_frame);
+        GlobalCallbackShortcuts::attach(m_working, {ShortcutConfig(Qt::Key_Escape, false).bind([this] {
+                                            m_frame->requestClose();
+                                        })});
         connect(m_cubit.get(), &CubitBase::changed, this, [this] { follow(); });
         follow();
     }
+
+    AddToExistingPurchaseOrderErrorFrame* frame() const { return m_frame; }
+    QWidget* working() const { return m_working; }
+
+    QSize sizeHint() const override { return m_stack->currentWidget()->sizeHint(); }
 
 private:
     void follow()
     {
         const auto& s = m_cubit->state();
         if (!s.isError()) {
-            m_stack->setCurrentIndex(0);
+            if (m_stack->currentWidget() != m_working) {
+                m_stack->setCurrentWidget(m_working);
+                updateGeometry();
+            }
+            m_working->setFocus(Qt::OtherFocusReason);
             return;
         }
-        if (m_error) {
-            m_stack->removeWidget(m_error);
-            m_error->deleteLater();
-        }
+        if (m_error)
+            delete m_error;
         std::weak_ptr<AddToExistingPurchaseOrderCubit> weak = m_cubit;
         GlobalErrorWidget* error = GlobalErrorWidget::retry(
             [weak] {
@@ -57,14 +89,18 @@ private:
             AppLocalizations::current().somethingWentWrong(), true, s.error);
         error->setObjectName(QStringLiteral("addToExistingPurchaseOrderError"));
         m_error = error;
-        m_stack->addWidget(error);
-        m_stack->setCurrentWidget(error);
+        m_errorSlot->layout()->addWidget(error);
+        m_stack->setCurrentWidget(m_frame);
+        updateGeometry();
         if (!error->buttons().isEmpty())
             error->buttons().first()->setFocus(Qt::OtherFocusReason);
     }
 
     std::shared_ptr<AddToExistingPurchaseOrderCubit> m_cubit;
     QStackedLayout* m_stack = nullptr;
+    QWidget* m_working = nullptr;
+    QWidget* m_errorSlot = nullptr;
+    AddToExistingPurchaseOrderErrorFrame* m_frame = nullptr;
     QPointer<QWidget> m_error;
 };
 
@@ -81,17 +117,14 @@ AddToExistingPurchaseOrderDialog::open(QWidget* context, AddToExistingPurchaseOr
     auto cubit = AddToExistingPurchaseOrderCubit::create(std::move(purchaseOrder), std::move(orderLinesToAdd),
                                                          std::move(productsToAdd), std::move(repositories), tenantUid);
     auto* view = new AddToExistingPurchaseOrderView(cubit);
-    GlobalDialogOptions frame;
-    frame.dialogTitle = AppLocalizations::current().customerReservationsAddToExistingPurchaseOrderButtonLabel();
-    auto* dialog = new GlobalDialog(frame, view);
-    dialog->setObjectName(QStringLiteral("addToExistingPurchaseOrderDialog"));
-    QPointer<GlobalDialog> guard(dialog);
+    QPointer<GlobalDialog> guard(view->frame());
     // Closes with the result as soon as all is added.
-    QObject::connect(cubit.get(), &CubitBase::changed, dialog, [guard, cubit] {
+    QObject::connect(cubit.get(), &CubitBase::changed, view, [guard, cubit] {
         if (guard && cubit->state().isComplete())
             guard->pop(true);
     });
-    DialogLayer* layer = dialog->makeLayer(false);
+    DialogLayer* layer = view->frame()->layerShowing(view);
+    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->working()));
     auto waiting = openLayer(context, layer);
     if (guard && cubit->state().isComplete())
         guard->pop(true);

@@ -379,6 +379,70 @@ TEST_F(SupplierPanelTest, AnExistingSupplierByKeys)
     EXPECT_EQ(bannerText(), "Supplier Svea Sport AB was deleted");
 }
 
+// The currency's empty choice clears it ("" goes out on the update); Down and Tab on the closed
+// currency go to Save; the arrow keys cross between postal code and town only at the caret's edges.
+TEST_F(SupplierPanelTest, TheCurrencyClearsAndTheArrowKeysMoveByDirection)
+{
+    open(swedishSupplier());
+    SupplierFormFieldsWidget* f = modal()->fields();
+    GlobalDropDownButtonBase* currency = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (currency = f->currencyField()->field()) != nullptr; }));
+    EXPECT_EQ(currency->face()->shownText(), "SEK");
+
+    struct Move {
+        const char* name;
+        GlobalTextFieldWidget* from;
+        int caret;
+        Qt::Key key;
+        GlobalTextFieldWidget* to;
+    };
+    const Move moves[] = {
+        {"right at the postal code's end", f->postalCodeField(), 5, Qt::Key_Right, f->cityField()},
+        {"right inside the postal code", f->postalCodeField(), 2, Qt::Key_Right, f->postalCodeField()},
+        {"left at the town's start", f->cityField(), 0, Qt::Key_Left, f->postalCodeField()},
+        {"left inside the town", f->cityField(), 3, Qt::Key_Left, f->cityField()},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        m.from->editor()->setFocus(Qt::TabFocusReason);
+        pumpEvents(10);
+        m.from->lineEdit()->setCursorPosition(m.caret);
+        tap(m.key);
+        pumpEvents(10);
+        EXPECT_TRUE(focused(m.to->editor()));
+    }
+
+    // The empty choice heads the menu; taken by keys, it stores "" and shows the default text.
+    currency->focusTarget()->setFocus(Qt::TabFocusReason);
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return currency->isMenuOpen() && currency->menu(); }));
+    pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+    ASSERT_TRUE(currency->menu()->blankRow());
+    shoot("supplier_panel_currency_menu");
+    currency->menu()->blankRow()->setFocus(Qt::TabFocusReason);
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return !currency->isMenuOpen(); }));
+    EXPECT_EQ(modal()->formCubit()->state().formData.currencyCode, QString());
+    EXPECT_EQ(currency->face()->shownText(), "Default currency (NOK)");
+
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Tab}) {
+        currency->focusTarget()->setFocus(Qt::TabFocusReason);
+        pumpEvents(20);
+        tap(key);
+        pumpEvents(20);
+        EXPECT_TRUE(focused(modal()->submitButton())) << (key == Qt::Key_Down ? "Down" : "Tab");
+        EXPECT_FALSE(currency->isMenuOpen());
+    }
+    shoot("supplier_panel_currency_cleared");
+    client->script("PUT", kSuppliersPath + QStringLiteral("/sup-sek"), 200,
+                   fixtureAnswer("suppliers", "supplier_sweden.json"));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+    const QList<api::Json> puts = sentBodies("PUT", kSuppliersPath + QStringLiteral("/sup-sek"));
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(puts[0].at("currency"), "") << "the update clears the currency";
+}
+
 // A failed update leaves the panel open with the backend's text.
 TEST_F(SupplierPanelTest, AFailedSaveKeepsThePanel)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -128,6 +129,65 @@ TEST_F(CurrencyDropdownTest, TheLoadingDropdownAsksOnceWhenFirstShown)
     dropdown->show();
     test::pumpEvents(10);
     EXPECT_EQ(currencyCalls(), 1) << "the answer is kept";
+}
+
+// The empty choice: the loading dropdown reports it as none (the supplier form clears its
+// currency with it); the dropdown over a given list keeps reporting only currencies.
+TEST_F(CurrencyDropdownTest, TheEmptyChoiceIsReportedByTheLoadingDropdownOnly)
+{
+    CurrencyRepository repository(test::coreApiOver(client));
+    struct Case {
+        const char* name;
+        bool loading;
+        int calls;
+    };
+    const Case cases[] = {{"the loading dropdown", true, 1}, {"the dropdown over a list", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int calls = 0;
+        std::optional<CurrencyDetails> last = currencies(1).at(0);
+        QWidget* shown = nullptr;
+        GlobalDropDownButtonBase* field = nullptr;
+        if (c.loading) {
+            auto* dropdown = new FutureCurrencyDropdownWidget(
+                {.repository = &repository,
+                 .emptyValueText = QStringLiteral("Default currency (NOK)"),
+                 .selectedCurrencyCode = QStringLiteral("SEK"),
+                 .onChanged = [&](const std::optional<CurrencyDetails>& chosen) {
+                     ++calls;
+                     last = chosen;
+                 }});
+            column->addWidget(dropdown);
+            test::showActive(&window);
+            ASSERT_TRUE(test::pumpUntil([&] { return dropdown->field() != nullptr; }));
+            field = dropdown->field();
+            shown = dropdown;
+        } else {
+            auto* dropdown = new CurrencyDropdownWidget({.emptyValueText = QStringLiteral("Default currency (NOK)"),
+                                                         .currencies = currencies(4),
+                                                         .selectedCurrencyCode = QStringLiteral("SEK"),
+                                                         .onChanged = [&](const CurrencyDetails&) { ++calls; }});
+            column->addWidget(dropdown);
+            test::showActive(&window);
+            field = dropdown;
+            shown = dropdown;
+        }
+        field->focusTarget()->setFocus();
+        test::tap(Qt::Key_Return);
+        vc->advance(GlobalDropDownButtonBase::kFocusDelayMs);
+        test::pumpEvents(10);
+        ASSERT_NE(field->menu(), nullptr);
+        ASSERT_NE(field->menu()->blankRow(), nullptr) << "the menu has the empty choice";
+        EXPECT_EQ(static_cast<QAbstractButton*>(field->menu()->blankRow())->text(), "Default currency (NOK)");
+        field->menu()->blankRow()->setFocus();
+        test::tap(Qt::Key_Return);
+        test::pumpEvents(10);
+        EXPECT_EQ(calls, c.calls);
+        if (c.loading)
+            EXPECT_FALSE(last.has_value()) << "none for the empty choice";
+        EXPECT_EQ(field->face()->shownText(), "Default currency (NOK)");
+        delete shown;
+    }
 }
 
 } // namespace

@@ -27,6 +27,8 @@
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
+#include "widgets/working_indicator.h"
+#include "widgets/global_dialog.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -363,6 +365,10 @@ TEST_F(PurchaseRequestsPageTest, TheAddDialogShowsTheErrorAndRetries)
       result));
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<GlobalErrorWidget*>() != nullptr; }));
     pumpEvents(300);
+    auto* frame = window.findChild<GlobalDialog*>(QStringLiteral("addToExistingPurchaseOrderDialog"));
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->isVisible()) << "the error is in the titled frame";
+    EXPECT_TRUE(frame->isAncestorOf(window.findChild<GlobalErrorWidget*>()));
     screenshot(&window, QStringLiteral("add_to_existing_purchase_order_error"));
     client->script("GET", kOrderPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}}));
     tap(Qt::Key_Return);
@@ -370,6 +376,42 @@ TEST_F(PurchaseRequestsPageTest, TheAddDialogShowsTheErrorAndRetries)
     ASSERT_TRUE(result->value());
     EXPECT_EQ(result->value()->failedCount, 0);
     EXPECT_EQ(bodies("POST", kAddPath).size(), 1) << "Retry adds the line no second time";
+}
+
+// While the addition runs the layer shows the working indicator alone, without the titled frame;
+// Escape then closes it with no result.
+TEST_F(PurchaseRequestsPageTest, WhileItRunsOnlyTheIndicatorShowsAndEscapeClosesIt)
+{
+    client->hold("POST", kAddPath);
+    client->script("POST", kAddPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}}));
+    auto result = std::make_shared<std::optional<std::optional<AddToExistingPurchaseOrderResult>>>();
+    spawn([](QWidget* at, AddToExistingPurchaseOrderRepositories r, PurchaseOrder po, QList<PurchaseRequestOrderLine> lines,
+             std::shared_ptr<std::optional<std::optional<AddToExistingPurchaseOrderResult>>> out) -> QCoro::Task<void> {
+        auto opening = AddToExistingPurchaseOrderDialog::open(at, std::move(r), std::move(po), std::move(lines));
+        *out = co_await std::move(opening);
+    }(&window, repositories(), existingOrder({}), QList<PurchaseRequestOrderLine>{requestLine("A", "a-1", 1, 100)},
+      result));
+    QWidget* working = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        working = window.findChild<QWidget*>(QStringLiteral("addToExistingPurchaseOrderWorking"));
+        return working && working->isVisible();
+    }));
+    pumpEvents(300);
+    auto* frame = window.findChild<GlobalDialog*>(QStringLiteral("addToExistingPurchaseOrderDialog"));
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->isVisible()) << "no titled frame while it works";
+    EXPECT_NE(working->findChild<GlobalWorkingIndicatorWidget*>(), nullptr);
+    const QRect indicator(working->findChild<GlobalWorkingIndicatorWidget*>()->mapTo(&window, QPoint(0, 0)),
+                          working->findChild<GlobalWorkingIndicatorWidget*>()->size());
+    EXPECT_LT(std::abs(indicator.center().x() - window.width() / 2), 30) << "centred";
+    EXPECT_LT(std::abs(indicator.center().y() - window.height() / 2), 30) << "centred";
+    screenshot(&window, QStringLiteral("add_to_existing_purchase_order_working"));
+    EXPECT_TRUE(working->hasFocus());
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+    EXPECT_FALSE(result->value()) << "closed while it ran: no result";
+    client->release("POST", kAddPath);
+    pumpEvents(100);
 }
 
 } // namespace add_to_existing_tests
