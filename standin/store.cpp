@@ -407,7 +407,9 @@ StandinStore StandinStore::demo()
              // ---- Sending and receiving boxes: a case owing a line, status rules, the update texts in English
              "service_shipment_acts.json",
              // ---- Suppliers with freight, a fixed discount and a foreign currency
-             "suppliers.json"
+             "suppliers.json",
+             // ---- A serial received twice, before and after its sale, from two suppliers at two costs
+             "rma_serial_receipts.json"
              // ----
          }) {
         const Json rows = demoFile(name);

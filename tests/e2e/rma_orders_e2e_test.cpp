@@ -24,7 +24,10 @@
 #include "data/models/device_info.h"
 #include "data/repository/purchase_repository.h"
 #include "data/repository/repository_holder.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/navigation/app_page_cubit.h"
+#include "features/purchase_orders/search/purchase_order_search_view.h"
 #include "features/rma_orders/rma_order_openers.h"
 #include "standin/demo_catalogue.h"
 #include "standin/server.h"
@@ -37,6 +40,7 @@
 #include "support/screenshot.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 
@@ -307,4 +311,153 @@ TEST_F(RmaOrdersEndToEnd, AScannedCodeAddsALineAtTheSuppliersPurchasePrice)
     EXPECT_EQ(line["requestedUnitPrice"], 520000);
     EXPECT_EQ(line["requestedQuantity"], 100);
     EXPECT_FALSE(line["warehouseUid"].get<std::string>().empty());
+}
+
+// The demo's Garmin GE540-8801 was received from Bike Import, sold, then received again from
+// Cykelgrossisten: a repair case of it returns it to Bike Import at that first receipt's cost.
+TEST_F(RmaOrdersEndToEnd, ACaseOfASerialReceivedTwiceGoesBackToTheSupplierOfTheReceptionBeforeItsSale)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    const auto* sold = standin.store().table(QStringLiteral("soldOrders")).find(QStringLiteral("sold-order-80004"));
+    ASSERT_TRUE(sold);
+    CreateRmaOrderServiceCase unit;
+    unit.serviceNumber = QStringLiteral("S-1207");
+    unit.storeUid = QStringLiteral("store-demo-1");
+    unit.productUid = QStringLiteral("product-gps-1");
+    unit.productName = QStringLiteral("Garmin Edge 540");
+    unit.productSku = QStringLiteral("GE540");
+    unit.serialNumber = QStringLiteral(" GE540-8801 ");
+    unit.saleDate = api::DateTime::parse((*sold)["settledAt"].get<std::string>());
+    ASSERT_TRUE(unit.saleDate);
+    auto linked = std::make_shared<QStringList>();
+    CreateRMAOrderArgs args;
+    args.serviceCase = unit;
+    args.linkToServiceOrder = [linked](QString lineUid) -> QCoro::Task<std::optional<QString>> {
+        linked->append(lineUid);
+        co_return std::nullopt;
+    };
+    const auto before = ordersOfSupplier("supplier-demo-3").size();
+    auto result = std::make_shared<std::optional<RMAOrder>>();
+    auto done = std::make_shared<bool>(false);
+    spawn([](QWidget* at, CreateRMAOrderArgs a, std::shared_ptr<std::optional<RMAOrder>> out,
+             std::shared_ptr<bool> finished) -> QCoro::Task<void> {
+        auto opening = openCreateRMAOrderDialog(at, std::move(a));
+        *out = co_await std::move(opening);
+        *finished = true;
+    }(window, args, result, done));
+    QWidget* supplier = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (supplier = onTop(window, QStringLiteral("createRmaOrderSupplier"))) != nullptr; }, 10000));
+    DropdownCustomButtonWidget* supplierFace = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (supplierFace = supplier->findChild<DropdownCustomButtonWidget*>()); },
+                                10000));
+    EXPECT_EQ(supplierFace->shownText(), "Bike Import") << "the receipt before the sale, not the later one";
+    QWidget* reason = onTop(window, QStringLiteral("createRmaOrderReason"));
+    ASSERT_TRUE(reason);
+    ASSERT_TRUE(test::pumpUntil([&] { return reason->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    chooseFirst();
+    QWidget* warehouse = onTop(window, QStringLiteral("createRmaOrderWarehouse"));
+    ASSERT_TRUE(warehouse);
+    ASSERT_TRUE(test::pumpUntil([&] { return warehouse->findChild<DropdownCustomButtonWidget*>() != nullptr; }, 5000));
+    warehouse->findChild<DropdownCustomButtonWidget*>()->setFocus(Qt::OtherFocusReason);
+    chooseFirst();
+    test::screenshot(window, QStringLiteral("e2e_rma_create_from_case_serial_received_twice"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return *done; }, 10000));
+    ASSERT_TRUE(*result);
+    ASSERT_EQ(ordersOfSupplier("supplier-demo-3").size(), before + 1);
+    const auto* stored = standin.store().table(QStringLiteral("rmaOrders")).find((*result)->rmaOrderUid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)["ourReference"], "S-1207");
+    ASSERT_EQ((*stored)["items"].size(), 1u);
+    const auto& line = (*stored)["items"][0];
+    EXPECT_EQ(line["productUid"], "product-gps-1");
+    EXPECT_EQ(line["serialNumber"], "GE540-8801");
+    EXPECT_EQ(line["requestedUnitPrice"], 289900) << "Bike Import's receipt cost, not Cykelgrossisten's 3 149,00";
+    ASSERT_EQ(linked->size(), 1);
+    EXPECT_EQ(QString::fromStdString(line["rmaOrderItemUid"].get<std::string>()), linked->first());
+}
+
+// As staff do it: "Create from purchase order" on the list, the order found by its number in the
+// purchase order search, its received products chosen; leaving the choice makes nothing, the next
+// run makes one return of two lines and opens it.
+TEST_F(RmaOrdersEndToEnd, CreateFromPurchaseOrderGoesThroughTheSearchAndALeftChoiceMakesNothing)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    ASSERT_NO_FATAL_FAILURE(receivePurchaseOrderLines(QStringLiteral("po-demo-04")));
+    QWidget* window = &run.window();
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementRmaOrders);
+    RMAOrdersPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (page = window->findChild<RMAOrdersPage*>()) != nullptr; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return page->cubit()->state().totalCount == 6; }, 10000));
+    const auto before = ordersOfSupplier("supplier-demo-1").size();
+    QWidget* from = page->findChild<QWidget*>(QStringLiteral("rmaOrdersCreateFromPurchaseOrder"));
+    ASSERT_TRUE(from);
+
+    const auto chooseOrder40004 = [&] {
+        QTest::mouseClick(from, Qt::LeftButton, {}, from->rect().center());
+        PurchaseOrderSearchView* search = nullptr;
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                DialogLayer* top = DialogHost::of(window)->top();
+                search = top ? top->findChild<PurchaseOrderSearchView*>() : nullptr;
+                return search && search->cubit()->state().status == PaginatedSearchStatus::success;
+            },
+            10000))
+            << DialogHost::of(window)->layers().size() << " layers, " << from->isVisible();
+        search->list()->searchRow()->searchField()->lineEdit()->setFocus(Qt::TabFocusReason);
+        test::typeText(QStringLiteral("40004"));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, QStringLiteral("selectProductsDialog")) != nullptr; },
+                                    10000));
+        test::pumpEvents(200);
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseOrder40004());
+    EXPECT_TRUE(onTop(window, QStringLiteral("selectProductsRow0")));
+    EXPECT_TRUE(onTop(window, QStringLiteral("selectProductsRow1")));
+    test::screenshot(window, QStringLiteral("e2e_rma_create_from_purchase_order_products"));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 5000));
+    test::pumpEvents(300);
+    EXPECT_TRUE(DialogHost::of(window)->layers().isEmpty()) << "no create dialog after a left choice";
+    EXPECT_EQ(ordersOfSupplier("supplier-demo-1").size(), before);
+
+    // Again, now with both products ticked (Ctrl+A) and confirmed.
+    ASSERT_NO_FATAL_FAILURE(chooseOrder40004());
+    test::tap(Qt::Key_A, Qt::ControlModifier);
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    QWidget* reason = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (reason = onTop(window, QStringLiteral("createRmaOrderReason"))) != nullptr; }, 10000));
+    EXPECT_TRUE(onTop(window, QStringLiteral("createRmaOrderPurchaseOrderLine")));
+    ASSERT_TRUE(test::pumpUntil([&] { return reason->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    chooseFirst();
+    QWidget* warehouse = onTop(window, QStringLiteral("createRmaOrderWarehouse"));
+    ASSERT_TRUE(warehouse);
+    ASSERT_TRUE(test::pumpUntil([&] { return warehouse->findChild<DropdownCustomButtonWidget*>() != nullptr; }, 5000));
+    warehouse->findChild<DropdownCustomButtonWidget*>()->setFocus(Qt::OtherFocusReason);
+    chooseFirst();
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return ordersOfSupplier("supplier-demo-1").size() == before + 1; }, 10000));
+    RmaOrderOpenDialog* opened = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            opened = window->findChild<RmaOrderOpenDialog*>();
+            return opened && opened->cubit()->state().isLoaded();
+        },
+        10000))
+        << "the new return opens";
+    const QString uid = opened->cubit()->state().rmaOrder().rmaOrderUid;
+    const auto* stored = standin.store().table(QStringLiteral("rmaOrders")).find(uid);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ((*stored)["items"].size(), 2u);
+    EXPECT_EQ((*stored)["items"][0]["productUid"], "product-demo-1");
+    EXPECT_EQ((*stored)["items"][1]["productUid"], "product-demo-2");
+    EXPECT_EQ((*stored)["supplierUid"], "supplier-demo-1");
+    test::pumpEvents(300);
+    test::screenshot(window, QStringLiteral("e2e_rma_created_from_purchase_order_search"));
 }

@@ -266,8 +266,8 @@ TEST_F(StandinOrders, ReceiptSearchPagesWithTheTotalCount)
         {"?pageNumber=2&pageSize=2", R"({"storeUids":["store-demo-1"],"orderNumber":"100001"})", 1, 3},
         {"?pageNumber=3&pageSize=2", R"({"orderNumber":"100001"})", 0, 3},
         {"", R"({"storeUids":["store-demo-2"],"orderNumber":"100001"})", 0, 0},
-        // Beside the receipts of the demo's three sold sales.
-        {"", R"({})", 7, 7},
+        // Beside the receipts of the demo's four sold sales.
+        {"", R"({})", 8, 8},
     };
     for (const SearchCase& c : searchCases) {
         SCOPED_TRACE(std::string(c.query) + " " + c.body.toStdString());

@@ -13,6 +13,7 @@
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
 #include "data/models/product/store_product.h"
+#include "features/products/widgets/list_item_body_product.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -24,6 +25,9 @@
 #include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
+#include "widgets/small_views.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -313,6 +317,184 @@ TEST(RmaOrderAddProductRulesTest, TheFormWritesHundredthsAndTheChipCountsWholeUn
     order.items = {a, b};
     EXPECT_EQ(rmaOrderAddProductUnitsOnOrder(order, QStringLiteral("p")), 2);
     EXPECT_EQ(rmaOrderAddProductUnitsOnOrder(order, QStringLiteral("q")), 0);
+}
+
+// ---- Adding products from the search
+
+class RmaOrderAddProductSearchView : public RmaOrderAddProductFormView {
+public:
+    static api::Json storeProduct(const char* uid, const char* name)
+    {
+        api::Json p = loadWireFixture("catalogue", "store_product.json");
+        p["productUid"] = uid;
+        p["name"] = name;
+        p["sku"] = std::string("SKU-") + uid;
+        p["productType"] = "STOCK";
+        p["variantProductUids"] = api::Json::array();
+        p["variantParentProductUid"] = "";
+        p["internalInfo"] = "";
+        return p;
+    }
+    static QByteArray page(const api::Json& items)
+    {
+        return QByteArray::fromStdString(
+            api::Json{{"items", items}, {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", items.size()}}}}
+                .dump());
+    }
+    RMAOrderAddProductRepositories addRepositories() const
+    {
+        const auto api = coreApiOver(client);
+        return {ProductRepository(api), WarehouseRepository(api), StockRepository(api)};
+    }
+    // The rows of the search on top, by the product name they show.
+    QWidget* rowShowing(const QString& rowName, const QString& productName) const
+    {
+        DialogLayer* top = DialogHost::of(&window)->top();
+        if (!top)
+            return nullptr;
+        for (QWidget* row : top->findChildren<QWidget*>(rowName))
+            for (ProductRowHeading* heading : row->findChildren<ProductRowHeading*>())
+                if (row->isVisible() && heading->name() == productName)
+                    return row;
+        return nullptr;
+    }
+    QString topTitle() const
+    {
+        DialogLayer* top = DialogHost::of(&window)->top();
+        if (!top)
+            return {};
+        for (const QString& t : {QStringLiteral("Add"), QStringLiteral("Edit"), QStringLiteral("Select variant"),
+                                 QStringLiteral("Add product")})
+            for (QLabel* label : top->findChildren<QLabel*>())
+                if (label->isVisible() && label->text() == t)
+                    return t;
+        return {};
+    }
+    const QString kSearchPath = QStringLiteral("/tenants/tenant-1/stores/store-oslo/products/search");
+};
+
+// From the button by keys: the rows of a live search carry "2x on order" for the helmet the order
+// requests 2,50 of and "1x" for the battery, none for what is not on it; a configurable product
+// opens "Select variant" (1000 wide, 60 % high) over its variants, and the chosen variant goes to
+// the form.
+TEST_F(RmaOrderAddProductSearchView, TheSearchMarksWhatIsOnOrderAndAConfigurableProductAsksForItsVariant)
+{
+    auto order = loadedOrder();
+    ASSERT_TRUE(order->state().isLoaded());
+    api::Json trail = storeProduct("prod-trail", "Trail bike");
+    trail["productType"] = "CONFIGURABLE";
+    trail["variantProductUids"] = {"prod-trail-m", "prod-trail-l"};
+    const QByteArray products = page(api::Json::array({storeProduct("prod-helmet", "Helmet Pro"),
+                                                       storeProduct("prod-battery", "Battery 500 Wh"), trail}));
+    client->script("POST", kSearchPath, 200, products);
+    QWidget* button = RMAOrderAddProductButton(&window, order, nullptr, addRepositories());
+    button->setParent(&window);
+    button->move(20, 20);
+    button->show();
+    button->setFocus(Qt::TabFocusReason);
+    tap(Qt::Key_Return);
+    pumpEvents(200);
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return rowShowing(QStringLiteral("rmaOrderAddProductRow"), "Trail bike"); }));
+    pumpEvents(200);
+    EXPECT_EQ(topTitle(), "Add product");
+    const struct {
+        const char* product;
+        std::optional<QString> chip;
+    } rows[] = {{"Helmet Pro", QStringLiteral("<b>2x</b> on order")},
+                {"Battery 500 Wh", QStringLiteral("<b>1x</b> on order")},
+                {"Trail bike", std::nullopt}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.product);
+        QWidget* row = rowShowing(QStringLiteral("rmaOrderAddProductRow"), QString::fromLatin1(r.product));
+        ASSERT_TRUE(row);
+        QWidget* chip = row->findChild<QWidget*>(QStringLiteral("rmaOrderAddProductOnOrderChip"));
+        ASSERT_EQ(chip != nullptr, r.chip.has_value());
+        if (r.chip) {
+            EXPECT_EQ(chip->findChild<QLabel*>()->text(), *r.chip);
+            // A small tinted chip, not a dark block over the row's height.
+            EXPECT_LT(chip->height(), row->height() / 2);
+            EXPECT_GT(qobject_cast<GlobalChipWidget*>(chip)->fillColor().lightness(), 160);
+        }
+    }
+    shoot(QStringLiteral("rma_add_product_search_on_order"));
+
+    client->sent.clear();
+    const QByteArray variants = page(api::Json::array({storeProduct("prod-trail-m", "Trail bike M"),
+                                                       storeProduct("prod-trail-l", "Trail bike L")}));
+    client->script("POST", kSearchPath, 200, variants);
+    client->script("GET", "/tenants/tenant-1/products/prod-trail-m/suppliers", 200,
+                   fixtureAnswer("purchasing", "supplier_products.json"));
+    qobject_cast<GlobalListItem*>(rowShowing(QStringLiteral("rmaOrderAddProductRow"), "Trail bike"))
+        ->rowButton()
+        ->setFocus(Qt::TabFocusReason);
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return rowShowing(QStringLiteral("rmaOrderAddProductVariantRow"), "Trail bike M"); }));
+    pumpEvents(200);
+    EXPECT_EQ(topTitle(), "Select variant");
+    auto* variantDialog = qobject_cast<GlobalDialog*>(DialogHost::of(&window)->top()->dialog());
+    ASSERT_TRUE(variantDialog);
+    EXPECT_EQ(variantDialog->width(), 1000);
+    EXPECT_EQ(variantDialog->options().height, int(window.height() * 0.6)) << "the content's height";
+    bool askedForVariants = false;
+    for (const auto& sent : client->sent)
+        if (sent.url.path() == kSearchPath && sent.bodyText().value_or(QString()).contains(QStringLiteral("prod-trail-m")))
+            askedForVariants = true;
+    EXPECT_TRUE(askedForVariants) << "the variant search is limited to the product's variants";
+    shoot(QStringLiteral("rma_add_product_select_variant"));
+    qobject_cast<GlobalListItem*>(rowShowing(QStringLiteral("rmaOrderAddProductVariantRow"), "Trail bike M"))
+        ->rowButton()
+        ->setFocus(Qt::TabFocusReason);
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("rmaOrderAddProductCostPrice")) != nullptr; }));
+    pumpEvents(100);
+    EXPECT_EQ(topTitle(), "Add");
+    bool showsVariant = false;
+    for (ProductRowHeading* heading : DialogHost::of(&window)->top()->findChildren<ProductRowHeading*>())
+        showsVariant = showsVariant || (heading->isVisible() && heading->name() == u"Trail bike M");
+    EXPECT_TRUE(showsVariant) << "the form is the variant's";
+}
+
+// A product the order holds already asks first: edit opens its line, add and a left question a
+// new line.
+TEST_F(RmaOrderAddProductSearchView, AProductOnTheOrderAsksToEditItsLineOrAddAgain)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* title;
+        const char* quantity;
+    } cases[] = {
+        {"edit", Qt::Key_Return, Qt::ControlModifier, "Edit", "2,50"},
+        {"add again", Qt::Key_N, Qt::NoModifier, "Add", "1"},
+        {"question left", Qt::Key_Escape, Qt::NoModifier, "Add", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->script("GET", "/tenants/tenant-1/reasons", 200, fixtureAnswer("rma_order_open", "reasons.json"));
+        auto order = loadedOrder();
+        ASSERT_TRUE(order->state().isLoaded());
+        client->script("GET", "/tenants/tenant-1/products/prod-helmet/suppliers", 200,
+                       fixtureAnswer("purchasing", "supplier_products.json"));
+        StoreProduct helmet = product("prod-helmet");
+        spawn(onRMAOrderAddProduct(&window, order, addRepositories(), helmet));
+        QLabel* body = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (body = find<QLabel>(QStringLiteral("confirmDialogBody"))) != nullptr; }));
+        EXPECT_EQ(body->text(),
+                  "Product is already added. Do you want to edit the existing product or add it again?");
+        if (c.key == Qt::Key_Return)
+            shoot(QStringLiteral("rma_add_product_edit_or_add"));
+        pumpEvents(100);
+        tap(c.key, c.modifiers);
+        ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("rmaOrderAddProductQuantity")) != nullptr; }));
+        pumpEvents(100);
+        EXPECT_EQ(topTitle(), QString::fromLatin1(c.title));
+        EXPECT_EQ(find(QStringLiteral("rmaOrderAddProductQuantity"))->findChild<QLineEdit*>()->text(),
+                  QString::fromLatin1(c.quantity));
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(50);
+    }
 }
 
 } // namespace

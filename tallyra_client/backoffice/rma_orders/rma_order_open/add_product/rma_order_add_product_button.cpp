@@ -6,6 +6,7 @@
 
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
 #include "core/ui/focus_node.h"
 #include "data/models/product/store_product.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -20,6 +21,7 @@
 #include "widgets/list/list_item.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/small_views.h"
+#include "widgets/styled_text.h"
 #include "widgets/touch/touch_controls.h"
 
 namespace tallyra {
@@ -41,13 +43,13 @@ QWidget* rmaAddProductOnOrderChip(const RMAOrderOpenCubit& cubit, const QString&
     const qint64 units = rmaOrderAddProductUnitsOnOrder(cubit.state().rmaOrder(), productUid);
     if (units < 1)
         return nullptr;
-    auto* text = new QLabel(QStringLiteral("<b>%1x</b> %2")
-                                .arg(units)
-                                .arg(AppLocalizations::current().onOrder().toLower().toHtmlEscaped()));
+    QLabel* text = styledLabel(QStringLiteral("<b>%1x</b> %2")
+                                   .arg(units)
+                                   .arg(AppLocalizations::current().onOrder().toLower().toHtmlEscaped()),
+                               [](const TextTheme& t, const ColorTheme&) { return t.bodySmall; });
     text->setTextFormat(Qt::RichText);
-    GlobalChipOptions options;
-    options.dense = true;
-    auto* chip = new GlobalChipWidget(options, text);
+    const ColorTheme& c = ThemeManager::instance().palette();
+    auto* chip = new GlobalChipWidget(GlobalChipOptions{true, c.infoBackground, std::nullopt, c.textHigh}, text);
     chip->setObjectName(QStringLiteral("rmaOrderAddProductOnOrderChip"));
     return chip;
 }
@@ -90,7 +92,7 @@ QWidget* rmaAddProductRow(QWidget* context, std::shared_ptr<RMAOrderOpenCubit> c
     cells->setSpacing(12);
     cells->addWidget(new GlobalListItemBodyProduct(product, {}, false), 1);
     if (QWidget* chip = rmaAddProductOnOrderChip(*cubit, product.productUid))
-        cells->addWidget(chip);
+        cells->addWidget(chip, 0, Qt::AlignVCenter);
     QPointer<QWidget> at(context);
     GlobalListItemOptions item;
     item.body = body;
