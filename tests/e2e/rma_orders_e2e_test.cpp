@@ -24,6 +24,7 @@
 #include "data/models/device_info.h"
 #include "data/repository/purchase_repository.h"
 #include "data/repository/repository_holder.h"
+#include "features/filter/filter_list_items.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/navigation/app_page_cubit.h"
@@ -39,6 +40,7 @@
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/dialog_host.h"
+#include "widgets/date_range_field.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/text_field.h"
 
@@ -460,4 +462,48 @@ TEST_F(RmaOrdersEndToEnd, CreateFromPurchaseOrderGoesThroughTheSearchAndALeftCho
     EXPECT_EQ((*stored)["supplierUid"], "supplier-demo-1");
     test::pumpEvents(300);
     test::screenshot(window, QStringLiteral("e2e_rma_created_from_purchase_order_search"));
+}
+
+// "Custom" picked in the filter sheet before any date keeps showing the empty from and to fields
+// while the list stays unfiltered; reset clears the choice.
+TEST_F(RmaOrdersEndToEnd, AnEmptyCustomPeriodStaysShownAndFiltersNothing)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementRmaOrders);
+    RMAOrdersPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (page = run.window().findChild<RMAOrdersPage*>()) != nullptr; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return page->cubit()->state().totalCount == 6; }, 10000));
+    spawn(RMAOrdersFilterDialog::open(page->list()));
+    DateRangeFilterListItem* period = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            period = run.window().findChild<DateRangeFilterListItem*>(QStringLiteral("rmaOrdersFilterDateCreated"));
+            return period && period->isVisible() && period->field();
+        },
+        5000));
+    auto* box = period->field()->dropdown();
+    ASSERT_TRUE(box);
+    int custom = -1;
+    for (int i = 0; i < box->listItems().size(); ++i)
+        if (box->listItems().at(i) == DateRangeIntervalTypeENUM::custom)
+            custom = i;
+    ASSERT_GE(custom, 0);
+    box->focusTarget()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return box->isMenuOpen() && box->menu(); }, 5000));
+    test::pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+    box->menu()->row(custom)->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !box->isMenuOpen(); }, 5000));
+    // Past the filter's debounce and a read of the list.
+    test::pumpEvents(800);
+    period = run.window().findChild<DateRangeFilterListItem*>(QStringLiteral("rmaOrdersFilterDateCreated"));
+    ASSERT_TRUE(period && period->field());
+    EXPECT_EQ(period->field()->dropdown()->value(), std::optional(DateRangeIntervalTypeENUM::custom));
+    EXPECT_TRUE(period->field()->fromField()) << "the empty custom range stays shown";
+    EXPECT_TRUE(period->field()->toField());
+    EXPECT_FALSE(page->cubit()->state().filter.dateRange.value.value.has_value()) << "it filters nothing";
+    EXPECT_EQ(page->cubit()->state().totalCount, 6);
+    test::screenshot(&run.window(), QStringLiteral("e2e_rma_orders_filter_empty_custom_period"));
 }

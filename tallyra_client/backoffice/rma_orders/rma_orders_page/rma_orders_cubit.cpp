@@ -50,6 +50,9 @@ void RMAOrdersCubit::onReasonChanged(std::optional<QString> reason)
 
 void RMAOrdersCubit::onDateRangeChanged(std::optional<DateRange> range)
 {
+    // A range with neither end filters nothing.
+    if (range && !range->start && !range->end)
+        range.reset();
     onFilterChanged(
         state().filter.copyWith(std::nullopt, std::nullopt, std::nullopt, Wrapped<DateRange>{std::move(range)}));
 }
