@@ -442,10 +442,14 @@ TEST_F(RmaOrderAddProductSearchView, TheSearchMarksWhatIsOnOrderAndAConfigurable
             askedForVariants = true;
     EXPECT_TRUE(askedForVariants) << "the variant search is limited to the product's variants";
     shoot(QStringLiteral("rma_add_product_select_variant"));
-    qobject_cast<GlobalListItem*>(rowShowing(QStringLiteral("rmaOrderAddProductVariantRow"), "Trail bike M"))
-        ->rowButton()
-        ->setFocus(Qt::TabFocusReason);
+    auto* variantRow =
+        qobject_cast<GlobalListItem*>(rowShowing(QStringLiteral("rmaOrderAddProductVariantRow"), "Trail bike M"));
+    EXPECT_EQ(variantRow->actionWidgets().size(), 2) << "add and show, as the search's rows";
+    variantRow->rowButton()->setFocus(Qt::TabFocusReason);
     tap(Qt::Key_Return);
+    pumpEvents(100);
+    EXPECT_EQ(topTitle(), "Select variant") << "activating the row itself does nothing else";
+    tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("rmaOrderAddProductCostPrice")) != nullptr; }));
     pumpEvents(100);
     EXPECT_EQ(topTitle(), "Add");

@@ -137,24 +137,32 @@ QCoro::Task<std::optional<StoreProduct>> rmaAddProductSearch(QWidget* context, s
                                                         const InfinitePaginationItemBuilderData<StoreProduct>& d) {
         return rmaAddProductRow(rowContext, cubit, repositories, d.item);
     };
-    // A variant choice closes its search with the variant; the main search stays open.
+    // Variant rows are built as the search's rows, their add closing the variant search with the
+    // variant (the main search stays open).
     if (variantDialog) {
-        options.overrideItemBuilder = [](QWidget* rowContext,
-                                         const InfinitePaginationItemBuilderData<StoreProduct>& d) {
+        options.overrideItemBuilder = [cubit](QWidget* rowContext,
+                                              const InfinitePaginationItemBuilderData<StoreProduct>& d) {
             QPointer<QWidget> at(rowContext);
-            GlobalListItemOptions item;
-            item.body = new GlobalListItemBodyProduct(d.item, {}, false);
             const StoreProduct product = d.item;
+            auto* body = new QWidget;
+            auto* cells = new QHBoxLayout(body);
+            cells->setContentsMargins(0, 0, 0, 0);
+            cells->setSpacing(12);
+            cells->addWidget(new GlobalListItemBodyProduct(product, {}, false), 1);
+            if (QWidget* chip = rmaAddProductOnOrderChip(*cubit, product.productUid))
+                cells->addWidget(chip, 0, Qt::AlignVCenter);
+            GlobalListItemOptions item;
+            item.body = body;
             auto add = GlobalListItemAction::add([at, product] {
                 if (at)
                     closeProductSearchDialog(at, product);
             });
             add.key = QStringLiteral("rmaOrderAddProductAdd");
-            item.actions = QList<GlobalListItemAction>{add};
-            item.onTap = [at, product] {
+            auto show = GlobalListItemAction::show([at, uid = product.productUid] {
                 if (at)
-                    closeProductSearchDialog(at, product);
-            };
+                    FeatureDialogOpeners::instance().productInfo(at, uid);
+            });
+            item.actions = QList<GlobalListItemAction>{add, show};
             auto* row = new GlobalListItem(std::move(item));
             row->setObjectName(QStringLiteral("rmaOrderAddProductVariantRow"));
             return row;
