@@ -33,6 +33,8 @@ namespace service_shipment_acts_e2e_tests {
 
 class ServiceShipmentActsEndToEnd : public ::testing::Test {
 protected:
+    ServiceShipmentActsEndToEnd() = default;
+    explicit ServiceShipmentActsEndToEnd(ClientHarness::Options options) : h(options) {}
     void SetUp() override
     {
         TokenRefreshNotifier::setInstance(&notifier);
@@ -224,6 +226,54 @@ TEST_F(ServiceShipmentActsEndToEnd, TwoWorkshopBoxesWhoseFirstDropsTheConnection
     for (const auto& c : *external->state().cases.data)
         left << c.item.serviceOrderUid;
     EXPECT_FALSE(left.contains(receivedUid));
+}
+
+// The clients give up on a request after a second.
+class ServiceShipmentActsShortTimeoutEndToEnd : public ServiceShipmentActsEndToEnd {
+protected:
+    static ClientHarness::Options shortTimeout()
+    {
+        ClientHarness::Options o;
+        o.requestTimeoutMs = 1000;
+        return o;
+    }
+    ServiceShipmentActsShortTimeoutEndToEnd() : ServiceShipmentActsEndToEnd(shortTimeout()) {}
+};
+
+TEST_F(ServiceShipmentActsShortTimeoutEndToEnd, ANoteWriteThatTimesOutLeavesTheCaseReceivedAndTheNoteListedAsUnsure)
+{
+    const ServiceShipment box = boxWith("1a2b3c4d-0000-4000-8000-00000000b001", std::nullopt,
+                                        QString("service-workshop-fiks"), {"so-demo-3"});
+    auto sending = act(kari, ServiceShipmentActENUM::send, {ServiceShipmentActBox{box, {}}});
+    sending->onModeChosen(ServiceShipmentCustomerMessageModeENUM::none);
+    runTask(sending->onSubmitted());
+    ASSERT_TRUE(sending->state().write.isComplete()) << sending->state().write.error.value_or("").toStdString();
+    const ServiceShipment sent = *sending->state().write.result->shipment;
+    const auto noteEvents = [&] {
+        int n = 0;
+        for (const auto& [uid, event] : h.standin().store().table("serviceEvents").rows())
+            n += event.value("serviceOrderUid", std::string()) == "so-demo-3" &&
+                 event.value("eventType", std::string()) == "NOTE" && event.value("note", std::string()) == "New chain";
+        return n;
+    };
+
+    // The note is booked, but its answer never comes.
+    standin::RouteFault silent;
+    silent.kind = standin::RouteFault::Kind::Silent;
+    h.standin().faultRoute("createServiceOrderEvent", silent);
+    auto receiving = act(kari, ServiceShipmentActENUM::receive, {ServiceShipmentActBox{sent, {"so-demo-3"}}},
+                         {{"so-demo-3", " New chain "}});
+    runTask(receiving->onSubmitted());
+    ASSERT_TRUE(receiving->state().write.isComplete()) << receiving->state().write.error.value_or("").toStdString();
+    const ServiceShipmentReceiveOutcome r = *receiving->state().write.result->receiveOutcome;
+    EXPECT_TRUE(r.notReceived.isEmpty()) << "the box itself was received";
+    EXPECT_EQ(r.receivedCount(), 1);
+    ASSERT_TRUE(r.notesNotSaved.contains("so-demo-3"));
+    EXPECT_EQ(r.notesNotSaved["so-demo-3"].note, "New chain");
+    EXPECT_EQ(r.notesNotSaved["so-demo-3"].refusal.text, "The note may already have been saved.");
+    EXPECT_TRUE(r.hasMoreToSay());
+    EXPECT_EQ(row("serviceShipments", sent.serviceShipmentUid).value("status", std::string()), "RECEIVED");
+    EXPECT_EQ(noteEvents(), 1) << "the stand-in booked the note it never answered";
 }
 
 } // namespace service_shipment_acts_e2e_tests
