@@ -26,6 +26,7 @@
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/parts/service_order_case_suggested_products.h"
 #include "service/service_order_case/rules/service_order_case_items.h"
+#include "service/service_order_case/sales/service_order_case_sales_orders.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/state/service_order_case_state.h"
@@ -183,6 +184,57 @@ QList<Store> storesOf(const ServiceOrderCaseState& s)
 }
 
 } // namespace
+
+ServiceOrderCaseSalesOrderActions serviceOrderCaseSalesOrderActions(const std::shared_ptr<ServiceOrderCaseCubit>& caseCubit,
+                                                                    const std::shared_ptr<ServiceOrderCasePartsCubit>& parts)
+{
+    std::weak_ptr<ServiceOrderCaseCubit> weakCase = caseCubit;
+    std::weak_ptr<ServiceOrderCasePartsCubit> weakParts = parts;
+    ServiceOrderCaseSalesOrderActions actions;
+    actions.createButton = [weakCase, weakParts](QWidget* parent, const ServiceOrder& serviceOrder, const AsyncData<QList<Order>>& orders,
+                                                 FocusNode* node,
+                                                 std::function<void(std::optional<QString>)> after) -> QWidget* {
+        const auto c = weakCase.lock();
+        const auto p = weakParts.lock();
+        if (!c || !p)
+            return nullptr;
+        auto holder = std::make_shared<QPointer<QWidget>>();
+        auto onPressed = [holder, weakCase, weakParts, after] {
+            // The window outlives the button, which goes with every new read of the case.
+            QPointer<QWidget> at = *holder ? (*holder)->window() : nullptr;
+            spawn(
+                [](QPointer<QWidget> at, std::weak_ptr<ServiceOrderCaseCubit> weakCase,
+                   std::weak_ptr<ServiceOrderCasePartsCubit> weakParts,
+                   std::function<void(std::optional<QString>)> after) -> QCoro::Task<void> {
+                    const auto c = weakCase.lock();
+                    const auto p = weakParts.lock();
+                    if (!at || !c || !p)
+                        co_return;
+                    auto creating = onCreateServiceOrderCaseSalesOrder(at, c, p);
+                    const std::optional<Order> made = co_await std::move(creating);
+                    if (after)
+                        after(made ? std::optional<QString>(made->orderUid) : std::nullopt);
+                }(at, weakCase, weakParts, after),
+                QStringLiteral("ServiceOrderCaseSalesOrderCreate"));
+        };
+        auto* button =
+            new ServiceOrderCaseCreateSaleButtonWidget(c, p, serviceOrder.items, orders, node, onPressed, parent);
+        button->setObjectName(QStringLiteral("ServiceOrderCaseSalesOrderCreate"));
+        *holder = button;
+        return button;
+    };
+    actions.open = [weakCase](QWidget* context, Order order) {
+        if (const auto c = weakCase.lock())
+            spawn(onOpenServiceOrderCaseSalesOrder(context, c, std::move(order)),
+                  QStringLiteral("ServiceOrderCaseSalesOrderOpen"));
+    };
+    actions.pay = [weakCase](QWidget* context, Order order) {
+        if (const auto c = weakCase.lock())
+            spawn(onPayServiceOrderCaseSalesOrder(context, c, std::move(order)),
+                  QStringLiteral("ServiceOrderCaseSalesOrderPay"));
+    };
+    return actions;
+}
 
 ServiceOrderCasePartsInputs serviceOrderCasePartsInputs(const ServiceOrderCaseState& s,
                                                         const AsyncData<QList<ServiceJobType>>& jobTypes)
@@ -367,7 +419,7 @@ void ServiceOrderCasePartsCardWidget::rebuild()
         body->addWidget(m_add);
         if (m_inputs.salesOrderActions.createButton) {
             QWidget* create = m_inputs.salesOrderActions.createButton(
-                m_inputs.serviceOrder, m_inputs.salesOrders, m_createNode, [self](std::optional<QString>) {
+                m_body, m_inputs.serviceOrder, m_inputs.salesOrders, m_createNode, [self](std::optional<QString>) {
                     if (self)
                         self->refocusAfterFrame(self->m_createNode);
                 });
@@ -440,7 +492,7 @@ void ServiceOrderCasePartsPanelDialog::rebuild()
     const AsyncData<QList<ServiceJobType>> jobTypes =
         m_checklist ? m_checklist->state().jobTypes : AsyncData<QList<ServiceJobType>>{};
     ServiceOrderCasePartsInputs inputs = serviceOrderCasePartsInputs(s, jobTypes);
-    inputs.salesOrderActions = m_actions;
+    inputs.salesOrderActions = m_actions.createButton ? m_actions : serviceOrderCaseSalesOrderActions(m_caseCubit, m_parts);
     const bool canChange = inputs.canChange;
     if (!m_column) {
         m_column = new ServiceOrderCasePartsWidget(m_caseCubit, m_parts, std::move(inputs));
@@ -575,6 +627,7 @@ void serviceOrderCasePlacePartsCard(QWidget* dialog, const std::shared_ptr<Servi
     const AsyncData<QList<ServiceJobType>> jobTypes =
         checklist ? checklist->state().jobTypes : AsyncData<QList<ServiceJobType>>{};
     ServiceOrderCasePartsInputs inputs = serviceOrderCasePartsInputs(s, jobTypes);
+    inputs.salesOrderActions = serviceOrderCaseSalesOrderActions(caseCubit, holder->cubit());
     auto* card = dialog->findChild<ServiceOrderCasePartsCardWidget*>(QStringLiteral("ServiceOrderCasePartsCard"));
     if (!card) {
         std::weak_ptr<ServiceOrderCaseCubit> weakCase = caseCubit;

@@ -110,6 +110,10 @@ void serviceOrderCasePlacePartsCard(QWidget* dialog, const std::shared_ptr<Servi
                                     const std::shared_ptr<ServiceOrderChecklistCardCubit>& checklist,
                                     const ServiceOrderCaseState& s, ServiceOrderCaseViewPieces& pieces);
 
+// The sales-order create button, opening and payment of the case.
+ServiceOrderCaseSalesOrderActions serviceOrderCaseSalesOrderActions(const std::shared_ptr<ServiceOrderCaseCubit>& caseCubit,
+                                                                    const std::shared_ptr<ServiceOrderCasePartsCubit>& parts);
+
 // The case's parts as the views need them.
 ServiceOrderCasePartsInputs serviceOrderCasePartsInputs(const ServiceOrderCaseState& s,
                                                         const AsyncData<QList<ServiceJobType>>& jobTypes);

@@ -592,7 +592,7 @@ void ServiceOrderCasePartsWidget::rebuildSalesOrders()
     if (m_inputs.canChange && m_inputs.salesOrderActions.createButton) {
         QPointer<ServiceOrderCasePartsWidget> self(this);
         m_createButton = m_inputs.salesOrderActions.createButton(
-            m_inputs.serviceOrder, read, m_createNode, [self](std::optional<QString> orderUid) {
+            m_sales, m_inputs.serviceOrder, read, m_createNode, [self](std::optional<QString> orderUid) {
                 if (!self)
                     return;
                 self->focusAfterFrame([self, orderUid]() -> FocusNode* {

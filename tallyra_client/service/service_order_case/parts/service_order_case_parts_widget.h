@@ -79,9 +79,9 @@ private:
 
 // What the sales orders pane does with an order; given by whoever wires the sale screens.
 struct ServiceOrderCaseSalesOrderActions {
-    // The create-sales-order button for the lines and sales orders, with its focus node and the
+    // The create-sales-order button (made inside parent) for the lines and sales orders, with its focus node and the
     // action after which the view refocuses (the new order's uid, or none).
-    std::function<QWidget*(const ServiceOrder&, const AsyncData<QList<Order>>&, FocusNode*,
+    std::function<QWidget*(QWidget* parent, const ServiceOrder&, const AsyncData<QList<Order>>&, FocusNode*,
                            std::function<void(std::optional<QString>)>)>
         createButton{};
     std::function<void(QWidget* context, Order order)> open{};
