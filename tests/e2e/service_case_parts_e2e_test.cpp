@@ -23,6 +23,8 @@
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/parts/service_order_case_part_add_dialog.h"
+#include "service/service_order_case/parts/service_order_case_part_dialog.h"
+#include "service/service_order_case/parts/service_order_case_parts_card.h"
 #include "service/service_order_case/parts/service_order_case_part_price_dialog.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
@@ -399,4 +401,67 @@ TEST_F(ServiceCasePartsEndToEnd, AChangedOrRemovedPartGivesItsStockBackToItsWare
     EXPECT_TRUE(linesOf(chain.productUid).isEmpty());
     EXPECT_EQ(stockOf("product-service-chain", "warehouse-demo-2"), bryggen);
     EXPECT_EQ(grandTotal(), before);
+}
+
+TEST_F(ServiceCasePartsEndToEnd, AnUnpricedReplacementOfAFittedUnitAsksThePriceAndSwapsTheLines)
+{
+    // A fitted unit of the unpriced part on the case, its price fixed.
+    api::Json* stored = h.standin().store().table(QStringLiteral("serviceOrders")).find(kPartsE2eCase);
+    ASSERT_TRUE(stored);
+    api::Json fitted = (*stored)["items"].at(0);
+    fitted["serviceOrderItemUid"] = "line-fitted";
+    fitted["productUid"] = "product-service-unpriced";
+    fitted["name"] = "Bremsevaier Shimano B01S";
+    fitted["serialNumber"] = "OLD-SN-1";
+    fitted["salesOrderUid"] = "";
+    fitted["quantity"] = 100;
+    fitted["price"] = 0;
+    fitted["totalPrice"] = 0;
+    fitted["priceOverride"] = false;
+    fitted["fromSupplier"] = false;
+    fitted["warehouseUid"] = "warehouse-demo-1";
+    fitted["stockStoreUid"] = "store-demo-1";
+    (*stored)["items"].push_back(fitted);
+
+    ServiceOrderCaseDialog* dialog = openCase();
+    ASSERT_NE(dialog, nullptr);
+    auto* card = dialog->findChild<ServiceOrderCasePartsCardWidget*>(QStringLiteral("ServiceOrderCasePartsCard"));
+    ASSERT_TRUE(card);
+    test::screenshot(&window, QStringLiteral("e2e_case_parts_card"));
+    QTest::mouseClick(card->heading(), Qt::LeftButton);
+    ServiceOrderCasePartsPanelDialog* panel = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (panel = window.findChild<ServiceOrderCasePartsPanelDialog*>()) && panel->column(); }, 10000));
+    QWidget* row = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (row = panel->column()->lineRow(QStringLiteral("line-fitted"))); }, 10000));
+    test::pumpEvents(50);
+    QTest::mouseClick(row, Qt::LeftButton);
+    ServiceOrderCasePartDialog* line = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (line = window.findChild<ServiceOrderCasePartDialog*>()) != nullptr; }, 10000));
+    test::pumpEvents(20);
+    ASSERT_FALSE(line->fittedSerialButton()->isHidden());
+    QTest::mouseClick(line->fittedSerialButton(), Qt::LeftButton);
+
+    ServiceOrderCasePartAddView* add = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (add = window.findChild<ServiceOrderCasePartAddView*>()) != nullptr; },
+                                15000));
+    test::settle();
+    add->serialField(0)->lineEdit()->setFocus();
+    test::typeText(QStringLiteral("NEW-SN-2"));
+    test::pumpEvents(10);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ServiceOrderCasePartPriceView* price = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (price = window.findChild<ServiceOrderCasePartPriceView*>()) != nullptr; },
+                                10000));
+    // Asked for the price, nothing is deleted yet.
+    EXPECT_EQ(linesOf(QStringLiteral("product-service-unpriced")).size(), 1);
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == price->priceField()->editor(); }));
+    test::typeText(QStringLiteral("45"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCasePartAddView*>() == nullptr; }, 15000));
+    const QList<api::Json> lines = linesOf(QStringLiteral("product-service-unpriced"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first().value("serialNumber", std::string()), "NEW-SN-2");
+    EXPECT_EQ(lines.first().value("price", qint64(0)), 4500);
+    EXPECT_NE(lines.first().value("serviceOrderItemUid", std::string()), "line-fitted");
 }
