@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
 #include "auth/auth_cubit.h"
+#include "data/repository/repository_holder.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/navigation/main_menu.h"
@@ -31,6 +33,7 @@
 #include "support/product_row_texts.h"
 #include "support/pump.h"
 #include "support/qt_warnings.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -233,6 +236,42 @@ TEST_F(TouchSaleEndToEnd, ASaleOnThePadFromTheDashboardToParked)
     test::screenshot(&run.window(), QStringLiteral("e2e_touch_sale_menu"));
     AppMainMenuDialog::close();
     test::pumpEvents(50);
+}
+
+// An order that bills a service case shows the case in a strip under the order panel's header, read
+// from the stand-in's cases.
+TEST_F(TouchSaleEndToEnd, AnOrderThatBillsAServiceCaseShowsItsCaseStrip)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignInOnThePad(run));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    TouchModeView* view = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            view = run.window().findChild<TouchModeView*>();
+            return view && sale.state().initState.isComplete();
+        },
+        10000));
+    const Order billing = test::runTask(run.root().repositories().serviceRepository().createSalesOrderForServiceOrder(
+        QStringLiteral("service-case-demo-1"), QStringLiteral("store-demo-1"), QStringLiteral("tenant-demo")));
+    const api::Json* caseRow =
+        standin.store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-demo-1"));
+    ASSERT_TRUE(caseRow);
+    EXPECT_EQ(caseRow->at("items")[0].at("salesOrderUid"), billing.orderUid.toStdString());
+
+    test::runTask(sale.onOpenOrder(billing.orderUid, QStringLiteral("store-demo-1")));
+    const auto link = [&]() -> QPushButton* {
+        OrderOpenWidget* open = view->orderPanel()->openOrder();
+        QWidget* strip = open ? open->billedCasesStrip() : nullptr;
+        auto* l = strip ? strip->findChild<QPushButton*>(QStringLiteral("serviceOrderSaleCase_service-case-demo-1"))
+                        : nullptr;
+        return l && l->isVisible() ? l : nullptr;
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return link() != nullptr; }, 10000)) << "the billed case is in the strip";
+    EXPECT_TRUE(link()->text().contains(QString::fromStdString(caseRow->at("serviceNumber").get<std::string>())));
+    test::pumpEvents(200);
+    touchSalePicturesSettled(&run.window());
+    test::screenshot(&run.window(), QStringLiteral("e2e_touch_sale_billed_case_strip"));
 }
 
 // In Norwegian and in German, a sale on the pad from a search to the cash payment shows every
