@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "app/user/user_manager.h"
@@ -22,6 +23,7 @@
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_views.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_search_box.h"
 #include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
+#include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 #include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "standin/server.h"
@@ -262,4 +264,100 @@ TEST_F(ServiceIntakeDialogEndToEnd, AScannedSerialsPurchaseIsTakenByEnterWithIts
     EXPECT_EQ(cubit->state().customer->customerUid, "cust-demo-8") << "the purchase's customer, Jonas Moe";
     test::settleLayouts();
     test::screenshot(&window, QStringLiteral("service-intake-e2e-scanned-purchase"));
+}
+
+TEST_F(ServiceIntakeDialogEndToEnd, ThreeUnitsTickedOffOnePurchaseEndInTheResultAndANewServiceKeepsTheCustomer)
+{
+    // Every type of the demo takes up to three like units at once.
+    for (auto& [uid, row] : h.standin().store().table(QStringLiteral("serviceTypes")).rows())
+        h.standin().store().table(QStringLiteral("serviceTypes")).find(uid)->operator[]("maxIntakeUnits") = 3;
+    spawn(onOpenServiceOrderIntake(page), QStringLiteral("intake e2e"));
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog() && dialog()->typePicker() && !dialog()->typePicker()->tiles().isEmpty(); }, 15000));
+    ServiceOrderIntakeTypePickerWidget* picker = dialog()->typePicker();
+    ASSERT_TRUE(test::pumpUntil([&] { return picker->tiles().first()->hasFocus(); }));
+    // The phone type asks for a serial per unit.
+    int at = 0;
+    while (at < picker->tiles().size() && !picker->tiles().at(at)->objectName().endsWith("service-type-phone"))
+        ++at;
+    ASSERT_LT(at, picker->tiles().size());
+    QTest::mouseClick(picker->tiles().at(at), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog()->formView() && dialog()->formView()->fixedFields(); }, 15000));
+    std::shared_ptr<ServiceOrderIntakeCubit> cubit = dialog()->cubit();
+    ASSERT_EQ(cubit->state().batchLimit(), 3);
+    ServiceOrderIntakeSaleWidget* band = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (band = dialog()->formView()->findChild<ServiceOrderIntakeSaleWidget*>()) && band->scanBox(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return band->scanBox()->lineEdit()->hasFocus(); }));
+    test::typeText(QStringLiteral("80003"));
+    test::tap(Qt::Key_Return);
+
+    // The purchase's three GPS units ticked by keys, then "Select 3 units".
+    ServiceOrderIntakeSaleLookupDialog* lookup = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (lookup = window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return lookup->cubit()->state().search.isComplete() && lookup->cubit()->state().drawnLines().size() == 3;
+    }, 10000));
+    test::settleLayouts();
+    // The box takes the focus once the answer is in; from there Down goes to the first line.
+    if (!test::pumpUntil([&] { return lookup->searchBox()->lineEdit()->hasFocus(); }, 2000))
+        lookup->searchBox()->lineEdit()->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Down);
+    ASSERT_TRUE(lookup->firstRowFocus()->hasFocus());
+    for (int i = 0; i < 3; ++i) {
+        test::tap(Qt::Key_Return);
+        test::settleLayouts();
+        if (i < 2)
+            test::tap(Qt::Key_Down);
+    }
+    ASSERT_EQ(lookup->cubit()->state().tickedLineUids.size(), 3);
+    EXPECT_EQ(lookup->useUnits()->button()->text(), "Select 3 units");
+    QPointer<ServiceOrderIntakeSaleLookupDialog> shown(lookup);
+    QTest::mouseClick(lookup->useUnits()->button(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return !shown || !shown->isVisible(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().customer.has_value() && !cubit->state().isResolvingSaleCustomer; }, 10000));
+    EXPECT_EQ(cubit->state().customer->customerUid, "cust-demo-8");
+    ASSERT_EQ(cubit->state().activeUnits().size(), 3);
+
+    // The form's own answers, then Register by keys.
+    ServiceOrderIntakeFormView* form = dialog()->formView();
+    form->fixedFields()->titleField()->editor()->setFocus(Qt::TabFocusReason);
+    test::typeText(QStringLiteral("Screen stays dark"));
+    cubit->onCoverageChanged(ServiceOrderCoverageENUM::payable);
+    for (const ServiceFormPlacement& p : cubit->state().intakeForm.data->form.placements)
+        if (p.required && !p.selectOptions.isEmpty())
+            cubit->onAnswerChanged(p.serviceFormFieldUid, ServiceIntakeAnswer{p.selectOptions.first(), {}});
+    cubit->onAnswerChanged("service-field-ticket", {"1234567890", {}});
+    // The units' IMEIs: the purchase's serials are the GPS units' own numbers.
+    cubit->onAnswerChanged("service-field-phone-imei", {"356938035643809", {}});
+    cubit->onUnitValueChanged(2, "service-field-phone-imei", QStringLiteral("356938035643908"));
+    cubit->onUnitValueChanged(3, "service-field-phone-imei", QStringLiteral("356938035643700"));
+    const QString accounts = QStringLiteral("service-field-phone-accounts");
+    if (!cubit->state().accountsOf(accounts).isEmpty())
+        cubit->onAccountChanged(accounts, cubit->state().accountsOf(accounts).first().copyWith(
+                                              {.label = QStringLiteral("Garmin Connect"),
+                                               .username = QStringLiteral("jonas@epost.example"),
+                                               .password = QStringLiteral("Moe-Garmin-7702")}));
+    test::settleLayouts();
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog() && dialog()->resultView(); }, 20000))
+        << "refused: " << cubit->state().fieldProblems.size() << " fields, answers "
+        << QStringList(cubit->state().answerProblems.keys()).join(",").toStdString();
+    int made = 0;
+    for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("serviceOrders")).rows())
+        made += row.value("orderUid", std::string()) == "sold-order-80003" && row.value("title", std::string()) == "Screen stays dark";
+    EXPECT_EQ(made, 3) << "one case per unit, each on its line of the purchase";
+    ASSERT_EQ(cubit->state().batch.receipt.size(), 3);
+    test::settleLayouts();
+    test::screenshot(&window, QStringLiteral("service-intake-e2e-three-units-result"));
+
+    // "New service for same customer": the form again, Jonas kept, no unit of the purchase left.
+    ServiceOrderIntakeResultView* result = dialog()->resultView();
+    ASSERT_NE(result->newForCustomerButton(), nullptr);
+    QTest::mouseClick(result->newForCustomerButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return !cubit->state().hasBatchResult() && dialog()->formView() && dialog()->formView()->isVisible(); },
+        10000));
+    ASSERT_TRUE(cubit->state().customer);
+    EXPECT_EQ(cubit->state().customer->customerUid, "cust-demo-8");
+    EXPECT_FALSE(cubit->state().hasBatchResult());
+    EXPECT_TRUE(openedCases.isEmpty()) << "a batch opens no case";
 }
