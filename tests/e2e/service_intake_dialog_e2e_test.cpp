@@ -352,6 +352,8 @@ TEST_F(ServiceIntakeDialogEndToEnd, ThreeUnitsTickedOffOnePurchaseEndInTheResult
     // "New service for same customer": the form again, Jonas kept, no unit of the purchase left.
     ServiceOrderIntakeResultView* result = dialog()->resultView();
     ASSERT_NE(result->newForCustomerButton(), nullptr);
+    EXPECT_TRUE(result->isVisible());
+    EXPECT_TRUE(result->newForCustomerButton()->isVisible());
     QTest::mouseClick(result->newForCustomerButton(), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil(
         [&] { return !cubit->state().hasBatchResult() && dialog()->formView() && dialog()->formView()->isVisible(); },

@@ -430,6 +430,8 @@ void ServiceOrderIntakeDialog::render()
                 },
                 ServiceOrderIntakeResultOpeners::standard(m_cubit));
             m_column->addWidget(m_result, 1);
+            // Placing it alone left it hidden behind the staff notices.
+            m_result->show();
         } else {
             m_form = new ServiceOrderIntakeFormView(m_cubit, m_options, m_customers, m_currencyCode);
             m_column->addWidget(m_form, 1);
