@@ -406,6 +406,8 @@ StandinStore StandinStore::demo()
              "rma_orders.json",
              // ---- Sending and receiving boxes: a case owing a line, status rules, the update texts in English
              "service_shipment_acts.json",
+             // ---- A case's trips in every state, with and without tracking numbers; a store whose organisation has no name
+             "service_case_trips.json",
              // ---- Suppliers with freight, a fixed discount and a foreign currency
              "suppliers.json",
              // ---- A serial received twice, before and after its sale, from two suppliers at two costs

@@ -77,11 +77,13 @@ TEST_F(ServiceOrderCaseMoveEndToEnd, AWorkshopChangeSendsOnlyTheWorkshopAndLocat
         repositories.serviceRepository(), TenantRepository(h.api().coreApi), user);
     test::runTask(moveCubit->onInit());
     ASSERT_TRUE(moveCubit->state().hasFacts());
-    // The organisations head the menu: Storgata and Bryggen under Demo Sport AS.
+    // The organisations head the menu: Storgata and Bryggen under Demo Sport AS; Gjøvik, whose
+    // organisation has no name, last under no heading.
     const QList<ServiceOrderMoveStoreGroup> groups =
         serviceOrderMoveStoreGroups(moveCubit->state().destinations(), moveCubit->organizationNames());
-    ASSERT_EQ(groups.size(), 2);
+    ASSERT_EQ(groups.size(), 3);
     EXPECT_EQ(groups.first().name, QStringLiteral("Demo Sport AS"));
+    EXPECT_FALSE(groups.last().name.has_value());
 
     moveCubit->onWorkshopPicked(QStringLiteral("store-demo-1"));
     test::runTask(moveCubit->onSaved());

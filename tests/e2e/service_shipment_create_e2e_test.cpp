@@ -115,11 +115,12 @@ TEST_F(ServiceShipmentCreateEndToEnd, TheOnlyOtherStoreIsOfferedAndCtrlEnterMake
     test::pumpEvents(150);
     view = window.findChild<ServiceShipmentCreateDialog*>();
     ASSERT_NE(view->picker(), nullptr);
-    // Two other active stores and an active workshop: the switch starts on stores, none chosen.
+    // Three other active stores and an active workshop: the switch starts on stores, none chosen.
     ASSERT_NE(view->picker()->kindSwitch(), nullptr);
     EXPECT_EQ(view->picker()->kindSwitch()->selectedIndex(), std::optional<int>(0));
     EXPECT_EQ(view->picker()->list()->face()->textLabel()->text(), "Send to *");
-    EXPECT_EQ(view->picker()->list()->listCount(), 2) << "Bryggen and Drammen Outlet; not Storgata, not the closed Hamar";
+    EXPECT_EQ(view->picker()->list()->listCount(), 3)
+        << "Bryggen, Drammen Outlet and Gjøvik; not Storgata, not the closed Hamar";
     ASSERT_TRUE(view->picker()->list()->isAncestorOf(QApplication::focusWidget())) << "the list takes the focus";
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return view->picker() && view->picker()->list()->isMenuOpen(); }));

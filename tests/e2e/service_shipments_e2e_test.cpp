@@ -83,13 +83,13 @@ TEST_F(ServiceShipmentsEndToEnd, ALostCreateRetriedWithItsUidLeavesOneBox)
     EXPECT_EQ(created.status, ServiceShipmentStatusENUM::notSent);
     EXPECT_EQ(h.standin().store().table("serviceShipments").size(), before + 1);
 
-    // The new box is listed under the sender's boxes not sent, with its count.
+    // The new box is listed first under the sender's boxes not sent, beside the demo's SH-1105.
     const ServiceShipmentListResponse notSent =
         runTask(repository().listServiceShipments(ServiceShipmentDirectionENUM::outgoing, 1, 1, std::nullopt,
                                                   {ServiceShipmentStatusENUM::notSent}, kari.storeUid, kari.tenantUid));
     ASSERT_EQ(notSent.items.size(), 1);
     EXPECT_EQ(notSent.items[0].serviceShipmentUid, uid);
-    EXPECT_EQ(notSent.paging.totalCount, 1);
+    EXPECT_EQ(notSent.paging.totalCount, 2);
     // Bryggen sees it under incoming.
     const ServiceShipmentListResponse inTransit = runTask(
         repository().listServiceShipments(ServiceShipmentDirectionENUM::outgoing, 1, 50, std::nullopt,

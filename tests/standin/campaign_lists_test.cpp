@@ -169,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StandinCampaignLists, ADozenStoresInTwoOrganisationsEachWithWarehouses)
 {
+    // A dozen, and Gjøvik of the organisation without a name.
     const QJsonObject all = get("/stores?sortBy=name&pageSize=50");
-    EXPECT_EQ(all.value("paging").toObject().value("totalCount").toInt(), 12);
+    EXPECT_EQ(all.value("paging").toObject().value("totalCount").toInt(), 13);
     const QJsonObject outlet = get("/stores?storeOrganizationUid=organization-outlet&pageSize=10&pageNumber=1");
     EXPECT_EQ(outlet.value("paging").toObject().value("totalCount").toInt(), 5);
     const QJsonObject demoSecond =

@@ -475,11 +475,12 @@ TEST_F(StandinServiceCaseRoutes, AMoveChangesOnlyTheRolesSentAndLogsEachOne)
     EXPECT_TRUE(moves.contains("WORKSHOP:store-demo-2>store-demo-1")) << moves.join(", ").toStdString();
     EXPECT_TRUE(moves.contains("LOCATION:store-demo-2>store-demo-1")) << moves.join(", ").toStdString();
 
-    // Nothing sent changes nothing; the tenant's organisations read in pages of 500.
+    // Nothing sent changes nothing; the tenant's organisations read in pages of 500, by name (the
+    // one of Gjøvik has none).
     EXPECT_EQ(routeObject(call("POST", move, routeBody("{}"))), c);
     EXPECT_EQ(eventsOf(kFull).size(), before + 2);
     const QJsonObject organizations = routeObject(call("GET", "/tenants/tenant-demo/organizations?pageNumber=1&pageSize=500"));
-    EXPECT_EQ(routeTexts(organizations.value("items").toArray(), "name"), QStringList({"Demo Sport AS", "Outlet Gruppen AS"}));
+    EXPECT_EQ(routeTexts(organizations.value("items").toArray(), "name"), QStringList({"", "Demo Sport AS", "Outlet Gruppen AS"}));
 }
 
 } // namespace standin_service_case_routes_tests

@@ -131,17 +131,18 @@ TEST_F(StandinServiceCaseSearch, PagesTheOpenCasesWithTheDemoCasesAndRefusesOthe
     // sixty-four: eight complete, three cancelled), the open case with a long log, the four open
     // electric bike cases to edit, the two open cases of the status change and the three open
     // cases of the ready offer and the hand-out, the open case of the customers' cases, and the
-    // open case of the shipment acts that owes a line.
+    // open case of the shipment acts that owes a line, and the two open cases whose trips cover
+    // every shipment state.
     const Answer first = search({{"open", true}}, "?pageNumber=1&pageSize=5&sortBy=createdAt&sortDirection=DESC");
     ASSERT_EQ(first.status, 200) << first.body.constData();
-    EXPECT_EQ(caseSearchJson(first)["paging"]["totalCount"], 90);
+    EXPECT_EQ(caseSearchJson(first)["paging"]["totalCount"], 92);
     EXPECT_EQ(caseSearchJson(first)["items"].size(), 5u);
     const Answer last = search({{"open", true}}, "?pageNumber=18&pageSize=5");
     EXPECT_EQ(caseSearchJson(last)["items"].size(), 5u);
     // And the two complete cases of the saved lists' demo that share one number, the thirteen
     // finished cases of the customers' cases and the two complete cases whose units went back to
     // the supplier.
-    EXPECT_EQ(caseSearchJson(search(Json::object(), "?pageSize=100"))["paging"]["totalCount"], 123)
+    EXPECT_EQ(caseSearchJson(search(Json::object(), "?pageSize=100"))["paging"]["totalCount"], 125)
         << "no filter: every case";
 
     EXPECT_EQ(search({{"storeUids", {"store-gone"}}}).status, 400) << "a store the tenant does not have";

@@ -137,13 +137,14 @@ TEST_F(StandinServiceShipments, SentBoxesKeepTheirCasesAndListsFollowTheCaller)
 
     const QJsonObject outgoing =
         objectOf(call("GET", "/serviceshipments?direction=OUTGOING&statuses=IN_TRANSIT&statuses=RECEIVED"));
-    // SH-1001 on its way, and the two boxes of S-3001, received.
-    EXPECT_EQ(outgoing.value("paging").toObject().value("totalCount").toInt(), 3);
+    // SH-1001 on its way, the two boxes of S-3001 and SH-1101 of SO-2201's trips, received.
+    EXPECT_EQ(outgoing.value("paging").toObject().value("totalCount").toInt(), 4);
     const QJsonObject external =
         objectOf(call("GET", "/serviceshipments?direction=OUTGOING&receiverKind=EXTERNAL_WORKSHOP"));
     EXPECT_EQ(external.value("paging").toObject().value("totalCount").toInt(), 0);
     const QJsonObject incoming = objectOf(call("GET", "/serviceshipments?direction=INCOMING"));
-    EXPECT_EQ(incoming.value("paging").toObject().value("totalCount").toInt(), 0) << "nothing comes to Storgata";
+    EXPECT_EQ(incoming.value("paging").toObject().value("totalCount").toInt(), 2)
+        << "from Bryggen: SH-1103 received and SH-1104 on its way";
 
     EXPECT_EQ(call("GET", "/serviceorders/numbers/so-2003").status, 200);
     EXPECT_EQ(call("GET", "/serviceorders/numbers/SO-9999").status, 404);

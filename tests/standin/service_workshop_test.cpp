@@ -62,7 +62,7 @@ struct WorkshopRoute {
 };
 
 const WorkshopRoute kRoutes[] = {
-    {"/serviceorders/stores", "ServiceStoreListResponse", 4},
+    {"/serviceorders/stores", "ServiceStoreListResponse", 5},
     {"/serviceorders/statuses", "ServiceStatusListResponse", 12},
     {"/serviceorders/types", "ServiceTypeListResponse", 5},
     {"/serviceorders/jobtypes", "ServiceJobTypeListResponse", 6},
