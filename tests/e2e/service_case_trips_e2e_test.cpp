@@ -134,6 +134,9 @@ TEST_F(ServiceCaseTripsEndToEnd, EveryTripStateWithAndWithoutTrackingNumbersFrom
     auto* stores = new ServiceOrderCaseStoresWidget(*travelled->state().serviceOrder.data, travelled->state().stores,
                                                     travelled->state().shipments, [] {});
     show(stores);
+    // As high as its lines, as in its tile.
+    static_cast<QVBoxLayout*>(window.layout())->addStretch(1);
+    test::pumpEvents(20);
     EXPECT_EQ(stores->lineTexts(), (QStringList{"Store Storgata", "Workshop Bryggen",
                                                 "Case is at On its way · shipment SH-1104"}));
     ASSERT_NE(stores->tripsButton(), nullptr);
