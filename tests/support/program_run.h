@@ -18,6 +18,7 @@
 #include "app/network/reachability_checker.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/date_utils.h"
 #include "support/keys.h"
@@ -80,6 +81,10 @@ public:
         DeviceManager::setInstance(nullptr);
         DeviceStorage::setInstance(nullptr);
         setLocalTimeZone(QTimeZone());
+        // The start put the scan detector in front of every key event; later tests type as people do.
+        ScanDetector::instance().resetForTest();
+        if (!m_scanDetectorWasInitialised)
+            ScanDetector::instance().uninitialiseForTest();
     }
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -96,6 +101,7 @@ public:
     }
 
 private:
+    bool m_scanDetectorWasInitialised = ScanDetector::instance().isInitialised();
     // The start applies the app's theme; first made, last gone.
     KeptTheme m_theme;
     std::unique_ptr<DeviceStorage> m_storage;
