@@ -183,8 +183,9 @@ TEST_F(CurrencyDropdownTest, TheEmptyChoiceIsReportedByTheLoadingDropdownOnly)
         test::tap(Qt::Key_Return);
         test::pumpEvents(10);
         EXPECT_EQ(calls, c.calls);
-        if (c.loading)
+        if (c.loading) {
             EXPECT_FALSE(last.has_value()) << "none for the empty choice";
+        }
         EXPECT_EQ(field->face()->shownText(), "Default currency (NOK)");
         delete shown;
     }
