@@ -18,12 +18,12 @@
 #include "app/network/reachability_checker.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
-#include "core/keyboard/scan_detector.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/date_utils.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/run_task.h"
+#include "support/scoped_scan_detector.h"
 #include "support/scoped_theme.h"
 #include "widgets/banner.h"
 
@@ -81,10 +81,6 @@ public:
         DeviceManager::setInstance(nullptr);
         DeviceStorage::setInstance(nullptr);
         setLocalTimeZone(QTimeZone());
-        // The start put the scan detector in front of every key event; later tests type as people do.
-        ScanDetector::instance().resetForTest();
-        if (!m_scanDetectorWasInitialised)
-            ScanDetector::instance().uninitialiseForTest();
     }
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -101,7 +97,8 @@ public:
     }
 
 private:
-    bool m_scanDetectorWasInitialised = ScanDetector::instance().isInitialised();
+    // The start puts the scan detector in front of every key event; afterwards later tests type as people do.
+    ScopedScanDetector m_scanDetector;
     // The start applies the app's theme; first made, last gone.
     KeptTheme m_theme;
     std::unique_ptr<DeviceStorage> m_storage;

@@ -23,8 +23,6 @@ struct ServiceHandOutBlockHooks {
     std::function<void()> onHandedOut{};
     // An intake for the sale ended with no single case to open, and the view is still shown.
     std::function<void()> onIntakeEnded{};
-    // Ends the payment, as its primary button does.
-    std::function<void()> onExit{};
     // The payment was of the whole order, so the way back to the case the sale came from is offered.
     bool offersBackToCase = false;
     // Leaves the payment, then runs the action with the main window once the dialog has closed.

@@ -169,10 +169,6 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
                     completedFocusLater(self->m_done);
             };
             hooks.onIntakeEnded = hooks.onHandedOut;
-            hooks.onExit = [self] {
-                if (self)
-                    self->exit();
-            };
             hooks.offersBackToCase = !m_isInvoicePayment && !data.isOrderItemsPayment();
             hooks.exitThen = [self](std::function<void(QWidget*)> action) {
                 if (self)

@@ -1,9 +1,6 @@
 #include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
 
 #include <QPointer>
-#include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
@@ -16,7 +13,6 @@
 #include "service/service_order_case/hand_out/on_hand_out_service_order.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
 #include "service/service_order_case/rules/service_order_hand_out.h"
-#include "widgets/dialog_host.h"
 #include "service/service_order_case/sales/service_order_case_sales_orders.h"
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
 
@@ -31,32 +27,6 @@ QCoro::Task<void> settlementHandOut(QPointer<QWidget> view, std::shared_ptr<Serv
     const bool written = co_await std::move(handing);
     if (written && view && onHandedOut)
         onHandedOut();
-}
-
-// Ends the payment, then opens the case on the window once the payment's dialog has closed.
-QCoro::Task<void> settlementExitThenOpen(QPointer<QWidget> view, std::function<void()> onExit, QString caseUid)
-{
-    if (!view || !onExit)
-        co_return;
-    QPointer<QWidget> root = view->window();
-    QPointer<DialogLayer> layer;
-    for (QWidget* w = view; w && !layer; w = w->parentWidget())
-        layer = qobject_cast<DialogLayer*>(w);
-    onExit();
-    if (layer && !layer->isFinished()) {
-        auto closing = qCoro(layer.data(), &DialogLayer::finished);
-        co_await std::move(closing);
-    }
-    // The frame after the dialog went.
-    QTimer frame;
-    frame.setSingleShot(true);
-    frame.start(0);
-    auto framed = qCoro(&frame, &QTimer::timeout);
-    co_await std::move(framed);
-    if (!root)
-        co_return;
-    auto opening = onOpenServiceOrder(root, std::move(caseUid));
-    co_await std::move(opening);
 }
 
 // The intake for the paid sale; a single case made ends the payment and opens, anything
@@ -74,9 +44,11 @@ QCoro::Task<void> settlementNewServiceOrder(QPointer<ServiceOrderHandOutOffersWi
         *created = true;
         view->refresh();
     }
-    if (result && result->serviceOrder) {
-        auto leaving = settlementExitThenOpen(QPointer<QWidget>(view.data()), hooks.onExit, result->serviceOrder->serviceOrderUid);
-        co_await std::move(leaving);
+    if (result && result->serviceOrder && hooks.exitThen) {
+        // The case opens on the window once the payment's dialog has closed.
+        hooks.exitThen([uid = result->serviceOrder->serviceOrderUid](QWidget* root) {
+            spawn(onOpenServiceOrder(root, uid), QStringLiteral("service case after sale intake"));
+        });
     } else if (hooks.onIntakeEnded) {
         hooks.onIntakeEnded();
     }
