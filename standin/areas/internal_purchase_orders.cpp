@@ -1,5 +1,7 @@
 #include <QUuid>
 
+#include <algorithm>
+
 #include "standin/areas/areas.h"
 #include "standin/areas/stock_logs.h"
 #include "standin/call.h"
@@ -195,7 +197,18 @@ void moveStock(Call& call, const Json& order, const Json& line, const QString& w
                                       {"quantityStock", 0},
                                       {"quantityReserved", 0},
                                       {"locationLabel", ""}};
-    row["quantityStock"] = ipoInteger(row, "quantityStock") + delta;
+    // Goods keep the sender's cost; what comes in is averaged with what the warehouse holds.
+    const qint64 unitCost = ipoInteger(line, "costPrice");
+    const qint64 before = ipoInteger(row, "quantityStock");
+    const qint64 costBefore = row.contains("averageCost") ? ipoInteger(row, "averageCost") : unitCost;
+    const qint64 after = before + delta;
+    qint64 costAfter = costBefore;
+    if (delta > 0 && after > 0) {
+        const qint64 held = std::max<qint64>(before, 0);
+        costAfter = (held * costBefore + delta * unitCost + after / 2) / after;
+    }
+    row["quantityStock"] = after;
+    row["averageCost"] = costAfter;
     stock.put(key, row);
     stock_logs::Movement m;
     m.warehouseUid = warehouseUid;
@@ -204,7 +217,9 @@ void moveStock(Call& call, const Json& order, const Json& line, const QString& w
     m.productSku = ipoText(product, "productSku");
     m.transactionType = QStringLiteral("INTERNAL");
     m.quantityDelta = delta;
-    m.quantityNew = ipoInteger(row, "quantityStock");
+    m.quantityNew = after;
+    m.costNew = costAfter;
+    m.costDelta = costAfter - costBefore;
     m.user = call.user;
     m.reference = stockReference(order, line, storeUid);
     m.serialnumber = serial;

@@ -403,6 +403,11 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
             EXPECT_EQ(row.value("productUId", std::string()), "product-sale-helmet");
             const std::string warehouse = row.value("warehouseUid", std::string());
             (warehouse == "warehouse-demo-1" ? out : in) += row.value("quantityDelta", qint64(0));
+            // The goods come in at the line's cost, and leave the sender's cost as it was.
+            const qint64 lineCost = order()->at("items").at(0).value("costPrice", qint64(0));
+            EXPECT_GT(lineCost, 0);
+            EXPECT_EQ(row.value("costNew", qint64(-1)), lineCost) << warehouse;
+            EXPECT_EQ(row.value("costDelta", qint64(-1)), 0) << warehouse;
             EXPECT_TRUE(warehouse == "warehouse-demo-1" || warehouse == "warehouse-demo-2") << warehouse;
         }
         EXPECT_EQ(out, -400);
