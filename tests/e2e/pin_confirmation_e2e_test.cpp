@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QTest>
+#include <QWindow>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,6 +19,7 @@
 #include "app/login/view/login_small_views.h"
 #include "app/main/app_routes.h"
 #include "app/onboarding/onboarding_page.h"
+#include "pages/sale/keyboard/open_sale_dialog.h"
 #include "auth/auth_cubit.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
@@ -233,6 +236,31 @@ TEST_F(PinConfirmationEndToEnd, TheSaleGateAsksOnlyWhenThePinIsTenSecondsOld)
     ASSERT_TRUE(settle([&] { return after->has_value(); }));
     EXPECT_FALSE(**after);
     EXPECT_TRUE(settle([&] { return noDialog(run); }));
+    EXPECT_EQ(pinChecks(), checksBefore + 1);
+}
+
+TEST_F(PinConfirmationEndToEnd, TheEnterThatStartsTheSaleDoesNotSubmitTheEmptyPin)
+{
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    clock->advance(10000);
+    const int checksBefore = pinChecks();
+    // Enter on Sale as the platform delivers it, through the window: the same key press must not
+    // go on into the PIN field the prompt has just focused.
+    ASSERT_TRUE(run.window().windowHandle());
+    QTest::keyClick(run.window().windowHandle(), Qt::Key_Return);
+    ConfirmPasswordView* view = nullptr;
+    ASSERT_TRUE(settle([&] { return (view = dialog(run)) != nullptr; }));
+    settleFor(10);
+    EXPECT_EQ(QApplication::focusWidget(), view->pinField()->field()->editor());
+    EXPECT_FALSE(view->errorLabel()->isVisible()) << view->errorLabel()->text().toStdString();
+    EXPECT_EQ(pinChecks(), checksBefore);
+
+    // The PIN and an Enter by hand confirm it, and the sale opens.
+    type(QStringLiteral("1234"));
+    keyTime += 1000;
+    test::tap(Qt::Key_Return, {}, keyTime);
+    EXPECT_TRUE(settle([&] { return OpenSaleDialog::currentView() != nullptr; }));
     EXPECT_EQ(pinChecks(), checksBefore + 1);
 }
 

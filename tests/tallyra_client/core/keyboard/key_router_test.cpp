@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QTest>
+#include <QWindow>
 
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/hold_shortcut.h"
@@ -360,6 +362,59 @@ TEST_F(KeyRouterTest, HoldShortcutsRevealWhileTheCombinationIsDown)
     EXPECT_EQ(cost, (QList<bool>{true, false}));
     test::keyUp(Qt::Key_Shift, Qt::ControlModifier);
     test::keyUp(Qt::Key_Control, {});
+}
+
+// A key-down the router took at Qt's shortcut override opens a field and focuses it at once; the
+// platform's key press that follows goes to the new focus and must not reach it (an Enter that
+// opened a PIN prompt would submit the empty PIN). Delivered through the window, as the platform does.
+class OpensFieldOnEnter final : public KeyChainAttachment {
+public:
+    OpensFieldOnEnter(QWidget* host, std::function<void()> open) : KeyChainAttachment(host), m_open(std::move(open)) {}
+    Stage keyStage() const override { return Stage::handler; }
+    KeyResult onChainKey(const QKeyEvent& event) override
+    {
+        if (!isKeyDown(event) || !isEnterAny(event))
+            return KeyResult::ignored;
+        m_open();
+        return KeyResult::handled;
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+TEST_F(KeyRouterTest, ThePlatformsKeyPressOfAKeyTakenAtTheOverrideDoesNotReachTheNewFocus)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* opener = focusButton("open");
+    column->addWidget(opener);
+    auto* field = new QLineEdit;
+    field->hide();
+    column->addWidget(field);
+    int opened = 0, submitted = 0;
+    QObject::connect(field, &QLineEdit::returnPressed, [&] { ++submitted; });
+    new OpensFieldOnEnter(opener, [&] {
+        ++opened;
+        field->show();
+        field->setFocus(Qt::OtherFocusReason);
+    });
+    test::showActive(&window);
+    opener->setFocus();
+    ASSERT_TRUE(window.windowHandle());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        field->hide();
+        opener->setFocus();
+        const int before = opened;
+        QTest::keyClick(window.windowHandle(), key);
+        EXPECT_EQ(opened, before + 1);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(submitted, 0) << "the Enter that opened the field must not submit it";
+    }
+    // Enter typed in the field afterwards is the field's.
+    QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(submitted, 1);
 }
 
 TEST_F(KeyRouterTest, KeyHandlersIgnoreModifiedKeysAndRepeats)
