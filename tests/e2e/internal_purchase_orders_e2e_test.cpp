@@ -25,6 +25,7 @@
 #include "data/models/product/product.h"
 #include "data/models/store.h"
 #include "data/models/warehouse/warehouse.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
@@ -122,16 +123,18 @@ protected:
         EXPECT_TRUE(test::pumpUntil([&] {
             return page && page->cubit() && page->cubit()->state().status == PaginatedSearchStatus::success;
         }, 10000));
-        // The page's keys work from inside it.
+        // The page takes the focus as it opens, so its keys work at once: the first row, or Create
+        // new while there is none.
         EXPECT_TRUE(test::pumpUntil([&] { return page->findChild<QWidget*>("internalPurchaseOrdersCreateNew") != nullptr; }, 5000));
-        test::pumpEvents(300);
-        QPointer<QWidget> create = page->findChild<QWidget*>("internalPurchaseOrdersCreateNew");
-        EXPECT_TRUE(test::pumpUntil([&] {
-            create = page->findChild<QWidget*>("internalPurchaseOrdersCreateNew");
-            if (create && !create->hasFocus())
-                create->setFocus(Qt::OtherFocusReason);
-            return create && create->hasFocus();
-        }, 5000));
+        EXPECT_TRUE(test::pumpUntil([&] { return page->isAncestorOf(QApplication::focusWidget()); }, 5000));
+        if (page->cubit()->state().result.allItems.isEmpty()) {
+            QWidget* create = page->findChild<QWidget*>("internalPurchaseOrdersCreateNew");
+            EXPECT_TRUE(create && create->hasFocus());
+        } else {
+            auto* list = page->findChild<InfinitePaginationListFrame*>();
+            EXPECT_TRUE(list && !list->rowWidgets().isEmpty()
+                        && list->rowWidgets().first()->isAncestorOf(QApplication::focusWidget()));
+        }
         test::pumpEvents(100);
         return page;
     }

@@ -1,7 +1,9 @@
 #include "backoffice/internal_purchase_orders/page/internal_purchase_orders_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/user/user_manager.h"
@@ -13,6 +15,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/ui/focus_moves.h"
 #include "data/models/tallyra_user.h"
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
@@ -212,6 +215,32 @@ void InternalPurchaseOrdersPage::showList()
     auto* page = new AppPageWidget(list);
     m_body = page;
     m_column->addWidget(page);
+
+    // The page takes the focus once its first page is in, so its keys (Ctrl+N) work as it opens:
+    // the first row, or Create new when there is none. A focus the user has put inside stays.
+    QPointer<InternalPurchaseOrdersPage> self(this);
+    auto firstAnswer = std::make_shared<QMetaObject::Connection>();
+    *firstAnswer = connect(m_cubit.get(), &CubitBase::changed, list, [self, listRef, firstAnswer] {
+        if (!self || !listRef || !self->m_cubit)
+            return;
+        const PaginatedSearchStatus status = self->m_cubit->state().status;
+        if (status != PaginatedSearchStatus::success && status != PaginatedSearchStatus::firstPageError)
+            return;
+        QObject::disconnect(*firstAnswer);
+        QTimer::singleShot(0, listRef, [self, listRef] {
+            if (!self || !listRef || self->isAncestorOf(QApplication::focusWidget()))
+                return;
+            const QList<QWidget*> rows = listRef->rowWidgets();
+            for (QWidget* w : rows.isEmpty() ? QList<QWidget*>{} : rows.first()->findChildren<QWidget*>()) {
+                if (canTakeKeyboardFocus(w)) {
+                    w->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+            }
+            if (auto* create = listRef->findChild<QWidget*>(QStringLiteral("internalPurchaseOrdersCreateNew")))
+                create->setFocus(Qt::OtherFocusReason);
+        });
+    });
 }
 
 QWidget* InternalPurchaseOrdersPage::makeHeader()
