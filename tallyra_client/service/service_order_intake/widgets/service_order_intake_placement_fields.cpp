@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -58,6 +60,90 @@ QVBoxLayout* placementFieldsColumn(QWidget* owner)
     return column;
 }
 
+// Runs a fit when the watched widget is shown or its font or style changes.
+class ServiceIntakeRefitOnStyle : public QObject {
+public:
+    ServiceIntakeRefitOnStyle(QObject* watched, std::function<void()> fit) : QObject(watched), m_fit(std::move(fit)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::FontChange || type == QEvent::StyleChange)
+            m_fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_fit;
+};
+
+// A name in a read-only line shown from its start: cut with "…" at the end where it is wider than
+// the line (the whole name in the tooltip), cut again when the line's width or font changes.
+class StartOfNameLine : public QObject {
+public:
+    // Made on the field's line, which owns it.
+    StartOfNameLine(GlobalTextFieldWidget* field, QLineEdit* line) : QObject(line), m_field(field), m_line(line)
+    {
+        line->installEventFilter(this);
+    }
+
+    // The line's one helper; none for a field without a one-line editor.
+    static StartOfNameLine* of(GlobalTextFieldWidget* field)
+    {
+        QLineEdit* line = field->lineEdit();
+        if (!line)
+            return nullptr;
+        for (QObject* child : line->children())
+            if (auto* shown = dynamic_cast<StartOfNameLine*>(child))
+                return shown;
+        return new StartOfNameLine(field, line);
+    }
+
+    void setName(const QString& name)
+    {
+        m_name = name;
+        refresh();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::FontChange
+            || type == QEvent::StyleChange)
+            refresh();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void refresh()
+    {
+        QLineEdit* line = m_line;
+        QString shown = m_name;
+        if (line->isVisible() && !m_name.isEmpty()) {
+            // The text's room as the style lays the line out, less its text margins and the 2 the
+            // line keeps on either side.
+            QStyleOptionFrame option;
+            option.initFrom(line);
+            option.rect = line->rect();
+            option.lineWidth = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line)
+                                                : 0;
+            option.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+            const QRect room = line->style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, line)
+                                   .marginsRemoved(line->textMargins());
+            shown = line->fontMetrics().elidedText(m_name, Qt::ElideRight, std::max(0, room.width() - 5));
+        }
+        line->setToolTip(m_name);
+        if (m_field->text() != shown)
+            m_field->setText(shown);
+        line->setCursorPosition(0);
+    }
+
+    GlobalTextFieldWidget* m_field;
+    QLineEdit* m_line;
+    QString m_name;
+};
+
 } // namespace
 
 void serviceIntakeGrowWithText(GlobalTextFieldWidget* field, int minLines, int maxLines)
@@ -65,19 +151,25 @@ void serviceIntakeGrowWithText(GlobalTextFieldWidget* field, int minLines, int m
     auto* editor = qobject_cast<QPlainTextEdit*>(field->editor());
     if (!editor)
         return;
-    // The kit's multi-line field is maxLines high with 12 of padding; lines laid out are counted,
-    // a paragraph not laid out yet as one.
-    const int lineHeight = editor->fontMetrics().lineSpacing();
-    const auto fit = [editor, lineHeight, minLines, maxLines] {
+    // As high as the lines laid out (a paragraph not laid out yet counts as one), between the
+    // bounds, in the font and frame the style sheet gives the editor: fitted again when those
+    // change and when it is shown, so the lines are counted in the font they are drawn in.
+    const auto fit = [editor, minLines, maxLines] {
         int used = 0;
         for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next())
             used += b.layout() && b.layout()->lineCount() > 0 ? b.layout()->lineCount() : 1;
-        editor->setFixedHeight(lineHeight * std::clamp(used, minLines, maxLines) + 12);
+        const int lines = std::clamp(used, minLines, maxLines);
+        const int frame = editor->height() - editor->contentsRect().height();
+        const int margin = int(std::ceil(2 * editor->document()->documentMargin()));
+        editor->setFixedHeight(frame + margin + lines * editor->fontMetrics().lineSpacing());
     };
+    // Only as high as its lines: a form with room to spare does not stretch the box.
+    editor->setSizePolicy(editor->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     fit();
     QObject::connect(editor, &QPlainTextEdit::textChanged, editor, fit);
     QObject::connect(editor->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, editor,
                      fit);
+    editor->installEventFilter(new ServiceIntakeRefitOnStyle(editor, fit));
 }
 
 // ---- Text, textarea, number and secret ----
@@ -500,6 +592,8 @@ ServiceOrderIntakePlacementProductFieldWidget::ServiceOrderIntakePlacementProduc
     };
     m_field = new GlobalTextFieldWidget(options);
     m_field->setObjectName(QStringLiteral("ServiceIntakeQuestionProductField/") + uid);
+    if (StartOfNameLine* line = StartOfNameLine::of(m_field))
+        line->setName(m_display);
     row->addWidget(m_field, 1, Qt::AlignTop);
     ButtonOptions noAnswer;
     noAnswer.compact = true;
@@ -551,7 +645,8 @@ void ServiceOrderIntakePlacementProductFieldWidget::render()
         return;
     const bool hintChanges = display.isEmpty() != m_display.isEmpty();
     m_display = display;
-    m_field->setText(display);
+    if (StartOfNameLine* line = StartOfNameLine::of(m_field))
+        line->setName(display);
     // The Enter hint says "To change" once there is a product.
     if (hintChanges)
         m_field->setWorking(m_field->options().working);

@@ -137,7 +137,13 @@ TEST_F(ServiceIntakeFieldLabels, TheProductLabelKeepsClearOfTheNoAnswerButton)
     clock->advance(20);
     test::settle();
     test::settleLayouts();
-    ASSERT_EQ(field->field()->text(), "Floor pump Turbo");
+    // This narrow, the line shows the chosen name from its start, the whole name in its tooltip.
+    ASSERT_EQ(cubit->state().displays.value("q-spare"), "Floor pump Turbo");
+    const QString name = QStringLiteral("Floor pump Turbo");
+    const QString shown = field->field()->text();
+    EXPECT_TRUE(shown == name || (shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1))))
+        << shown.toStdString();
+    EXPECT_EQ(field->field()->lineEdit()->toolTip(), name);
     ASSERT_TRUE(field->noAnswerButton()->isVisible());
     EXPECT_EQ(field->noAnswerButton()->width(), buttonWidth);
     EXPECT_EQ(frame->suffixWidth(), buttonWidth + 8);

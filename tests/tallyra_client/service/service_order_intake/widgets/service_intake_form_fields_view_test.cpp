@@ -485,6 +485,117 @@ TEST_F(ServiceIntakeFormFieldsViews, EnterOnTheProductFieldOpensTheSearchAndTheT
     test::screenshot(&window, QStringLiteral("service_intake_product_and_textarea"));
 }
 
+TEST_F(ServiceIntakeFormFieldsViews, ALongProductNameShowsItsStartAndTheWholeNameInTheTooltip)
+{
+    ScopedVirtualClock clock;
+    const QString name = QStringLiteral("Sykkelhjelm Aero Pro Carbon med MIPS-beskyttelse, integrert baklys og "
+                                        "magnetspenne, str. M/L 54-61 cm");
+    StoreProduct helmet;
+    helmet.productUid = QStringLiteral("prod-helmet-long");
+    helmet.name = name;
+    ServiceFormPlacement product = formFieldsQuestion("q-product", ServiceFormFieldTypeENUM::text);
+    product.systemKind = ServiceFormFieldSystemKindENUM::product;
+    product.label = QStringLiteral("Product");
+    auto* field = new ServiceOrderIntakePlacementProductFieldWidget(
+        cubit, product, std::nullopt,
+        [&](QWidget*) -> QCoro::Task<std::optional<StoreProduct>> { co_return helmet; });
+    column->addWidget(field);
+    column->addStretch();
+    window.resize(420, 160);
+    test::showActive(&window);
+    field->field()->editor()->setFocus();
+    test::tap(Qt::Key_Return);
+    test::settle();
+    clock->advance(20);
+    test::settle();
+    test::settleLayouts();
+    ASSERT_EQ(cubit->state().answerOf("q-product").value, "prod-helmet-long");
+    QLineEdit* line = field->field()->lineEdit();
+    ASSERT_NE(line, nullptr);
+    const auto shownWhole = [&] { return field->field()->text() == name; };
+    const QString cut = field->field()->text();
+    EXPECT_FALSE(shownWhole()) << "too long for the line";
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("Sykkelhjelm Aero"))) << cut.toStdString();
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_LT(line->fontMetrics().horizontalAdvance(cut), line->width());
+    EXPECT_EQ(line->cursorPosition(), 0);
+    EXPECT_EQ(line->toolTip(), name);
+    EXPECT_EQ(cubit->state().displays.value("q-product"), name) << "the state keeps the whole name";
+    test::screenshot(&window, QStringLiteral("service_intake_product_long_name"));
+
+    // Wide enough, the whole name; narrow again, cut again.
+    window.resize(1400, 160);
+    test::settle();
+    test::settleLayouts();
+    EXPECT_TRUE(shownWhole()) << field->field()->text().toStdString();
+    window.resize(420, 160);
+    test::settle();
+    test::settleLayouts();
+    EXPECT_EQ(field->field()->text(), cut);
+    // "No answer" empties the line and its tooltip.
+    QTest::mouseClick(field->noAnswerButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(field->field()->text(), "");
+    EXPECT_EQ(line->toolTip(), "");
+}
+
+TEST_F(ServiceIntakeFormFieldsViews, TextareasStartAtThreeLinesInTheAppsFontAndGrowToSix)
+{
+    auto* fixed = new ServiceOrderIntakeFixedFieldsWidget(cubit, {}, {}, QStringLiteral("NOK"));
+    auto* notes = new ServiceOrderIntakePlacementTextFieldWidget(cubit, "q-notes", ServiceIntakeControlENUM::textarea,
+                                                                 "Notes", std::nullopt, false);
+    column->addWidget(fixed);
+    column->addWidget(notes);
+    column->addStretch();
+    window.resize(600, 1300);
+    test::showActive(&window);
+    test::settleLayouts();
+    ASSERT_NE(fixed->descriptionField(), nullptr);
+    struct Case {
+        const char* name;
+        GlobalTextFieldWidget* field;
+        std::function<QString()> written;
+    };
+    const QList<Case> cases{{"the description", fixed->descriptionField(), [&] { return cubit->state().description; }},
+                            {"a textarea question", notes->field(),
+                             [&] { return cubit->state().answerOf("q-notes").value; }}};
+    for (const Case& c : cases) {
+        auto* editor = qobject_cast<QPlainTextEdit*>(c.field->editor());
+        ASSERT_NE(editor, nullptr) << c.name;
+        const int line = editor->fontMetrics().lineSpacing();
+        const int margins = int(std::ceil(2 * editor->document()->documentMargin()));
+        // The room for the text: at least `lines` lines, and less than one more.
+        const auto holds = [&](int lines) {
+            const int room = editor->viewport()->height() - margins;
+            return room >= lines * line && room < (lines + 1) * line;
+        };
+        EXPECT_TRUE(holds(3)) << c.name << ": " << editor->viewport()->height() << " for lines of " << line;
+        editor->setFocus();
+        test::typeText(QStringLiteral("Chain"));
+        test::settle();
+        EXPECT_TRUE(holds(3)) << c.name << ": one line typed";
+        for (int i = 0; i < 3; ++i) {
+            test::tap(Qt::Key_Return);
+            test::typeText(QStringLiteral("skips"));
+        }
+        test::settle();
+        EXPECT_TRUE(holds(4)) << c.name << ": four lines";
+        for (int i = 0; i < 4; ++i) {
+            test::tap(Qt::Key_Return);
+            test::typeText(QStringLiteral("more"));
+        }
+        test::settle();
+        EXPECT_TRUE(holds(6)) << c.name << ": six lines at most";
+        // The box hugs the lines, with the window's spare room below the fields.
+        QWidget* box = c.field->findChild<QWidget*>(QStringLiteral("tallyraFieldBox"), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(box, nullptr) << c.name;
+        EXPECT_LT(box->height(), editor->height() + 2 * line) << c.name;
+        EXPECT_GT(editor->verticalScrollBar()->maximum(), 0) << c.name << ": then it scrolls";
+        EXPECT_TRUE(c.written().startsWith(QStringLiteral("Chain\nskips"))) << c.name;
+    }
+    test::screenshot(&window, QStringLiteral("service_intake_textareas_grown"));
+}
+
 TEST_F(ServiceIntakeFormFieldsViews, NoteLinksOpenOnlyWebAddressesThroughTheLauncher)
 {
     QList<QUrl> opened;
