@@ -49,6 +49,24 @@ void repolishDropdown(QWidget* w, const char* property, bool value)
     w->style()->polish(w);
 }
 
+// A compact frame around the face (an ancestor with the property "tallyraCompactPickerHeight")
+// makes its box that high, 8 of padding at the sides; asked once, at the first show.
+void fitDropdownToCompactFrame(DropdownCustomButtonWidget* face)
+{
+    if (face->property("tallyraCompactAsked").toBool())
+        return;
+    face->setProperty("tallyraCompactAsked", true);
+    for (QWidget* up = face->parentWidget(); up; up = up->parentWidget()) {
+        const int height = up->property("tallyraCompactPickerHeight").toInt();
+        if (height <= 0)
+            continue;
+        face->box()->layout()->setContentsMargins(8, 0, 8, 0);
+        face->box()->setMinimumHeight(0);
+        face->box()->setFixedHeight(height);
+        return;
+    }
+}
+
 // Keys of the field while its menu is open: Escape closes the menu and is consumed.
 class DropdownEscapeHandler : public KeyChainAttachment {
 public:
@@ -429,6 +447,7 @@ void GlobalDropDownButtonBase::onFocusChange()
 void GlobalDropDownButtonBase::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    fitDropdownToCompactFrame(m_face);
     if (m_autofocusDone || !m_settings.autofocus || m_settings.disabled)
         return;
     m_autofocusDone = true;
@@ -855,6 +874,7 @@ void GlobalDropdownButtonWithoutItems::setValueText(std::optional<QString> text)
 void GlobalDropdownButtonWithoutItems::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    fitDropdownToCompactFrame(m_face);
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
         m_face->setFocus(Qt::OtherFocusReason);

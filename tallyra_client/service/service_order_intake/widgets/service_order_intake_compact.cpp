@@ -88,6 +88,13 @@ QMargins ServiceOrderIntakeCompact::padding(double lineHeight)
     return {8, vertical, 8, vertical};
 }
 
+int ServiceOrderIntakeCompact::pickerHeight()
+{
+    const double line = std::max(24.0, lineHeight());
+    const QMargins m = padding(line);
+    return std::max(controlHeight(), int(std::ceil(line + m.top() + m.bottom() + densityOffset())));
+}
+
 double ServiceOrderIntakeCompact::labelWidthIn(double extraWidth, double cell)
 {
     return cell - extraWidth - 24 - (kTickBoxPadded + intakeCompactTheme().densityHorizontal * 4);
@@ -97,8 +104,9 @@ ServiceOrderIntakeCompactFieldsWidget::ServiceOrderIntakeCompactFieldsWidget(QWi
                                                                            QWidget* parent)
     : QWidget(parent), m_child(child), m_forPickers(forPickers)
 {
-    // The kit's text field reads this when it is first shown.
+    // The kit's text field and dropdown read these when they are first shown.
     setProperty("tallyraCompactFieldHeight", ServiceOrderIntakeCompact::controlHeight());
+    setProperty("tallyraCompactPickerHeight", ServiceOrderIntakeCompact::pickerHeight());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(child);

@@ -56,12 +56,15 @@ struct ServiceOrderIntakeCompact {
     static double densityOffset();
     // Left and right 8; top and bottom centre the line in the control height.
     static QMargins padding(double lineHeight);
+    // A picker's box: its line (at least 24) with that padding, never under the control height.
+    static int pickerHeight();
     // The label room a tick box item leaves in a cell: cell − extra − 24 − (tick box + density).
     static double labelWidthIn(double extraWidth, double cell);
 };
 
 // Gives the one-line text fields below it the compact control height (40, or 44 in touch mode)
-// with 8 of padding at the sides; their labels stay their own. Pickers keep their own height.
+// and the kit's dropdowns below it the picker height, each with 8 of padding at the sides; their
+// labels stay their own.
 class ServiceOrderIntakeCompactFieldsWidget : public QWidget {
     Q_OBJECT
 public:

@@ -672,7 +672,8 @@ void ServiceOrderIntakePlacementsWidget::render()
         if (limit && uid == firstPerUnit) {
             if (!m_quantity) {
                 m_quantity = new ServiceOrderIntakeQuantityWidget(m_cubit, *limit);
-                m_quantityBranch = new ServiceOrderIntakeFollowUpBranchWidget(depth, m_quantity);
+                m_quantityBranch = new ServiceOrderIntakeFollowUpBranchWidget(
+                    depth, new ServiceOrderIntakeCompactFieldsWidget(m_quantity, true));
             }
             m_column->addWidget(m_quantityBranch);
             m_column->addSpacing(12);

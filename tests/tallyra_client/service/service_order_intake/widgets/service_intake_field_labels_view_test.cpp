@@ -18,12 +18,17 @@
 #include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
 #include "service/service_order_intake/widgets/service_order_intake_placement_fields.h"
 #include "service/service_order_intake/widgets/service_order_intake_placements.h"
+#include "service/widgets/service_order_ready_date_input.h"
+#include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
+#include "widgets/date_field.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/elided_label.h"
 #include "widgets/text_field.h"
 
@@ -279,6 +284,137 @@ TEST_F(ServiceIntakeFieldLabels, OneLineFieldsInTheCompactFrameAreAsHighAsACompa
     test::settle();
     EXPECT_EQ(cubit->state().title, "Loose chain");
     test::screenshot(&window, QStringLiteral("service_intake_compact_fields"));
+}
+
+TEST_F(ServiceIntakeFieldLabels, TheFieldsOfOneRowShareOneHeightInBothModes)
+{
+    const auto boxOf = [](QWidget* field) {
+        return field->findChild<QWidget*>(QStringLiteral("tallyraFieldBox"), Qt::FindDirectChildrenOnly);
+    };
+    const auto dropdownBox = [](GlobalDropDownButtonBase* dropdown) { return dropdown->face()->box(); };
+    InsuranceCompany insurer;
+    insurer.insuranceCompanyUid = QStringLiteral("ins-1");
+    insurer.customerUid = QStringLiteral("cust-ins-1");
+    insurer.name = QStringLiteral("Trygg Forsikring");
+    change([&](ServiceOrderIntakeState& s) {
+        ServiceType type;
+        type.serviceTypeUid = QStringLiteral("type-bike");
+        type.name = QStringLiteral("Bike");
+        s.serviceType = type;
+        s.coverage = ServiceOrderCoverageENUM::insuranceClaim;
+        s.insuranceCompanies = AsyncData<QList<InsuranceCompany>>::complete({insurer});
+    });
+    const auto question = [](const char* uid, ServiceFormFieldTypeENUM type, const char* label) {
+        ServiceFormPlacement p;
+        p.serviceFormFieldUid = QString::fromLatin1(uid);
+        p.fieldType = type;
+        p.label = QString::fromLatin1(label);
+        return p;
+    };
+    ServiceFormPlacement select = question("q-size", ServiceFormFieldTypeENUM::select, "Size");
+    select.selectOptions = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L")};
+    ServiceFormPlacement priority = question("q-prio", ServiceFormFieldTypeENUM::select, "Priority");
+    priority.systemKind = ServiceFormFieldSystemKindENUM::priority;
+    ServiceFormPlacement product = question("q-product", ServiceFormFieldTypeENUM::text, "Product");
+    product.systemKind = ServiceFormFieldSystemKindENUM::product;
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch mode" : "regular mode");
+        std::optional<test::TestDeviceContext> device;
+        if (touch) {
+            device.emplace();
+            test::runTask(device->device().createOnboardingData(device->device().currentOnboardingData()));
+            test::runTask(device->device().toggleTouchMode());
+            ASSERT_TRUE(device->device().isTouchMode());
+        }
+        const int compact = ServiceOrderIntakeCompact::controlHeight();
+        EXPECT_EQ(compact, touch ? 44 : 40);
+        EXPECT_EQ(ServiceOrderIntakeCompact::pickerHeight(), compact) << "the picker line fits the control height";
+        auto* page = new QWidget;
+        auto* pageColumn = new QVBoxLayout(page);
+        pageColumn->setContentsMargins(16, 16, 16, 16);
+        pageColumn->setSpacing(12);
+        auto* fixed = new ServiceOrderIntakeFixedFieldsWidget(cubit, {}, {}, QStringLiteral("NOK"));
+        auto* size = new ServiceOrderIntakePlacementWidget(cubit, select, std::nullopt);
+        auto* prio = new ServiceOrderIntakePlacementWidget(cubit, priority, std::nullopt);
+        auto* note = new ServiceOrderIntakePlacementWidget(cubit, question("q-note", ServiceFormFieldTypeENUM::text,
+                                                                           "Note"), std::nullopt);
+        auto* bought = new ServiceOrderIntakePlacementWidget(
+            cubit, question("q-bought", ServiceFormFieldTypeENUM::date, "Bought on"), std::nullopt);
+        auto* part = new ServiceOrderIntakePlacementWidget(cubit, product, std::nullopt);
+        for (QWidget* w : {static_cast<QWidget*>(fixed), static_cast<QWidget*>(size), static_cast<QWidget*>(prio),
+                           static_cast<QWidget*>(note), static_cast<QWidget*>(bought), static_cast<QWidget*>(part)})
+            pageColumn->addWidget(w);
+        pageColumn->addStretch();
+        column->addWidget(page);
+        window.resize(600, 1320);
+        test::showActive(&window);
+        test::settleLayouts();
+        ServiceOrderIntakeCoverageFieldsWidget* coverage = fixed->coverage();
+        ASSERT_NE(coverage->insurerField(), nullptr);
+        ASSERT_NE(coverage->coverageField(), nullptr);
+        const auto choiceOf = [](ServiceOrderIntakePlacementWidget* w) {
+            return qobject_cast<ServiceOrderIntakePlacementChoiceFieldWidget*>(w->controlWidget());
+        };
+        ASSERT_NE(choiceOf(size), nullptr);
+        ASSERT_NE(choiceOf(prio), nullptr);
+        auto* noteField = qobject_cast<ServiceOrderIntakePlacementTextFieldWidget*>(note->controlWidget());
+        auto* productField = qobject_cast<ServiceOrderIntakePlacementProductFieldWidget*>(part->controlWidget());
+        ASSERT_NE(noteField, nullptr);
+        ASSERT_NE(productField, nullptr);
+        ServiceOrderReadyDateInputWidget* ready = fixed->readyDate()->input();
+        // A row's boxes; side by side ones stand level, at one top in the window.
+        struct Row {
+            const char* name;
+            QList<QWidget*> boxes;
+            bool sideBySide;
+        };
+        const QList<Row> rows{
+            {"the ready date's day and time", {boxOf(ready->dayField()), boxOf(ready->timeField())}, true},
+            {"the insurer and the deductible",
+             {dropdownBox(coverage->insurerField()), boxOf(coverage->deductibleField()->field())},
+             true},
+            {"the coverage and the claim number",
+             {dropdownBox(coverage->coverageField()), boxOf(coverage->claimNumberField())},
+             false},
+            {"the title", {boxOf(fixed->titleField())}, false},
+            {"select and priority questions",
+             {dropdownBox(choiceOf(size)->dropdown()), dropdownBox(choiceOf(prio)->dropdown())},
+             false},
+            {"text, date and product questions",
+             {boxOf(noteField->field()), boxOf(bought->findChild<GlobalDateFieldWidget*>()),
+              boxOf(productField->field())},
+             false},
+        };
+        for (const Row& row : rows) {
+            for (QWidget* box : row.boxes) {
+                ASSERT_NE(box, nullptr) << row.name;
+                EXPECT_EQ(box->height(), compact) << row.name;
+            }
+            if (row.sideBySide) {
+                EXPECT_EQ(row.boxes.at(0)->mapTo(&window, QPoint()).y(), row.boxes.at(1)->mapTo(&window, QPoint()).y())
+                    << row.name;
+            }
+        }
+        // The value's text still fits the picker's box.
+        QLabel* valueText = choiceOf(size)->dropdown()->face()->textLabel();
+        EXPECT_GE(valueText->height(), valueText->fontMetrics().height());
+        test::screenshot(&window, touch ? QStringLiteral("service_intake_compact_rows_touch")
+                                        : QStringLiteral("service_intake_compact_rows"));
+
+        // A choice made with keys and a click: the dropdown made anew keeps the compact box.
+        choiceOf(size)->dropdown()->focusTarget()->setFocus();
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return choiceOf(size)->dropdown()->menu() != nullptr; }));
+        QTest::mouseClick(choiceOf(size)->dropdown()->menu()->row(1), Qt::LeftButton);
+        test::settle();
+        test::settleLayouts();
+        EXPECT_EQ(cubit->state().answerOf("q-size").value, "M");
+        EXPECT_EQ(dropdownBox(choiceOf(size)->dropdown())->height(), compact);
+        EXPECT_EQ(choiceOf(size)->dropdown()->face()->shownText(), "M");
+        window.hide();
+        delete page;
+        change([](ServiceOrderIntakeState& s) { s.answers.clear(); });
+    }
 }
 
 TEST_F(ServiceIntakeFieldLabels, TheHeadersTypeNameWrapsItsFiguresAwayThenEndsWithAnEllipsis)
