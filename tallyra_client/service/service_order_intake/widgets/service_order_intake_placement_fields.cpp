@@ -159,9 +159,12 @@ void serviceIntakeGrowWithText(GlobalTextFieldWidget* field, int minLines, int m
         for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next())
             used += b.layout() && b.layout()->lineCount() > 0 ? b.layout()->lineCount() : 1;
         const int lines = std::clamp(used, minLines, maxLines);
+        // The editor shows a line whole when the lines and the document's margin above and below
+        // them fit with one pixel to spare.
         const int frame = editor->height() - editor->contentsRect().height();
         const int margin = int(std::ceil(2 * editor->document()->documentMargin()));
-        editor->setFixedHeight(frame + margin + lines * editor->fontMetrics().lineSpacing());
+        const int text = int(std::ceil(lines * QFontMetricsF(editor->font()).lineSpacing()));
+        editor->setFixedHeight(frame + margin + text + 1);
     };
     // Only as high as its lines: a form with room to spare does not stretch the box.
     editor->setSizePolicy(editor->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);

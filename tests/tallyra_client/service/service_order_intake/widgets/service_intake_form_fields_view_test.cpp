@@ -574,12 +574,18 @@ TEST_F(ServiceIntakeFormFieldsViews, TextareasStartAtThreeLinesInTheAppsFontAndG
         test::typeText(QStringLiteral("Chain"));
         test::settle();
         EXPECT_TRUE(holds(3)) << c.name << ": one line typed";
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 2; ++i) {
             test::tap(Qt::Key_Return);
             test::typeText(QStringLiteral("skips"));
         }
         test::settle();
+        EXPECT_TRUE(holds(3)) << c.name << ": three lines";
+        EXPECT_EQ(editor->verticalScrollBar()->maximum(), 0) << c.name << ": three lines show whole";
+        test::tap(Qt::Key_Return);
+        test::typeText(QStringLiteral("skips"));
+        test::settle();
         EXPECT_TRUE(holds(4)) << c.name << ": four lines";
+        EXPECT_EQ(editor->verticalScrollBar()->maximum(), 0) << c.name << ": four lines show whole";
         for (int i = 0; i < 4; ++i) {
             test::tap(Qt::Key_Return);
             test::typeText(QStringLiteral("more"));
