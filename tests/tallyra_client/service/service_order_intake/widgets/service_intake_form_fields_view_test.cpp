@@ -14,11 +14,13 @@
 #include "core/time/clock.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "service/service_order_intake/rules/service_intake_problems.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
 #include "service/service_order_intake/widgets/service_order_intake_job_type_detail.h"
 #include "service/service_order_intake/widgets/service_order_intake_placement_fields.h"
+#include "service/service_order_intake/widgets/service_order_intake_placements.h"
 #include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 #include "service/widgets/service_order_ready_date_input.h"
 #include "support/keys.h"
@@ -600,6 +602,62 @@ TEST_F(ServiceIntakeFormFieldsViews, TextareasStartAtThreeLinesInTheAppsFontAndG
         EXPECT_TRUE(c.written().startsWith(QStringLiteral("Chain\nskips"))) << c.name;
     }
     test::screenshot(&window, QStringLiteral("service_intake_textareas_grown"));
+}
+
+TEST_F(ServiceIntakeFormFieldsViews, EveryQuestionControlShowsItsRefusal)
+{
+    using T = ServiceFormFieldTypeENUM;
+    ServiceFormPlacement passcode = formFieldsQuestion("q-passcode", T::text, true);
+    passcode.systemKind = ServiceFormFieldSystemKindENUM::passcode;
+    ServiceFormPlacement priority = formFieldsQuestion("q-priority", T::select, true);
+    priority.systemKind = ServiceFormFieldSystemKindENUM::priority;
+    ServiceFormPlacement product = formFieldsQuestion("q-product", T::text, true);
+    product.systemKind = ServiceFormFieldSystemKindENUM::product;
+    const QList<ServiceFormPlacement> questions{
+        formFieldsQuestion("q-text", T::text, true),
+        formFieldsQuestion("q-textarea", T::textarea, true),
+        formFieldsQuestion("q-number", T::number, true),
+        passcode,
+        formFieldsQuestion("q-select", T::select, true, {"S", "M", "L"}),
+        priority,
+        formFieldsQuestion("q-boolean", T::boolean, true),
+        formFieldsQuestion("q-date", T::date, true),
+        formFieldsQuestion("q-checklist", T::multiSelect, true, {"Charger", "Lock"}),
+        product,
+    };
+    QList<ServiceOrderIntakePlacementWidget*> shown;
+    for (const ServiceFormPlacement& p : questions) {
+        shown.append(new ServiceOrderIntakePlacementWidget(cubit, p, std::nullopt));
+        column->addWidget(shown.last());
+    }
+    column->addStretch();
+    window.resize(640, 1500);
+    test::showActive(&window);
+    // Register refused them all: the number as not a number, the others as unanswered.
+    change([&](ServiceOrderIntakeState& s) {
+        for (const ServiceFormPlacement& p : questions)
+            s.answerProblems.insert(p.serviceFormFieldUid, p.fieldType == T::number ? ServiceIntakeProblemENUM::notANumber
+                                                                                   : ServiceIntakeProblemENUM::required);
+    });
+    test::settleLayouts();
+    for (int i = 0; i < questions.size(); ++i) {
+        const ServiceFormPlacement& p = questions.at(i);
+        const QString expected = serviceIntakeProblemText(
+            p.fieldType == T::number ? ServiceIntakeProblemENUM::notANumber : ServiceIntakeProblemENUM::required);
+        bool seen = false;
+        for (QLabel* label : shown.at(i)->findChildren<QLabel*>())
+            seen = seen || (label->isVisible() && label->text() == expected);
+        EXPECT_TRUE(seen) << p.serviceFormFieldUid.toStdString() << " shows \"" << expected.toStdString() << "\"";
+    }
+    test::screenshot(&window, QStringLiteral("service_intake_questions_refused"));
+
+    // Answered, the refusals go.
+    change([&](ServiceOrderIntakeState& s) { s.answerProblems.clear(); });
+    test::settleLayouts();
+    for (int i = 0; i < questions.size(); ++i)
+        for (QLabel* label : shown.at(i)->findChildren<QLabel*>())
+            EXPECT_FALSE(label->isVisible() && label->text() == serviceIntakeProblemText(ServiceIntakeProblemENUM::required))
+                << questions.at(i).serviceFormFieldUid.toStdString();
 }
 
 TEST_F(ServiceIntakeFormFieldsViews, NoteLinksOpenOnlyWebAddressesThroughTheLauncher)
