@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/device/device_manager.h"
 #include "core/money/price.h"
@@ -20,6 +21,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
+#include "core/ui/reduced_motion.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/parts/on_add_service_order_case_part.h"
 #include "service/service_order_case/parts/service_order_case_part_dialog.h"
@@ -35,6 +37,7 @@
 #include "widgets/buttons.h"
 #include "widgets/elided_label.h"
 #include "widgets/touch/touch_controls.h"
+#include "widgets/tween.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -252,6 +255,73 @@ void ServiceOrderCaseAddPartButtonWidget::render()
     m_button->setWorking(m_parts && m_parts->state().isBusy());
 }
 
+ServiceOrderCasePartsRowsBox::ServiceOrderCasePartsRowsBox(QWidget* parent)
+    : QWidget(parent), m_content(new QWidget(this)),
+      m_tween(new ClockTween(kDurationMs, QEasingCurve::OutCubic, 0, this))
+{
+    setObjectName(QStringLiteral("ServiceOrderCasePartsRows"));
+    m_rows = new QVBoxLayout(m_content);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    m_content->installEventFilter(this);
+    connect(m_tween, &ClockTween::valueChanged, this, [this](double v) { setFixedHeight(int(std::lround(v))); });
+    follow();
+}
+
+bool ServiceOrderCasePartsRowsBox::isAnimating() const { return m_tween->isRunning(); }
+
+QSize ServiceOrderCasePartsRowsBox::sizeHint() const { return QSize(m_rows->totalSizeHint().width(), height()); }
+
+QSize ServiceOrderCasePartsRowsBox::minimumSizeHint() const { return QSize(m_rows->totalMinimumSize().width(), 0); }
+
+int ServiceOrderCasePartsRowsBox::rowsHeight() const
+{
+    return m_rows->hasHeightForWidth() ? m_rows->totalHeightForWidth(width()) : m_rows->totalSizeHint().height();
+}
+
+void ServiceOrderCasePartsRowsBox::follow()
+{
+    const int target = rowsHeight();
+    m_content->setGeometry(0, 0, width(), target);
+    updateGeometry();
+    if (target == m_target)
+        return;
+    m_target = target;
+    // Back where it stands (a row made anew is shown a turn later): no run.
+    if (appReducedMotion() || !isVisible() || target == int(std::lround(m_tween->value()))) {
+        m_tween->jumpTo(target);
+        setFixedHeight(target);
+        return;
+    }
+    m_tween->animateTo(target);
+}
+
+bool ServiceOrderCasePartsRowsBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // Rows that came, went or changed their height.
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        follow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ServiceOrderCasePartsRowsBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_content->setGeometry(0, 0, width(), std::max(m_target, rowsHeight()));
+}
+
+void ServiceOrderCasePartsRowsBox::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Shown for the first time or again: the rows' height at once.
+    if (!m_tween->isRunning()) {
+        m_target = rowsHeight();
+        m_tween->jumpTo(m_target);
+        setFixedHeight(m_target);
+        m_content->setGeometry(0, 0, width(), m_target);
+    }
+}
+
 ServiceOrderCasePartsWidget::ServiceOrderCasePartsWidget(std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
                                                          std::shared_ptr<ServiceOrderCasePartsCubit> parts,
                                                          ServiceOrderCasePartsInputs inputs, QWidget* parent)
@@ -465,19 +535,21 @@ void ServiceOrderCasePartsWidget::rebuildLines()
         headRow->addWidget(
             cellLabel(l.serviceOrderCasePartsLineTotal(), 112, header, QStringLiteral("serviceOrderCasePartsLineTotal")));
         table->addWidget(head);
+        m_rowsBox = new ServiceOrderCasePartsRowsBox;
+        table->addWidget(m_rowsBox);
         m_linesColumn->addWidget(m_table);
     }
     m_table->setVisible(!lines.isEmpty());
     if (lines.isEmpty())
         return;
-    auto* table = static_cast<QVBoxLayout*>(m_table->layout());
+    QVBoxLayout* table = m_rowsBox->rows();
 
     const std::optional<QList<Order>> orders = m_inputs.salesOrders.data;
     const ServiceOrderCaseStoreNamer namer = serviceOrderCaseStoreNamer(m_inputs.stores);
     const TextStyle cell = texts().bodyMedium.withColor(colors().textHigh);
     const TextStyle secondary = texts().bodySmall.withColor(colors().textMedium);
     QPointer<ServiceOrderCasePartsWidget> self(this);
-    int position = 1;
+    int position = 0;
     for (const ServiceOrderItem& line : lines) {
         const QString uid = line.serviceOrderItemUid;
         const QString detail = partDetail(line, orders, m_inputs.storeUid, namer);

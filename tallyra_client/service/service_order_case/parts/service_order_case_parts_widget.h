@@ -26,6 +26,7 @@ class QVBoxLayout;
 
 namespace tallyra {
 
+class ClockTween;
 class FocusNode;
 class GlobalButton;
 class ServiceOrderCaseCubit;
@@ -88,6 +89,39 @@ struct ServiceOrderCaseSalesOrderActions {
     std::function<void(QWidget* context, Order order)> pay{};
 };
 
+// The rows of the lines table at their own height, anchored at the top; the box's height follows
+// theirs over 150 ms, eased out, and at once under reduced motion or while the box is not shown.
+// What does not fit yet is cut off below.
+class ServiceOrderCasePartsRowsBox : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDurationMs = 150;
+
+    explicit ServiceOrderCasePartsRowsBox(QWidget* parent = nullptr);
+    QVBoxLayout* rows() const { return m_rows; }
+    QWidget* content() const { return m_content; }
+    // The height the rows take, which the box moves to.
+    int targetHeight() const { return m_target; }
+    bool isAnimating() const;
+    // Takes the rows' height now (after rows came or went).
+    void follow();
+    // As wide as the rows ask; as high as the box is now.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int rowsHeight() const;
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+    ClockTween* m_tween = nullptr;
+    int m_target = -1;
+};
+
 struct ServiceOrderCasePartsInputs {
     ServiceOrder serviceOrder{};
     AsyncData<QList<Order>> salesOrders{};
@@ -121,6 +155,8 @@ public:
     QWidget* addButton() const;
     QWidget* footer() const { return m_footer; }
     QWidget* linesSection() const { return m_lines; }
+    // The box of the line rows, whose height moves with theirs.
+    ServiceOrderCasePartsRowsBox* rowsBox() const { return m_rowsBox; }
     QWidget* salesOrdersPane() const { return m_sales; }
     QWidget* salesOrdersScroll() const;
     QWidget* emptyText() const { return m_empty; }
@@ -171,6 +207,7 @@ private:
     QVBoxLayout* m_linesColumn = nullptr;
     ServiceOrderCaseSuggestedProductsWidget* m_suggestions = nullptr;
     QWidget* m_table = nullptr;
+    ServiceOrderCasePartsRowsBox* m_rowsBox = nullptr;
     QWidget* m_empty = nullptr;
     QWidget* m_gap = nullptr;
     QWidget* m_divider = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,8 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/keyboard/key_router.h"
+#include "core/time/clock.h"
 #include "core/ui/reduced_motion.h"
 #include "data/models/service/service_order.h"
+#include "data/repository/customer_repository.h"
+#include "data/repository/order_repository.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/warehouse_repository.h"
@@ -19,6 +24,8 @@
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_widget.h"
 #include "service/service_order_case/parts/service_order_case_suggested_products.h"
+#include "service/service_order_case/sales/service_order_case_sales_orders.h"
+#include "service/service_order_case/state/service_order_case_cubit.h"
 #include "core/state/spawn.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -108,6 +115,8 @@ protected:
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         setAppReducedMotion(std::nullopt);
+        for (const auto& c : cases)
+            c->close();
     }
     std::shared_ptr<ServiceOrderCasePartsCubit> parts()
     {
@@ -138,11 +147,31 @@ protected:
         return dialog;
     }
     static bool shown(QWidget* w) { return w && !w->isHidden(); }
+    // The models' case (store-oslo's, repaired at store-bergen, two lines) read by a case state
+    // holder of the given store.
+    std::shared_ptr<ServiceOrderCaseCubit> caseSeenAt(const QString& storeUid)
+    {
+        TallyraUser user;
+        user.tenantUid = QStringLiteral("tenant-1");
+        user.storeUid = storeUid;
+        client->answer = RecordingClient::respond(500, R"({"code":"ErrInternal","message":"Not here"})");
+        client->script("GET", QStringLiteral("/tenants/tenant-1/stores/%1/serviceorders/so-7001").arg(storeUid), 200,
+                       QByteArray::fromStdString(loadWireFixture("service_models", "case.json").dump()));
+        auto api = coreApiOver(client);
+        auto cubit = std::make_shared<ServiceOrderCaseCubit>(ServiceRepository(api), CustomerRepository(api),
+                                                             OrderRepository(api), ProductRepository(api), false,
+                                                             QStringLiteral("so-7001"), storeUid, user);
+        spawn(cubit->onInit());
+        pumpUntil([&] { return cubit->state().serviceOrder.isComplete(); });
+        cases.append(cubit);
+        return cubit;
+    }
 
     QWidget window;
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
     std::shared_ptr<ServiceOrderCasePartsCubit> partsCubit = parts();
     QList<ServiceOrderCasePartOutcomeENUM> outcomes;
+    QList<std::shared_ptr<ServiceOrderCaseCubit>> cases;
 };
 
 struct LineCase {
@@ -355,6 +384,96 @@ TEST_F(ServiceOrderCasePartLineDialogTest, TheColumnIsTwoColumnsFrom720Wide)
     EXPECT_FALSE(other->addButton());
 }
 
+// The rows' box grows and shrinks with the rows over 150 ms, eased out, its top rows standing where
+// they are; under reduced motion it takes the new height at once.
+TEST_F(ServiceOrderCasePartLineDialogTest, TheRowsBoxMovesToTheRowsHeightOver150MsAnchoredAtTheTop)
+{
+    ScopedVirtualClock clock;
+    auto* column = new ServiceOrderCasePartsWidget(nullptr, partsCubit, inputsFor(2, true));
+    column->setFixedSize(900, 700);
+    window.layout()->addWidget(column);
+    settle();
+    ServiceOrderCasePartsRowsBox* box = column->rowsBox();
+    ASSERT_TRUE(box);
+    const int two = box->height();
+    EXPECT_EQ(two, box->targetHeight()) << "shown at once the first time";
+    const int firstRowTop = column->lineRow(QStringLiteral("line-1"))->mapTo(column, QPoint(0, 0)).y();
+
+    column->setInputs(inputsFor(5, true));
+    settle();
+    const int five = box->targetHeight();
+    ASSERT_GT(five, two);
+    EXPECT_EQ(box->height(), two) << "no time has passed";
+    EXPECT_TRUE(box->isAnimating());
+    // Four frames of 16 ms in: ease-out cubic at 64 of 150 ms.
+    const double eased = 1.0 - std::pow(1.0 - 64.0 / 150.0, 3);
+    clock->advance(64);
+    settle();
+    EXPECT_NEAR(box->height(), two + (five - two) * eased, 1.5);
+    EXPECT_GT(box->height(), two + (five - two) * 64.0 / 150.0) << "eased out: ahead of an even pace";
+    EXPECT_EQ(column->lineRow(QStringLiteral("line-1"))->mapTo(column, QPoint(0, 0)).y(), firstRowTop)
+        << "anchored at the top";
+    screenshot(column, QStringLiteral("service_order_case_parts_rows_growing"));
+    clock->advance(90);
+    settle();
+    EXPECT_EQ(box->height(), five);
+    EXPECT_FALSE(box->isAnimating());
+
+    // A changed text keeps the height: nothing runs.
+    ServiceOrderCasePartsInputs renamed = inputsFor(5, true);
+    renamed.serviceOrder.items[2].name = QStringLiteral("Workshop hour, evening");
+    column->setInputs(renamed);
+    settle();
+    EXPECT_FALSE(box->isAnimating());
+    EXPECT_EQ(box->height(), five);
+
+    clock->advance(10);
+    column->setInputs(inputsFor(3, true));
+    settle();
+    const int three = box->targetHeight();
+    ASSERT_LT(three, five);
+    clock->advance(64);
+    settle();
+    EXPECT_NEAR(box->height(), five - (five - three) * eased, 1.5) << "shrinking the same way";
+    clock->advance(90);
+    settle();
+    EXPECT_EQ(box->height(), three);
+
+    setAppReducedMotion(true);
+    column->setInputs(inputsFor(6, true));
+    settle();
+    EXPECT_FALSE(box->isAnimating());
+    EXPECT_EQ(box->height(), box->targetHeight());
+    EXPECT_GT(box->height(), five);
+    delete column;
+}
+
+// Only the case store bills: the workshop repairing the case and any other store get no
+// create-sales-order button, even with lines left to bill.
+TEST_F(ServiceOrderCasePartLineDialogTest, TheCreateSalesOrderButtonIsOfferedAtTheCaseStoreOnly)
+{
+    struct Seen {
+        const char* store;
+        bool button;
+    };
+    for (const Seen& c : {Seen{"store-oslo", true}, Seen{"store-bergen", false}, Seen{"store-tromso", false}}) {
+        const auto caseCubit = caseSeenAt(QString::fromLatin1(c.store));
+        ASSERT_TRUE(caseCubit->state().serviceOrder.data) << c.store;
+        ASSERT_TRUE(caseCubit->state().reach()) << c.store;
+        const QList<ServiceOrderItem> items = caseCubit->state().serviceOrder.data->items;
+        // DC jack board is on no sales order.
+        auto* button = new ServiceOrderCaseCreateSaleButtonWidget(
+            caseCubit, partsCubit, items, AsyncData<QList<Order>>::complete({}), nullptr, [] {}, &window);
+        button->setFixedWidth(300);
+        window.layout()->addWidget(button);
+        settle();
+        EXPECT_EQ(button->button() != nullptr, c.button) << c.store;
+        EXPECT_FALSE(button->findChild<QLabel*>(QStringLiteral("ServiceOrderCaseSalesOrdersNothingToBill")))
+            << c.store << ": the lines are to bill, so no nothing-to-bill text either";
+        delete button;
+    }
+}
+
 TEST_F(ServiceOrderCasePartLineDialogTest, ThePanelCoversTheWorkColumnsRightOfTheRail)
 {
     struct Inset {
@@ -372,12 +491,26 @@ TEST_F(ServiceOrderCasePartLineDialogTest, OpeningThePanelTwicePushesOneRouteAnd
     auto* underneath = new QWidget;
     window.layout()->addWidget(underneath);
     settle();
-    spawn(ServiceOrderCasePartsPanelDialog::open(underneath, nullptr, partsCubit, nullptr), QStringLiteral("panel"));
+    const auto caseCubit = caseSeenAt(QStringLiteral("store-oslo"));
+    ASSERT_TRUE(caseCubit->state().serviceOrder.data);
+    spawn(ServiceOrderCasePartsPanelDialog::open(underneath, caseCubit, partsCubit, nullptr), QStringLiteral("panel"));
     settle();
-    spawn(ServiceOrderCasePartsPanelDialog::open(underneath, nullptr, partsCubit, nullptr), QStringLiteral("panel"));
+    spawn(ServiceOrderCasePartsPanelDialog::open(underneath, caseCubit, partsCubit, nullptr), QStringLiteral("panel"));
     settle();
     EXPECT_EQ(DialogHost::of(&window)->layers().size(), 1);
     EXPECT_TRUE(ServiceOrderCasePartsPanelDialog::isShownFor(partsCubit.get()));
+    // The panel slid in (280 ms) shows the case's lines in the column.
+    auto* panel = window.findChild<QWidget*>(QStringLiteral("ServiceOrderCasePartsPanel"));
+    ASSERT_TRUE(panel);
+    auto* column = panel->findChild<ServiceOrderCasePartsWidget*>();
+    ASSERT_TRUE(column) << "the case is read: the column, not the working indicator";
+    EXPECT_EQ(column->shownLineUids(), (QList<QString>{QStringLiteral("soi-1"), QStringLiteral("soi-2")}));
+    pumpEvents(400);
+    settleLayouts();
+    EXPECT_EQ(panel->geometry().right(), window.width() - 1 - 24) << "in place at the right edge";
+    EXPECT_TRUE(column->lineRow(QStringLiteral("soi-1"))->isVisible());
+    EXPECT_GT(column->lineRow(QStringLiteral("soi-2"))->height(), 0);
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("ServiceOrderCasePartsPanelCount"))->text(), QStringLiteral("2"));
     screenshot(&window, QStringLiteral("service_order_case_parts_panel"));
     // Escape: the layer goes, its picture slides out over a layer that takes the clicks.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
@@ -387,7 +520,7 @@ TEST_F(ServiceOrderCasePartLineDialogTest, OpeningThePanelTwicePushesOneRouteAnd
     ASSERT_TRUE(leaving);
     EXPECT_EQ(QApplication::widgetAt(window.mapToGlobal(QPoint(640, 360))), leaving);
     // A second open while it slides out does nothing.
-    spawn(ServiceOrderCasePartsPanelDialog::open(underneath, nullptr, partsCubit, nullptr), QStringLiteral("panel"));
+    spawn(ServiceOrderCasePartsPanelDialog::open(underneath, caseCubit, partsCubit, nullptr), QStringLiteral("panel"));
     settle(100);
     EXPECT_TRUE(DialogHost::of(&window)->layers().isEmpty());
     pumpUntil([&] { return !ServiceOrderCasePartsPanelDialog::isShownFor(partsCubit.get()); }, 3000);
