@@ -5,6 +5,7 @@
 
 #include "standin/areas/areas.h"
 #include "standin/areas/orders.h"
+#include "standin/areas/service_case_sale_link.h"
 #include "standin/areas/service_cases.h"
 #include "standin/call.h"
 #include "standin/server.h"
@@ -107,7 +108,7 @@ std::optional<api::OrderResponseSchema> orderOfLine(Call& call, const QString& l
     for (const auto& [uid, row] : call.store.table(QStringLiteral("searchOrders")).rows())
         if (const auto order = order_figures::searchDemoOrder(call.store, uid); order && holds(*order))
             return order;
-    return std::nullopt;
+    return soldDemoOrderOfLine(call.store, lineUid);
 }
 
 // The answers sent for the intake form, merged into the case's answers field by field.

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
 
 #include "core/state/spawn.h"
+#include "core/ui/focus_node.h"
 #include "data/repository/repository_holder.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/openers/service_hand_out_openers.h"
@@ -22,6 +24,9 @@
 #include "l10n/localization_scope.h"
 #include "payment_e2e_fixture.h"
 #include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_search_box.h"
+#include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/sales/service_order_case_sale_hooks.h"
 #include "service/service_order_case/sales/service_order_case_sale_link_actions.h"
@@ -36,6 +41,7 @@
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 using tallyra::test::runTask;
@@ -313,6 +319,54 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, FindTheSaleLinksTheCaseAndRemoveTheSaleUnl
     EXPECT_EQ(caseRow().value("externalSalesOrderNumber", ""), "");
     EXPECT_EQ(caseRow().value("orderProductLineUid", ""), "");
     ServiceOrderCaseSaleHooks::setInstance(nullptr);
+}
+
+// Find the sale through the sale lookup itself: the unit's serial typed and searched in the
+// stand-in's sales history, the line picked with the keys; the stand-in's case then names that
+// sale line and its order.
+TEST_F(ServiceCaseSalesOrderEndToEnd, FindTheSaleThroughTheSaleLookupLinksTheCaseToThePickedSoldLine)
+{
+    ServiceOrderCaseSaleHooks::setInstance(nullptr);
+    ASSERT_TRUE(caseCubit->state().serviceOrder.data);
+    ASSERT_TRUE(caseRow().value("orderProductLineUid", "").empty());
+
+    bool found = false;
+    auto finding = [](QWidget* at, std::shared_ptr<ServiceOrderCaseCubit> c, bool* done) -> QCoro::Task<void> {
+        auto run = onFindServiceOrderCaseSale(at, c);
+        co_await std::move(run);
+        *done = true;
+    };
+    spawn(finding(context, caseCubit, &found));
+    ServiceOrderIntakeSaleLookupDialog* dialog = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (dialog = window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); },
+                                10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->searchBox()->lineEdit()->hasFocus(); }, 10000));
+    test::typeText(QStringLiteral("GE540-7702"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto& st = dialog->cubit()->state();
+            return st.search.isComplete() && st.drawnLines().size() == 1;
+        },
+        15000))
+        << dialog->cubit()->state().failure().value_or("").toStdString();
+    test::settleLayouts();
+    test::pumpEvents(100);
+    test::screenshot(&window, QStringLiteral("service-case-sales-order-e2e-find-the-sale"));
+    test::tap(Qt::Key_Down);
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->firstRowFocus()->hasFocus(); }));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return found; }, 15000));
+
+    // The stand-in's case names the sold line and the sale holding it.
+    const api::Json row = caseRow();
+    EXPECT_EQ(row.value("orderProductLineUid", ""), "sold-order-80003-line-2");
+    EXPECT_EQ(row.value("orderUid", ""), "sold-order-80003");
+    EXPECT_EQ(row.value("externalSalesOrderNumber", ""), "");
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return caseCubit->state().serviceOrder.data
+            && caseCubit->state().serviceOrder.data->orderProductLineUid == u"sold-order-80003-line-2";
+    }, 10000));
 }
 
 } // namespace service_case_sales_order_e2e
