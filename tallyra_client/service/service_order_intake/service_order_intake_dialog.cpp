@@ -503,8 +503,20 @@ QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> ServiceOrderIntakeDia
     inputs.start = args.start;
     inputs.opensServiceOrdersReadOnly = args.opensServiceOrdersReadOnly;
     auto cubit = std::make_shared<ServiceOrderIntakeCubit>(std::move(inputs));
-    auto result = std::make_shared<std::optional<ServiceOrderIntakeDialogResult>>();
     auto* dialog = new ServiceOrderIntakeDialog(options, cubit, environment->customers, environment->currencyCode);
+    spawn(cubit->onInit(), kIntakeDialogLog);
+    auto shown = openFramed(context, dialog);
+    const std::optional<ServiceOrderIntakeDialogResult> result = co_await std::move(shown);
+    cubit->close();
+    if (ownOptions)
+        ownOptions->close();
+    co_return result;
+}
+
+QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> ServiceOrderIntakeDialog::openFramed(QWidget* context,
+                                                                                                ServiceOrderIntakeDialog* dialog)
+{
+    auto result = std::make_shared<std::optional<ServiceOrderIntakeDialogResult>>();
     QPointer<ServiceOrderIntakeDialog> guard(dialog);
     GlobalDialogOptions frame;
     frame.dialogTitle = AppLocalizations::current().serviceIntakeTitle();
@@ -525,12 +537,8 @@ QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> ServiceOrderIntakeDia
     };
     dialog->setFrame(frameDialog);
     DialogLayer* layer = frameDialog->makeLayer(false);
-    spawn(cubit->onInit(), kIntakeDialogLog);
     auto shown = openLayer(context, layer);
     co_await std::move(shown);
-    cubit->close();
-    if (ownOptions)
-        ownOptions->close();
     co_return *result;
 }
 

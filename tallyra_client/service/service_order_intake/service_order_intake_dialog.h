@@ -105,6 +105,10 @@ public:
     // Shows the dialog over context; completes with its result, or none when nothing was
     // registered and no case changed.
     static QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> open(QWidget* context, Args args);
+    // Shows a made dialog in the intake's frame over context (Escape and the close button ask the
+    // dialog); completes with its result.
+    static QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> openFramed(QWidget* context,
+                                                                               ServiceOrderIntakeDialog* dialog);
 
     ServiceOrderIntakeDialog(std::shared_ptr<ServiceOrdersOptionsCubit> options,
                              std::shared_ptr<ServiceOrderIntakeCubit> cubit, ServiceOrderIntakeCustomerOpeners customers,

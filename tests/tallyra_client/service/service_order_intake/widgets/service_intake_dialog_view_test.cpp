@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -646,6 +647,63 @@ TEST_F(ServiceIntakeDialogViews, TheFooterShowsTheFrozenHintOrTheUnknownNoticeAn
     EXPECT_EQ(footer->frozenHint(), nullptr);
     EXPECT_NE(footer->unknownNotice(), nullptr);
     test::screenshot(&window, QStringLiteral("service_intake_footer_unknown"));
+}
+
+TEST_F(ServiceIntakeDialogViews, EscapeWithAnUnknownUnitAsksFirstAndClosesOnlyWhenConfirmed)
+{
+    formWith({});
+    change([](ServiceOrderIntakeState& s) {
+        s.batch.units[0].outcome.state = ServiceIntakeUnitStateENUM::unknown;
+        s.unknownOutcome = ServiceIntakeUnknownOutcome{QString(), false};
+    });
+    ASSERT_TRUE(cubit->state().hasUnknownUnit());
+    window.resize(1280, 800);
+    test::showActive(&window);
+    auto* dialog = new ServiceOrderIntakeDialog(options, cubit, {}, QStringLiteral("NOK"));
+    auto result = std::make_shared<std::optional<std::optional<ServiceOrderIntakeDialogResult>>>();
+    spawn([](QWidget* context, ServiceOrderIntakeDialog* d, auto out) -> QCoro::Task<void> {
+        auto shown = ServiceOrderIntakeDialog::openFramed(context, d);
+        *out = co_await std::move(shown);
+    }(&window, dialog, result),
+          QStringLiteral("test"));
+    DialogHost* host = DialogHost::of(&window);
+    ASSERT_TRUE(test::pumpUntil([&] { return host->layers().size() == 1 && dialog->formView(); }));
+    test::settle();
+    auto confirmShown = [&] { return host->layers().size() == 2; };
+
+    // Registering: Escape does nothing at all.
+    change([](ServiceOrderIntakeState& s) { s.registration = AsyncState<ServiceOrder>::inProgress(); });
+    test::tap(Qt::Key_Escape);
+    test::settle();
+    EXPECT_EQ(host->layers().size(), 1);
+    EXPECT_FALSE(result->has_value());
+    change([](ServiceOrderIntakeState& s) { s.registration = AsyncState<ServiceOrder>::idle(); });
+
+    // Escape asks; the question's own Escape and Enter on its focused cancel keep the intake open.
+    for (Qt::Key answer : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(answer == Qt::Key_Escape ? "Escape" : "Enter");
+        test::tap(Qt::Key_Escape);
+        ASSERT_TRUE(test::pumpUntil(confirmShown));
+        test::settle();
+        const QList<QLabel*> texts = host->top()->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [](QLabel* t) { return t->text() == QLatin1String("Close the intake?"); }));
+        if (answer == Qt::Key_Escape)
+            test::screenshot(&window, QStringLiteral("service_intake_close_unknown"));
+        test::tap(answer);
+        ASSERT_TRUE(test::pumpUntil([&] { return host->layers().size() == 1; }));
+        test::settle();
+        EXPECT_FALSE(result->has_value()) << "the intake stays open";
+        EXPECT_TRUE(cubit->state().hasUnknownUnit()) << "the unit keeps its unknown outcome";
+    }
+
+    // Confirmed: the intake closes with nothing registered.
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil(confirmShown));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result->has_value(); }));
+    EXPECT_EQ(**result, std::nullopt);
+    EXPECT_TRUE(test::pumpUntil([&] { return host->layers().isEmpty(); }));
 }
 
 } // namespace intake_dialog_view_tests
