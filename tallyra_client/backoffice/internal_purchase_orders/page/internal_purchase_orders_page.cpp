@@ -26,6 +26,7 @@
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/list/list_item.h"
 #include "widgets/small_views.h"
@@ -217,29 +218,43 @@ void InternalPurchaseOrdersPage::showList()
     m_column->addWidget(page);
 
     // The page takes the focus once its first page is in, so its keys (Ctrl+N) work as it opens:
-    // the first row, or Create new when there is none. A focus the user has put inside stays.
+    // the first row, or Create new when there is none. A focus inside the page, or in a dialog
+    // over it, stays where it is.
     QPointer<InternalPurchaseOrdersPage> self(this);
-    auto firstAnswer = std::make_shared<QMetaObject::Connection>();
-    *firstAnswer = connect(m_cubit.get(), &CubitBase::changed, list, [self, listRef, firstAnswer] {
-        if (!self || !listRef || !self->m_cubit)
+    const auto takeFocus = [self, listRef] {
+        if (!self || !listRef)
             return;
-        const PaginatedSearchStatus status = self->m_cubit->state().status;
-        if (status != PaginatedSearchStatus::success && status != PaginatedSearchStatus::firstPageError)
+        QWidget* focus = QApplication::focusWidget();
+        if (self->isAncestorOf(focus))
+            return;
+        if (DialogHost* host = DialogHost::of(self))
+            for (QWidget* layer : host->layers())
+                if (layer && layer->isAncestorOf(focus))
+                    return;
+        const QList<QWidget*> rows = listRef->rowWidgets();
+        for (QWidget* w : rows.isEmpty() ? QList<QWidget*>{} : rows.first()->findChildren<QWidget*>()) {
+            if (canTakeKeyboardFocus(w)) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        if (auto* create = listRef->findChild<QWidget*>(QStringLiteral("internalPurchaseOrdersCreateNew")))
+            create->setFocus(Qt::OtherFocusReason);
+    };
+    const auto answered = [cubit = m_cubit] {
+        const PaginatedSearchStatus status = cubit->state().status;
+        return status == PaginatedSearchStatus::success || status == PaginatedSearchStatus::firstPageError;
+    };
+    if (answered()) {
+        QTimer::singleShot(0, list, takeFocus);
+        return;
+    }
+    auto firstAnswer = std::make_shared<QMetaObject::Connection>();
+    *firstAnswer = connect(m_cubit.get(), &CubitBase::changed, list, [list, takeFocus, answered, firstAnswer] {
+        if (!answered())
             return;
         QObject::disconnect(*firstAnswer);
-        QTimer::singleShot(0, listRef, [self, listRef] {
-            if (!self || !listRef || self->isAncestorOf(QApplication::focusWidget()))
-                return;
-            const QList<QWidget*> rows = listRef->rowWidgets();
-            for (QWidget* w : rows.isEmpty() ? QList<QWidget*>{} : rows.first()->findChildren<QWidget*>()) {
-                if (canTakeKeyboardFocus(w)) {
-                    w->setFocus(Qt::OtherFocusReason);
-                    return;
-                }
-            }
-            if (auto* create = listRef->findChild<QWidget*>(QStringLiteral("internalPurchaseOrdersCreateNew")))
-                create->setFocus(Qt::OtherFocusReason);
-        });
+        QTimer::singleShot(0, list, takeFocus);
     });
 }
 

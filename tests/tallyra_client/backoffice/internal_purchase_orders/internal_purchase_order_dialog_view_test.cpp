@@ -434,6 +434,10 @@ TEST_F(InternalPurchaseOrderDialogView, TheListWithAStatusTickedInItsFilterAsksF
         return (complete = find<GlobalCheckboxListTileWidget>("internalPurchaseOrdersFilterStatus-complete")) != nullptr;
     }));
     pumpEvents(200);
+    // The sheet takes the focus from the page's first row as it opens.
+    ASSERT_TRUE(pumpUntil([&] {
+        return DialogHost::of(&window)->top() && DialogHost::of(&window)->top()->isAncestorOf(QApplication::focusWidget());
+    }, 5000));
     // The sheet scrolls: the row is brought into sight and clicked.
     for (QWidget* w = complete->parentWidget(); w; w = w->parentWidget())
         if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
