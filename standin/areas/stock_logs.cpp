@@ -1,5 +1,6 @@
 #include "standin/areas/stock_logs.h"
 
+#include <QTimeZone>
 #include <algorithm>
 
 #include "standin/areas/areas.h"
@@ -26,16 +27,22 @@ QString stockLogText(const Json& j, const char* key)
 
 std::string stockLogStd(const QString& s) { return s.toStdString(); }
 
-// A date-time of a search body; none when absent or unreadable.
-std::optional<QDateTime> stockLogBodyTime(const Json& body, const char* key)
+// A date-time of a search body; none when absent. The client writes the day's bounds as the
+// tenant's wall-clock reading marked UTC, so a time marked "Z" is read on the tenant's clock.
+std::optional<QDateTime> stockLogBodyTime(const Call& call, const char* key)
 {
-    const QString text = stockLogText(body, key);
+    const QString text = stockLogText(call.body, key);
     if (text.isEmpty())
         return std::nullopt;
     const std::optional<api::DateTime> t = api::DateTime::parse(text.toStdString());
     if (!t)
         throw Refusal::badRequest(QStringLiteral("%1: not a date-time").arg(QLatin1String(key)));
-    return t->toQDateTime();
+    const QTimeZone zone(call.store.tenant.timezone.toUtf8());
+    if (!t->isUtc() || !zone.isValid())
+        return t->toQDateTime();
+    return QDateTime(QDate(t->year(), t->month(), t->day()), QTime(t->hour(), t->minute(), t->second(), t->millisecond()),
+                     zone)
+        .toUTC();
 }
 
 bool stockLogInPeriod(const Json& row, const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
@@ -68,8 +75,8 @@ Answer stockLogPage(const QList<Json>& found, const PageRequest& page, bool ware
 Answer listWarehouseStockHistory(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
-    const std::optional<QDateTime> from = stockLogBodyTime(call.body, "fromDateTime");
-    const std::optional<QDateTime> to = stockLogBodyTime(call.body, "toDateTime");
+    const std::optional<QDateTime> from = stockLogBodyTime(call, "fromDateTime");
+    const std::optional<QDateTime> to = stockLogBodyTime(call, "toDateTime");
     QStringList warehouses;
     for (const Json& w : call.body.value("warehouseUids", Json::array()))
         if (w.is_string())
@@ -105,8 +112,8 @@ Answer listWarehouseProductStockHistory(Call& call)
     const Json* warehouse = call.store.table(kStockLogWarehouses).find(warehouseUid);
     if (!warehouse || stockLogText(*warehouse, "storeUid") != storeUid)
         throw Refusal::notFound(QStringLiteral("No warehouse %1 in the store").arg(warehouseUid));
-    const std::optional<QDateTime> from = stockLogBodyTime(call.body, "fromDateTime");
-    const std::optional<QDateTime> to = stockLogBodyTime(call.body, "toDateTime");
+    const std::optional<QDateTime> from = stockLogBodyTime(call, "fromDateTime");
+    const std::optional<QDateTime> to = stockLogBodyTime(call, "toDateTime");
     const PageRequest page = PageRequest::read(call.query(), {}, 50);
     QList<Json> found;
     for (const auto& [uid, row] : call.store.table(kStockLogs).rows())

@@ -128,4 +128,24 @@ TEST_F(StandinStockLogs, OneProductsLogCarriesNoProductFieldsAndAnotherStoreIsRe
     EXPECT_TRUE(logsObjectOf(refused.body).contains("code"));
 }
 
+// The client writes a day's bounds as the tenant's wall clock marked UTC: a count at 23:30 UTC on
+// 30 December is 00:30 on the 31st in Oslo, so it lies in the 31st's search, not the 30th's.
+TEST_F(StandinStockLogs, TheDaysBoundsAreReadOnTheTenantsWallClock)
+{
+    const auto pinned = server.answer("PUT", "/_standin/clock", {}, R"({"now": "2026-12-30T23:30:00Z"})");
+    ASSERT_EQ(pinned.status, 200) << pinned.body.constData();
+    const auto counted = call("PUT", kLogStore + "/warehouses/warehouse-demo-3/stock/product-demo-1",
+                              R"({"quantity": 700, "reason": "Telling", "serialnumbers": []})");
+    ASSERT_EQ(counted.status, 200) << counted.body.constData();
+    const auto dayOf = [&](const char* day) {
+        const QJsonObject body{{"fromDateTime", QStringLiteral("%1T00:00:00Z").arg(QLatin1String(day))},
+                               {"toDateTime", QStringLiteral("%1T23:59:59Z").arg(QLatin1String(day))},
+                               {"warehouseUids", QJsonArray{"warehouse-demo-3"}},
+                               {"transactionTypes", QJsonArray{"SET_STOCK"}}};
+        return search("", body, "WarehouseStockLogListResponse").value("items").toArray().size();
+    };
+    EXPECT_EQ(dayOf("2026-12-31"), 1);
+    EXPECT_EQ(dayOf("2026-12-30"), 0);
+}
+
 } // namespace standin_stock_logs_test

@@ -35,8 +35,10 @@ ClientHarness::ClientHarness(Options options) : m_options(options)
     DeviceStorage::Options s;
     s.folder = m_dir.filePath(QStringLiteral("data"));
     s.appVersion = QStringLiteral("2.0.0");
-    m_storage = std::make_unique<DeviceStorage>(s);
-    m_device = std::make_shared<DeviceManager>(m_storage.get(), BuildStageENUM::beta);
+    m_storage = std::make_shared<DeviceStorage>(s);
+    std::shared_ptr<DeviceStorage> storage = m_storage;
+    m_device = std::shared_ptr<DeviceManager>(new DeviceManager(m_storage.get(), BuildStageENUM::beta),
+                                              [storage](DeviceManager* device) { delete device; });
     DeviceManager::setInstance(m_device.get());
     runTask(m_device->init());
 

@@ -60,7 +60,9 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<standin::StandinServer> m_standin;
     quint16 m_port = 0;
-    std::unique_ptr<DeviceStorage> m_storage;
+    // Shared with the device context's deleter: a read still running when a test ends (its
+    // coroutine holds the API clients, and so the device context) reads a living store.
+    std::shared_ptr<DeviceStorage> m_storage;
     std::shared_ptr<DeviceManager> m_device;
     std::unique_ptr<NetworkManager> m_network;
     ApiClients m_clients;
