@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -243,6 +244,58 @@ void intakeTraversalScrollToEndWhenOnEdgeLine(QWidget* node)
         bar->setValue(bar->maximum());
 }
 
+// The widgets under w in reading order: the children its layouts hold in the order they place
+// them (a control made anew keeps the place of the one it replaces), then any other child in the
+// order it was made, each followed by its own.
+void intakeReadingOrderUnder(QWidget* w, QList<QWidget*>& out)
+{
+    QList<QWidget*> placed;
+    const std::function<void(QLayout*)> walk = [&](QLayout* layout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (QWidget* child = item->widget()) {
+                if (child->parentWidget() == w && !placed.contains(child))
+                    placed.append(child);
+            } else if (QLayout* inner = item->layout()) {
+                walk(inner);
+            }
+        }
+    };
+    if (QLayout* layout = w->layout())
+        walk(layout);
+    for (QObject* o : w->children())
+        if (auto* child = qobject_cast<QWidget*>(o); child && !child->isWindow() && !placed.contains(child))
+            placed.append(child);
+    for (QWidget* child : placed) {
+        out.append(child);
+        intakeReadingOrderUnder(child, out);
+    }
+}
+
+// Tab and Shift+Tab: the next control in reading order within the focus area of from, round at
+// the ends; false when there is none other.
+bool intakeMoveFocusInReadingOrder(QWidget* from, bool forward)
+{
+    QWidget* scope = enclosingFocusArea(from->parentWidget() ? from->parentWidget() : from);
+    QList<QWidget*> all;
+    intakeReadingOrderUnder(scope, all);
+    QList<QWidget*> controls;
+    for (QWidget* w : all)
+        if ((w->focusPolicy() & Qt::TabFocus) && canTakeKeyboardFocus(w))
+            controls.append(w);
+    if (controls.isEmpty())
+        return false;
+    qsizetype index = -1;
+    for (QWidget* w = from; w && index < 0; w = w->parentWidget())
+        index = controls.indexOf(w);
+    const qsizetype next = index < 0 ? (forward ? 0 : controls.size() - 1)
+                                     : (index + (forward ? 1 : controls.size() - 1)) % controls.size();
+    if (next == index)
+        return false;
+    controls.at(next)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 } // namespace
 
 class ServiceOrderIntakeTraversalPolicy::AreaKeys : public KeyChainAttachment {
@@ -259,9 +312,9 @@ public:
         const int key = event.key();
         if ((key == Qt::Key_Tab || key == Qt::Key_Backtab)
             && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            // Reading order, unchanged, then the scroll rule.
+            // Reading order as the layouts place the controls, then the scroll rule.
             const bool forward = key == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
-            moveFocusInOrder(focus, forward);
+            intakeMoveFocusInReadingOrder(focus, forward);
             if (QWidget* now = QApplication::focusWidget(); now && now != focus)
                 requestFocusShowingScrollEnds(now, forward ? ScrollAlignment::keepVisibleAtEnd
                                                            : ScrollAlignment::keepVisibleAtStart,

@@ -24,6 +24,7 @@
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_compact.h"
 #include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
+#include "service/service_order_intake/widgets/service_order_intake_placement_fields.h"
 #include "service/service_order_intake/widgets/service_order_intake_placements.h"
 #include "service/service_orders/service_orders_options_cubit.h"
 #include "support/device_context_fixture.h"
@@ -539,6 +540,81 @@ TEST_F(ServiceIntakeDialogViews, RegisterByKeysFocusesTheRefusedTitleThenAPasswo
     ASSERT_TRUE(test::pumpUntil([&] { return units->rows().at(1)->field()->hasFocusInside(); }));
     EXPECT_EQ(units->rows().at(1)->field()->shownError(),
               serviceIntakeProblemText(ServiceIntakeProblemENUM::required, serial));
+}
+
+TEST_F(ServiceIntakeDialogViews, TabKeepsReadingOrderOverFieldsMadeLaterOrMadeAnew)
+{
+    using T = ServiceFormFieldTypeENUM;
+    ServiceFormPlacement size = dialogViewsQuestion("size", T::select);
+    size.selectOptions = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L")};
+    formWith({dialogViewsQuestion("note", T::text), size, dialogViewsQuestion("after", T::text)});
+    change([](ServiceOrderIntakeState& s) {
+        s.coverage = ServiceOrderCoverageENUM::insuranceClaim;
+        s.insuranceCompanies = AsyncData<QList<InsuranceCompany>>::inProgress();
+    });
+    auto* view = new ServiceOrderIntakeFormView(cubit, options, {}, QStringLiteral("NOK"));
+    column->addWidget(view);
+    window.resize(1180, 900);
+    test::showActive(&window);
+    test::settle();
+    ASSERT_NE(view->fixedFields(), nullptr);
+    // The insurers arrive after the form is drawn: the insurer's field is made last.
+    InsuranceCompany insurer;
+    insurer.insuranceCompanyUid = QStringLiteral("ins-1");
+    insurer.customerUid = QStringLiteral("cust-ins-1");
+    insurer.name = QStringLiteral("Trygg Forsikring");
+    change([&](ServiceOrderIntakeState& s) {
+        s.insuranceCompanies = AsyncData<QList<InsuranceCompany>>::complete({insurer});
+    });
+    ServiceOrderIntakeCoverageFieldsWidget* coverage = view->fixedFields()->coverage();
+    ASSERT_NE(coverage->insurerField(), nullptr);
+    const auto textEditor = [&](const char* uid) {
+        return view->placements()->containerOf(QString::fromLatin1(uid))->findChild<GlobalTextFieldWidget*>()->editor();
+    };
+    const auto sizeFace = [&] {
+        return view->placements()->containerOf("size")->findChild<ServiceOrderIntakePlacementChoiceFieldWidget*>()
+            ->dropdown()->focusTarget();
+    };
+    struct Step {
+        const char* name;
+        std::function<QWidget*()> from;
+        bool forward;
+        std::function<QWidget*()> to;
+    };
+    const auto run = [&](const QList<Step>& steps) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.from()->setFocus(Qt::OtherFocusReason);
+            test::settle();
+            test::tap(Qt::Key_Tab, step.forward ? Qt::NoModifier : Qt::ShiftModifier);
+            test::settle();
+            EXPECT_EQ(QApplication::focusWidget(), step.to());
+        }
+    };
+    run({
+        {"the coverage, then the insurer made later", [&] { return coverage->coverageField()->focusTarget(); }, true,
+         [&] { return coverage->insurerField()->focusTarget(); }},
+        {"the insurer, then the deductible beside it", [&] { return coverage->insurerField()->focusTarget(); }, true,
+         [&] { return coverage->deductibleField()->field()->editor(); }},
+        {"back from the deductible to the insurer", [&] { return coverage->deductibleField()->field()->editor(); },
+         false, [&] { return coverage->insurerField()->focusTarget(); }},
+        {"the deductible, then the claim number", [&] { return coverage->deductibleField()->field()->editor(); },
+         true, [&] { return coverage->claimNumberField()->editor(); }},
+    });
+
+    // A choice makes the select question's dropdown anew; it keeps its place between its neighbours.
+    sizeFace()->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Return);
+    auto* choice = view->placements()->containerOf("size")->findChild<ServiceOrderIntakePlacementChoiceFieldWidget*>();
+    ASSERT_TRUE(test::pumpUntil([&] { return choice->dropdown()->menu() != nullptr; }));
+    QTest::mouseClick(choice->dropdown()->menu()->row(1), Qt::LeftButton);
+    test::settle();
+    ASSERT_EQ(cubit->state().answerOf("size").value, "M");
+    run({
+        {"the question before, then the select made anew", [&] { return textEditor("note"); }, true, sizeFace},
+        {"the select made anew, then the question after", sizeFace, true, [&] { return textEditor("after"); }},
+        {"back from the question after to the select", [&] { return textEditor("after"); }, false, sizeFace},
+    });
 }
 
 TEST_F(ServiceIntakeDialogViews, TheBandAndTheColumnsFollowTheWidth)
