@@ -298,10 +298,41 @@ bool intakeMoveFocusInReadingOrder(QWidget* from, bool forward)
 
 } // namespace
 
+// Tab and Shift+Tab without Control, Alt or Meta.
+bool intakeTraversalIsTab(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    return (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab)
+        && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// A multi-line editor that passes Tab on: it claims the key, then moves by the toolkit's own
+// order, so the area takes Tab from it first.
+bool intakeTraversalPassesTabOn(const QWidget* w)
+{
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return plain->tabChangesFocus();
+    if (auto* rich = qobject_cast<const QTextEdit*>(w))
+        return rich->tabChangesFocus();
+    return false;
+}
+
 class ServiceOrderIntakeTraversalPolicy::AreaKeys : public KeyChainAttachment {
 public:
     AreaKeys(QWidget* area, ServiceOrderIntakeTraversalPolicy* policy) : KeyChainAttachment(area), m_policy(policy) {}
     Stage keyStage() const override { return Stage::binding; }
+
+    static bool isTab(const QKeyEvent& event) { return intakeTraversalIsTab(event); }
+    // Reading order as the layouts place the controls, then the scroll rule.
+    static void tab(QWidget* focus, const QKeyEvent& event)
+    {
+        const bool forward = event.key() == Qt::Key_Tab && !(event.modifiers() & Qt::ShiftModifier);
+        intakeMoveFocusInReadingOrder(focus, forward);
+        if (QWidget* now = QApplication::focusWidget(); now && now != focus)
+            requestFocusShowingScrollEnds(now, forward ? ScrollAlignment::keepVisibleAtEnd
+                                                       : ScrollAlignment::keepVisibleAtStart,
+                                          forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
     KeyResult onChainKey(const QKeyEvent& event) override
     {
         const bool down = event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
@@ -310,15 +341,8 @@ public:
             return KeyResult::ignored;
         const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
         const int key = event.key();
-        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab)
-            && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            // Reading order as the layouts place the controls, then the scroll rule.
-            const bool forward = key == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
-            intakeMoveFocusInReadingOrder(focus, forward);
-            if (QWidget* now = QApplication::focusWidget(); now && now != focus)
-                requestFocusShowingScrollEnds(now, forward ? ScrollAlignment::keepVisibleAtEnd
-                                                           : ScrollAlignment::keepVisibleAtStart,
-                                              forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (isTab(event)) {
+            tab(focus, event);
             return KeyResult::handled;
         }
         std::optional<FocusDirection> direction;
@@ -348,6 +372,24 @@ public:
     QPointer<ServiceOrderIntakeTraversalPolicy> m_policy;
 };
 
+// Tab from a multi-line editor, taken before the editor claims it.
+class ServiceOrderIntakeTraversalPolicy::AreaTabKeys : public KeyChainAttachment {
+public:
+    AreaTabKeys(QWidget* area, ServiceOrderIntakeTraversalPolicy* policy) : KeyChainAttachment(area), m_policy(policy) {}
+    Stage keyStage() const override { return Stage::handler; }
+    KeyResult onChainKey(const QKeyEvent& event) override
+    {
+        const bool down = event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
+        QWidget* focus = QApplication::focusWidget();
+        if (!down || !m_policy || !focus || !AreaKeys::isTab(event) || !intakeTraversalPassesTabOn(focus))
+            return KeyResult::ignored;
+        AreaKeys::tab(focus, event);
+        return KeyResult::handled;
+    }
+
+    QPointer<ServiceOrderIntakeTraversalPolicy> m_policy;
+};
+
 ServiceOrderIntakeTraversalPolicy::ServiceOrderIntakeTraversalPolicy(AccountOf accountOf, QWidget* fixedFieldsArea,
                                                                      QWidget* footerArea, QWidget* headerArea,
                                                                      QWidget* lookupArea, QWidget* placementsArea,
@@ -362,17 +404,25 @@ ServiceOrderIntakeTraversalPolicy::ServiceOrderIntakeTraversalPolicy(AccountOf a
       m_register(registerNode)
 {
     for (QWidget* area : {headerArea, lookupArea, fixedFieldsArea, placementsArea, footerArea})
-        if (area)
+        if (area) {
             new AreaKeys(area, this);
+            new AreaTabKeys(area, this);
+        }
 }
 
 ServiceOrderIntakeTraversalPolicy::~ServiceOrderIntakeTraversalPolicy()
 {
     for (QWidget* area : {m_header.data(), m_lookup.data(), m_fixedFields.data(), m_placements.data(), m_footer.data()})
-        if (area)
+        if (area) {
+            // Gathered first: deleting a child changes the list of children.
+            QList<QObject*> mine;
             for (QObject* child : area->children())
                 if (auto* keys = dynamic_cast<AreaKeys*>(child); keys && keys->m_policy == this)
-                    delete keys;
+                    mine.append(keys);
+                else if (auto* tabs = dynamic_cast<AreaTabKeys*>(child); tabs && tabs->m_policy == this)
+                    mine.append(tabs);
+            qDeleteAll(mine);
+        }
 }
 
 ServiceOrderIntakeTraversalPolicy* ServiceOrderIntakeTraversalPolicy::of(const QWidget* widget)

@@ -66,6 +66,7 @@ public:
 
 private:
     class AreaKeys;
+    class AreaTabKeys;
     enum class Area { header, lookup, fixedFields, placements, footer };
 
     // The policy's target from current, or none (the standard move decides).

@@ -27,6 +27,7 @@
 #include "service/service_order_intake/widgets/service_order_intake_placement_fields.h"
 #include "service/service_order_intake/widgets/service_order_intake_placements.h"
 #include "service/service_orders/service_orders_options_cubit.h"
+#include "service/widgets/service_order_ready_date_input.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -549,6 +550,7 @@ TEST_F(ServiceIntakeDialogViews, TabKeepsReadingOrderOverFieldsMadeLaterOrMadeAn
     size.selectOptions = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L")};
     formWith({dialogViewsQuestion("note", T::text), size, dialogViewsQuestion("after", T::text)});
     change([](ServiceOrderIntakeState& s) {
+        s.intakeForm.data->form.asksDescription = true;
         s.coverage = ServiceOrderCoverageENUM::insuranceClaim;
         s.insuranceCompanies = AsyncData<QList<InsuranceCompany>>::inProgress();
     });
@@ -568,6 +570,7 @@ TEST_F(ServiceIntakeDialogViews, TabKeepsReadingOrderOverFieldsMadeLaterOrMadeAn
     });
     ServiceOrderIntakeCoverageFieldsWidget* coverage = view->fixedFields()->coverage();
     ASSERT_NE(coverage->insurerField(), nullptr);
+    ASSERT_NE(view->fixedFields()->descriptionField(), nullptr);
     const auto textEditor = [&](const char* uid) {
         return view->placements()->containerOf(QString::fromLatin1(uid))->findChild<GlobalTextFieldWidget*>()->editor();
     };
@@ -600,6 +603,11 @@ TEST_F(ServiceIntakeDialogViews, TabKeepsReadingOrderOverFieldsMadeLaterOrMadeAn
          false, [&] { return coverage->insurerField()->focusTarget(); }},
         {"the deductible, then the claim number", [&] { return coverage->deductibleField()->field()->editor(); },
          true, [&] { return coverage->claimNumberField()->editor(); }},
+        {"the description, then the first quick pick", [&] { return view->fixedFields()->descriptionField()->editor(); },
+         true, [&]() -> QWidget* { return view->fixedFields()->readyDate()->input()->quickPickButtons().at(0); }},
+        {"back from the first quick pick to the description",
+         [&]() -> QWidget* { return view->fixedFields()->readyDate()->input()->quickPickButtons().at(0); }, false,
+         [&] { return view->fixedFields()->descriptionField()->editor(); }},
     });
 
     // A choice makes the select question's dropdown anew; it keeps its place between its neighbours.
