@@ -323,7 +323,8 @@ void ServiceOrderCasePartsCardWidget::refocusAfterFrame(FocusNode* node)
 {
     QPointer<ServiceOrderCasePartsCardWidget> self(this);
     QTimer::singleShot(0, this, [self, node] {
-        if (!self)
+        // A card no longer shown (its case closed for the sale, say) leaves the keys where they are.
+        if (!self || !self->isVisible())
             return;
         if (node && node->isAttached() && node->requestFocus())
             return;

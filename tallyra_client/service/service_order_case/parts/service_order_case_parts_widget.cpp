@@ -779,11 +779,19 @@ void ServiceOrderCasePartsWidget::resizeEvent(QResizeEvent* event)
     arrange();
 }
 
+void ServiceOrderCasePartsWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_shown = true;
+}
+
 void ServiceOrderCasePartsWidget::focusAfterFrame(std::function<FocusNode*()> choose)
 {
     QPointer<ServiceOrderCasePartsWidget> self(this);
     QTimer::singleShot(0, this, [self, choose] {
-        if (!self)
+        // A view shown once and gone since (its panel closed for the sale, say) leaves the keys
+        // where they are.
+        if (!self || (self->m_shown && !self->isVisible()))
             return;
         FocusNode* node = choose ? choose() : nullptr;
         if (node && node->isAttached() && node->requestFocus())

@@ -174,6 +174,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
@@ -190,6 +191,7 @@ private:
     ServiceOrderCasePartsInputs m_inputs;
     bool m_twoColumns = false;
     bool m_arranged = false;
+    bool m_shown = false;
     FocusNode* m_addNode = nullptr;
     FocusNode* m_createNode = nullptr;
     QHash<QString, FocusNode*> m_lineNodes;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -471,6 +472,58 @@ TEST_F(ServiceOrderCasePartLineDialogTest, TheCreateSalesOrderButtonIsOfferedAtT
         EXPECT_FALSE(button->findChild<QLabel*>(QStringLiteral("ServiceOrderCaseSalesOrdersNothingToBill")))
             << c.store << ": the lines are to bill, so no nothing-to-bill text either";
         delete button;
+    }
+}
+
+// The create button's action ends after the case was closed for the sale ("pay now"): the card and
+// the column, no longer shown, leave the keys where the sale put them; still shown, they take them
+// back to their create button.
+TEST_F(ServiceOrderCasePartLineDialogTest, AViewNoLongerShownTakesNoFocusWhenItsCreateActionEnds)
+{
+    for (const bool card : {true, false}) {
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(std::string(card ? "card" : "column") + (closed ? ", closed" : ", shown"));
+            std::function<void(std::optional<QString>)> done;
+            QPointer<QWidget> createButton;
+            ServiceOrderCasePartsInputs in = inputsFor(2, true);
+            in.salesOrderActions.createButton = [&](QWidget* parent, const ServiceOrder&,
+                                                    const AsyncData<QList<Order>>&, FocusNode* node,
+                                                    std::function<void(std::optional<QString>)> after) -> QWidget* {
+                auto* b = new QPushButton(QStringLiteral("Create sales order"), parent);
+                node->attach(b);
+                createButton = b;
+                done = std::move(after);
+                return b;
+            };
+            auto* host = new QWidget;
+            auto* column = new QVBoxLayout(host);
+            QWidget* view = card ? static_cast<QWidget*>(new ServiceOrderCasePartsCardWidget(nullptr, partsCubit, in,
+                                                                                               nullptr))
+                                 : new ServiceOrderCasePartsWidget(nullptr, partsCubit, in);
+            column->addWidget(view);
+            auto* elsewhere = new QLineEdit;
+            window.layout()->addWidget(host);
+            window.layout()->addWidget(elsewhere);
+            settle();
+            ASSERT_TRUE(done);
+            ASSERT_TRUE(createButton);
+            if (closed)
+                host->hide();
+            elsewhere->setFocus();
+            settle();
+            ASSERT_TRUE(elsewhere->hasFocus());
+            done(std::nullopt);
+            settle();
+            if (closed) {
+                EXPECT_TRUE(elsewhere->hasFocus()) << (QApplication::focusWidget()
+                                                           ? QApplication::focusWidget()->objectName().toStdString()
+                                                           : std::string("none"));
+            } else {
+                EXPECT_EQ(QApplication::focusWidget(), createButton.data());
+            }
+            delete host;
+            delete elsewhere;
+        }
     }
 }
 
