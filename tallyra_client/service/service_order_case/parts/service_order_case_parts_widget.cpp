@@ -23,6 +23,7 @@
 #include "core/ui/focus_node.h"
 #include "core/ui/reduced_motion.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "service/service_order_case/parts/on_add_service_order_case_part.h"
 #include "service/service_order_case/parts/service_order_case_part_dialog.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
@@ -711,7 +712,7 @@ void ServiceOrderCasePartsWidget::rebuildSalesOrders()
             QStringList under;
             const QDateTime created = order.createdAt().toQDateTime();
             if (created.isValid())
-                under.append(QLocale().toString(ordersZoneDate(created), QLocale::ShortFormat));
+                under.append(formatDate(QDateTime(ordersZoneDate(created), QTime(12, 0))));
             QString storeName = order.storeName.trimmed();
             if (storeName.isEmpty())
                 storeName = namer(order.storeUid);

@@ -36,6 +36,7 @@
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
 #include "widgets/buttons.h"
+#include "widgets/elided_label.h"
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
 
@@ -525,6 +526,28 @@ TEST_F(ServiceOrderCasePartLineDialogTest, AViewNoLongerShownTakesNoFocusWhenIts
             delete elsewhere;
         }
     }
+}
+
+// A sales order's row names the day it was made as a date of the user's language, not the
+// computer's, and its store.
+TEST_F(ServiceOrderCasePartLineDialogTest, ASalesOrderRowGivesTheDayAsADateAndTheStore)
+{
+    ServiceOrderCasePartsInputs in = inputsFor(2, true);
+    QList<Order> orders = salesOrders();
+    orders[0].creationTime = api::DateTime::fromQDateTime(QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC));
+    orders[0].storeName = QStringLiteral("Storgata");
+    in.salesOrders = AsyncData<QList<Order>>::complete(orders);
+    auto* column = new ServiceOrderCasePartsWidget(nullptr, partsCubit, in);
+    column->setFixedSize(900, 600);
+    window.layout()->addWidget(column);
+    settle();
+    QWidget* row = column->salesOrderRow(orders[0].orderUid);
+    ASSERT_TRUE(row);
+    QStringList texts;
+    for (auto* label : row->findChildren<GlobalElidedLabel*>())
+        texts << label->fullText();
+    EXPECT_TRUE(texts.contains(QStringLiteral("02.03.2026 · Storgata"))) << texts.join(u'|').toStdString();
+    delete column;
 }
 
 TEST_F(ServiceOrderCasePartLineDialogTest, ThePanelCoversTheWorkColumnsRightOfTheRail)
