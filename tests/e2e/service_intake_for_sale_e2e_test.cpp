@@ -25,7 +25,11 @@
 #include "l10n/localization_scope.h"
 #include "payment_completed_focus.h"
 #include "payment_e2e_fixture.h"
+#include "data/repository/repository_holder.h"
+#include "features/openers/service_sale_cases_openers.h"
 #include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
+#include "service/service_order_case/sales/service_order_sale_cases_widget.h"
+#include "service/service_order_case/sales/service_sale_cases_registration.h"
 #include "service/service_order_intake/service_intake_for_sale_openers_registration.h"
 #include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_order_intake/service_order_intake_form_view.h"
@@ -40,6 +44,7 @@
 #include "support/screenshot.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/text_field.h"
 #include "widgets/wrap/wrap_item.h"
@@ -92,6 +97,7 @@ protected:
         ServiceOrderCaseOpeners::instance().openCaseDialog = {};
         ServiceHandOutOpeners::instance() = ServiceHandOutOpeners{};
         ServiceIntakeForSaleOpeners::instance() = ServiceIntakeForSaleOpeners{};
+        ServiceSaleCasesOpeners::instance() = ServiceSaleCasesOpeners{};
     }
 
     // Ingrid's e-bike with its fitting, one order of Storgata; settled when asked, else open at
@@ -255,6 +261,58 @@ TEST_F(ServiceIntakeForSaleEndToEnd, TheOrderDetailsActionRegistersACaseOnTheSal
     expectOneLinkedCase(sale, QStringLiteral("Motor cuts out uphill"));
     EXPECT_EQ(changes, 1) << "the order's cases are read again";
     EXPECT_EQ(intake(), nullptr);
+}
+
+// The real order details: the offer shows once the order's linked cases are read and are none; a
+// click on it registers a case on the sale's line, and the details list the case and offer no more.
+TEST_F(ServiceIntakeForSaleEndToEnd, TheOrderDetailsDialogOffersItAfterReadingTheCasesAndListsTheNewCase)
+{
+    registerServiceSaleCasesOpeners(ServiceOrderCaseRepositories{repositories.serviceRepository(),
+                                                                 repositories.customerRepository(),
+                                                                 repositories.orderRepository(),
+                                                                 repositories.productRepository()});
+    const Order sale = seedBikeSale(true);
+    int changes = 0;
+    OrderDetailsOpenDialogParams params{sale, {}};
+    params.options.onServiceOrderChanged = [&changes] { ++changes; };
+    auto closed = std::make_shared<bool>(false);
+    spawn(
+        [](QWidget* at, OrderDetailsOpenDialogParams p, OrderDetailsOpenDialogContext c,
+           std::shared_ptr<bool> done) -> QCoro::Task<void> {
+            auto opening = OrderDetailsOpenDialog::open(at, std::move(p), std::move(c));
+            co_await std::move(opening);
+            *done = true;
+        }(&window, params, OrderDetailsOpenDialogContext::of(repositories), closed),
+        QStringLiteral("e2e order details"));
+    const auto offer = [&]() -> QWidget* {
+        auto* column = window.findChild<OrderDetailsActionsColumnWidget*>();
+        return column ? column->button(QStringLiteral("newServiceOrder")) : nullptr;
+    };
+    const auto saleCases = [&] { return window.findChild<ServiceOrderSaleCasesWidget*>(); };
+    ASSERT_TRUE(test::pumpUntil([&] { return saleCases() && saleCases()->cubit()->state().knownCases(); }, 15000))
+        << "the order's linked cases are read";
+    EXPECT_TRUE(saleCases()->cubit()->state().knownCases()->isEmpty());
+    ASSERT_TRUE(test::pumpUntil([&] { return offer() && offer()->isVisible(); }, 5000)) << "none linked: offered";
+    test::settleLayouts();
+    test::pumpEvents(300);
+    test::screenshot(&window, QStringLiteral("service-intake-for-sale-details-dialog-offer"));
+    QTest::mouseClick(offer(), Qt::LeftButton);
+
+    registerByKeys(QStringLiteral("Brakes squeal"), QStringLiteral("service-intake-for-sale-details-dialog-form"));
+    ASSERT_TRUE(test::pumpUntil([&] { return !openedCases.isEmpty() && intake() == nullptr; }, 15000));
+    expectOneLinkedCase(sale, QStringLiteral("Brakes squeal"));
+    const QString made = openedCases.first();
+    ASSERT_TRUE(test::pumpUntil([&] { return saleCases() && saleCases()->linkOf(made) && saleCases()->linkOf(made)->isVisible(); }, 15000))
+        << "the details read the cases again and list the new one";
+    EXPECT_TRUE(test::pumpUntil([&] { return offer() == nullptr || !offer()->isVisible(); }))
+        << "one case linked: no longer offered";
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(*closed) << "the order details stay open";
+    test::settleLayouts();
+    test::pumpEvents(300);
+    test::screenshot(&window, QStringLiteral("service-intake-for-sale-details-dialog-listed"));
+    DialogHost::of(&window)->closeAll();
+    ASSERT_TRUE(test::pumpUntil([&] { return *closed; }));
 }
 
 TEST_F(ServiceIntakeForSaleEndToEnd, TheCompletedViewOffersItOnceThenLeavesThePaymentForTheNewCase)

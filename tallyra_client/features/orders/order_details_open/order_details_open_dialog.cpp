@@ -948,7 +948,11 @@ private:
         QPointer<OrderDetailsDialogController> self(this);
         auto registering = onOrderDetailsNewServiceOrder(
             at(), order(), [self] { return self && self->isShown(); }, m_params.options.onServiceOrderChanged);
-        co_await std::move(registering);
+        const bool registered = co_await std::move(registering);
+        // The linked cases are read again, so the new case is listed and the offer follows it.
+        const ServiceSaleCasesOpeners& cases = ServiceSaleCasesOpeners::instance();
+        if (registered && self && self->m_saleCases && !self->m_saleCases->isClosed() && cases.reread)
+            cases.reread(self->m_saleCases);
     }
 
     QCoro::Task<void> openCopy(ReceiptCopyEmailKind kind)
