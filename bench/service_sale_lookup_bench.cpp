@@ -2,9 +2,11 @@
 // a product in each purchase, so that the rows tick): from the state published until the results
 // and the use-units bar are laid out and painted (fails at a frame, 16 ms, or more; median of 15).
 // Then a line ticked and unticked over the shown answer, until painted again (median of 30,
-// printed beside it).
+// printed beside it), and the answer scrolled down a viewport at a time (printed).
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -112,6 +114,8 @@ int main(int argc, char** argv)
     for (int round = 0; round < 15; ++round) {
         cubit->set(base);
         saleLookupBenchSettle(&window);
+        // The turns of the event loop before the answer comes deliver everything still queued.
+        QApplication::sendPostedEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const ServiceOrderIntakeSaleLookupState answered = saleLookupBenchAnswer(base, round);
         const auto start = std::chrono::steady_clock::now();
@@ -119,8 +123,10 @@ int main(int argc, char** argv)
         saleLookupBenchSettle(&window);
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        QApplication::sendPostedEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    const int builtAtFirst = int(results->sales().size());
     // Ticks over the last answer: the rows stay, only their marks change.
     std::vector<double> tickTimes;
     const ServiceOrderIntakeSaleLookupState shown = cubit->state();
@@ -135,15 +141,32 @@ int main(int argc, char** argv)
         tickTimes.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Scrolling down the last answer a viewport at a time: the purchases coming into view are built.
+    std::vector<double> scrollTimes;
+    QScrollBar* bar = results->scrollArea()->verticalScrollBar();
+    const int step = results->scrollArea()->viewport()->height();
+    for (int v = step; v <= bar->maximum(); v += step) {
+        const auto start = std::chrono::steady_clock::now();
+        bar->setValue(v);
+        saleLookupBenchSettle(&window);
+        const auto end = std::chrono::steady_clock::now();
+        scrollTimes.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    std::sort(scrollTimes.begin(), scrollTimes.end());
+    if (!scrollTimes.empty())
+        std::printf("a scroll of one viewport down the answer to painted: median %.1f ms, slowest %.1f ms (%d steps)\n",
+                    scrollTimes[scrollTimes.size() / 2], scrollTimes.back(), int(scrollTimes.size()));
     std::sort(tickTimes.begin(), tickTimes.end());
     std::printf("a tick over the shown answer to painted: median %.1f ms, best %.1f ms\n",
                 tickTimes[tickTimes.size() / 2], tickTimes.front());
 
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
-    const int rows = int(results->sales().size());
-    std::printf("answer of %d purchases (%d lines) to results painted: median %.1f ms, best %.1f ms (one frame %.1f ms): %s\n",
-                rows, rows * kSaleLookupBenchLinesPerSale, median, times.front(), kSaleLookupFrameMs,
+    const int rows = results->purchaseCount();
+    std::printf("answer of %d purchases (%d lines, %d purchases built near the view) to results painted: median %.1f ms, "
+                "best %.1f ms (one frame %.1f ms): %s\n",
+                rows, rows * kSaleLookupBenchLinesPerSale, builtAtFirst, median, times.front(),
+                kSaleLookupFrameMs,
                 median < kSaleLookupFrameMs ? "within" : "OVER");
     cubit->close();
     return median < kSaleLookupFrameMs ? 0 : 1;

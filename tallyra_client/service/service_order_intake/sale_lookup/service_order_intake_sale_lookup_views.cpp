@@ -1,11 +1,15 @@
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_views.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -22,6 +26,7 @@
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/date_field.h"
+#include "widgets/list/list_item.h"
 #include "widgets/list_tiles.h"
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
@@ -228,6 +233,86 @@ ServiceOrderIntakeSaleLookupResultsWidget::ServiceOrderIntakeSaleLookupResultsWi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_scroll);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildNearViewport(); });
+    m_scroll->viewport()->installEventFilter(this);
+}
+
+bool ServiceOrderIntakeSaleLookupResultsWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // A taller viewport shows more: built once the content has its new size.
+    if (watched == m_scroll->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        QPointer<ServiceOrderIntakeSaleLookupResultsWidget> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->buildNearViewport();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QList<ServiceOrderIntakeSaleLookupSaleWidget*> ServiceOrderIntakeSaleLookupResultsWidget::sales() const
+{
+    QList<ServiceOrderIntakeSaleLookupSaleWidget*> built;
+    for (const Slot& slot : m_slots)
+        if (slot.widget)
+            built.append(slot.widget);
+    return built;
+}
+
+int ServiceOrderIntakeSaleLookupResultsWidget::estimatedHeight(const Slot& slot) const
+{
+    const int lines = int(slot.inputs.sale.lines.size());
+    if (m_measuredHeight < 0)
+        return 0;
+    return std::max(0, m_measuredHeight + (lines - m_measuredLines) * m_lineStep);
+}
+
+void ServiceOrderIntakeSaleLookupResultsWidget::buildSlot(qsizetype at)
+{
+    Slot& slot = m_slots[at];
+    if (slot.widget || !m_content)
+        return;
+    QWidget* content = m_content->parentWidget();
+    auto* sale = new ServiceOrderIntakeSaleLookupSaleWidget(slot.inputs, content);
+    slot.widget = sale;
+    if (slot.place) {
+        const int index = m_content->indexOf(slot.place);
+        delete m_content->takeAt(index);
+        slot.place = nullptr;
+        m_content->insertWidget(index, sale);
+        if (content->isVisible())
+            sale->show();
+    } else {
+        m_content->addWidget(sale);
+    }
+    if (m_measuredHeight < 0 && !sale->lineRows().isEmpty()) {
+        sale->ensurePolished();
+        m_measuredHeight = sale->sizeHint().height();
+        m_measuredLines = int(sale->lineRows().size());
+        // One more line: its row and the column's spacing.
+        m_lineStep = sale->lineRows().first()->sizeHint().height() + 4;
+    }
+}
+
+void ServiceOrderIntakeSaleLookupResultsWidget::buildNearViewport()
+{
+    if (m_building || !m_content)
+        return;
+    QScopedValueRollback building(m_building, true);
+    const int top = m_scroll->verticalScrollBar()->value();
+    const int view = m_scroll->viewport()->height();
+    const int margin = view / 2;
+    for (qsizetype i = 0; i < m_slots.size(); ++i) {
+        // A place has no position before the content is first laid out; after a purchase above it
+        // was built, its position is off by that purchase's error until the next layout.
+        const QSpacerItem* place = m_slots.at(i).place;
+        const QRect at = place ? place->geometry() : QRect();
+        if (at.isValid() && at.bottom() >= top - margin && at.top() <= top + view + margin)
+            buildSlot(i);
+    }
 }
 
 void ServiceOrderIntakeSaleLookupResultsWidget::setIntakeCases(QList<ServiceOrder> openCases,
@@ -253,26 +338,32 @@ void ServiceOrderIntakeSaleLookupResultsWidget::render()
     const AppLocalizations& l = AppLocalizations::current();
     const ServiceOrderIntakeSaleLookupState& s = m_inputs.cubit->state();
     const QSet<QString>& registered = m_inputs.registeredLineUids;
-    if (m_built && !m_sales.isEmpty()
+    if (m_built && !m_slots.isEmpty()
         && m_built->copyWith({.tickedLineUids = s.tickedLineUids}) == s) {
         const QList<QString> ticks = s.liveTicks(registered);
-        for (ServiceOrderIntakeSaleLookupSaleWidget* row : m_sales)
-            row->setLiveTicks(ticks);
+        for (Slot& slot : m_slots) {
+            slot.inputs.liveTicks = ticks;
+            if (slot.widget)
+                slot.widget->setLiveTicks(ticks);
+        }
         m_built = std::make_shared<const ServiceOrderIntakeSaleLookupState>(s);
         return;
     }
     m_built = std::make_shared<const ServiceOrderIntakeSaleLookupState>(s);
     const QString focusedUid = saleLookupViewsFocusedLine(this);
     const bool focusInside = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget());
-    m_sales.clear();
+    m_slots.clear();
+    m_measuredHeight = -1;
     m_texts.clear();
     m_showMore = nullptr;
     m_notice = nullptr;
-    auto* content = new QWidget;
+    // Made in the viewport it goes to: moved there when filled, every styled row would be polished again.
+    auto* content = new QWidget(m_scroll->viewport());
     content->setObjectName(QStringLiteral("ServiceSaleLookupResultsContent"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(0);
+    m_content = column;
     auto addText = [&](QWidget* w, const QString& text) {
         m_texts << text;
         column->addWidget(w);
@@ -342,7 +433,7 @@ void ServiceOrderIntakeSaleLookupResultsWidget::render()
             break;
         }
     const QHash<QString, ServiceIntakeSaleLookupSale> whole = serviceIntakeSaleLookupWholeSales(drawn);
-    const QList<QString> ticks = s.liveTicks(registered);
+    const QList<QString> ticks = serviceIntakeLiveTicks(s.tickedLineUids, drawn, registered);
     std::weak_ptr<ServiceOrderIntakeSaleLookupCubit> weak = m_inputs.cubit;
     const int maxUnits = m_inputs.maxUnits;
     ServiceIntakeSaleLinePick toggle = [weak, maxUnits, registered](const ServiceIntakeSaleLine& line) {
@@ -353,6 +444,11 @@ void ServiceOrderIntakeSaleLookupResultsWidget::render()
         if (auto c = weak.lock())
             c->onTickAllPressed(lines);
     };
+    // Built now: the purchases within the viewport and half its height below it, and those of the
+    // rows the focus goes to; the rest hold their places.
+    const int view = std::max(m_scroll->viewport()->height(), 480);
+    const int budget = view + view / 2;
+    int placed = 0;
     for (const ServiceIntakeSaleLookupGroup& group : groups) {
         column->addSpacing(16);
         const QString heading = label(group.match, l);
@@ -374,9 +470,22 @@ void ServiceOrderIntakeSaleLookupResultsWidget::render()
             in.onTickToggled = toggle;
             in.onTickAll = tickAll;
             in.zone = m_inputs.zone;
-            auto* row = new ServiceOrderIntakeSaleLookupSaleWidget(std::move(in), content);
-            m_sales.append(row);
-            column->addWidget(row);
+            bool focusGoesHere = false;
+            for (const ServiceIntakeSaleLine& line : sale.lines)
+                focusGoesHere = focusGoesHere || line.orderItemUid == firstRowUid || line.orderItemUid == focusedUid
+                                || line.orderItemUid == in.firstNewRowUid;
+            m_slots.append(Slot{std::move(in)});
+            const qsizetype at = m_slots.size() - 1;
+            const int height = estimatedHeight(m_slots.last());
+            if (placed < budget || focusGoesHere || m_measuredHeight < 0) {
+                buildSlot(at);
+            } else {
+                // A spacer, not a widget: nothing to polish or paint.
+                auto* place = new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
+                m_slots.last().place = place;
+                column->addSpacerItem(place);
+            }
+            placed += m_slots.at(at).widget && height == 0 ? estimatedHeight(m_slots.at(at)) : height;
             column->addSpacing(8);
         }
     }
@@ -476,7 +585,7 @@ void ServiceOrderIntakeSaleLookupUseUnitsWidget::render(const ServiceOrderIntake
             }
     }
     setVisible(shown);
-    m_ticked = serviceIntakeTickedLines(drawn, s.liveTicks(m_registered));
+    m_ticked = serviceIntakeTickedLines(drawn, serviceIntakeLiveTicks(s.tickedLineUids, drawn, m_registered));
     m_cap->setVisible(int(m_ticked.size()) >= m_maxUnits);
     if (int(m_ticked.size()) != m_count)
         placeButton(int(m_ticked.size()));

@@ -22,6 +22,7 @@
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace tallyra {
@@ -99,7 +100,10 @@ struct ServiceOrderIntakeSaleLookupResultsInputs {
 
 // Prompts, failures, the open cases notice, the groups of purchases found and the shown-of-total
 // line with the show-more button, rebuilt on every lookup state; a state that changes only the
-// ticks marks the shown rows in place.
+// ticks marks the shown rows in place. Purchases are built as they come near the viewport (half
+// its height above and below it); until then each holds its place at its estimated height,
+// so the scroll range is right from the start. The purchases of the first row, of the first new row
+// and of the focused row are always built.
 class ServiceOrderIntakeSaleLookupResultsWidget : public QWidget {
     Q_OBJECT
 public:
@@ -111,20 +115,43 @@ public:
     void setFirstNewLineUid(std::optional<QString> uid);
     void render();
 
-    QList<ServiceOrderIntakeSaleLookupSaleWidget*> sales() const { return m_sales; }
+    // The purchases built so far, top to bottom.
+    QList<ServiceOrderIntakeSaleLookupSaleWidget*> sales() const;
+    // Every purchase of the results, built or not.
+    int purchaseCount() const { return int(m_slots.size()); }
     // The group headings and the other texts shown, top to bottom.
     QStringList texts() const { return m_texts; }
     GlobalButton* showMoreButton() const { return m_showMore; }
     ServiceOrderIntakeOpenCasesNoticeWidget* openCasesNotice() const { return m_notice; }
     QScrollArea* scrollArea() const { return m_scroll; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // One purchase of the results: its inputs, and either its widget or a spacer of its estimated
+    // height (owned by the content's layout).
+    struct Slot {
+        ServiceOrderIntakeSaleLookupSaleInputs inputs;
+        QSpacerItem* place = nullptr;
+        ServiceOrderIntakeSaleLookupSaleWidget* widget = nullptr;
+    };
+    void buildSlot(qsizetype at);
+    void buildNearViewport();
+    int estimatedHeight(const Slot& slot) const;
+
     ServiceOrderIntakeSaleLookupResultsInputs m_inputs;
     QList<ServiceOrder> m_openCases;
     QHash<QString, QString> m_openSerialNumbers;
     std::optional<QString> m_firstNewLineUid;
     QScrollArea* m_scroll = nullptr;
-    QList<ServiceOrderIntakeSaleLookupSaleWidget*> m_sales;
+    QList<Slot> m_slots;
+    QVBoxLayout* m_content = nullptr;
+    // Measured on the first purchase built: its height, its lines and the step of one more line.
+    int m_measuredHeight = -1;
+    int m_measuredLines = 0;
+    int m_lineStep = 0;
+    bool m_building = false;
     // What the shown rows were built from; a state that differs only in its ticks ticks them in place.
     std::shared_ptr<const ServiceOrderIntakeSaleLookupState> m_built;
     QStringList m_texts;
