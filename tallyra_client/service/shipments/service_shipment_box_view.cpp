@@ -345,19 +345,24 @@ void ServiceShipmentBoxView::renderContent(const ServiceShipmentState& s)
     inputs.scanFeedback = s.scanFeedback.value;
     m_cases->setInputs(std::move(inputs));
 
-    // The footer, built again when what it shows changes.
-    const QString footerShape = QStringLiteral("%1%2%3|%4|%5|%6|%7")
-                                    .arg(a.maySend)
-                                    .arg(a.takesTicks)
-                                    .arg(sendWaits(s))
-                                    .arg(boxed)
-                                    .arg(ticks.size())
-                                    .arg(remaining)
-                                    .arg(serviceShipmentAllTicked(box.items, ticks).value_or(false));
+    // The footer, built when the box's acts change what it holds or the receive button's label
+    // changes; the buttons' disabled states follow the state in place.
+    const QString receiveLabel = !a.takesTicks ? QString()
+        : ticks.isEmpty()                      ? l.serviceShipmentsReceive()
+                                               : l.serviceShipmentsReceiveCount(int(ticks.size()));
+    const QString footerShape = QStringLiteral("%1%2|").arg(a.maySend).arg(a.takesTicks) + receiveLabel;
     if (footerShape != m_footerShape) {
         m_footerShape = footerShape;
         m_cases->setFooter(buildFooter(s, a));
     }
+    const auto follow = [](GlobalButton* button, bool disabled) {
+        if (button && button->isEnabled() == disabled)
+            button->setButtonDisabled(disabled);
+    };
+    follow(m_send, boxed == 0 || sendWaits(s));
+    follow(m_tickAll, remaining == 0 || serviceShipmentAllTicked(box.items, ticks).value_or(false));
+    follow(m_clearTicks, ticks.isEmpty());
+    follow(m_receive, ticks.isEmpty());
 }
 
 QWidget* ServiceShipmentBoxView::buildFooter(const ServiceShipmentState& s, const ServiceShipmentActs& a)
@@ -426,8 +431,16 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
 {
     const ServiceShipment& box = *s.shipment.data;
     const ServiceShipmentsOptionsState options = m_options ? m_options->state() : ServiceShipmentsOptionsState{};
+    // The header shows of the cases only their counts and receivers: a new case, a tick or a
+    // status of a case leaves it as it is.
+    ServiceShipment boxFacts = box;
+    boxFacts.items.clear();
+    const QString caseFacts = QString::number(serviceShipmentAwaitingSaleCount(box.items)) + u'/'
+        + (box.receivedAt ? serviceShipmentReceiverNames(box.items).join(u'\n') : QString());
+    const QString countText = AppLocalizations::current().serviceShipmentsBoxCaseCount(
+        int(serviceShipmentBoxedItems(box.items).size()));
     const QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                              .arg(QString::number(qulonglong(box.hash())))
+                              .arg(QString::number(qulonglong(boxFacts.hash())) + u'/' + caseFacts)
                               .arg(int(s.factWrite.status))
                               .arg(s.factWrite.subject.toString())
                               .arg(int(s.deletion.status))
@@ -435,12 +448,20 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
                               .arg(QString::number(int(options.stores.status)) + u'/'
                                    + QString::number(options.stores.data ? options.stores.data->size() : 0) + u'/'
                                    + QString::number(int(options.externalWorkshops.status)));
-    if (shape == m_headerShape && m_header)
+    if (shape == m_headerShape && m_header) {
+        // The count of boxed cases changes with every case packed: its text alone.
+        if (m_headerCount && m_headerCount->text() != countText)
+            m_headerCount->setText(countText);
         return;
+    }
     m_headerShape = shape;
     const bool hadFocus = m_header && m_header->isAncestorOf(QApplication::focusWidget());
-    if (m_header)
+    // The old header leaves the layout at once: until it is deleted it would stand above the new one.
+    if (m_header) {
+        m_headerSlot->removeWidget(m_header);
+        m_header->hide();
         m_header->deleteLater();
+    }
     const AppLocalizations& l = AppLocalizations::current();
     const ColorTheme& palette = ThemeManager::instance().palette();
     const bool writingFact = s.factWrite.isInProgress();
@@ -471,13 +492,14 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
     QLabel* heading = shipmentLabel(l.serviceShipmentsBoxHeading(box.shipmentNumber), 600);
     heading->setObjectName(QStringLiteral("ServiceShipmentBoxHeading"));
     QFont big = heading->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
+    scaleShipmentFont(big, 1.5);
     heading->setFont(big);
     flow->addWidget(heading);
     const bool toWorkshop = !box.receiverExternalWorkshopUid.isEmpty();
     flow->addWidget(new ServiceShipmentStatusChipWidget(box.status, toWorkshop));
-    QLabel* count = shipmentLabel(l.serviceShipmentsBoxCaseCount(int(serviceShipmentBoxedItems(box.items).size())));
+    QLabel* count = shipmentLabel(countText);
     count->setObjectName(QStringLiteral("ServiceShipmentBoxCaseCount"));
+    m_headerCount = count;
     flow->addWidget(count);
     if (const int waiting = serviceShipmentAwaitingSaleCount(box.items); waiting > 0)
         flow->addWidget(new ServiceShipmentWaitingChipWidget(waiting));
@@ -629,6 +651,8 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
     if (a.mayChangeReceiver && options.externalWorkshops.isError())
         column->addWidget(new ServiceShipmentReadProblemWidget(options.externalWorkshops.error, m_options));
     m_headerSlot->addWidget(m_header);
+    // Shown now, not on the next turn: the table below keeps its place and height.
+    m_header->show();
     if (hadFocus)
         m_scan->refocusScanField();
 }

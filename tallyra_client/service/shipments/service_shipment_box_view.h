@@ -82,6 +82,8 @@ private:
     QWidget* m_content = nullptr;
     QVBoxLayout* m_headerSlot = nullptr;
     QWidget* m_header = nullptr;
+    // The header's count of boxed cases, set again in place.
+    QLabel* m_headerCount = nullptr;
     QString m_headerShape;
     ServiceShipmentScanBarWidget* m_scanBar = nullptr;
     ServiceShipmentCasesWidget* m_cases = nullptr;

@@ -482,7 +482,7 @@ ServiceShipmentsToolbarWidget::ServiceShipmentsToolbarWidget(std::shared_ptr<Ser
     titleRow->setSpacing(12);
     QLabel* title = shipmentLabel(l.serviceShipmentsTitle(), 600);
     QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
+    scaleShipmentFont(big, 1.4);
     title->setFont(big);
     title->setObjectName(QStringLiteral("ServiceShipmentsTitle"));
     titleRow->addWidget(title, 1);

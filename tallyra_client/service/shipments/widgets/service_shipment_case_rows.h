@@ -32,6 +32,9 @@ public:
     std::function<KeyResult()> onSpace;
     std::function<void()> onTap;
 
+    // Rows are of a fixed height: their cells' text is not measured again to lay out the table.
+    bool hasHeightForWidth() const override { return false; }
+
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override;
 

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
@@ -177,6 +178,9 @@ void ServiceShipmentCasesWidget::setFooter(QWidget* footer)
     divider->setObjectName(QStringLiteral("ServiceShipmentCasesFooterDivider"));
     box->addWidget(divider);
     box->addWidget(footer);
+    // Shown now, not on the next turn: the rows' height is the same when a row is scrolled to.
+    divider->show();
+    footer->show();
 }
 
 void ServiceShipmentCasesWidget::render()
@@ -225,26 +229,43 @@ void ServiceShipmentCasesWidget::render()
         }
     }
 
-    // The rows in box order; rows of cases that left stay kept but hidden.
+    // The rows in box order, moved in place: rows already standing where they belong stay, a new
+    // case's row is put in at its place, and rows of cases that left are kept but hidden.
     QString order;
-    for (const ServiceShipmentItem& item : box.items)
+    QSet<QString> inBox;
+    for (const ServiceShipmentItem& item : box.items) {
         order += item.serviceOrderUid + u'\n';
+        inBox.insert(item.serviceOrderUid);
+    }
     if (order != m_order) {
         m_order = order;
-        while (m_rowsColumn->count() > 0) {
-            QLayoutItem* item = m_rowsColumn->takeAt(0);
-            if (QWidget* w = item->widget())
-                w->hide();
-            delete item;
+        for (int i = m_rowsColumn->count() - 1; i >= 0; --i) {
+            auto* row = qobject_cast<ServiceShipmentCaseRowWidget*>(m_rowsColumn->itemAt(i)->widget());
+            if (row && !inBox.contains(row->uid())) {
+                delete m_rowsColumn->takeAt(i);
+                row->hide();
+            }
         }
-        for (const ServiceShipmentItem& item : box.items) {
-            ServiceShipmentCaseRowWidget* row = m_rows->row(item.serviceOrderUid);
-            row->setParent(m_rowsBox);
-            m_rowsColumn->addWidget(row);
+        for (int i = 0; i < box.items.size(); ++i) {
+            ServiceShipmentCaseRowWidget* row = m_rows->row(box.items[i].serviceOrderUid);
+            if (QLayoutItem* at = m_rowsColumn->itemAt(i); at && at->widget() == row)
+                continue;
+            if (const int was = m_rowsColumn->indexOf(row); was >= 0)
+                delete m_rowsColumn->takeAt(was);
+            if (row->parentWidget() != m_rowsBox)
+                row->setParent(m_rowsBox);
+            m_rowsColumn->insertWidget(i, row);
             row->show();
         }
-        m_rowsColumn->addStretch(1);
     }
+    m_rowsCommon = shape.key()
+        + QStringLiteral("|%1/%2/%3|%4%5%6%7")
+              .arg(m_inputs.arrivalStatusUid.value_or(QString()), m_inputs.arrivalStatusProblem.value_or(QString()))
+              .arg(m_inputs.readingArrivalStatus)
+              .arg(bool(m_inputs.saleUid))
+              .arg(acts.takesCases)
+              .arg(acts.mayTakeBack)
+              .arg(acts.offersSaleReady);
     for (const ServiceShipmentItem& item : box.items)
         renderRow(item, shape);
 }
@@ -318,21 +339,16 @@ void ServiceShipmentCasesWidget::renderRow(const ServiceShipmentItem& item, cons
     const bool saleThis = m_inputs.saleUid == uid;
     const std::optional<ServiceStatus> status =
         m_inputs.serviceStatusFor ? m_inputs.serviceStatusFor(item.serviceStatusUid) : std::nullopt;
-    const QString rowKey = shape.key()
-        + QStringLiteral("|%1|%2%3%4%5%6|%7|%8|%9")
-              .arg(QString::number(qulonglong(item.hash())))
-              .arg(tickable)
-              .arg(ticked)
-              .arg(flashed)
-              .arg(writingThis)
-              .arg(writingOther)
-              .arg(status ? status->name + status->color : QString())
-              .arg(m_inputs.arrivalStatusUid.value_or(QString()) + u'/'
-                   + m_inputs.arrivalStatusProblem.value_or(QString()) + u'/'
-                   + QString::number(m_inputs.readingArrivalStatus))
-              .arg(QString::number(saleThis) + QString::number(bool(m_inputs.saleUid)) + u'/'
-                   + QString::number(acts.takesCases) + QString::number(acts.mayTakeBack)
-                   + QString::number(acts.offersSaleReady));
+    RowShape rowKey;
+    rowKey.common = m_rowsCommon;
+    rowKey.item = item.hash();
+    rowKey.tickable = tickable;
+    rowKey.ticked = ticked;
+    rowKey.writingThis = writingThis;
+    rowKey.writingOther = writingOther;
+    rowKey.saleThis = saleThis;
+    if (status)
+        rowKey.status = status->name + u'/' + status->color;
     ServiceShipmentCaseRowWidget* row = m_rows->row(uid);
     const ColorTheme& palette = ThemeManager::instance().palette();
     // The background follows the flash and the tick at once.

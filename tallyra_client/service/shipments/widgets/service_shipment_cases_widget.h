@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -80,6 +81,18 @@ public:
 
 private:
     struct Shape;
+    // What a row's cells were built from; its background (flash, tick) is set apart.
+    struct RowShape {
+        QString common;
+        std::size_t item = 0;
+        bool tickable = false;
+        bool ticked = false;
+        bool writingThis = false;
+        bool writingOther = false;
+        bool saleThis = false;
+        QString status;
+        bool operator==(const RowShape&) const = default;
+    };
     void render();
     void renderHeader(const Shape& shape);
     void renderRow(const ServiceShipmentItem& item, const Shape& shape);
@@ -95,7 +108,9 @@ private:
     QWidget* m_empty = nullptr;
     QWidget* m_footerBox = nullptr;
     QString m_headerShape;
-    QHash<QString, QString> m_rowShapes;
+    QHash<QString, RowShape> m_rowShapes;
+    // The part of every row's shape that the table's inputs give, worked out once per render.
+    QString m_rowsCommon;
     QString m_order;
 };
 

@@ -25,6 +25,14 @@ QTimeZone shipmentZone()
 
 } // namespace
 
+void scaleShipmentFont(QFont& font, double factor)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, qRound(font.pixelSize() * factor)));
+}
+
 QLabel* shipmentLabel(const QString& text, int weight, std::optional<QColor> color, bool small)
 {
     auto* label = new QLabel(text);
@@ -32,7 +40,7 @@ QLabel* shipmentLabel(const QString& text, int weight, std::optional<QColor> col
     QFont font = label->font();
     font.setWeight(QFont::Weight(weight));
     if (small)
-        font.setPointSizeF(font.pointSizeF() * 0.86);
+        scaleShipmentFont(font, 0.86);
     label->setFont(font);
     const QColor shown = color.value_or(ThemeManager::instance().palette().textHigh);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(shown.name(QColor::HexArgb)));

@@ -6,11 +6,14 @@
 
 #include "tallyra_api/wire/date_time.h"
 
+class QFont;
 class QLabel;
 class QWidget;
 
 namespace tallyra {
 
+// The font made `factor` times as large, whether its size is in points or in pixels.
+void scaleShipmentFont(QFont& font, double factor);
 // A plain-text label at a weight, in a colour (the theme's text colour when none).
 QLabel* shipmentLabel(const QString& text, int weight = 400, std::optional<QColor> color = std::nullopt,
                       bool small = false);

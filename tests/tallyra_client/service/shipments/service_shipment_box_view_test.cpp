@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -265,6 +267,54 @@ TEST_F(ServiceShipmentBoxViewTest, ReceivingTicksByRowHeaderAndButtonsWithTheirL
     view->cases()->tickAllBox()->press();
     pumpEvents(5);
     EXPECT_TRUE(cubit->ticks().isEmpty());
+}
+
+TEST_F(ServiceShipmentBoxViewTest, ALongBoxKeepsItsRowsAndScrollsTheAddedCaseIntoSight)
+{
+    // Thirty cases, more than the table shows at once.
+    api::Json box = packingBox();
+    const api::Json first = box["items"][0];
+    box["items"] = api::Json::array();
+    for (int n = 1; n <= 30; ++n) {
+        api::Json item = first;
+        item["serviceOrderUid"] = "so-" + std::to_string(n);
+        item["serviceNumber"] = "SO-" + std::to_string(1000 + n);
+        box["items"].push_back(item);
+    }
+    open("store-1", dumped(box));
+    QScrollArea* scroll = view->cases()->scrollArea();
+    ASSERT_LT(scroll->viewport()->height(), 30 * int(ServiceShipmentCasesWidget::rowHeight()));
+    ServiceShipmentCaseRowWidget* firstRow = view->cases()->rowOf("so-1");
+    auto* takeOut = view->findChild<GlobalButton*>("ServiceShipmentCaseTakeOut-so-1");
+    ASSERT_NE(takeOut, nullptr);
+
+    api::Json added = box;
+    api::Json item = first;
+    item["serviceOrderUid"] = "so-31";
+    item["serviceNumber"] = "SO-1031";
+    item["title"] = "Battery swells";
+    added["items"].push_back(item);
+    api::Json order = loadWireFixture("service", "service_order.json");
+    order["serviceOrderUid"] = "so-31";
+    order["serviceNumber"] = "SO-1031";
+    client->script("GET", kStore1 + "/serviceorders/numbers/SO-1031", 200, dumped(order));
+    client->script("POST", kStore1 + "/serviceshipments/box-1/items", 200, dumped(added));
+    burst(QStringLiteral("SO-1031"));
+    pumpUntil([&] { return cubit->state().pendingScans == 0 && view->cases()->flashedUid() == "so-31"; });
+    pumpEvents(20);
+
+    // The rows of the cases already in, and their cells, are the same widgets.
+    EXPECT_EQ(view->cases()->rowOf("so-1"), firstRow);
+    EXPECT_EQ(view->findChild<GlobalButton*>("ServiceShipmentCaseTakeOut-so-1"), takeOut);
+    EXPECT_EQ(view->findChildren<QWidget*>("ServiceShipmentBoxHeader").size(), 1) << "one header, the old one gone";
+    // The added case's row, last, is scrolled into sight whole.
+    ServiceShipmentCaseRowWidget* row = view->cases()->rowOf("so-31");
+    ASSERT_NE(row, nullptr);
+    const QRect at(row->mapTo(scroll->viewport(), QPoint(0, 0)), row->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(at))
+        << at.y() << " in a viewport of " << scroll->viewport()->height();
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    screenshot(view, "service-shipment-box-long-added");
 }
 
 } // namespace service_shipment_box_view_tests
