@@ -345,13 +345,23 @@ void ServiceShipmentBoxView::renderContent(const ServiceShipmentState& s)
     inputs.scanFeedback = s.scanFeedback.value;
     m_cases->setInputs(std::move(inputs));
 
-    // The footer, built when the box's acts change what it holds or the receive button's label
-    // changes; the buttons' disabled states follow the state in place.
+    // The footer, built when the box's acts change what it holds; its buttons follow the state in
+    // place (built again only when the receive button cannot take its new label).
     const QString receiveLabel = !a.takesTicks ? QString()
         : ticks.isEmpty()                      ? l.serviceShipmentsReceive()
                                                : l.serviceShipmentsReceiveCount(int(ticks.size()));
-    const QString footerShape = QStringLiteral("%1%2|").arg(a.maySend).arg(a.takesTicks) + receiveLabel;
-    if (footerShape != m_footerShape) {
+    const QString footerShape = QStringLiteral("%1%2").arg(a.maySend).arg(a.takesTicks);
+    // A receive label on one plain line is set in place.
+    const auto relabelled = [](GlobalButton* button, const QString& label) {
+        auto* plain = qobject_cast<QLabel*>(button->labelView());
+        if (!plain)
+            return false;
+        plain->setText(label);
+        button->setText(label);
+        return true;
+    };
+    if (footerShape != m_footerShape
+        || (m_receive && m_receive->text() != receiveLabel && !relabelled(m_receive, receiveLabel))) {
         m_footerShape = footerShape;
         m_cases->setFooter(buildFooter(s, a));
     }

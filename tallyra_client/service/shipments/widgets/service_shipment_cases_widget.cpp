@@ -77,6 +77,15 @@ ServiceShipmentTickBoxWidget::ServiceShipmentTickBoxWidget(std::optional<bool> v
     setCursor(Qt::PointingHandCursor);
 }
 
+void ServiceShipmentTickBoxWidget::setState(std::optional<bool> value, std::function<void()> onPressed)
+{
+    m_onPressed = std::move(onPressed);
+    if (value != m_value) {
+        m_value = value;
+        update();
+    }
+}
+
 void ServiceShipmentTickBoxWidget::press()
 {
     if (m_onPressed) {
@@ -360,8 +369,34 @@ void ServiceShipmentCasesWidget::renderRow(const ServiceShipmentItem& item, cons
         row->setBackground(palette.tableRowBackground);
     else
         row->setBackground(std::nullopt);
-    if (m_rowShapes.value(uid) == rowKey)
+    const auto known = m_rowShapes.constFind(uid);
+    if (known != m_rowShapes.cend() && *known == rowKey)
         return;
+    // A tick alone changes the tick mark and the received cell in place.
+    RowShape untickedKey = rowKey;
+    untickedKey.ticked = !ticked;
+    auto* receivedHolder = row->findChild<QWidget*>(QStringLiteral("ServiceShipmentCaseReceivedCell"));
+    auto* mark = row->findChild<ServiceShipmentTickBoxWidget*>(QStringLiteral("ServiceShipmentCaseTick-") + uid);
+    if (known != m_rowShapes.cend() && *known == untickedKey && mark && (receivedHolder || !shape.isSent)) {
+        m_rowShapes.insert(uid, rowKey);
+        auto tick = m_actions.tick;
+        mark->setState(ticked, [tick, uid, ticked] {
+            if (tick)
+                tick(uid, !ticked);
+        });
+        if (receivedHolder) {
+            QLayout* box = receivedHolder->layout();
+            while (QLayoutItem* old = box->takeAt(0)) {
+                delete old->widget();
+                delete old;
+            }
+            QWidget* cell = receivedCell(item, ticked, shape);
+            box->addWidget(cell);
+            cell->show();
+        }
+        bindRow(row, item, tickable, ticked);
+        return;
+    }
     m_rowShapes.insert(uid, rowKey);
 
     const AppLocalizations& l = AppLocalizations::current();
@@ -432,28 +467,12 @@ void ServiceShipmentCasesWidget::renderRow(const ServiceShipmentItem& item, cons
         cells->addWidget(holder, shape.statusFlex);
     }
     if (shape.isSent) {
-        QWidget* received = nullptr;
-        if (item.takenBackAt) {
-            received = shipmentTwoLines(l.serviceShipmentsTakenOut(), shipmentEventAt(*item.takenBackAt), 600);
-        } else if (item.receivedAt) {
-            received = shipmentTwoLines(shipmentEventAt(*item.receivedAt), item.receivedBy, 400);
-        } else if (ticked) {
-            auto* holder = new QWidget;
-            auto* line = new QHBoxLayout(holder);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(6);
-            line->addWidget(new SymbolIconView(ViewGlyph::check, 18, tillOpenColor()));
-            QLabel* text = shipmentLabel(l.serviceShipmentsTicked(), 600, tillOpenColor());
-            text->setObjectName(QStringLiteral("ServiceShipmentCaseTicked"));
-            line->addWidget(text);
-            line->addStretch(1);
-            received = holder;
-        } else {
-            received = shipmentLabel(shape.readsAtWorkshop ? label(ServiceStateENUM::atExternalWorkshop)
-                                                           : l.serviceShipmentsInTransit(),
-                                     400, palette.textMedium);
-        }
-        cells->addWidget(received, 3);
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("ServiceShipmentCaseReceivedCell"));
+        auto* box = new QVBoxLayout(holder);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(receivedCell(item, ticked, shape));
+        cells->addWidget(holder, 3);
     }
     if (shape.showsActions) {
         auto* holder = new QWidget;
@@ -512,6 +531,45 @@ void ServiceShipmentCasesWidget::renderRow(const ServiceShipmentItem& item, cons
         cells->addWidget(holder);
     }
 
+    bindRow(row, item, tickable, ticked);
+}
+
+QWidget* ServiceShipmentCasesWidget::receivedCell(const ServiceShipmentItem& item, bool ticked, const Shape& shape) const
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const ColorTheme& palette = ThemeManager::instance().palette();
+    QWidget* received = nullptr;
+    if (item.takenBackAt) {
+        received = shipmentTwoLines(l.serviceShipmentsTakenOut(), shipmentEventAt(*item.takenBackAt), 600);
+    } else if (item.receivedAt) {
+        received = shipmentTwoLines(shipmentEventAt(*item.receivedAt), item.receivedBy, 400);
+    } else if (ticked) {
+        auto* holder = new QWidget;
+        auto* line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        line->addWidget(new SymbolIconView(ViewGlyph::check, 18, tillOpenColor()));
+        QLabel* text = shipmentLabel(l.serviceShipmentsTicked(), 600, tillOpenColor());
+        text->setObjectName(QStringLiteral("ServiceShipmentCaseTicked"));
+        line->addWidget(text);
+        line->addStretch(1);
+        received = holder;
+    } else {
+        received = shipmentLabel(shape.readsAtWorkshop ? label(ServiceStateENUM::atExternalWorkshop)
+                                                       : l.serviceShipmentsInTransit(),
+                                 400, palette.textMedium);
+    }
+    return received;
+}
+
+void ServiceShipmentCasesWidget::bindRow(ServiceShipmentCaseRowWidget* row, const ServiceShipmentItem& item,
+                                         bool tickable, bool ticked)
+{
+    const ServiceShipmentItem copy = item;
+    const QString uid = item.serviceOrderUid;
+    auto tick = m_actions.tick;
+    auto tickByKeyboard = m_actions.tickByKeyboard;
+    auto open = m_actions.open;
     // Pointer: tick a tickable row, open any other; keyboard: Enter and Space.
     ServiceShipmentCaseRows* rows = m_rows.get();
     auto openByKeyboard = m_actions.openByKeyboard;

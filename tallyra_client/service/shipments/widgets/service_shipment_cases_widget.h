@@ -96,6 +96,9 @@ private:
     void render();
     void renderHeader(const Shape& shape);
     void renderRow(const ServiceShipmentItem& item, const Shape& shape);
+    QWidget* receivedCell(const ServiceShipmentItem& item, bool ticked, const Shape& shape) const;
+    // The row's pointer and keyboard actions for its case and tick.
+    void bindRow(ServiceShipmentCaseRowWidget* row, const ServiceShipmentItem& item, bool tickable, bool ticked);
 
     ServiceShipmentCasesActions m_actions;
     ServiceShipmentCasesInputs m_inputs;
@@ -121,6 +124,7 @@ public:
     ServiceShipmentTickBoxWidget(std::optional<bool> value, std::function<void()> onPressed,
                                  QWidget* parent = nullptr);
     std::optional<bool> value() const { return m_value; }
+    void setState(std::optional<bool> value, std::function<void()> onPressed);
     void press();
     QSize sizeHint() const override { return {32, 32}; }
 

@@ -13,6 +13,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "service/service_orders/service_order_cells.h"
 #include "service/shipments/cubit/service_shipment_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "service/shipments/scan/service_shipment_scan_bar.h"
@@ -315,6 +316,55 @@ TEST_F(ServiceShipmentBoxViewTest, ALongBoxKeepsItsRowsAndScrollsTheAddedCaseInt
         << at.y() << " in a viewport of " << scroll->viewport()->height();
     EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
     screenshot(view, "service-shipment-box-long-added");
+}
+
+TEST_F(ServiceShipmentBoxViewTest, ATickChangesTheRowAndTheReceiveButtonInPlace)
+{
+    open("store-2", dumped(boxOnItsWay()));
+    ServiceShipmentCaseRowWidget* row = view->cases()->rowOf("so-1");
+    ASSERT_NE(row, nullptr);
+    auto* title = row->findChild<ServiceOrderTextCellWidget*>();
+    auto* mark = row->findChild<ServiceShipmentTickBoxWidget*>("ServiceShipmentCaseTick-so-1");
+    GlobalButton* receive = view->receiveButton();
+    ASSERT_TRUE(title && mark && receive);
+    const AppLocalizations& l = AppLocalizations::current();
+    const auto receivedText = [&] {
+        QStringList texts;
+        for (QLabel* label : row->findChild<QWidget*>("ServiceShipmentCaseReceivedCell")->findChildren<QLabel*>())
+            texts << label->text();
+        return texts.join(u'|');
+    };
+    EXPECT_EQ(receivedText(), l.serviceShipmentsInTransit());
+
+    burst(QStringLiteral("SO-1001"));
+    pumpEvents(10);
+    ASSERT_EQ(cubit->ticks(), QList<QString>{"so-1"});
+    EXPECT_EQ(view->cases()->rowOf("so-1"), row);
+    EXPECT_EQ(row->findChild<ServiceOrderTextCellWidget*>(), title) << "the title cell is kept";
+    EXPECT_EQ(row->findChild<ServiceShipmentTickBoxWidget*>("ServiceShipmentCaseTick-so-1"), mark);
+    EXPECT_EQ(mark->value(), std::optional<bool>(true));
+    EXPECT_EQ(receivedText(), l.serviceShipmentsTicked());
+    EXPECT_EQ(view->receiveButton(), receive);
+    EXPECT_EQ(receive->text(), l.serviceShipmentsReceiveCount(1));
+    EXPECT_TRUE(receive->isEnabled());
+    auto* shown = qobject_cast<QLabel*>(receive->labelView());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), l.serviceShipmentsReceiveCount(1)) << "the label drawn follows";
+
+    // The mark, pressed, takes the tick off again with the kept actions.
+    mark->press();
+    pumpEvents(10);
+    EXPECT_TRUE(cubit->ticks().isEmpty());
+    EXPECT_EQ(mark->value(), std::optional<bool>(false));
+    EXPECT_EQ(receivedText(), l.serviceShipmentsInTransit());
+    EXPECT_EQ(view->receiveButton(), receive);
+    EXPECT_EQ(shown->text(), l.serviceShipmentsReceive());
+    EXPECT_FALSE(receive->isEnabled());
+    // A tap on the row ticks it again.
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+    pumpEvents(10);
+    EXPECT_EQ(cubit->ticks(), QList<QString>{"so-1"});
+    screenshot(view, "service-shipment-box-ticked-in-place");
 }
 
 } // namespace service_shipment_box_view_tests
