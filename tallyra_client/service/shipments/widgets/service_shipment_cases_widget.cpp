@@ -238,6 +238,14 @@ void ServiceShipmentCasesWidget::render()
         }
     }
 
+    m_rowsCommon = shape.key()
+        + QStringLiteral("|%1/%2/%3|%4%5%6%7")
+              .arg(m_inputs.arrivalStatusUid.value_or(QString()), m_inputs.arrivalStatusProblem.value_or(QString()))
+              .arg(m_inputs.readingArrivalStatus)
+              .arg(bool(m_inputs.saleUid))
+              .arg(acts.takesCases)
+              .arg(acts.mayTakeBack)
+              .arg(acts.offersSaleReady);
     // The rows in box order, moved in place: rows already standing where they belong stay, a new
     // case's row is put in at its place, and rows of cases that left are kept but hidden.
     QString order;
@@ -263,18 +271,13 @@ void ServiceShipmentCasesWidget::render()
                 delete m_rowsColumn->takeAt(was);
             if (row->parentWidget() != m_rowsBox)
                 row->setParent(m_rowsBox);
+            // A new row gets its cells while hidden: they show with it, in one layout pass.
+            if (!m_rowShapes.contains(box.items[i].serviceOrderUid))
+                renderRow(box.items[i], shape);
             m_rowsColumn->insertWidget(i, row);
             row->show();
         }
     }
-    m_rowsCommon = shape.key()
-        + QStringLiteral("|%1/%2/%3|%4%5%6%7")
-              .arg(m_inputs.arrivalStatusUid.value_or(QString()), m_inputs.arrivalStatusProblem.value_or(QString()))
-              .arg(m_inputs.readingArrivalStatus)
-              .arg(bool(m_inputs.saleUid))
-              .arg(acts.takesCases)
-              .arg(acts.mayTakeBack)
-              .arg(acts.offersSaleReady);
     for (const ServiceShipmentItem& item : box.items)
         renderRow(item, shape);
 }
