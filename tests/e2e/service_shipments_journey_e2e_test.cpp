@@ -291,6 +291,48 @@ TEST_F(ServiceShipmentsJourneyEndToEnd, ACaseAtAnExternalWorkshopIsTickedNotedAn
         << "the received case leaves the list";
 }
 
+TEST_F(ServiceShipmentsJourneyEndToEnd, AScanWhileAnExternalCasesNoteIsTypedKeepsTheNoteAndTicksTheScannedCase)
+{
+    const ServiceShipment packed = packedBox("3f0b6a2e-1c44-4d7e-9a55-6e2b1d0c7a05", std::nullopt,
+                                             QString("service-workshop-fiks"), {"so-demo-2", "so-demo-3"});
+    sendFromTheBox(packed, "service_shipments_journey_send_workshop_two");
+    open(kari, ServiceShipmentsViewENUM::atExternalWorkshops, std::nullopt);
+    ServiceShipmentExternalCasesView* view = page->externalCasesView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return view->rowOf("so-demo-2") != nullptr && view->rowOf("so-demo-3") != nullptr; }, 15000));
+    test::pumpEvents(50);
+    view->rowOf("so-demo-3")->setFocus();
+    test::pumpEvents(5);
+    burst("SO-2003");
+    ASSERT_TRUE(test::pumpUntil([&] { return page->externalCases()->ticks().contains("so-demo-3"); }, 10000));
+    test::pumpEvents(30);
+    auto* noteOpen = view->findChild<GlobalButton*>("ServiceShipmentExternalCaseNoteOpen-so-demo-3");
+    ASSERT_NE(noteOpen, nullptr);
+    click(noteOpen);
+    GlobalTextFieldWidget* note = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        note = view->findChild<GlobalTextFieldWidget*>("ServiceShipmentExternalCaseNote-so-demo-3");
+        return note && note->editor()->hasFocus();
+    }, 5000));
+    QTest::keyClicks(QApplication::focusWidget(), "Chain replaced");
+    test::pumpEvents(30);
+
+    // The other case scanned while the note has the focus: the note is as typed, the scan field
+    // takes the focus and the scanned case is ticked.
+    m_time += 2000;
+    burst("SO-2002");
+    ASSERT_TRUE(test::pumpUntil([&] { return page->externalCases()->ticks().contains("so-demo-2"); }, 10000));
+    test::pumpEvents(30);
+    EXPECT_EQ(note->text(), "Chain replaced");
+    EXPECT_TRUE(view->scanBar()->field()->editor()->hasFocus());
+    EXPECT_TRUE(view->scanBar()->field()->text().isEmpty());
+    EXPECT_TRUE(page->externalCases()->ticks().contains("so-demo-3"));
+    test::screenshot(&window, "service_shipments_journey_external_scan_in_note");
+    // Nothing is written until the cases are received.
+    EXPECT_EQ(row("serviceShipments", packed.serviceShipmentUid).value("status", std::string()), "IN_TRANSIT");
+}
+
 TEST_F(ServiceShipmentsJourneyEndToEnd, DeletingABoxAndTakingACaseBackAskFirstAndCtrlIOpensTheInbox)
 {
     const auto shownButton = [&](const char* name) -> QWidget* {
