@@ -231,9 +231,11 @@ TEST_F(ServiceWorkspaceRequestsEndToEnd, CtrlJAfterPayingTheCasesSalesOrderOpens
     // Read again, every priced line is on the paid order.
     const api::Json* after = standin.store().table(QStringLiteral("serviceOrders")).find(caseUid);
     ASSERT_TRUE(after);
-    for (const api::Json& item : after->at("items"))
-        if (item.value("totalPrice", qint64(0)) != 0)
+    for (const api::Json& item : after->at("items")) {
+        if (item.value("totalPrice", qint64(0)) != 0) {
             EXPECT_EQ(QString::fromStdString(item.value("salesOrderUid", "")), orderUid);
+        }
+    }
     step("4_back");
 }
 
