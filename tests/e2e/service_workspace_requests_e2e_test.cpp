@@ -192,12 +192,18 @@ TEST_F(ServiceWorkspaceRequestsEndToEnd, CtrlJAfterPayingTheCasesSalesOrderOpens
     OpenSaleView* view = OpenSaleDialog::currentView();
     ASSERT_TRUE(view);
     step("2_sale");
-    // The cashier clicks into the sale's search field (the keys stay behind the sale when it opens
-    // from the case), then Ctrl+Enter takes the payment.
-    QWidget* search = view->focus()->productSearch()->widget();
-    ASSERT_TRUE(search);
-    QTest::mouseClick(search, Qt::LeftButton);
-    ASSERT_TRUE(test::pumpUntil([&] { return view->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    // The sale holds the keys as it opens from the case (no click needed), and Ctrl+Enter takes the
+    // payment.
+    const bool saleHasKeys = test::pumpUntil([&] { return view->isAncestorOf(QApplication::focusWidget()); }, 5000);
+    if (!saleHasKeys) {
+        std::string chain;
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            chain += std::string(w->metaObject()->className()) + "/" + w->objectName().toStdString() + " < ";
+        ADD_FAILURE() << "the keys are at " << chain;
+    }
+    ASSERT_TRUE(saleHasKeys);
+    test::pumpEvents(300);
+    ASSERT_TRUE(view->isAncestorOf(QApplication::focusWidget())) << "and they stay there";
 
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     // The till is opened with its counted float first.

@@ -13,6 +13,7 @@
 #include "core/ui/focus_moves.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "features/navigation/main_menu.h"
+#include "widgets/dialog_host.h"
 #include "widgets/styled_text.h"
 #include "widgets/tween.h"
 
@@ -99,7 +100,19 @@ void BottomNavBarTabWidget::setAutofocus(bool autofocus)
     m_autofocus = autofocus;
     setHasFocus(autofocus);
     if (autofocus)
-        setFocus(Qt::OtherFocusReason);
+        takeAutofocus();
+}
+
+void BottomNavBarTabWidget::takeAutofocus()
+{
+    // A dialog over the page (the sale opened from a case as its page comes up) keeps the keys.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != this)
+        if (DialogHost* host = DialogHost::of(this))
+            for (QWidget* layer : host->layers())
+                if (layer && layer->isAncestorOf(focus))
+                    return;
+    setFocus(Qt::OtherFocusReason);
 }
 
 void BottomNavBarTabWidget::setHasFocus(bool on)
@@ -145,7 +158,7 @@ void BottomNavBarTabWidget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        setFocus(Qt::OtherFocusReason);
+        takeAutofocus();
     }
 }
 

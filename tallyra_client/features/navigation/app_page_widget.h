@@ -76,6 +76,7 @@ protected:
 
 private:
     void setHasFocus(bool on);
+    void takeAutofocus();
     bool m_autofocus;
     bool m_autofocusDone = false;
     bool m_hasFocus;
