@@ -122,6 +122,9 @@ void service_case_figures::casePaymentFollowsOrders(Call& call, Json& serviceOrd
         : unpaid                           ? "UNPAID"
         : paying                           ? "PAYMENT_IN_PROGRESS"
                                            : "PAID";
+    // A paid case owes nothing.
+    if (priced && !unpaid && !paying && serviceOrder.contains("amountDue"))
+        serviceOrder["amountDue"] = 0;
 }
 
 void service_case_figures::casesFollowSettledOrder(StandinStore& store, const QString& settledOrderUid)
@@ -149,8 +152,11 @@ void service_case_figures::casesFollowSettledOrder(StandinStore& store, const QS
             paid.append(uid);
     }
     for (const QString& uid : paid)
-        if (Json* serviceOrder = cases.find(uid))
+        if (Json* serviceOrder = cases.find(uid)) {
             (*serviceOrder)["paymentState"] = "PAID";
+            if (serviceOrder->contains("amountDue"))
+                (*serviceOrder)["amountDue"] = 0;
+        }
 }
 
 Answer service_case_figures::casePage(Call& call, const QList<Json>& rows)

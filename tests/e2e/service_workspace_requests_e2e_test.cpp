@@ -242,6 +242,9 @@ TEST_F(ServiceWorkspaceRequestsEndToEnd, CtrlJAfterPayingTheCasesSalesOrderOpens
             EXPECT_EQ(QString::fromStdString(item.value("salesOrderUid", "")), orderUid);
         }
     }
+    // Paid, the case owes nothing more.
+    EXPECT_EQ(after->value("paymentState", std::string()), "PAID");
+    EXPECT_EQ(after->value("amountDue", qint64(-1)), 0);
     step("4_back");
 }
 
