@@ -252,6 +252,8 @@ TEST_F(ServiceCaseRmaEndToEnd, CreateRmaMakesTheOrderFromTheSoldLineAndLinksTheC
     chooseOption(QStringLiteral("Open RMA order"), QStringLiteral("e2e_service_case_rma_menu_open"));
     ASSERT_TRUE(test::pumpUntil([&] { return openRmaDialog() != nullptr; }, 10000));
     EXPECT_EQ(openRmaDialog()->cubit()->rmaOrderUid().toStdString(), orderUid);
+    ASSERT_TRUE(test::pumpUntil([&] { return openRmaDialog()->cubit()->state().data.isComplete(); }, 10000))
+        << "the order is read within the test";
     EXPECT_EQ(h.standin().store().table(QStringLiteral("rmaOrders")).size(), ordersBefore + 1) << "nothing new made";
 }
 
@@ -270,6 +272,10 @@ TEST_F(ServiceCaseRmaEndToEnd, ALinkedCaseShowsItsLineAndOpensItsOrder)
     chooseOption(QStringLiteral("Open RMA order"));
     ASSERT_TRUE(test::pumpUntil([&] { return openRmaDialog() != nullptr; }, 10000));
     EXPECT_EQ(openRmaDialog()->cubit()->rmaOrderUid(), QStringLiteral("rma-demo-sent"));
+    // The order's reads (store, supplier, reasons) end within the test: left running, they
+    // reached the next test's device.
+    ASSERT_TRUE(test::pumpUntil([&] { return openRmaDialog()->cubit()->state().data.isComplete(); }, 10000));
+    EXPECT_EQ(openRmaDialog()->cubit()->state().data.data->rmaOrder.rmaOrderUid, QStringLiteral("rma-demo-sent"));
 }
 
 TEST_F(ServiceCaseRmaEndToEnd, ACaseWithoutItsSaleLineIsWarnedAndNothingIsMade)
