@@ -368,6 +368,14 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderReceiveWarehouseDialog") != nullptr; }, 5000));
         test::pumpEvents(500);
         test::screenshot(window, QStringLiteral("internal_purchase_order_receive_warehouse"));
+        {
+            // The warehouse is asked for once: the dropdown's own label, no heading repeating it.
+            int asked = 0;
+            for (QLabel* label : onTop(window, "internalPurchaseOrderReceiveWarehouseDialog")->findChildren<QLabel*>())
+                if (label->isVisible() && label->text().startsWith(AppLocalizations::current().selectWarehouse()))
+                    ++asked;
+            EXPECT_EQ(asked, 1);
+        }
         test::tap(Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderReceiveWarehouseDialog") == nullptr; }, 5000));
         ASSERT_TRUE(test::pumpUntil([&] { return order()->at("items").at(1).value("quantityReceived", qint64(0)) == 100; }, 10000));

@@ -238,7 +238,7 @@ InternalPurchaseOrderOpenSelectReceiveWarehouseDialog::open(QWidget* context, St
     };
     auto* dropdown = new FutureWarehouseAccessDropdownWidget(o);
     dropdown->setObjectName(QStringLiteral("internalPurchaseOrderReceiveWarehouse"));
-    column->addWidget(plainLabel(requiredFieldLabel(l.selectWarehouse(), true)));
+    // The dropdown carries its own label.
     column->addWidget(dropdown);
     const auto answer = [dialogRef, selected](bool confirmed) {
         if (!*dialogRef)
