@@ -150,7 +150,8 @@ ServiceShipmentCasesWidget::ServiceShipmentCasesWidget(ServiceShipmentCasesActio
     column->addWidget(m_footerBox);
     m_footerBox->hide();
 
-    m_rows->onFlashChanged = [this] { render(); };
+    // A flash changes the background of the row it starts or ends on, nothing else.
+    m_rows->onFlashChanged = [this] { showFlash(); };
 }
 
 ServiceShipmentCasesWidget::~ServiceShipmentCasesWidget() = default;
@@ -280,6 +281,37 @@ void ServiceShipmentCasesWidget::render()
     }
     for (const ServiceShipmentItem& item : box.items)
         renderRow(item, shape);
+    m_shownFlash = m_rows->flashedUid();
+}
+
+std::optional<QColor> ServiceShipmentCasesWidget::rowBackground(const ServiceShipmentItem& item, bool ticked,
+                                                               bool flashed) const
+{
+    if (flashed)
+        return noticeInfoBackground();
+    if (ticked)
+        return ThemeManager::instance().palette().isChain() ? tillOpenColor() : QColor::fromRgba(0xFFDAF1E2);
+    if (item.takenBackAt)
+        return ThemeManager::instance().palette().tableRowBackground;
+    return std::nullopt;
+}
+
+void ServiceShipmentCasesWidget::showFlash()
+{
+    const std::optional<QString> flashed = m_rows->flashedUid();
+    if (flashed == m_shownFlash)
+        return;
+    for (const ServiceShipmentItem& item : m_inputs.shipment.items) {
+        const QString& uid = item.serviceOrderUid;
+        if (uid != m_shownFlash && uid != flashed)
+            continue;
+        ServiceShipmentCaseRowWidget* row = m_rows->existingRow(uid);
+        if (!row)
+            continue;
+        const bool ticked = m_inputs.acts.takesTicks && serviceShipmentItemIsRemaining(item) && m_inputs.ticks.contains(uid);
+        row->setBackground(rowBackground(item, ticked, uid == flashed));
+    }
+    m_shownFlash = flashed;
 }
 
 void ServiceShipmentCasesWidget::renderHeader(const Shape& shape)
@@ -364,14 +396,7 @@ void ServiceShipmentCasesWidget::renderRow(const ServiceShipmentItem& item, cons
     ServiceShipmentCaseRowWidget* row = m_rows->row(uid);
     const ColorTheme& palette = ThemeManager::instance().palette();
     // The background follows the flash and the tick at once.
-    if (flashed)
-        row->setBackground(noticeInfoBackground());
-    else if (ticked)
-        row->setBackground(palette.isChain() ? tillOpenColor() : QColor::fromRgba(0xFFDAF1E2));
-    else if (item.takenBackAt)
-        row->setBackground(palette.tableRowBackground);
-    else
-        row->setBackground(std::nullopt);
+    row->setBackground(rowBackground(item, ticked, flashed));
     const auto known = m_rowShapes.constFind(uid);
     if (known != m_rowShapes.cend() && *known == rowKey)
         return;

@@ -95,6 +95,9 @@ private:
     };
     void render();
     void renderHeader(const Shape& shape);
+    std::optional<QColor> rowBackground(const ServiceShipmentItem& item, bool ticked, bool flashed) const;
+    // The flash moved: the rows it left and reached get their background again.
+    void showFlash();
     void renderRow(const ServiceShipmentItem& item, const Shape& shape);
     QWidget* receivedCell(const ServiceShipmentItem& item, bool ticked, const Shape& shape) const;
     // The row's pointer and keyboard actions for its case and tick.
@@ -115,6 +118,8 @@ private:
     // The part of every row's shape that the table's inputs give, worked out once per render.
     QString m_rowsCommon;
     QString m_order;
+    // The row whose background shows the flash.
+    std::optional<QString> m_shownFlash;
 };
 
 // A check box that takes no focus: ticked, empty, or mixed (none).
