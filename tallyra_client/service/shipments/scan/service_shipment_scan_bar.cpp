@@ -134,30 +134,51 @@ void ServiceShipmentScanBarWidget::setState(const std::optional<ServiceShipmentS
     m_info->setText(info);
     m_info->setVisible(!info.isEmpty());
 
-    // The feedback line, built again each time.
-    QLayout* box = m_feedback->layout();
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    m_feedbackText = nullptr;
-    if (feedback && !feedback->isRefusal()) {
-        const bool accepted = feedback->kind == ServiceShipmentScanFeedbackENUM::added
-            || feedback->kind == ServiceShipmentScanFeedbackENUM::ticked;
-        const ColorTheme& palette = ThemeManager::instance().palette();
-        const QColor background = accepted ? palette.successBackground() : noticeInfoBackground();
-        const QColor color = accepted ? tillOpenColor() : noticeInfoText();
-        QWidget* trailing = busy ? new GlobalWorkingIndicatorWidget(16, color) : nullptr;
-        box->addWidget(scanBarLine(accepted ? ViewGlyph::checkCircle : ViewGlyph::info, feedback->text(),
-                                   background, color, trailing, &m_feedbackText));
-    } else if (busy) {
-        auto* holder = new QWidget;
-        auto* row = new QHBoxLayout(holder);
-        row->setContentsMargins(12, 0, 0, 0);
-        row->addWidget(new GlobalWorkingIndicatorWidget(16));
-        row->addStretch(1);
-        box->addWidget(holder);
+    // The feedback line: built again only when its look changes; a new text is set in place.
+    const bool shown = feedback && !feedback->isRefusal();
+    const bool accepted = shown
+        && (feedback->kind == ServiceShipmentScanFeedbackENUM::added
+            || feedback->kind == ServiceShipmentScanFeedbackENUM::ticked);
+    // The line's working mark is shown and hidden in place.
+    const QString look = shown ? QStringLiteral("line/%1").arg(accepted) : (busy ? QStringLiteral("busy") : QString());
+    if (look != m_feedbackLook) {
+        m_feedbackLook = look;
+        QLayout* box = m_feedback->layout();
+        while (QLayoutItem* item = box->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+        m_feedbackText = nullptr;
+        m_feedbackWorking = nullptr;
+        QWidget* made = nullptr;
+        if (shown) {
+            const ColorTheme& palette = ThemeManager::instance().palette();
+            const QColor background = accepted ? palette.successBackground() : noticeInfoBackground();
+            const QColor color = accepted ? tillOpenColor() : noticeInfoText();
+            m_feedbackWorking = new GlobalWorkingIndicatorWidget(16, color);
+            made = scanBarLine(accepted ? ViewGlyph::checkCircle : ViewGlyph::info, feedback->text(), background, color,
+                               m_feedbackWorking, &m_feedbackText);
+            m_feedbackWorking->setVisible(busy);
+        } else if (busy) {
+            made = new QWidget;
+            auto* row = new QHBoxLayout(made);
+            row->setContentsMargins(12, 0, 0, 0);
+            row->addWidget(new GlobalWorkingIndicatorWidget(16));
+            row->addStretch(1);
+        }
+        if (made) {
+            box->addWidget(made);
+            // Shown now, in one pass, not by the layout on the next turn.
+            made->show();
+        }
+    } else if (shown) {
+        if (m_feedbackText && m_feedbackText->text() != feedback->text())
+            m_feedbackText->setText(feedback->text());
+        if (m_feedbackWorking && m_feedbackWorking->isVisibleTo(m_feedback) != busy)
+            m_feedbackWorking->setVisible(busy);
     }
 
     // The refusals: built again only when they change.

@@ -51,6 +51,9 @@ private:
     QLabel* m_info = nullptr;
     QWidget* m_feedback = nullptr;
     QLabel* m_feedbackText = nullptr;
+    // What the feedback line was built for: its kind and the working mark; empty when none.
+    QString m_feedbackLook;
+    QWidget* m_feedbackWorking = nullptr;
     QWidget* m_refusals = nullptr;
     QVBoxLayout* m_refusalColumn = nullptr;
     QString m_shownRefusals;

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
+#include "widgets/working_indicator.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -316,6 +318,87 @@ TEST_F(ServiceShipmentBoxViewTest, ALongBoxKeepsItsRowsAndScrollsTheAddedCaseInt
         << at.y() << " in a viewport of " << scroll->viewport()->height();
     EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
     screenshot(view, "service-shipment-box-long-added");
+}
+
+TEST_F(ServiceShipmentBoxViewTest, ScansOneAfterAnotherKeepTheFeedbackLineAndTheRowsWhileTheFlashMoves)
+{
+    open("store-1", dumped(packingBox()));
+    api::Json third = loadWireFixture("service_shipments", "added_item.json");
+    api::Json fourth = third;
+    fourth["serviceOrderUid"] = "so-4";
+    fourth["serviceNumber"] = "SO-1004";
+    fourth["title"] = "Brakes squeal";
+    api::Json withThird = packingBox();
+    withThird["items"].push_back(third);
+    api::Json withFourth = withThird;
+    withFourth["items"].push_back(fourth);
+    const QString addPath = kStore1 + "/serviceshipments/box-1/items";
+    const auto scan = [&](const QString& uid, const QString& number, const api::Json& answer) {
+        api::Json order = loadWireFixture("service", "service_order.json");
+        order["serviceOrderUid"] = uid.toStdString();
+        order["serviceNumber"] = number.toStdString();
+        client->script("GET", kStore1 + "/serviceorders/numbers/" + number, 200, dumped(order));
+        client->holdNext("POST", addPath);
+        client->script("POST", addPath, 200, dumped(answer));
+        burst(number);
+        pumpUntil([&] { return cubit->state().pendingScans == 1; });
+        pumpEvents(5);
+    };
+    const auto answer = [&] {
+        client->releaseOldest("POST", addPath);
+        pumpUntil([&] { return cubit->state().pendingScans == 0; });
+        pumpEvents(10);
+    };
+    const auto working = [&] {
+        auto* mark = view->scanBar()->feedbackLine()->findChild<GlobalWorkingIndicatorWidget*>();
+        return mark && mark->isVisible();
+    };
+    const std::optional<QColor> flash = QColor::fromRgba(0xFFE5E9FC);
+
+    scan("so-3", "SO-1003", withThird);
+    EXPECT_TRUE(working());
+    answer();
+    QPointer<QLabel> label = view->scanBar()->feedbackLabel();
+    ASSERT_NE(label, nullptr);
+    QPointer<QWidget> line = label->parentWidget();
+    auto* takeOutThird = view->findChild<GlobalButton*>("ServiceShipmentCaseTakeOut-so-3");
+    ASSERT_NE(takeOutThird, nullptr);
+    EXPECT_EQ(view->cases()->rowOf("so-3")->background(), flash);
+    EXPECT_FALSE(working());
+
+    // The next scan works under the same line, and its answer only changes the line's text.
+    scan("so-4", "SO-1004", withFourth);
+    EXPECT_EQ(view->scanBar()->feedbackLabel(), label.data());
+    EXPECT_TRUE(label->text().startsWith("SO-1003"));
+    EXPECT_TRUE(working());
+    answer();
+    ASSERT_EQ(view->scanBar()->feedbackLabel(), label.data());
+    EXPECT_EQ(label->parentWidget(), line.data());
+    EXPECT_TRUE(label->text().startsWith("SO-1004")) << label->text().toStdString();
+    EXPECT_FALSE(working());
+    // The flash moved from the third row to the fourth; the third row's cells are the same.
+    EXPECT_EQ(view->cases()->flashedUid(), std::optional<QString>("so-4"));
+    EXPECT_EQ(view->cases()->rowOf("so-4")->background(), flash);
+    EXPECT_EQ(view->cases()->rowOf("so-3")->background(), std::nullopt);
+    EXPECT_EQ(view->findChild<GlobalButton*>("ServiceShipmentCaseTakeOut-so-3"), takeOutThird);
+    EXPECT_TRUE(line->isVisible());
+    screenshot(view, "service-shipment-box-second-scan");
+
+    // A case already in: the line takes the notice's look, and the flash goes back to its row.
+    burst(QStringLiteral("SO-1003"));
+    pumpUntil([&] { return view->cases()->flashedUid() == std::optional<QString>("so-3"); });
+    pumpEvents(10);
+    ASSERT_NE(view->scanBar()->feedbackLabel(), nullptr);
+    EXPECT_NE(view->scanBar()->feedbackLabel(), label.data());
+    EXPECT_TRUE(view->scanBar()->feedbackLabel()->isVisible());
+    EXPECT_TRUE(!line || !line->isVisible()) << "the old line is gone at once";
+    EXPECT_EQ(view->cases()->rowOf("so-3")->background(), flash);
+    EXPECT_EQ(view->cases()->rowOf("so-4")->background(), std::nullopt);
+    EXPECT_EQ(view->findChild<GlobalButton*>("ServiceShipmentCaseTakeOut-so-3"), takeOutThird);
+    screenshot(view, "service-shipment-box-scan-already-in");
+    clock.advance(ServiceShipmentCaseRows::kFlashMs + 1);
+    pumpEvents(5);
+    EXPECT_EQ(view->cases()->rowOf("so-3")->background(), std::nullopt);
 }
 
 TEST_F(ServiceShipmentBoxViewTest, ATickChangesTheRowAndTheReceiveButtonInPlace)
