@@ -36,8 +36,9 @@ double scanFlash(BoxBench& b, int r)
     api::Json added = boxBenchBox(false);
     added["items"].push_back(boxBenchItem(n));
     b.client->script("POST", b.storePath + "/serviceshipments/box-1/items", 200, dumpedJson(added));
-    // Under Callgrind (--collect-atstart=no) only the scan until painted is counted.
-    CALLGRIND_TOGGLE_COLLECT;
+    // Under Callgrind (--collect-atstart=no) only the measured rounds' scans until painted are counted.
+    if (r > 0)
+        CALLGRIND_TOGGLE_COLLECT;
     b.cubit->onCaseNumberScanned(number);
     for (int i = 0; i < 5000 && !(b.cubit->state().pendingScans == 0 && b.cases()->flashedUid() == uid); ++i)
         QApplication::processEvents();
@@ -48,7 +49,8 @@ double scanFlash(BoxBench& b, int r)
     while (!b.rowInSight(uid) && ++turns < 50);
     deliverBoxFrame(&b.window);
     const double ms = msSince(b.published);
-    CALLGRIND_TOGGLE_COLLECT;
+    if (r > 0)
+        CALLGRIND_TOGGLE_COLLECT;
     const bool flashed = b.cases()->flashedUid() == uid && b.rowInSight(uid)
         && b.cases()->rowOf(uid)->background() == std::optional<QColor>(QColor::fromRgba(0xFFE5E9FC))
         && b.publishedCases == kBoxBenchCases + 1;
