@@ -139,8 +139,14 @@ void ServiceShipmentScanBarWidget::setState(const std::optional<ServiceShipmentS
     const bool accepted = shown
         && (feedback->kind == ServiceShipmentScanFeedbackENUM::added
             || feedback->kind == ServiceShipmentScanFeedbackENUM::ticked);
-    // The line's working mark is shown and hidden in place.
-    const QString look = shown ? QStringLiteral("line/%1").arg(accepted) : (busy ? QStringLiteral("busy") : QString());
+    const ColorTheme& palette = ThemeManager::instance().palette();
+    const QColor background = accepted ? palette.successBackground() : noticeInfoBackground();
+    const QColor color = accepted ? tillOpenColor() : noticeInfoText();
+    // The line's working mark is shown and hidden in place; its colours follow the theme.
+    const QString look = shown ? QStringLiteral("line/%1/%2/%3")
+                                     .arg(QString::number(accepted), background.name(QColor::HexArgb),
+                                          color.name(QColor::HexArgb))
+                               : (busy ? QStringLiteral("busy") : QString());
     if (look != m_feedbackLook) {
         m_feedbackLook = look;
         QLayout* box = m_feedback->layout();
@@ -155,9 +161,6 @@ void ServiceShipmentScanBarWidget::setState(const std::optional<ServiceShipmentS
         m_feedbackWorking = nullptr;
         QWidget* made = nullptr;
         if (shown) {
-            const ColorTheme& palette = ThemeManager::instance().palette();
-            const QColor background = accepted ? palette.successBackground() : noticeInfoBackground();
-            const QColor color = accepted ? tillOpenColor() : noticeInfoText();
             m_feedbackWorking = new GlobalWorkingIndicatorWidget(16, color);
             made = scanBarLine(accepted ? ViewGlyph::checkCircle : ViewGlyph::info, feedback->text(), background, color,
                                m_feedbackWorking, &m_feedbackText);
