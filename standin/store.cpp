@@ -9,6 +9,7 @@
 #include "standin/areas/prices.h"
 #include "standin/demo_catalogue.h"
 #include "standin/demo_deliveries.h"
+#include "tallyra_api/wire/date_time.h"
 #include "tallyra_api/gen/ConsentSchema.h"
 #include "tallyra_api/gen/CustomerExternalResponseSchema.h"
 #include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
@@ -737,6 +738,13 @@ StandinDevice* StandinStore::deviceByCredential(const QString& credential)
             return &d;
     }
     return nullptr;
+}
+
+QDateTime wallClockReadingIn(const api::DateTime& written, const QTimeZone& zone)
+{
+    return QDateTime(QDate(written.year(), written.month(), written.day()),
+                     QTime(written.hour(), written.minute(), written.second(), written.millisecond()), zone)
+        .toUTC();
 }
 
 } // namespace tallyra::standin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -173,5 +174,9 @@ struct StandinStore {
     Table& table(const QString& name) { return tables[name]; }
     bool operator==(const StandinStore&) const = default;
 };
+
+// A time the client wrote as a wall-clock reading marked "Z": the instant of that reading on zone's
+// clock, in UTC.
+QDateTime wallClockReadingIn(const api::DateTime& written, const QTimeZone& zone);
 
 } // namespace tallyra::standin

@@ -411,12 +411,8 @@ QDateTime askedTime(const Json& body, const char* key, bool wallClock, const QTi
     const auto parsed = api::DateTime::parse(text.toStdString());
     if (!parsed)
         throw Refusal::badRequest(QStringLiteral("%1: expected a date-time").arg(QLatin1String(key)));
-    if (wallClock && parsed->isUtc()) {
-        const api::DateTime& w = *parsed;
-        return QDateTime(QDate(w.year(), w.month(), w.day()), QTime(w.hour(), w.minute(), w.second(), w.millisecond()),
-                         zone)
-            .toUTC();
-    }
+    if (wallClock && parsed->isUtc())
+        return wallClockReadingIn(*parsed, zone);
     return parsed->toQDateTime().toUTC();
 }
 

@@ -40,9 +40,7 @@ std::optional<QDateTime> stockLogBodyTime(const Call& call, const char* key)
     const QTimeZone zone(call.store.tenant.timezone.toUtf8());
     if (!t->isUtc() || !zone.isValid())
         return t->toQDateTime();
-    return QDateTime(QDate(t->year(), t->month(), t->day()), QTime(t->hour(), t->minute(), t->second(), t->millisecond()),
-                     zone)
-        .toUTC();
+    return wallClockReadingIn(*t, zone);
 }
 
 bool stockLogInPeriod(const Json& row, const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)

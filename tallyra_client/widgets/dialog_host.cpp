@@ -239,6 +239,16 @@ QList<DialogLayer*> DialogHost::layers() const
     return out;
 }
 
+DialogLayer* DialogHost::layerHolding(const QWidget* widget) const
+{
+    if (!widget)
+        return nullptr;
+    for (const auto& l : m_layers)
+        if (l && l->isAncestorOf(widget))
+            return l;
+    return nullptr;
+}
+
 DialogLayer* DialogHost::top() const
 {
     const auto all = layers();

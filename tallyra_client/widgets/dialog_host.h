@@ -99,6 +99,8 @@ public:
     void push(DialogLayer* layer);
     QList<DialogLayer*> layers() const;
     DialogLayer* top() const;
+    // The layer that holds widget (the focus, say); null for none, or for a widget on the pages.
+    DialogLayer* layerHolding(const QWidget* widget) const;
     // Ends every layer with none, topmost first (sign-out).
     void closeAll();
     // Ends every layer above layer with none, topmost first; layer itself stays.

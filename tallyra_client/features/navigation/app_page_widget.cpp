@@ -106,12 +106,8 @@ void BottomNavBarTabWidget::setAutofocus(bool autofocus)
 void BottomNavBarTabWidget::takeAutofocus()
 {
     // A dialog over the page (the sale opened from a case as its page comes up) keeps the keys.
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && focus != this)
-        if (DialogHost* host = DialogHost::of(this))
-            for (QWidget* layer : host->layers())
-                if (layer && layer->isAncestorOf(focus))
-                    return;
+    if (DialogHost* host = DialogHost::of(this); host && host->layerHolding(QApplication::focusWidget()))
+        return;
     setFocus(Qt::OtherFocusReason);
 }
 

@@ -227,19 +227,15 @@ void InternalPurchaseOrdersPage::showList()
         QWidget* focus = QApplication::focusWidget();
         if (self->isAncestorOf(focus))
             return;
-        if (DialogHost* host = DialogHost::of(self))
-            for (QWidget* layer : host->layers())
-                if (layer && layer->isAncestorOf(focus))
-                    return;
+        if (DialogHost* host = DialogHost::of(self); host && host->layerHolding(focus))
+            return;
         const QList<QWidget*> rows = listRef->rowWidgets();
-        for (QWidget* w : rows.isEmpty() ? QList<QWidget*>{} : rows.first()->findChildren<QWidget*>()) {
-            if (canTakeKeyboardFocus(w)) {
-                w->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-        }
-        if (auto* create = listRef->findChild<QWidget*>(QStringLiteral("internalPurchaseOrdersCreateNew")))
-            create->setFocus(Qt::OtherFocusReason);
+        const QList<QWidget*> inFirstRow = rows.isEmpty() ? QList<QWidget*>{} : focusableControls(rows.first());
+        QWidget* target = !inFirstRow.isEmpty()
+            ? inFirstRow.first()
+            : listRef->findChild<QWidget*>(QStringLiteral("internalPurchaseOrdersCreateNew"));
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
     };
     const auto answered = [cubit = m_cubit] {
         const PaginatedSearchStatus status = cubit->state().status;
