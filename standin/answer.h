@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "tallyra_api/wire/json.h"
@@ -27,6 +28,9 @@ struct Answer {
     // client gives up), or not sent and the connection dropped.
     enum class Delivery { Send, Silent, Drop };
     Delivery delivery = Delivery::Send;
+    // A call not applied yet: after delayMs it is applied and its answer sent in this one's place
+    // (a request held on the way, so it lands after the client gave up).
+    std::function<Answer()> deferred{};
 };
 
 Answer jsonAnswer(const Json& body, int status = 200);

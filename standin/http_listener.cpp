@@ -1,6 +1,7 @@
 #include "standin/http_listener.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -107,6 +108,23 @@ private:
             if (a.delivery == Answer::Delivery::Drop) {
                 m_closing = true;
                 m_socket->abort();
+                return false;
+            }
+            if (a.deferred) {
+                // The call is applied only when the delay has passed; its answer goes to a client
+                // that may have given up long before.
+                // The listener holds the timer: a connection the client closed is gone by then.
+                m_holding = true;
+                QTimer::singleShot(a.delayMs, m_listener,
+                                   [self = QPointer<Connection>(this), apply = std::move(a.deferred)] {
+                                       const Answer late = apply();
+                                       if (!self || self->m_socket->state() != QAbstractSocket::ConnectedState)
+                                           return;
+                                       self->m_holding = false;
+                                       self->respond(late);
+                                       if (!self->m_closing && self->step())
+                                           self->readMore();
+                                   });
                 return false;
             }
             if (a.delayMs > 0) {

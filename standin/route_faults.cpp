@@ -13,7 +13,7 @@ struct KindName {
 
 constexpr KindName kKinds[] = {
     {RouteFault::Kind::Lost, "lost"},     {RouteFault::Kind::Silent, "silent"}, {RouteFault::Kind::Drop, "drop"},
-    {RouteFault::Kind::Refuse, "refuse"}, {RouteFault::Kind::Status, "status"},
+    {RouteFault::Kind::Refuse, "refuse"}, {RouteFault::Kind::Status, "status"}, {RouteFault::Kind::Late, "late"},
 };
 
 QString textOf(const Json& body, const char* key)
@@ -56,6 +56,7 @@ Answer RouteFault::spoil(Answer handled) const
         return a;
     }
     case Kind::Refuse:
+    case Kind::Late:
         break;
     }
     return handled;
@@ -66,7 +67,7 @@ std::variant<RouteFault, QString> RouteFault::fromJson(const Json& body)
     if (!body.is_object())
         return QStringLiteral("A fault is a JSON object");
     for (auto it = body.begin(); it != body.end(); ++it) {
-        static const std::string known[] = {"fault", "status", "code", "message", "times"};
+        static const std::string known[] = {"fault", "status", "code", "message", "times", "delayMs"};
         if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
             return QStringLiteral("%1: not a key of a fault").arg(QString::fromStdString(it.key()));
     }
@@ -75,7 +76,7 @@ std::variant<RouteFault, QString> RouteFault::fromJson(const Json& body)
     const auto k = std::find_if(std::begin(kKinds), std::end(kKinds),
                                 [&](const KindName& n) { return kind == QLatin1String(n.name); });
     if (k == std::end(kKinds))
-        return QStringLiteral("fault: one of lost, silent, drop, refuse, status");
+        return QStringLiteral("fault: one of lost, silent, drop, refuse, status, late");
     f.kind = k->kind;
     const auto status = body.find("status");
     const bool needsStatus = f.kind == Kind::Refuse || f.kind == Kind::Status;
@@ -103,6 +104,14 @@ std::variant<RouteFault, QString> RouteFault::fromJson(const Json& body)
             return QStringLiteral("times: a whole number, 1 or more");
         f.times = times->get<int>();
     }
+    const auto delay = body.find("delayMs");
+    if (delay != body.end()) {
+        if (f.kind != Kind::Late)
+            return QStringLiteral("delayMs: only a late fault takes one");
+        if (!delay->is_number_integer() || delay->get<int>() < 1 || delay->get<int>() > 600000)
+            return QStringLiteral("delayMs: milliseconds, from 1 to 600000");
+        f.delayMs = delay->get<int>();
+    }
     return f;
 }
 
@@ -117,6 +126,8 @@ Json RouteFault::toJson() const
         out["code"] = code.toStdString();
     if (!message.isEmpty())
         out["message"] = message.toStdString();
+    if (kind == Kind::Late)
+        out["delayMs"] = delayMs;
     return out;
 }
 

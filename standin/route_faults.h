@@ -24,6 +24,9 @@ struct RouteFault {
         // Applied, then answered with status (and {code, message} when a code is given, else
         // the handler's own body).
         Status,
+        // Held delayMs before it is applied (longer than the client waits), then answered as
+        // the handler answers it.
+        Late,
     };
 
     Kind kind = Kind::Lost;
@@ -32,15 +35,19 @@ struct RouteFault {
     QString message{};
     // How many calls from now it spoils; each call of the operation uses one up.
     int times = 1;
+    // How long a Late call is held before it is applied.
+    int delayMs = kDefaultLateMs;
+    static constexpr int kDefaultLateMs = 35000;
 
     bool applies() const { return kind != Kind::Refuse; }
+    bool holdsBack() const { return kind == Kind::Late; }
     // The refusal of a Refuse fault.
     Answer refusal(const QString& operationId) const;
     // The answer that leaves in place of the handler's, for the kinds that apply.
     Answer spoil(Answer handled) const;
 
-    // {"fault": "lost" | "silent" | "drop" | "refuse" | "status", "status", "code", "message",
-    // "times"}; the fault text for a body that does not fit.
+    // {"fault": "lost" | "silent" | "drop" | "refuse" | "status" | "late", "status", "code",
+    // "message", "times", "delayMs"}; the fault text for a body that does not fit.
     static std::variant<RouteFault, QString> fromJson(const Json& body);
     Json toJson() const;
 };

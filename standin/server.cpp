@@ -237,7 +237,19 @@ Answer StandinServer::answerSigningPage(const Request& request)
     }
 }
 
-Answer StandinServer::dispatch(const Request& request, QString& operationId)
+Answer StandinServer::applyHeld(const Request& request)
+{
+    QString operationId;
+    try {
+        return dispatch(request, operationId, false);
+    } catch (const Refusal& r) {
+        return r.answer();
+    } catch (const std::exception& e) {
+        return errorAnswer(500, QStringLiteral("ErrInternal"), QString::fromUtf8(e.what()));
+    }
+}
+
+Answer StandinServer::dispatch(const Request& request, QString& operationId, bool withFaults)
 {
     const auto match = m_table.match(QString::fromLatin1(request.method), request.segments);
     if (!match) {
@@ -262,11 +274,17 @@ Answer StandinServer::dispatch(const Request& request, QString& operationId)
 
     // A refused or failed request books nothing.
     const bool writes = op.method != u"GET" && m_operations.writes(op.operationId);
-    if (writes && m_writesBeforeFailure > 0 && --m_writesBeforeFailure == 0)
+    if (withFaults && writes && m_writesBeforeFailure > 0 && --m_writesBeforeFailure == 0)
         throw Refusal(500, QStringLiteral("ErrInternal"), QStringLiteral("Injected failure of %1").arg(op.operationId));
-    const std::optional<RouteFault> fault = m_routeFaults.take(op.operationId);
+    const std::optional<RouteFault> fault = withFaults ? m_routeFaults.take(op.operationId) : std::nullopt;
     if (fault && !fault->applies())
         return fault->refusal(op.operationId);
+    if (fault && fault->holdsBack()) {
+        Answer held = emptyAnswer(0);
+        held.delayMs = fault->delayMs;
+        held.deferred = [this, request] { return applyHeld(request); };
+        return held;
+    }
     // A copy shares the store's lists until a handler changes one, so a read keeps one as well:
     // what it changes (a card payment ending on a status read, its receipt) reaches the data file.
     StandinStore before = m_store;

@@ -116,7 +116,10 @@ public:
                   const QByteArray& body);
 
 private:
-    Answer dispatch(const Request& request, QString& operationId);
+    // withFaults false: a held call applied at last, past the faults and the failing write.
+    Answer dispatch(const Request& request, QString& operationId, bool withFaults = true);
+    // A held call applied after its delay, refusals answered as usual.
+    Answer applyHeld(const Request& request);
     Answer control(const Request& request);
     Answer answerSigningPage(const Request& request);
     // The token the operation asks for, the tenant and the store of its path.

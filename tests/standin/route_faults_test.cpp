@@ -103,6 +103,34 @@ TEST_F(StandinRouteFaults, EachFaultSpoilsTheNextCallAfterOrInsteadOfApplyingIt)
     }
 }
 
+TEST_F(StandinRouteFaults, ALateCallIsAppliedOnlyWhenItsHeldAnswerLeaves)
+{
+    ASSERT_EQ(control("PUT", "faults/createCustomerGroup", R"({"fault":"late","delayMs":250,"times":2})").status, 200);
+    EXPECT_EQ(faultsJson(control("GET", "faults"))["routes"]["createCustomerGroup"],
+              (Json{{"fault", "late"}, {"times", 2}, {"delayMs", 250}}));
+    const Answer held = createGroup("Sent");
+    ASSERT_TRUE(held.deferred);
+    EXPECT_EQ(held.delayMs, 250);
+    EXPECT_FALSE(groupKept("Sent")) << "nothing booked while the call is held";
+    // A repeat meanwhile meets the second fault and is held as well.
+    const Answer again = createGroup("Sent");
+    ASSERT_TRUE(again.deferred);
+    const Answer applied = held.deferred();
+    EXPECT_EQ(applied.status, 200);
+    EXPECT_EQ(faultsJson(applied).value("name", ""), "Sent");
+    EXPECT_TRUE(groupKept("Sent"));
+    // The held one is applied past every fault; a handler's own refusal is its answer.
+    server.faultRoute("createCustomerGroup", {RouteFault::Kind::Refuse, 500});
+    const Answer second = again.deferred();
+    EXPECT_EQ(second.status, 200) << second.body.constData();
+    EXPECT_EQ(createGroup("Later").status, 500);
+    server.faultRoute("createCustomerGroup", {RouteFault::Kind::Late});
+    const Answer blank = createGroup(" ");
+    ASSERT_TRUE(blank.deferred);
+    EXPECT_EQ(blank.delayMs, RouteFault::kDefaultLateMs);
+    EXPECT_EQ(blank.deferred().status, 422);
+}
+
 TEST_F(StandinRouteFaults, TimesCountCallsAndAHandlersRefusalStands)
 {
     server.faultRoute("createCustomerGroup", {RouteFault::Kind::Lost, 0, {}, {}, 2});
@@ -144,7 +172,8 @@ TEST_F(StandinRouteFaults, TheControlRouteSetsListsAndClearsFaults)
     EXPECT_TRUE(server.routeFaults().isEmpty()) << "a reset forgets them";
 
     for (const char* bad :
-         {R"({})", R"({"fault":"late"})", R"({"fault":"refuse"})", R"({"fault":"status","status":42})",
+         {R"({})", R"({"fault":"later"})", R"({"fault":"lost","delayMs":5})", R"({"fault":"late","delayMs":0})",
+          R"({"fault":"late","status":500})", R"({"fault":"refuse"})", R"({"fault":"status","status":42})",
           R"({"fault":"lost","status":500})", R"({"fault":"lost","code":"E"})", R"({"fault":"lost","times":0})",
           R"({"fault":"refuse","status":500,"code":5})", R"({"fault":"lost","when":"now"})", "[]"}) {
         SCOPED_TRACE(bad);
@@ -152,6 +181,49 @@ TEST_F(StandinRouteFaults, TheControlRouteSetsListsAndClearsFaults)
     }
     EXPECT_EQ(control("PUT", "faults/noSuchOperation", R"({"fault":"lost"})").status, 404);
     EXPECT_TRUE(server.routeFaults().isEmpty());
+}
+
+// Over a socket a late call is booked only once its delay has passed, and its answer comes then.
+TEST_F(StandinRouteFaults, OverTheWireALateCallLandsAfterItsDelay)
+{
+    const quint16 port = server.listen(0);
+    ASSERT_NE(port, 0);
+    server.faultRoute("createCustomerGroup", [] {
+        RouteFault f{RouteFault::Kind::Late};
+        f.delayMs = 400;
+        return f;
+    }());
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    ASSERT_TRUE(tallyra::test::pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    const QByteArray body = R"({"name":"Over the wire"})";
+    socket.write("POST /tenants/tenant-demo/customer-groups HTTP/1.1\r\nAuthorization: " + access
+                 + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
+                 + "\r\n\r\n" + body);
+    QByteArray got;
+    tallyra::test::pumpUntil([&] { return (got += socket.readAll()).size() > 0; }, 200);
+    EXPECT_TRUE(got.isEmpty()) << got.constData();
+    EXPECT_FALSE(groupKept("Over the wire"));
+    ASSERT_TRUE(tallyra::test::pumpUntil([&] { return (got += socket.readAll()).contains("Over the wire"); }, 5000));
+    EXPECT_TRUE(got.startsWith("HTTP/1.1 200")) << got.constData();
+    EXPECT_TRUE(groupKept("Over the wire"));
+
+    // A client that gave up has closed its connection; the call lands all the same.
+    server.faultRoute("createCustomerGroup", [] {
+        RouteFault f{RouteFault::Kind::Late};
+        f.delayMs = 200;
+        return f;
+    }());
+    QTcpSocket gaveUp;
+    gaveUp.connectToHost(QStringLiteral("127.0.0.1"), port);
+    ASSERT_TRUE(tallyra::test::pumpUntil([&] { return gaveUp.state() == QAbstractSocket::ConnectedState; }));
+    const QByteArray other = R"({"name":"Given up"})";
+    gaveUp.write("POST /tenants/tenant-demo/customer-groups HTTP/1.1\r\nAuthorization: " + access
+                 + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(other.size())
+                 + "\r\n\r\n" + other);
+    tallyra::test::pumpUntil([] { return false; }, 50);
+    gaveUp.abort();
+    EXPECT_TRUE(tallyra::test::pumpUntil([&] { return groupKept("Given up"); }, 5000));
 }
 
 // Over a socket: the answer lost, never sent, or the connection dropped.
