@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
@@ -172,6 +173,13 @@ protected:
         return n;
     }
     int layers() const { return int(DialogHost::of(&window)->layers().size()); }
+    // How many requests of the operation reached the stand-in.
+    int sent(const char* operationId)
+    {
+        const auto& all = h.standin().received();
+        return int(std::count_if(all.begin(), all.end(),
+                                 [&](const auto& r) { return r.operationId == QLatin1String(operationId); }));
+    }
 };
 
 // The clients give up on a request after a second.
@@ -371,18 +379,16 @@ TEST_F(PaymentSettlementsEndToEnd, APendingCardThatIgnoresTheCancelIsForced)
     EXPECT_EQ(card.first().status, api::SettlementStatusENUM::cancelledForce);
 }
 
-TEST_F(PaymentSettlementsEndToEnd, ALostCreateRetriedFollowsTheStoredPaymentAndChargesOnce)
+// The create's answer is lost after the backend stored it: the order read back holds it, and it
+// is followed at once, with nothing to retry and nothing sent twice.
+TEST_F(PaymentSettlementsEndToEnd, ALostCreateIsReadBackFromTheOrderAndFollowedAndChargesOnce)
 {
     script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}, {"answer", "lost"}});
     const Order order = seedTwoHelmetOrder();
     openPayment(order);
     pay(PaymentMethodCodeENUM::netsCard);
-    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
-    EXPECT_EQ(settlementsOf(order.orderUid, "NETS_CARD").size(), 1);
-    auto* failed = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
-    ASSERT_TRUE(failed && !failed->buttons().isEmpty());
-    QTest::mouseClick(failed->buttons().first(), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 15000));
+    EXPECT_EQ(sent("createOrderSettlement"), 1);
     const auto card = settlementsOf(order.orderUid, "NETS_CARD");
     ASSERT_EQ(card.size(), 1);
     EXPECT_EQ(card.first().state, api::SettlementStateENUM::complete);
@@ -579,26 +585,19 @@ TEST_F(PaymentSettlementsEndToEnd, APrePaymentIsBookedIntoTheOrderAndItsRefundPa
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
 }
 
-TEST_F(PaymentLateAnswerEndToEnd, ACreateAnsweredAfterTheTimeOutIsRetriedAndChargesOnce)
+TEST_F(PaymentLateAnswerEndToEnd, ACreateAnsweredAfterTheTimeOutIsReadBackAndFollowedAndChargesOnce)
 {
     // The terminal's create is booked at once, its answer comes three seconds later.
     script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}, {"answer", "late"}, {"lateMs", "3000"}});
     const Order order = seedTwoHelmetOrder();
     openPayment(order);
     pay(PaymentMethodCodeENUM::netsCard);
-    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
-    ASSERT_EQ(settlementsOf(order.orderUid, "NETS_CARD").size(), 1) << "the create landed though the client gave up";
-    EXPECT_EQ(view()->session()->paymentData().isSettlementInProgress, false)
-        << "a failed start lowers the mark, so the dialog may be left";
-    // The late answer arrives while the error shows, on a connection the client has closed.
-    test::pumpEvents(3500);
-    EXPECT_TRUE(shows(QStringLiteral("paymentProcessingStartError")));
-    auto* failed = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
-    ASSERT_TRUE(failed && !failed->buttons().isEmpty());
-    QTest::mouseClick(failed->buttons().first(), Qt::LeftButton);
+    // The order read back after the time-out holds the payment: it is followed to its end.
     ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 15000));
+    EXPECT_FALSE(shows(QStringLiteral("paymentProcessingStartError")));
+    EXPECT_EQ(sent("createOrderSettlement"), 1);
     const auto card = settlementsOf(order.orderUid, "NETS_CARD");
-    ASSERT_EQ(card.size(), 1) << "the retry followed the stored payment";
+    ASSERT_EQ(card.size(), 1);
     EXPECT_EQ(card.first().state, api::SettlementStateENUM::complete);
     EXPECT_EQ(card.first().amount, 159800);
     ASSERT_TRUE(test::paymentCompletedViewHasFocus());
@@ -606,4 +605,87 @@ TEST_F(PaymentLateAnswerEndToEnd, ACreateAnsweredAfterTheTimeOutIsRetriedAndChar
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
     EXPECT_TRUE((*result)->isOrderSettleStateComplete);
+}
+
+namespace {
+
+// The buttons of the start error as they show.
+QStringList startErrorActions(GlobalErrorWidget* failed)
+{
+    QStringList out;
+    for (GlobalButton* b : failed->buttons())
+        if (b->isVisible())
+            out << b->text();
+    return out;
+}
+
+PaymentMethodParameter mobileNumber()
+{
+    PaymentMethodParameter p;
+    p.key = QStringLiteral("MOBILE_NUMBER");
+    return p;
+}
+
+} // namespace
+
+// A Vipps payment whose create answer never comes, while the backend holds it running on the
+// customer's phone: it shows as running, no way back or new payment is offered, the mark stays up,
+// and it can be cancelled, ordinarily and then by force.
+TEST_F(PaymentLateAnswerEndToEnd, AGatewayPaymentWhoseAnswerNeverCameShowsAsRunningAndIsCancelled)
+{
+    script("paymentGateway", {{"outcome", "pending"}, {"onDelete", "keepRunning"}});
+    h.standin().faultRoute(QStringLiteral("createOrderSettlement"), {standin::RouteFault::Kind::Silent});
+    const Order order = seedTwoHelmetOrder();
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::vipps, std::nullopt, {{mobileNumber(), QStringLiteral("41234567")}});
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancel")); }, 10000));
+    EXPECT_FALSE(shows(QStringLiteral("paymentProcessingStartError")));
+    EXPECT_TRUE(view()->session()->paymentData().isSettlementInProgress);
+    ASSERT_EQ(settlementsOf(order.orderUid, "VIPPS").size(), 1);
+    test::screenshot(&window, QStringLiteral("e2e_payment_lost_answer_running"));
+    QTest::mouseClick(find<GlobalButton>(QStringLiteral("paymentProcessingCancel")), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 2; }, 10000)) << "the forced deletion is offered";
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancelledView")); }, 10000));
+    const auto vipps = settlementsOf(order.orderUid, "VIPPS");
+    ASSERT_EQ(vipps.size(), 1);
+    EXPECT_EQ(vipps.first().status, api::SettlementStatusENUM::cancelledForce);
+    EXPECT_EQ(sent("createOrderSettlement"), 1);
+}
+
+// The create is held on the way past the client's time-out: the order read back does not hold it
+// yet, so the answer is said to be lost, only the same payment may be tried again, and the order
+// is read again until the payment lands; then it is followed, and charged once.
+TEST_F(PaymentLateAnswerEndToEnd, ACardCreateThatLandsAfterTheTimeOutIsFoundByReadingAgainAndNoWayBackMeanwhile)
+{
+    script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}});
+    standin::RouteFault late{standin::RouteFault::Kind::Late};
+    late.delayMs = 2500;
+    h.standin().faultRoute(QStringLiteral("createOrderSettlement"), late);
+    const Order order = seedTwoHelmetOrder();
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::netsCard, 30000);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
+    auto* failed = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
+    ASSERT_TRUE(failed);
+    const AppLocalizations& l = AppLocalizations::current();
+    EXPECT_EQ(startErrorActions(failed), QStringList{l.retry()}) << "no way back while it may land";
+    const QList<QLabel*> labels = failed->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [&](const QLabel* x) { return x->text() == l.settlementAnswerLost(); }));
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [&](const QLabel* x) { return x->text() == l.settlementAnswerLostMayStillRun(); }));
+    EXPECT_TRUE(view()->session()->paymentData().isSettlementInProgress);
+    EXPECT_TRUE(settlementsOf(order.orderUid, "NETS_CARD").isEmpty());
+    test::screenshot(&window, QStringLiteral("e2e_payment_lost_answer_may_still_run"));
+    // Esc does not leave it either.
+    test::tap(Qt::Key_Escape);
+    test::pumpEvents(100);
+    EXPECT_TRUE(shows(QStringLiteral("paymentProcessingStartError")));
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 15000));
+    const auto card = settlementsOf(order.orderUid, "NETS_CARD");
+    ASSERT_EQ(card.size(), 1);
+    EXPECT_EQ(card.first().amount, 30000);
+    EXPECT_EQ(card.first().state, api::SettlementStateENUM::complete);
+    EXPECT_EQ(sent("createOrderSettlement"), 1);
 }

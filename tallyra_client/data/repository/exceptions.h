@@ -44,4 +44,8 @@ bool isDuplicateUidError(const std::exception_ptr& error);
 // it in its own words, which books nothing.
 bool isWriteOutcomeUnknown(const std::exception_ptr& error);
 
+// How long after it was sent a write whose outcome is unknown may still be applied by the
+// backend (a request held on the way); past it, a read that does not find it shows it never landed.
+inline constexpr int kWriteMayLandWithinMs = 60000;
+
 } // namespace tallyra

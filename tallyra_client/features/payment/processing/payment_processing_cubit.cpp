@@ -191,10 +191,16 @@ void PaymentProcessingCubit::publish(const std::function<void(PaymentProcessingS
 void PaymentProcessingCubit::close()
 {
     cancelStatusPolling(true);
+    m_lookTimer.cancel();
     PaymentSessionCubit::close();
 }
 
-void PaymentProcessingCubit::onRetryInit() { spawn(onInit(), QStringLiteral("PaymentProcessingCubit.onRetryInit")); }
+void PaymentProcessingCubit::onRetryInit()
+{
+    m_lookTimer.cancel();
+    ++m_lookGeneration;
+    spawn(onInit(), QStringLiteral("PaymentProcessingCubit.onRetryInit"));
+}
 
 QCoro::Task<void> PaymentProcessingCubit::onInit()
 {
@@ -311,6 +317,14 @@ QCoro::Task<void> PaymentProcessingCubit::onProcessPayment()
     }
     if (failure) {
         logFailure(failure);
+        // A create went out and its outcome is unknown, or an earlier one's still is: what the
+        // order holds decides what is offered.
+        const bool mayHaveLanded = m_createSentAt && (isWriteOutcomeUnknown(failure) || state().createMayStillLand);
+        if (mayHaveLanded && !state().isInvoicePayment) {
+            auto look = lookForLandedCreate(isWriteOutcomeUnknown(failure) ? QString() : exceptionMessage(failure));
+            co_await std::move(look);
+            co_return;
+        }
         session().setSettlementInProgress(false);
         const QString text = exceptionMessage(failure);
         publish([&](PaymentProcessingState& s) { s.settlement = AsyncData<Settlement>::failed(text); });
@@ -338,6 +352,8 @@ QCoro::Task<Settlement> PaymentProcessingCubit::createOrFollow(std::function<QCo
 {
     auto self = selfPtr(this);
     std::exception_ptr failure;
+    if (!m_createSentAt)
+        m_createSentAt = appClock().nowUtc();
     try {
         auto call = create();
         Settlement made = co_await std::move(call);
@@ -538,6 +554,87 @@ QCoro::Task<PaymentProcessingCubit::Created> PaymentProcessingCubit::processPreP
     auto reread = getOrder();
     const Order after = co_await std::move(reread);
     co_return Created{after, settlement};
+}
+
+// ---- A create whose outcome is unknown
+
+QCoro::Task<bool> PaymentProcessingCubit::followLandedCreate()
+{
+    auto self = selfPtr(this);
+    auto readOrder = getOrder();
+    Order order = co_await std::move(readOrder);
+    QList<Settlement> held = order.settlements;
+    if (session().orderReceipt()) {
+        auto readReceipt = session().getOrderReceipt();
+        const ReceiptResponse receipt = co_await std::move(readReceipt);
+        held = receipt.settlements;
+    }
+    auto landed = std::find_if(held.begin(), held.end(),
+                               [&](const Settlement& s) { return s.settlementUid == m_createUid; });
+    // Another payment running on the order is shown as well: no second one starts beside it.
+    if (landed == held.end())
+        landed = std::find_if(held.begin(), held.end(),
+                              [](const Settlement& s) { return s.state == SettlementStateENUM::inProgress; });
+    if (landed == held.end())
+        co_return false;
+    auto readSettlement = getSettlement(std::nullopt, landed->settlementUid);
+    const Settlement settlement = co_await std::move(readSettlement);
+    if (settlement.state == SettlementStateENUM::inProgress) {
+        session().setSettlementInProgress(true);
+        startStatusPolling();
+    } else {
+        session().setSettlementInProgress(false);
+        if (settlement.state == SettlementStateENUM::complete && !settlement.orderReceiptUid.isEmpty()) {
+            auto tasks = tryGetOrderReceiptTasks(settlement.orderReceiptUid);
+            [[maybe_unused]] const auto tasksResult = co_await std::move(tasks);
+        }
+        auto reread = getOrder();
+        order = co_await std::move(reread);
+    }
+    publish([&](PaymentProcessingState& s) {
+        s.settlement = AsyncData<Settlement>::complete(settlement);
+        s.order = AsyncData<Order>::complete(order);
+        s.createAnswerLost = false;
+        s.createMayStillLand = false;
+    });
+    co_return true;
+}
+
+QCoro::Task<void> PaymentProcessingCubit::lookForLandedCreate(QString failureText)
+{
+    auto self = selfPtr(this);
+    m_lookTimer.cancel();
+    const quint64 generation = m_lookGeneration;
+    bool found = false;
+    bool readFailed = false;
+    try {
+        auto follow = followLandedCreate();
+        found = co_await std::move(follow);
+    } catch (...) {
+        readFailed = true;
+    }
+    if (found || isClosed() || generation != m_lookGeneration)
+        co_return;
+    // Until a read shows it has not landed within its time, the create counts as running.
+    const bool mayStillLand =
+        readFailed || appClock().nowUtc() < m_createSentAt->addMSecs(kWriteMayLandWithinMs);
+    session().setSettlementInProgress(mayStillLand);
+    const AppLocalizations& l = AppLocalizations::current();
+    const QString text = !failureText.isEmpty() ? failureText
+        : mayStillLand                          ? l.settlementAnswerLostMayStillRun()
+                                                : l.settlementAnswerLostNotBooked();
+    publish([&](PaymentProcessingState& s) {
+        s.settlement = AsyncData<Settlement>::failed(text);
+        s.createAnswerLost = failureText.isEmpty();
+        s.createMayStillLand = mayStillLand;
+    });
+    if (!mayStillLand)
+        co_return;
+    std::weak_ptr<PaymentProcessingCubit> weak = self;
+    m_lookTimer = appClock().singleShot(kPollMs, [weak, failureText] {
+        if (auto c = weak.lock(); c && !c->isClosed())
+            spawn(c->lookForLandedCreate(failureText), QStringLiteral("PaymentProcessingCubit.lookForLanded"));
+    });
 }
 
 // ---- Reads

@@ -78,6 +78,11 @@ struct PaymentProcessingState {
     bool canForceDelete = false;
     bool orderIsNotOpen = false;
     int settlementCancelAttempts = 0;
+    // The answer to a create was lost, and the order read back does not hold it (yet).
+    bool createAnswerLost = false;
+    // That create may still land: the order is read again, and nothing but a retry of the same
+    // create is offered until it lands or its time has passed.
+    bool createMayStillLand = false;
 
     bool isSettlementInProgress() const;
     // The terminal's texts without the QR code messages, each text once (the first wins).
@@ -146,6 +151,12 @@ private:
     void startStatusPolling();
     void cancelStatusPolling(bool cancelForceDeleteTimer = false);
     QCoro::Task<void> onPollTick();
+    // After a create whose outcome is unknown: reads the order back and follows the settlement
+    // it holds; else says the answer was lost and looks again while the create may still land.
+    QCoro::Task<void> lookForLandedCreate(QString failureText);
+    // The settlement of this step's create (or another running one) that the order read back
+    // holds, followed as if it were the create's answer; false when it holds none.
+    QCoro::Task<bool> followLandedCreate();
     void logFailure(const std::exception_ptr& failure) const;
 
     QString orderUid() const;
@@ -160,6 +171,10 @@ private:
     // When the create of that uid was first sent.
     std::optional<QDateTime> m_createSentAt;
     TimerHandle m_pollTimer;
+    // The next look for a create that may still land.
+    TimerHandle m_lookTimer;
+    // A look started before the newest retry publishes nothing.
+    quint64 m_lookGeneration = 0;
     TimerHandle m_forceDeleteTimer;
     int m_tick = 0;
     // Checks started before the newest one, or before the end, publish nothing.

@@ -306,7 +306,9 @@ void PaymentProcessingView::render()
     }
     // Rebuilt only when what it shows changes.
     QString key = QString::number(int(s.settlement.status)) + QLatin1Char('|')
-        + QString::number(int(s.settlementCompleteOrCancelledRefreshOrderState.status));
+        + QString::number(int(s.settlementCompleteOrCancelledRefreshOrderState.status)) + QLatin1Char('|')
+        + QString::number(int(s.createAnswerLost)) + QString::number(int(s.createMayStillLand)) + QLatin1Char('|')
+        + s.settlement.error.value_or(QString());
     if (s.settlement.data) {
         const Settlement& st = *s.settlement.data;
         key += QStringLiteral("|%1|%2|%3").arg(int(st.state)).arg(int(st.status)).arg(st.amount);
@@ -336,13 +338,15 @@ void PaymentProcessingView::render()
                                                             }}});
         body->setObjectName(QStringLiteral("paymentProcessingRefreshError"));
     } else if (s.settlement.isError()) {
-        body = new GlobalErrorWidget(l.settlementStatusFailed(), s.settlement.error,
-                                     {GlobalErrorActionItem{l.retry(),
-                                                            [weak] {
-                                                                if (auto c = weak.lock())
-                                                                    c->onRetryInit();
-                                                            }},
-                                      GlobalErrorActionItem{l.goBack(), [this] { goBack(); }}});
+        QList<GlobalErrorActionItem> actions{GlobalErrorActionItem{l.retry(), [weak] {
+                                                                       if (auto c = weak.lock())
+                                                                           c->onRetryInit();
+                                                                   }}};
+        // A payment that may still land is not left for a new one.
+        if (!s.createMayStillLand)
+            actions.append(GlobalErrorActionItem{l.goBack(), [this] { goBack(); }});
+        body = new GlobalErrorWidget(s.createAnswerLost ? l.settlementAnswerLost() : l.settlementStatusFailed(),
+                                     s.settlement.error, std::move(actions));
         body->setObjectName(QStringLiteral("paymentProcessingStartError"));
     } else if (!s.settlement.isComplete()) {
         body = procWorking();

@@ -34,7 +34,11 @@ public:
     const std::shared_ptr<PaymentProcessingCubit>& cubit() const { return m_cubit; }
     GlobalButton* cancelButton() const { return m_cancel; }
     // Going back leaves the step only after a failed start.
-    bool canGoBack() const { return m_cubit->state().settlement.isError(); }
+    // Not while a create whose answer was lost may still land.
+    bool canGoBack() const
+    {
+        return m_cubit->state().settlement.isError() && !m_cubit->state().createMayStillLand;
+    }
 
 private:
     void listen();

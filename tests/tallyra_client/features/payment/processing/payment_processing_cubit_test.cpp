@@ -2,6 +2,9 @@
 
 #include "core/diagnostics/named_log.h"
 #include "core/time/clock.h"
+#include "core/state/spawn.h"
+#include "data/repository/exceptions.h"
+#include "l10n/app_localizations.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "tallyra_client/features/payment/processing/processing_test_fakes.h"
@@ -250,7 +253,7 @@ TEST(PaymentProcessing, TryAgainSendsTheSameUidAndADuplicateRefusalFollowsTheEar
     f.failNext.insert(QStringLiteral("createOrderSettlement"), payCoreFailure(504, QByteArray()));
     ProcessingRun run(f, procPay(PaymentMethodCodeENUM::netsCard));
     EXPECT_TRUE(run.s().settlement.isError());
-    EXPECT_FALSE(run.session->paymentData().isSettlementInProgress);
+    EXPECT_TRUE(run.session->paymentData().isSettlementInProgress) << "it may still land";
     f.failNext.insert(QStringLiteral("createOrderSettlement"),
                       payCoreFailureCode(409, QStringLiteral("ErrDuplicatePrimaryKey")));
     run.cubit->onRetryInit();
@@ -300,6 +303,87 @@ TEST(PaymentProcessing, TryAgainAfterALostAnswerThatSettledTheOrderFollowsTheLan
     EXPECT_TRUE(other.orderCreates.isEmpty());
     EXPECT_TRUE(second.s().orderIsNotOpen);
     EXPECT_TRUE(other.readChecks.isEmpty());
+}
+
+// The create's answer is lost in each way the client can lose one, and the order read back holds
+// the settlement running: it is followed (polled, cancellable) as if it had been answered, and the
+// session's mark stays up.
+TEST(PaymentProcessing, ALostCreateAnswerIsReadBackFromTheOrderAndARunningSettlementIsFollowed)
+{
+    const struct {
+        const char* name;
+        std::exception_ptr failure;
+    } cases[] = {
+        {"gateway time-out", payCoreFailure(504, QByteArray())},
+        {"time-out", std::make_exception_ptr(std::runtime_error("TimeoutException: no data for 30000 ms"))},
+        {"unreadable answer", payCoreFailure(500, QByteArray("<html>oops</html>"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        ProcessingFakes f = procOpenOrder();
+        f.created = procSettlement(SettlementCodeENUM::vipps, 50000, SettlementStateENUM::inProgress);
+        f.failNext.insert(QStringLiteral("createOrderSettlement"), c.failure);
+        // What the backend holds once the create was applied.
+        f.onOrderCreate = [&f] { f.session.order.settlements = {f.created}; };
+        ProcessingRun run(f, procPay(PaymentMethodCodeENUM::vipps));
+        ASSERT_TRUE(run.s().settlement.isComplete());
+        EXPECT_EQ(run.s().settlement.data->settlementUid, QStringLiteral("uid-1"));
+        EXPECT_TRUE(run.s().isSettlementInProgress());
+        EXPECT_FALSE(run.s().createAnswerLost);
+        EXPECT_TRUE(run.cubit->isPolling());
+        EXPECT_TRUE(run.session->paymentData().isSettlementInProgress);
+        EXPECT_EQ(f.orderCreates.size(), 1);
+        // Cancelled as any running one: ordinary first, then forced.
+        spawn(run.cubit->onUserCanceledPayment(false));
+        clock->advance(PaymentProcessingCubit::kForceDeleteOfferMs);
+        EXPECT_EQ(run.forceOffers(), 1);
+        spawn(run.cubit->onUserCanceledPayment(true));
+        EXPECT_EQ(f.deletes, (QList<bool>{false, true}));
+    }
+}
+
+// Nothing landed yet: the answer is said to be lost, the mark stays up, only the same create is
+// offered again, and the order is read again every three seconds; a create that lands is followed.
+// One that has not landed within its time is shown as not made, and the mark is lowered.
+TEST(PaymentProcessing, ALostCreateNotInTheOrderIsLookedForUntilItLandsOrItsTimeHasPassed)
+{
+    ScopedVirtualClock clock;
+    ProcessingFakes f = procOpenOrder();
+    f.created = procSettlement(SettlementCodeENUM::netsCard, 50000, SettlementStateENUM::inProgress);
+    f.failNext.insert(QStringLiteral("createOrderSettlement"), payCoreFailure(504, QByteArray()));
+    ProcessingRun run(f, procPay(PaymentMethodCodeENUM::netsCard));
+    ASSERT_TRUE(run.s().settlement.isError());
+    EXPECT_TRUE(run.s().createAnswerLost);
+    EXPECT_TRUE(run.s().createMayStillLand);
+    EXPECT_EQ(run.s().settlement.error, AppLocalizations::current().settlementAnswerLostMayStillRun());
+    EXPECT_TRUE(run.session->paymentData().isSettlementInProgress);
+    EXPECT_FALSE(run.cubit->isPolling());
+    // It lands on the way: the next look finds it.
+    f.session.order.settlements = {f.created};
+    clock->advance(PaymentProcessingCubit::kPollMs);
+    ASSERT_TRUE(run.s().settlement.isComplete());
+    EXPECT_FALSE(run.s().createMayStillLand);
+    EXPECT_TRUE(run.cubit->isPolling());
+    EXPECT_EQ(f.orderCreates.size(), 1);
+
+    ProcessingFakes never = procOpenOrder();
+    never.created = f.created;
+    never.failNext.insert(QStringLiteral("createOrderSettlement"), payCoreFailure(504, QByteArray()));
+    ProcessingRun second(never, procPay(PaymentMethodCodeENUM::netsCard));
+    // A failed look knows nothing: it still may land.
+    never.session.failNext.insert(QStringLiteral("getOrder"), std::make_exception_ptr(std::runtime_error("offline")));
+    for (int ms = 0; ms < kWriteMayLandWithinMs; ms += PaymentProcessingCubit::kPollMs)
+        clock->advance(PaymentProcessingCubit::kPollMs);
+    ASSERT_TRUE(second.s().settlement.isError());
+    EXPECT_FALSE(second.s().createMayStillLand);
+    EXPECT_TRUE(second.s().createAnswerLost);
+    EXPECT_EQ(second.s().settlement.error, AppLocalizations::current().settlementAnswerLostNotBooked());
+    EXPECT_FALSE(second.session->paymentData().isSettlementInProgress);
+    const int reads = int(never.session.calls.count(QStringLiteral("getOrder")));
+    clock->advance(PaymentProcessingCubit::kPollMs * 3);
+    EXPECT_EQ(never.session.calls.count(QStringLiteral("getOrder")), reads) << "no more looks";
+    EXPECT_EQ(never.orderCreates.size(), 1);
 }
 
 TEST(PaymentProcessing, ADuplicateRefusedInvoicePaymentFollowsTheStoresPaymentOrderHoldingItsUid)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/state/completer.h"
@@ -37,6 +38,8 @@ struct ProcessingFakes {
     QList<Order> storeOrders;
     QList<QDateTime> searchedFrom;
     int uids = 0;
+    // Run when an order settlement is created, before its answer (or its failure) leaves.
+    std::function<void()> onOrderCreate;
 
     void failIfAsked(const QString& name)
     {
@@ -70,6 +73,8 @@ struct ProcessingFakes {
         b.newSettlementUid = [this] { return QStringLiteral("uid-%1").arg(++uids); };
         b.createOrderSettlement = [this](OrderSettlementCreate c, QString, QString, QString) -> QCoro::Task<Settlement> {
             orderCreates << c;
+            if (onOrderCreate)
+                onOrderCreate();
             failIfAsked(QStringLiteral("createOrderSettlement"));
             Settlement s = created;
             co_return s;
