@@ -12,6 +12,7 @@
 #include "core/enums/order_enums.h"
 #include "core/state/completer.h"
 #include "core/state/cubit.h"
+#include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_requests.h"
 #include "features/customers/address_form_data.h"
@@ -73,6 +74,9 @@ private:
 class SaleCubit : public Cubit<SaleState> {
     Q_OBJECT
 public:
+    // How often the order is read again while an add whose answer was lost may still land.
+    static constexpr int kLandingLookMs = 3000;
+
     static std::shared_ptr<SaleCubit> create(SaleBackend backend);
 
     // Starts the sale after a sign-in: reads the delivery providers, then restores the till's last
@@ -267,6 +271,16 @@ private:
     // before it holds that add's line.
     std::optional<UnsettledAdd> m_unsettledAdd;
     std::optional<Completer<bool>> m_lastTurn;
+    // An add whose answer was lost and whose line the order did not hold yet: the order is read
+    // again until the line shows or the add's time to land has passed.
+    struct LandingAdd {
+        UnsettledAdd add;
+        QDateTime sentAt;
+    };
+    std::optional<LandingAdd> m_landingAdd;
+    TimerHandle m_landingLook;
+    void startLookingForLandingAdd(UnsettledAdd add, QDateTime sentAt);
+    QCoro::Task<void> lookForLandingAdd();
 };
 
 } // namespace tallyra

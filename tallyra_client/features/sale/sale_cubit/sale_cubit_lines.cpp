@@ -134,7 +134,14 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
     std::exception_ptr failure;
     QString failureText;
     bool sent = false;
+    QDateTime sentAt;
+    const bool repeatsUnsettled = unsettled && unsettled->productUid == productUid && unsettled->quantity == quantity
+        && unsettled->serialnumber == options.serialnumber;
     try {
+        // The same add again after a lost answer: the order is read first, so a line that landed
+        // meanwhile is found and not made twice.
+        if (repeatsUnsettled)
+            m_orderNeedsReload = true;
         auto orderTask = orderForWrite();
         order = co_await std::move(orderTask);
         // The same add tried again after its answer was lost: when the order holds its line now,
@@ -159,6 +166,7 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
         create.warehouseUid = options.warehouseUid;
         create.reservationType = saleReservationTypeOf(options.requestPurchaseOrder, options.reserveStock);
         sent = true;
+        sentAt = appClock().nowUtc();
         auto createTask = m_backend.createOrderItem(std::move(create), order.orderUid, order.storeUid, tenantUid());
         Order returned = co_await std::move(createTask);
         const OrderItem created = saleLastAddedOrderItemByProductUid(returned, productUid);
@@ -187,16 +195,79 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
     } else if (m_orderNeedsReload) {
         // The order could not be read: this add, when it went out, or else the one before it stays
         // unsettled for the next try.
-        if (sent && isWriteOutcomeUnknown(failure))
-            m_unsettledAdd = UnsettledAdd{order.orderUid, productUid, quantity, options.serialnumber, uidsBefore};
-        else
+        if (!(sent && isWriteOutcomeUnknown(failure)))
             m_unsettledAdd = std::move(unsettled);
     }
     SaleState::Change failed;
+    if (sent && isWriteOutcomeUnknown(failure)) {
+        // The backend may still make the line: the next try of the same add reads the order
+        // first, and the order is read again for a while to show the line if it lands.
+        UnsettledAdd add{order.orderUid, productUid, quantity, options.serialnumber, uidsBefore};
+        m_unsettledAdd = add;
+        startLookingForLandingAdd(std::move(add), sentAt);
+        failureText = AppLocalizations::current().saleLineAnswerLostMayStillLand();
+        failed.lineMayStillLandProductUid = productUid;
+    }
     failed.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::failed(
         ProductAddResultError{failureText, product, options.serialnumber});
     failed.order = AsyncData<Order>::complete(reread.value_or(order));
     publish(failed);
+}
+
+void SaleCubit::startLookingForLandingAdd(UnsettledAdd add, QDateTime sentAt)
+{
+    m_landingAdd = LandingAdd{std::move(add), std::move(sentAt)};
+    std::weak_ptr<SaleCubit> weak = selfPtr(this);
+    m_landingLook = appClock().singleShot(kLandingLookMs, [weak] {
+        if (auto c = weak.lock(); c && !c->isClosed())
+            spawn(c->lookForLandingAdd(), QStringLiteral("SaleCubit.lookForLandingAdd"));
+    });
+}
+
+QCoro::Task<void> SaleCubit::lookForLandingAdd()
+{
+    auto self = selfPtr(this);
+    SaleOrderTurn turn = takeOrderTurn();
+    co_await turn.wait();
+    if (!m_landingAdd)
+        co_return;
+    const LandingAdd landing = *m_landingAdd;
+    const Order* open = state().openOrder();
+    if (!open || open->orderUid != landing.add.orderUid) {
+        m_landingAdd.reset();
+        SaleState::Change cleared;
+        cleared.lineMayStillLandProductUid = QString();
+        publish(cleared);
+        co_return;
+    }
+    std::optional<Order> read;
+    try {
+        auto task = internalGetOrder(open->orderUid, open->storeUid);
+        Order got = co_await std::move(task);
+        read = std::move(got);
+    } catch (...) {
+        // Looked for again until its time has passed.
+    }
+    if (isClosed() || !m_landingAdd)
+        co_return;
+    const bool landed = read && saleNewLineOfProduct(*read, landing.add.itemUidsBefore, landing.add.productUid);
+    const bool timeLeft = appClock().nowUtc() < landing.sentAt.addMSecs(kWriteMayLandWithinMs);
+    SaleState::Change shown;
+    if (read) {
+        m_orderNeedsReload = false;
+        shown.order = AsyncData<Order>::complete(*read);
+    }
+    if (landed || !timeLeft) {
+        // Landed, or a read after its time shows it never will: the next scan is an add of its own.
+        m_landingAdd.reset();
+        if (read)
+            m_unsettledAdd.reset();
+        shown.lineMayStillLandProductUid = QString();
+        publish(shown);
+        co_return;
+    }
+    publish(shown);
+    startLookingForLandingAdd(landing.add, landing.sentAt);
 }
 
 QCoro::Task<void> SaleCubit::completeAdd(Order order, OrderItem made, std::optional<OrderItemLink> link,

@@ -46,6 +46,7 @@ constexpr std::tuple kSaleStateCopyRows{
     SaleCopyRow<&SaleState::selectedOrderItemUids, &C::selectedOrderItemUids, R::kept>{},
     SaleCopyRow<&SaleState::originalOrderState, &C::originalOrderState, R::keptBox>{},
     SaleCopyRow<&SaleState::linkedOrders, &C::linkedOrders, R::kept>{},
+    SaleCopyRow<&SaleState::lineMayStillLandProductUid, &C::lineMayStillLandProductUid, R::kept>{},
     SaleCopyRow<&SaleState::productAddState, &C::productAddState, R::oneShot>{},
     SaleCopyRow<&SaleState::orderItemRemoveState, &C::orderItemRemoveState, R::oneShot>{},
     SaleCopyRow<&SaleState::orderItemUpdateState, &C::orderItemUpdateState, R::oneShot>{},

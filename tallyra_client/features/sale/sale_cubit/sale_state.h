@@ -80,6 +80,8 @@ struct SaleState {
     std::optional<OrderOrderStateENUM> originalOrderState;
     // Earlier orders that add-ons of the open order belong to.
     QList<Order> linkedOrders;
+    // The product of an add whose answer was lost and whose line may still land; empty when none.
+    QString lineMayStillLandProductUid;
 
     // ---- One-shot
     AsyncState<ProductAddResultData, ProductAddResultError> productAddState;
@@ -129,6 +131,7 @@ struct SaleState {
         std::optional<QList<QString>> selectedOrderItemUids;
         std::optional<Wrapped<OrderOrderStateENUM>> originalOrderState;
         std::optional<QList<Order>> linkedOrders;
+        std::optional<QString> lineMayStillLandProductUid;
 
         std::optional<AsyncState<ProductAddResultData, ProductAddResultError>> productAddState;
         std::optional<AsyncState<>> orderItemRemoveState;

@@ -139,6 +139,22 @@ QCoro::Task<void> AddProductToOrder::onAddProductToOrder(QWidget* context,
         if (!confirmed || gone())
             co_return;
     }
+    // An earlier add of this product whose answer was lost may still land: sent again only on
+    // the seller's explicit yes.
+    if (!m_sale->state().lineMayStillLandProductUid.isEmpty()
+        && m_sale->state().lineMayStillLandProductUid == product.productUid) {
+        const AppLocalizations& l = AppLocalizations::current();
+        GlobalConfirmDialogOptions options;
+        options.title = l.saleLineAddAgainTitle();
+        options.bodyText = l.saleLineAddAgainText(product.name);
+        options.confirmLabel = l.saleLineAddAgainConfirm();
+        options.autofocusPrimaryButton = false;
+        options.autofocusCancelButton = true;
+        auto task = m_steps.confirm(context, GlobalConfirmDialogType::confirm, std::move(options));
+        const std::optional<bool> answer = co_await std::move(task);
+        if (answer != true || gone())
+            co_return;
+    }
     // 2. Sale allowed.
     if (addProductSaleBarred(product)) {
         m_steps.allowSaleNotice(context, product);

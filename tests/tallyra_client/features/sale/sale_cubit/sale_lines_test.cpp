@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "core/time/clock.h"
+#include "data/repository/exceptions.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "sale_test_support.h"
@@ -444,6 +446,66 @@ TEST(SaleLostAnswer, TryingAnAddAgainAfterItsAnswerAndTheReadWereLostMakesOneLin
         EXPECT_EQ(added.result->orderItem.orderItemUid, c.lines.last());
         EXPECT_EQ(rig.itemUids(), c.lines);
         EXPECT_EQ(*rig.state().order.data, rig.fake->orders.value("o1")) << "the screen holds what the backend holds";
+    }
+}
+
+// The backend makes the line of a lost add only later (the request was held on the way): the
+// order is read again every few seconds while it may still land and shows it when it does; the
+// same scan meanwhile reads the order first and, finding the line, sends nothing. One that never
+// lands stops being looked for once its time has passed.
+TEST(SaleLostAnswer, AnAddThatLandsAfterItsAnswerWasLostIsShownWhenItLandsAndNeverMadeTwice)
+{
+    struct LateCase {
+        const char* name;
+        // When the line lands, in looks from the lost answer; 0: never.
+        int landsAtLook;
+        // The same scan is sent after that many looks (-1: none).
+        int scannedAfter;
+        QStringList lines;
+    };
+    const LateCase cases[] = {
+        {"lands, then shows", 2, -1, {"l1", "late-1"}},
+        {"lands, the same scan finds it", 1, 0, {"l1", "late-1"}},
+        {"never lands", 0, -1, {"l1"}},
+    };
+    for (const LateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        SaleLinesRig rig({saleLine(QStringLiteral("l1"))});
+        rig.fake->linelessProducts << QStringLiteral("p-1");
+        rig.fake->loseAnswer(QStringLiteral("createOrderItem o1 p-1"));
+        runTask(rig.cubit->onProductAdded(saleLinesProduct("p-1"), {}, 1));
+        ASSERT_TRUE(rig.state().productAddState.isError());
+        EXPECT_EQ(rig.state().productAddState.error->message,
+                  AppLocalizations::current().saleLineAnswerLostMayStillLand());
+        EXPECT_EQ(rig.state().lineMayStillLandProductUid, QStringLiteral("p-1"));
+        auto land = [&] {
+            OrderItem late = saleLine(QStringLiteral("late-1"));
+            late.productUid = QStringLiteral("p-1");
+            rig.fake->orders[QStringLiteral("o1")].items.append(late);
+        };
+        if (c.landsAtLook == 1)
+            land();
+        if (c.scannedAfter == 0) {
+            rig.fake->calls.clear();
+            runTask(rig.cubit->onProductAdded(saleLinesProduct("p-1"), {}, 1));
+            EXPECT_EQ(rig.fake->calls, QStringList{"getOrder o1"}) << "read first, nothing sent";
+            EXPECT_TRUE(rig.state().productAddState.isComplete());
+        }
+        for (int ms = 0; ms <= kWriteMayLandWithinMs; ms += SaleCubit::kLandingLookMs) {
+            if (c.landsAtLook > 1 && ms == SaleCubit::kLandingLookMs * (c.landsAtLook - 1))
+                land();
+            clock->advance(SaleCubit::kLandingLookMs);
+        }
+        EXPECT_EQ(rig.itemUids(), c.lines);
+        EXPECT_EQ(*rig.state().order.data, rig.fake->orders.value("o1")) << "the screen holds what the backend holds";
+        EXPECT_TRUE(rig.state().lineMayStillLandProductUid.isEmpty());
+        // The calls since the scan, or since the start.
+        EXPECT_EQ(rig.fake->calls.count(QStringLiteral("createOrderItem o1 p-1")), c.scannedAfter == 0 ? 0 : 1)
+            << "sent once only";
+        rig.fake->calls.clear();
+        clock->advance(SaleCubit::kLandingLookMs * 3);
+        EXPECT_TRUE(rig.fake->calls.isEmpty()) << "no more looks";
     }
 }
 
