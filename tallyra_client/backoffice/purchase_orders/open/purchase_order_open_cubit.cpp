@@ -199,6 +199,10 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddItem(AddProductFormData form)
     std::optional<PurchaseOrder> answered;
     std::optional<PurchaseOrderItem> added;
     std::exception_ptr failure;
+    const QDateTime sentAt = appClock().nowUtc();
+    QSet<QString> uidsBefore;
+    for (const PurchaseOrderItem& l : before.items)
+        uidsBefore.insert(l.purchaseOrderItemUid);
     try {
         auto call = m_repositories.purchases.addPurchaseOrderItem(create, before.purchaseOrderUid, before.storeUid,
                                                                   tenantUid());
@@ -217,6 +221,36 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddItem(AddProductFormData form)
             throw PurchaseOrderItemNotAddedException();
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (failure && !answered && isWriteOutcomeUnknown(failure)) {
+        // The answer was lost: the order as the backend holds it tells whether the line landed.
+        std::optional<PurchaseOrder> read;
+        try {
+            auto call = m_repositories.purchases.getPurchaseOrder(before.purchaseOrderUid, before.storeUid,
+                                                                  tenantUid());
+            read = co_await std::move(call);
+        } catch (...) {
+        }
+        if (read)
+            for (const PurchaseOrderItem& l : read->items)
+                if (!uidsBefore.contains(l.purchaseOrderItemUid) && l.productUid == product.productUid) {
+                    added = l;
+                    break;
+                }
+        if (added) {
+            answered = read;
+            failure = nullptr;
+        } else {
+            startLookingForLandingLine({before.purchaseOrderUid, product.productUid, uidsBefore, sentAt});
+            PurchaseOrderOpenStateChange change{
+                .addItemState = AsyncState<PurchaseOrderItem>::failed(
+                    AppLocalizations::current().purchaseOrderLineAnswerLostMayStillLand()),
+                .addItemMayStillLandProductUid = product.productUid};
+            if (read)
+                change.purchaseOrder = AsyncData<PurchaseOrder>::complete(*read);
+            publish(std::move(change));
+            co_return;
+        }
     }
     if (failure) {
         PurchaseOrderOpenStateChange change{.addItemState =
@@ -247,6 +281,52 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddItem(AddProductFormData form)
              .lastSetExpectedDeliveryDate = form.expectedDeliveryDate.value});
     if (!isPackage(product))
         co_await promptUpdateSupplierProductPurchasePrice(form.unitPrice, product.productUid, added->supplierSku);
+}
+
+void PurchaseOrderOpenCubit::startLookingForLandingLine(LandingLine line)
+{
+    m_landingLine = std::move(line);
+    std::weak_ptr<PurchaseOrderOpenCubit> weak = selfPtr(this);
+    m_landingLook = appClock().singleShot(kLandingLookMs, [weak] {
+        if (auto c = weak.lock(); c && !c->isClosed())
+            spawn(c->lookForLandingLine(), QStringLiteral("PurchaseOrderOpenCubit.lookForLandingLine"));
+    });
+}
+
+QCoro::Task<void> PurchaseOrderOpenCubit::lookForLandingLine()
+{
+    auto self = selfPtr(this);
+    if (!m_landingLine)
+        co_return;
+    const LandingLine line = *m_landingLine;
+    const PurchaseOrder* loaded = loadedOrder();
+    std::optional<PurchaseOrder> read;
+    if (loaded && loaded->purchaseOrderUid == line.purchaseOrderUid) {
+        try {
+            auto call = m_repositories.purchases.getPurchaseOrder(loaded->purchaseOrderUid, loaded->storeUid,
+                                                                  tenantUid());
+            read = co_await std::move(call);
+        } catch (...) {
+            // Looked for again until its time has passed.
+        }
+    }
+    if (isClosed() || !m_landingLine)
+        co_return;
+    const bool landed = read && std::any_of(read->items.begin(), read->items.end(), [&](const PurchaseOrderItem& l) {
+        return !line.itemUidsBefore.contains(l.purchaseOrderItemUid) && l.productUid == line.productUid;
+    });
+    const bool timeLeft = loaded && appClock().nowUtc() < line.sentAt.addMSecs(kWriteMayLandWithinMs);
+    PurchaseOrderOpenStateChange change;
+    if (read)
+        change.purchaseOrder = AsyncData<PurchaseOrder>::complete(*read);
+    if (landed || !timeLeft) {
+        m_landingLine.reset();
+        change.addItemMayStillLandProductUid = QString();
+        publish(std::move(change));
+        co_return;
+    }
+    publish(std::move(change));
+    startLookingForLandingLine(line);
 }
 
 QCoro::Task<void> PurchaseOrderOpenCubit::onNewUpdateItem(AddProductFormData form, QString purchaseOrderItemUid)

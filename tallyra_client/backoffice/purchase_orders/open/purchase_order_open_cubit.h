@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "backoffice/purchase_orders/open/add_product_form_data.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_state.h"
 #include "core/state/cubit.h"
+#include "core/time/clock.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/purchase_repository.h"
 #include "data/repository/receivement_repository.h"
@@ -117,6 +120,22 @@ private:
     TallyraUser m_user;
     // The guard against a second delete of a line while one runs.
     bool m_deletingItem = false;
+    // An added line whose answer was lost and that the order did not hold yet: the order is read
+    // again until the line shows or its time to land has passed.
+    struct LandingLine {
+        QString purchaseOrderUid;
+        QString productUid;
+        QSet<QString> itemUidsBefore;
+        QDateTime sentAt;
+    };
+    std::optional<LandingLine> m_landingLine;
+    TimerHandle m_landingLook;
+    void startLookingForLandingLine(LandingLine line);
+    QCoro::Task<void> lookForLandingLine();
+
+public:
+    // How often the order is read again while a line whose answer was lost may still land.
+    static constexpr int kLandingLookMs = 3000;
 };
 
 // Pieces as hundredths, rounded to the nearest: 2.5 is 250.

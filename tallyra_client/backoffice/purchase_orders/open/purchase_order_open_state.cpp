@@ -98,6 +98,7 @@ PurchaseOrderOpenState PurchaseOrderOpenState::copyWith(PurchaseOrderOpenStateCh
     s.recalculateFreightCostState = givenOrIdle(c.recalculateFreightCostState);
     s.lastSetExpectedDeliveryDate = c.lastSetExpectedDeliveryDate ? c.lastSetExpectedDeliveryDate
                                                                   : lastSetExpectedDeliveryDate;
+    s.addItemMayStillLandProductUid = keptOr(c.addItemMayStillLandProductUid, addItemMayStillLandProductUid);
     s.refreshPurchaseOrderState = givenOrIdle(c.refreshPurchaseOrderState);
     s.receivementItems = keptOr(c.receivementItems, receivementItems);
     s.warehouseUidToReceiveAt = keptOr(c.warehouseUidToReceiveAt, warehouseUidToReceiveAt);

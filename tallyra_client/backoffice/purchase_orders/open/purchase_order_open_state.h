@@ -84,6 +84,8 @@ struct PurchaseOrderOpenState {
     AsyncState<SupplierProductPurchasePriceUpdatePrompt> promptUpdateSupplierProductPurchasePriceState;
     AsyncState<> recalculateFreightCostState;
     std::optional<api::DateTime> lastSetExpectedDeliveryDate;
+    // The product of an added line whose answer was lost and that may still land; empty when none.
+    QString addItemMayStillLandProductUid;
     AsyncState<> refreshPurchaseOrderState;
     ReceivementItemForms receivementItems;
     Wrapped<QString> warehouseUidToReceiveAt;
@@ -160,6 +162,7 @@ struct PurchaseOrderOpenStateChange {
     std::optional<AsyncState<>> recalculateFreightCostState{};
     // Replaced when given, never cleared.
     std::optional<api::DateTime> lastSetExpectedDeliveryDate{};
+    std::optional<QString> addItemMayStillLandProductUid{};
     std::optional<AsyncState<>> refreshPurchaseOrderState{};
     std::optional<ReceivementItemForms> receivementItems{};
     std::optional<Wrapped<QString>> warehouseUidToReceiveAt{};

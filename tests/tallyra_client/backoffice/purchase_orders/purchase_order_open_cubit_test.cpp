@@ -7,6 +7,9 @@
 
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "core/files/download_file.h"
+#include "core/time/clock.h"
+#include "data/repository/exceptions.h"
+#include "l10n/app_localizations.h"
 #include "data/models/device_info.h"
 #include "data/models/product/store_product.h"
 #include "support/device_context_fixture.h"
@@ -211,6 +214,58 @@ TEST_F(PurchaseOrderOpenCubitTest, AnAddedLineIsTheOneWithTheNewUid)
         EXPECT_EQ(added->purchaseOrder.data->items.size(), 6);
         EXPECT_EQ(cubit->state().lastSetExpectedDeliveryDate, api::DateTime::local(2025, 5, 2));
         EXPECT_EQ(sentTo(*client, "GET", kSupplierProductsPath).size(), c.asksForThePrice ? 1 : 0);
+    }
+}
+
+// The answer to a new line is lost: the order read back tells whether it landed. A line there is
+// the add's; one not there yet is looked for every few seconds while it may still land, the order
+// shown as read, and the same product then asks before it is sent again.
+TEST_F(PurchaseOrderOpenCubitTest, ALineWhoseAnswerWasLostIsReadBackAndLookedForUntilItLands)
+{
+    const struct {
+        const char* name;
+        // The look that first finds the line; 0: the read right after the lost answer, -1: none.
+        int landsAtLook;
+    } cases[] = {{"landed at once", 0}, {"lands on the second look", 2}, {"never lands", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        client = std::make_shared<RecordingClient>();
+        auto cubit = loaded();
+        client->script("POST", kLinesPath, 504, QByteArray());
+        client->script("GET", kOrderPath, 200, bodyOf(c.landsAtLook == 0 ? orderWithNewHelmetFirst() : orderJson()));
+        for (int look = 1; look <= 25; ++look)
+            client->script("GET", kOrderPath, 200,
+                           bodyOf(c.landsAtLook > 0 && look >= c.landsAtLook ? orderWithNewHelmetFirst() : orderJson()));
+        client->script("GET", kSupplierProductsPath, 200,
+                       test::fixtureAnswer("purchase_order_open", "supplier_products.json"));
+        AddProductFormData form;
+        form.storeProduct = Wrapped<StoreProduct>{helmetProduct()};
+        form.quantity = 1;
+        form.unitPrice = 21000;
+        test::runTask(cubit->onNewAddItem(form));
+        if (c.landsAtLook == 0) {
+            EXPECT_EQ(cubit->state().purchaseOrder.data->items.size(), 6);
+            EXPECT_TRUE(cubit->state().addItemMayStillLandProductUid.isEmpty());
+            EXPECT_EQ(sentTo(*client, "POST", kLinesPath).size(), 1);
+            cubit->close();
+            continue;
+        }
+        ASSERT_TRUE(cubit->state().addItemState.isError());
+        EXPECT_EQ(cubit->state().addItemState.error,
+                  AppLocalizations::current().purchaseOrderLineAnswerLostMayStillLand());
+        EXPECT_EQ(cubit->state().addItemMayStillLandProductUid, QStringLiteral("prod-helmet"));
+        EXPECT_EQ(cubit->state().purchaseOrder.data->items.size(), 5);
+        for (int ms = 0; ms <= kWriteMayLandWithinMs; ms += PurchaseOrderOpenCubit::kLandingLookMs)
+            clock->advance(PurchaseOrderOpenCubit::kLandingLookMs);
+        EXPECT_EQ(cubit->state().purchaseOrder.data->items.size(), c.landsAtLook > 0 ? 6 : 5)
+            << "the order shown is the backend's";
+        EXPECT_TRUE(cubit->state().addItemMayStillLandProductUid.isEmpty());
+        EXPECT_EQ(sentTo(*client, "POST", kLinesPath).size(), 1) << "sent once";
+        const qsizetype reads = sentTo(*client, "GET", kOrderPath).size();
+        clock->advance(PurchaseOrderOpenCubit::kLandingLookMs * 3);
+        EXPECT_EQ(sentTo(*client, "GET", kOrderPath).size(), reads) << "no more looks";
+        cubit->close();
     }
 }
 

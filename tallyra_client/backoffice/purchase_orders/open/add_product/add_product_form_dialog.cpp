@@ -17,6 +17,7 @@
 #include "features/purchase_orders/items_for_product/purchase_order_items_for_product_view.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -573,10 +574,30 @@ void AddProductFormView::submit()
     if (refused)
         return;
     const AddProductFormData form = m_form->state().formData;
-    if (m_args.purchaseOrderItem)
+    if (m_args.purchaseOrderItem) {
         spawn(m_args.cubit->onNewUpdateItem(form, m_args.purchaseOrderItem->purchaseOrderItemUid), kAddFormLog);
-    else
+        return;
+    }
+    const QString landing = m_args.cubit->state().addItemMayStillLandProductUid;
+    if (landing.isEmpty() || !form.storeProduct.value || form.storeProduct.value->productUid != landing) {
         spawn(m_args.cubit->onNewAddItem(form), kAddFormLog);
+        return;
+    }
+    // The last add of this product may still land: sent again only on an explicit yes.
+    auto ask = [](QPointer<AddProductFormView> view, AddProductFormData form) -> QCoro::Task<void> {
+        const AppLocalizations& l = AppLocalizations::current();
+        GlobalConfirmDialogOptions options;
+        options.title = l.saleLineAddAgainTitle();
+        options.bodyText = l.purchaseOrderLineAddAgainText(form.storeProduct.value->name);
+        options.confirmLabel = l.saleLineAddAgainConfirm();
+        options.autofocusPrimaryButton = false;
+        options.autofocusCancelButton = true;
+        auto open = GlobalConfirmDialog::open(view, GlobalConfirmDialogType::confirm, std::move(options));
+        const std::optional<bool> yes = co_await std::move(open);
+        if (view && yes == true)
+            spawn(view->m_args.cubit->onNewAddItem(form), kAddFormLog);
+    };
+    spawn(ask(QPointer<AddProductFormView>(this), form), kAddFormLog);
 }
 
 void AddProductFormView::openReservationPicker()
