@@ -29,6 +29,19 @@ bool isTillNotFound(const std::exception_ptr& error)
     }
 }
 
+// A refusal saying the till is in the state the write asked for already.
+bool isTillAlreadyThere(const std::exception_ptr& error, bool opening)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TallyraCoreApiException& e) {
+        return e.statusCode() == 409
+            && e.errorCode() == (opening ? QStringLiteral("ErrTillAlreadyOpen") : QStringLiteral("ErrTillNotOpen"));
+    } catch (...) {
+        return false;
+    }
+}
+
 QString trimmedEnd(const QString& text)
 {
     qsizetype end = text.size();
@@ -112,6 +125,7 @@ QCoro::Task<void> TillCubit::onOpenTill(OpenTillParams params)
     ++m_generation;
     publish({.openTillState = TillOperationState::inProgress()});
     std::optional<QString> error;
+    std::exception_ptr failure;
     try {
         const TallyraUser& u = user();
         auto task = m_backend.setTillStatus(params.cashAmount, params.cashAmount, params.cashDetails,
@@ -122,8 +136,18 @@ QCoro::Task<void> TillCubit::onOpenTill(OpenTillParams params)
                  .openTillState = TillOperationState::complete()});
         co_return;
     } catch (...) {
-        error = exceptionMessage(std::current_exception());
+        failure = std::current_exception();
+        error = exceptionMessage(failure);
     }
+    auto truth = tillAfterFailedWrite(failure, true);
+    const std::optional<TillCashReport> read = co_await std::move(truth);
+    if (read && read->status == TillStatusENUM::open) {
+        publish({.tillData = AsyncData<TillData>::complete(currentData().copyWith(*read)),
+                 .openTillState = TillOperationState::complete()});
+        co_return;
+    }
+    if (read)
+        publish({.tillData = AsyncData<TillData>::complete(currentData().copyWith(*read))});
     publish({.openTillState = TillOperationState::failed(*error)});
 }
 
@@ -135,6 +159,7 @@ QCoro::Task<void> TillCubit::onCloseTill(CloseTillParams params, TillStatusENUM 
     ++m_generation;
     publish({.closeTillState = TillOperationState::inProgress()});
     std::optional<QString> error;
+    std::exception_ptr failure;
     try {
         const TallyraUser& u = user();
         std::optional<QString> reference = params.bankdepositReference;
@@ -150,9 +175,37 @@ QCoro::Task<void> TillCubit::onCloseTill(CloseTillParams params, TillStatusENUM 
                  .closeTillState = TillOperationState::complete()});
         co_return;
     } catch (...) {
-        error = exceptionMessage(std::current_exception());
+        failure = std::current_exception();
+        error = exceptionMessage(failure);
     }
+    // Its answer lost, or refused as not open: the till's own status tells whether it closed.
+    auto truth = tillAfterFailedWrite(failure, false);
+    const std::optional<TillCashReport> read = co_await std::move(truth);
+    if (read && read->status != TillStatusENUM::open && read->status != TillStatusENUM::unknown) {
+        publish({.tillData = AsyncData<TillData>::complete(currentData().copyWith(*read)),
+                 .closeTillState = TillOperationState::complete()});
+        co_return;
+    }
+    if (read)
+        publish({.tillData = AsyncData<TillData>::complete(currentData().copyWith(*read))});
     publish({.closeTillState = TillOperationState::failed(*error)});
+}
+
+QCoro::Task<std::optional<TillCashReport>> TillCubit::tillAfterFailedWrite(std::exception_ptr failure, bool opening)
+{
+    auto self = selfPtr(this);
+    // Without the till read nothing was sent.
+    if (!state().tillData.data || (!isWriteOutcomeUnknown(failure) && !isTillAlreadyThere(failure, opening)))
+        co_return std::nullopt;
+    try {
+        const TallyraUser& u = user();
+        auto task = m_backend.getTillCashReportByDeviceInToken(u.storeUid, u.tenantUid);
+        TillCashReport report = co_await std::move(task);
+        co_return report;
+    } catch (...) {
+        // The failure stands; the next read shows the till.
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> TillCubit::onCloseTillWithoutCounting()

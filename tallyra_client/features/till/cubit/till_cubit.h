@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -49,6 +50,10 @@ private:
     TillCubit(TillBackend backend, TillFailureReporter reporter);
     void publish(TillState::Change change) { emit(state().copyWith(std::move(change))); }
     const TillData& currentData() const;
+    // After a failed open or close whose answer was lost, or that was refused because the till is
+    // in the asked state already: the till's status as the backend holds it; none otherwise, or
+    // when that read fails.
+    QCoro::Task<std::optional<TillCashReport>> tillAfterFailedWrite(std::exception_ptr failure, bool opening);
 
     TillBackend m_backend;
     TillFailureReporter m_reporter;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "core/diagnostics/named_log.h"
 #include "core/theme/color_theme.h"
 #include "features/till/cubit/till_cubit.h"
@@ -307,3 +310,54 @@ TEST_F(TillCubitTest, DrawerOpensTheDevicesTillAndReportsItsFailure)
 }
 
 } // namespace
+
+// An open or close whose answer was lost, or that is refused because the till is in the asked
+// state already, reads the till's status: what it shows decides the outcome, and the till's data
+// (the bottom bar's dot) follows it.
+TEST_F(TillCubitTest, AnOpenOrCloseWithoutAnAnswerOrAlreadyDoneReadsTheTillAndShowsTheTruth)
+{
+    const auto lost = [] { return std::make_exception_ptr(std::runtime_error("TimeoutException: no data")); };
+    struct TruthCase {
+        const char* name;
+        bool opening;
+        std::function<std::exception_ptr()> failure;
+        TillStatusENUM before, read;
+        bool done;
+        QStringList calls;
+    };
+    const TruthCase cases[] = {
+        {"open lost, landed", true, lost, TillStatusENUM::closed, TillStatusENUM::open, true, {"setStatus", "fetch"}},
+        {"open lost, not landed", true, lost, TillStatusENUM::closed, TillStatusENUM::closed, false,
+         {"setStatus", "fetch"}},
+        {"open refused as open already", true, [] { return test::tillRefusal("ErrTillAlreadyOpen", 409); },
+         TillStatusENUM::closed, TillStatusENUM::open, true, {"setStatus", "fetch"}},
+        {"close lost, landed", false, lost, TillStatusENUM::open, TillStatusENUM::closed, true, {"setStatus", "fetch"}},
+        {"close lost, not landed", false, lost, TillStatusENUM::open, TillStatusENUM::open, false,
+         {"setStatus", "fetch"}},
+        {"close refused as not open", false, [] { return test::tillRefusal("ErrTillNotOpen", 409); },
+         TillStatusENUM::open, TillStatusENUM::closed, true, {"setStatus", "fetch"}},
+        {"close refused otherwise", false, [] { return test::tillRefusal("ErrTillClosed", 422); },
+         TillStatusENUM::open, TillStatusENUM::closed, false, {"setStatus"}},
+    };
+    for (const TruthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TillStatusENUM before = c.before, read = c.read;
+        ops.fetchAnswer = [before] { return TillAnswer{test::cashReport("cr-5", before)}; };
+        fetchOnce();
+        ops.calls.clear();
+        const std::exception_ptr failure = c.failure();
+        ops.setStatusAnswer = [failure] { return TillAnswer{std::nullopt, failure}; };
+        ops.fetchAnswer = [read] { return TillAnswer{test::cashReport("cr-5", read)}; };
+        if (c.opening)
+            test::runTask(cubit->onOpenTill({10000, {}}));
+        else
+            test::runTask(cubit->onCloseTill({0, 10000, QString(), std::nullopt}));
+        EXPECT_EQ(ops.calls, c.calls);
+        const TillOperationState& op = c.opening ? cubit->state().openTillState : cubit->state().closeTillState;
+        EXPECT_EQ(op.isComplete(), c.done);
+        EXPECT_EQ(op.isError(), !c.done);
+        const TillStatusENUM shown = c.calls.size() > 1 ? read : before;
+        EXPECT_EQ(cubit->state().tillData.data->cashReport.status, shown) << "the till as the backend holds it";
+        EXPECT_EQ(isTillOpen(cubit->state()), shown == TillStatusENUM::open);
+    }
+}
