@@ -1,0 +1,536 @@
+// Every kind of write the client makes safe to repeat, through each fault of the stand-in's fault
+// switch: refused (nothing booked), its answer lost, never answered, or applied only after the
+// client gave up. Each is booked once (none when refused), and what the screen holds after the
+// recovery is what the stand-in's store holds.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "app/user/user_manager.h"
+#include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "data/models/device_info.h"
+#include "data/models/order/order.h"
+#include "data/models/order/order_requests.h"
+#include "data/models/product/store_product.h"
+#include "data/models/product/store_product_search.h"
+#include "data/models/tallyra_user.h"
+#include "data/models/tenant_user.h"
+#include "data/repository/customer_contact_repository.h"
+#include "data/repository/customer_repository.h"
+#include "data/repository/delivery_repository.h"
+#include "data/repository/device_repository.h"
+#include "data/repository/handling_repository.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/product_repository.h"
+#include "data/repository/receipt_repository.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/stock_repository.h"
+#include "data/repository/warehouse_repository.h"
+#include "features/payment/order_payment_cubit.h"
+#include "features/payment/payment_dialog.h"
+#include "features/payment/payment_flow_cubit.h"
+#include "features/payment/processing/payment_processing_view.h"
+#include "features/payment/processing/payment_step_deps.h"
+#include "features/sale/exchange_note/exchange_note_print_cubit.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/ui_functions/add_product_to_order.h"
+#include "data/repository/till_repository.h"
+#include "features/till/cubit/till_cubit.h"
+#include "l10n/app_localizations.h"
+#include "standin/areas/orders.h"
+#include "standin/route_faults.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "support/client_harness.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/run_task.h"
+#include "tallyra_api/core_device_api.h"
+#include "tallyra_api/gen/DeviceInfoResponseSchema.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/TillCashReportResponseSchema.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+using tallyra::test::runTask;
+
+namespace {
+
+const QString kTenant = QStringLiteral("tenant-demo");
+const QString kStore = QStringLiteral("store-demo-1");
+// The clients give up after a second; a late call lands 2,5 seconds after it was sent.
+constexpr int kTimeoutMs = 1000;
+constexpr int kLateMs = 2500;
+// Long enough for a late call to land and the next look to find it.
+constexpr int kRecoveryMs = 15000;
+
+enum class Fault { refuse, lost, silent, late };
+enum class Kind { cashPayment, terminalPayment, gatewayPayment, saleLine, purchaseOrderLine, tillOpen, tillClose };
+
+const char* nameOf(Fault f)
+{
+    switch (f) {
+    case Fault::refuse:
+        return "refuse";
+    case Fault::lost:
+        return "lost";
+    case Fault::silent:
+        return "silent";
+    case Fault::late:
+        return "late";
+    }
+    return "";
+}
+
+const char* nameOf(Kind k)
+{
+    switch (k) {
+    case Kind::cashPayment:
+        return "cashPayment";
+    case Kind::terminalPayment:
+        return "terminalPaymentWithTilbake";
+    case Kind::gatewayPayment:
+        return "gatewayPaymentWithTilbake";
+    case Kind::saleLine:
+        return "saleLine";
+    case Kind::purchaseOrderLine:
+        return "purchaseOrderLine";
+    case Kind::tillOpen:
+        return "tillOpen";
+    case Kind::tillClose:
+        return "tillClose";
+    }
+    return "";
+}
+
+standin::RouteFault routeFault(Fault f)
+{
+    using K = standin::RouteFault::Kind;
+    standin::RouteFault r;
+    switch (f) {
+    case Fault::refuse:
+        r.kind = K::Refuse;
+        r.status = 500;
+        break;
+    case Fault::lost:
+        r.kind = K::Lost;
+        break;
+    case Fault::silent:
+        r.kind = K::Silent;
+        break;
+    case Fault::late:
+        r.kind = K::Late;
+        r.delayMs = kLateMs;
+        break;
+    }
+    return r;
+}
+
+struct WriteCase {
+    Kind kind;
+    Fault fault;
+};
+
+class WriteFaultsEndToEnd : public ::testing::TestWithParam<WriteCase> {
+protected:
+    static ClientHarness::Options shortTimeout()
+    {
+        ClientHarness::Options o;
+        o.requestTimeoutMs = kTimeoutMs;
+        return o;
+    }
+
+    void SetUp() override
+    {
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        h.linkDemoDevice();
+        TallyraUser kari;
+        kari.username = "1001";
+        kari.password = "demo1001";
+        kari.tenantUid = kTenant;
+        kari.storeUid = kStore;
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-1";
+        tenantUser.tenantRole = TenantRoleENUM::admin;
+        kari.tenantUser = tenantUser;
+        users.setUser(kari);
+        runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        GlobalBanner::reset();
+        if (sale)
+            sale->close();
+        if (purchase)
+            purchase->close();
+        if (till)
+            till->close();
+        test::settle();
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+
+    // How many requests of the operation reached the stand-in.
+    int sent(const QString& operationId)
+    {
+        const auto& all = h.standin().received();
+        return int(std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.operationId == operationId; }));
+    }
+    template <class T = QWidget>
+    T* find(const QString& name) const
+    {
+        for (T* w : window.findChildren<T*>(name))
+            if (w->isVisibleTo(&window))
+                return w;
+        return nullptr;
+    }
+    bool shows(const QString& name) const { return find(name) != nullptr; }
+
+    // ---- Payments, through the payment dialog
+
+    Order seedOrder()
+    {
+        OrderCreate create;
+        create.deviceIdentifier = h.standin().store().devices.first().deviceIdentifier;
+        create.type = OrderTypeENUM::order;
+        const Order made = runTask(repositories.orderRepository().createOrder(create, kStore, kTenant));
+        standin::StandinStore& st = h.standin().store();
+        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(made.orderUid);
+        api::OrderItemResponseSchema line;
+        line.orderItemUid = QStringLiteral("faults-line-1");
+        line.productUid = QStringLiteral("product-sale-visor");
+        line.name = QStringLiteral("Bell Z20 visir");
+        line.productType = api::ProductTypeENUM::stock;
+        line.quantityOrdered = 100;
+        line.totalPrice = 24900;
+        line.sortOrder = 1;
+        wire.items.append(line);
+        wire.orderTotals.grandTotal = 24900;
+        wire.settlementTotals.remaining = 24900;
+        wire.settlementTotals.remainingRounded = 24900;
+        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+        return runTask(repositories.orderRepository().getOrder(made.orderUid, kStore, kTenant));
+    }
+    void openPayment(const Order& order)
+    {
+        PaymentDialogDeps deps;
+        deps.backend =
+            PaymentSessionBackend::of(repositories.orderRepository(), repositories.receiptRepository(),
+                                      repositories.customerRepository(), repositories.customerContactRepository());
+        auto steps = std::make_shared<PaymentStepDeps>();
+        steps->processing =
+            PaymentProcessingBackend::of(repositories.orderRepository(), repositories.receiptRepository());
+        steps->exchangeNotes =
+            ExchangeNotePrintBackend::of(repositories.orderRepository(), repositories.receiptRepository());
+        deps.steps = steps;
+        deps.reads = OrderAdditionalDataReads::of(repositories.orderRepository(), repositories.deliveryRepository(),
+                                                  repositories.stockRepository());
+        auto run = [](QWidget* context, QString orderUid, PaymentDialogDeps d,
+                      std::optional<std::optional<OrderPaymentModalResult>>* out) -> QCoro::Task<void> {
+            auto dialog = PaymentDialog::open(context, PaymentDialogOptions{}, orderUid, kStore, std::move(d));
+            const std::optional<OrderPaymentModalResult> r = co_await std::move(dialog);
+            *out = r;
+        };
+        spawn(run(&window, order.orderUid, std::move(deps), &result));
+    }
+    PaymentDialogView* paymentView() const { return window.findChild<PaymentDialogView*>(); }
+    void pay(PaymentMethodCodeENUM code, QList<QPair<PaymentMethodParameter, QString>> params = {})
+    {
+        ASSERT_TRUE(test::pumpUntil([&] { return paymentView() && paymentView()->flow(); }, 10000));
+        const PaymentData& data = paymentView()->session()->paymentData();
+        ASSERT_TRUE(data.paymentMethods);
+        std::optional<OrderPaymentMethod> method;
+        for (const OrderPaymentMethod& m : data.paymentMethods->items)
+            if (m.paymentMethodCode == code)
+                method = m;
+        ASSERT_TRUE(method);
+        PaymentFlowProcessPaymentState step;
+        step.paymentMethod = method;
+        step.inputArgs = PaymentInputArgs{std::move(params), std::nullopt, std::nullopt};
+        paymentView()->flow()->pushState(step);
+    }
+    QList<api::SettlementResponseSchema> settlementsOf(const QString& orderUid, const char* code)
+    {
+        QList<api::SettlementResponseSchema> out;
+        const auto o =
+            h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
+        for (const auto& s : o->settlements)
+            if (s.settlementCode == QLatin1String(code))
+                out.append(s);
+        return out;
+    }
+    // Tilbake when the start error offers it.
+    bool pressGoBack()
+    {
+        auto* failed = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
+        if (!failed)
+            return false;
+        for (GlobalButton* b : failed->buttons())
+            if (b->isVisible() && b->text() == AppLocalizations::current().goBack()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return true;
+            }
+        return false;
+    }
+
+    void payOnce(Fault fault, PaymentMethodCodeENUM code, const char* settlementCode,
+                 QList<QPair<PaymentMethodParameter, QString>> params = {})
+    {
+        const Order order = seedOrder();
+        openPayment(order);
+        h.standin().faultRoute(QStringLiteral("createOrderSettlement"), routeFault(fault));
+        pay(code, std::move(params));
+        if (fault == Fault::refuse) {
+            ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
+            EXPECT_FALSE(paymentView()->session()->paymentData().isSettlementInProgress);
+            ASSERT_TRUE(pressGoBack()) << "a refused payment may be left";
+            ASSERT_TRUE(test::pumpUntil([&] { return !shows(QStringLiteral("paymentProcessingView")); }, 10000));
+            EXPECT_TRUE(settlementsOf(order.orderUid, settlementCode).isEmpty());
+            return;
+        }
+        // Meanwhile the seller tries to go back, with the button when offered and with Esc.
+        bool wentBack = false;
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                if (pressGoBack())
+                    wentBack = true;
+                return wentBack || shows(QStringLiteral("paymentSettlementCompletedView"));
+            },
+            kRecoveryMs));
+        EXPECT_FALSE(wentBack) << "no way back while the payment may still run";
+        const auto stored = settlementsOf(order.orderUid, settlementCode);
+        ASSERT_EQ(stored.size(), 1) << "booked once";
+        EXPECT_EQ(stored.first().state, api::SettlementStateENUM::complete);
+        EXPECT_EQ(stored.first().amount, 24900);
+        EXPECT_EQ(sent(QStringLiteral("createOrderSettlement")), 1);
+        const std::optional<Order>& shown = paymentView()->session()->paymentData().order;
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->settleState, OrderSettleStateENUM::complete) << "the screen holds what the store holds";
+        EXPECT_FALSE(paymentView()->session()->paymentData().isSettlementInProgress);
+    }
+
+    // ---- The sale line, through the sale's add chain
+
+    void saleLineOnce(Fault fault)
+    {
+        sale = SaleCubit::create(SaleBackend::of(
+            repositories.orderRepository(), repositories.customerRepository(), repositories.customerContactRepository(),
+            repositories.deliveryRepository(), repositories.receiptRepository(), repositories.productRepository(),
+            repositories.handlingRepository(), repositories.orderHandlingRepository()));
+        runTask(sale->onInit());
+        ASSERT_TRUE(test::pumpUntil([&] { return !sale->state().initState.isInProgress(); }));
+        runTask(sale->onCreateNewOrder(false, false));
+        ASSERT_TRUE(sale->state().hasOpenOrder());
+        StoreProductSearch search;
+        search.query = QStringLiteral("7090020000886");
+        search.exactMatch = true;
+        const auto found = runTask(repositories.productRepository().searchProductsForStore(search, 1, kStore, kTenant));
+        ASSERT_EQ(found.items.size(), 1);
+        h.standin().faultRoute(QStringLiteral("createOrderItem"), routeFault(fault));
+        AddProductToOrder chain(
+            sale, AddProductChainSteps::standard({repositories.productRepository(), repositories.stockRepository(),
+                                                  repositories.warehouseRepository()}));
+        runTask(chain.onAddProductToOrder(&window, nullptr, found.items.first(), 1));
+        ASSERT_TRUE(test::pumpUntil([&] { return !sale->state().productAddState.isInProgress(); }, 10000));
+        const QString orderUid = sale->state().order.data->orderUid;
+        auto storedLines = [&] {
+            const auto o =
+                h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
+            return int(std::count_if(o->items.begin(), o->items.end(), [](const auto& i) {
+                return i.productUid == QStringLiteral("product-sale-light");
+            }));
+        };
+        auto shownLines = [&] {
+            const auto& items = sale->state().order.data->items;
+            return int(std::count_if(items.begin(), items.end(), [](const OrderItem& i) {
+                return i.productUid == QStringLiteral("product-sale-light");
+            }));
+        };
+        const int expected = fault == Fault::refuse ? 0 : 1;
+        // Read back until it lands or its time is up; the test does not scan again.
+        ASSERT_TRUE(test::pumpUntil([&] { return storedLines() == expected && shownLines() == expected; },
+                                    kRecoveryMs));
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(storedLines(), expected) << "booked once";
+        EXPECT_EQ(shownLines(), storedLines()) << "the screen holds what the store holds";
+        EXPECT_EQ(sent(QStringLiteral("createOrderItem")), 1);
+    }
+
+    // ---- The purchase order line, through the open purchase order's controller
+
+    void purchaseLineOnce(Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        purchase = PurchaseOrderOpenCubit::create(
+            {SupplierRepository(api), StoreRepository(api), PurchaseRepository(api), ReceivementRepository(api)},
+            QStringLiteral("po-demo-14"), kStore);
+        ASSERT_TRUE(test::pumpUntil([&] { return purchase->state().purchaseOrder.isComplete(); }, 10000));
+        auto countOf = [](const auto& items) {
+            return int(std::count_if(items.begin(), items.end(),
+                                     [](const auto& l) { return l.productUid == QStringLiteral("product-gps-1"); }));
+        };
+        auto stored = [&] {
+            int n = 0;
+            const api::Json& row =
+                *h.standin().store().table(QStringLiteral("purchaseOrders")).find(QStringLiteral("po-demo-14"));
+            for (const auto& line : row.at("items"))
+                if (line.value("productUid", "") == "product-gps-1")
+                    ++n;
+            return n;
+        };
+        const int before = stored();
+        StoreProduct garmin;
+        garmin.productUid = QStringLiteral("product-gps-1");
+        garmin.productType = ProductTypeENUM::stock;
+        AddProductFormData form;
+        form.storeProduct = Wrapped<StoreProduct>{garmin};
+        form.quantity = 2;
+        form.unitPrice = 15000;
+        h.standin().faultRoute(QStringLiteral("addPurchaseOrderItem"), routeFault(fault));
+        runTask(purchase->onNewAddItem(form));
+        const int expected = before + (fault == Fault::refuse ? 0 : 1);
+        auto shown = [&] { return countOf(purchase->state().purchaseOrder.data->items); };
+        ASSERT_TRUE(test::pumpUntil([&] { return stored() == expected && shown() == expected; }, kRecoveryMs));
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(stored(), expected) << "booked once";
+        EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
+        EXPECT_EQ(sent(QStringLiteral("addPurchaseOrderItem")), 1);
+    }
+
+    // ---- The till, through its controller
+
+    api::TillStatusENUM storedTillStatus()
+    {
+        const auto* row = h.standin().store().table(QStringLiteral("tillCurrentCashReports")).find(QStringLiteral("till-demo-1"));
+        if (!row)
+            return api::TillStatusENUM::swaggerGeneratedUnknown;
+        const QString uid = QString::fromStdString(row->value("cashreportUid", ""));
+        const auto* report = h.standin().store().table(QStringLiteral("tillCashReports")).find(uid);
+        return report ? api::TillCashReportResponseSchema::fromJson(report->at("report")).status
+                      : api::TillStatusENUM::swaggerGeneratedUnknown;
+    }
+    int storedReports() { return int(h.standin().store().table(QStringLiteral("tillCashReports")).size()); }
+
+    void tillOnce(Fault fault, bool opening)
+    {
+        till = TillCubit::create(TillBackend::of(repositories.tillRepository()));
+        runTask(till->onFetchTill());
+        ASSERT_TRUE(till->state().tillData.isComplete());
+        if (!opening) {
+            runTask(till->onOpenTill({10000, {}}));
+            ASSERT_TRUE(till->state().openTillState.isComplete());
+        }
+        const int reportsBefore = storedReports();
+        h.standin().faultRoute(QStringLiteral("setTillStatusByDeviceInToken"), routeFault(fault));
+        auto write = [&] {
+            if (opening)
+                runTask(till->onOpenTill({10000, {}}));
+            else
+                runTask(till->onCloseTill({0, 10000, QString(), std::nullopt}));
+        };
+        auto op = [&]() -> const TillOperationState& {
+            return opening ? till->state().openTillState : till->state().closeTillState;
+        };
+        write();
+        // Open afterwards: an open that went through, or a close that did not.
+        const bool open = opening != (fault == Fault::refuse);
+        if (fault == Fault::late) {
+            // Not there yet when read: the seller tries again once it has landed, and the backend's
+            // refusal of a second one reads the truth.
+            EXPECT_TRUE(op().isError());
+            ASSERT_TRUE(test::pumpUntil(
+                [&] { return (storedTillStatus() == api::TillStatusENUM::open) == open; }, kRecoveryMs));
+            write();
+        }
+        EXPECT_EQ(storedTillStatus() == api::TillStatusENUM::open, open);
+        EXPECT_EQ(op().isComplete(), fault != Fault::refuse);
+        EXPECT_EQ(isTillOpen(till->state()), open) << "the till shown is the store's";
+        EXPECT_EQ(storedReports(), reportsBefore + (opening && fault != Fault::refuse ? 1 : 0)) << "booked once";
+    }
+
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h{shortTimeout()};
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    QWidget window;
+    std::optional<std::optional<OrderPaymentModalResult>> result;
+    std::shared_ptr<SaleCubit> sale;
+    std::shared_ptr<PurchaseOrderOpenCubit> purchase;
+    std::shared_ptr<TillCubit> till;
+};
+
+PaymentMethodParameter mobileNumber()
+{
+    PaymentMethodParameter p;
+    p.key = QStringLiteral("MOBILE_NUMBER");
+    return p;
+}
+
+} // namespace
+
+TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
+{
+    const WriteCase c = GetParam();
+    switch (c.kind) {
+    case Kind::cashPayment:
+        payOnce(c.fault, PaymentMethodCodeENUM::cash, "CASH");
+        break;
+    case Kind::terminalPayment:
+        h.standin().parties().script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}});
+        payOnce(c.fault, PaymentMethodCodeENUM::netsCard, "NETS_CARD");
+        break;
+    case Kind::gatewayPayment:
+        h.standin().parties().script("paymentGateway", {{"outcome", "approve"}, {"reads", "1"}});
+        payOnce(c.fault, PaymentMethodCodeENUM::vipps, "VIPPS", {{mobileNumber(), QStringLiteral("41234567")}});
+        break;
+    case Kind::saleLine:
+        saleLineOnce(c.fault);
+        break;
+    case Kind::purchaseOrderLine:
+        purchaseLineOnce(c.fault);
+        break;
+    case Kind::tillOpen:
+        tillOnce(c.fault, true);
+        break;
+    case Kind::tillClose:
+        tillOnce(c.fault, false);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWriteKindAndFault, WriteFaultsEndToEnd,
+    ::testing::ValuesIn([] {
+        std::vector<WriteCase> all;
+        for (Kind k : {Kind::cashPayment, Kind::terminalPayment, Kind::gatewayPayment, Kind::saleLine,
+                       Kind::purchaseOrderLine, Kind::tillOpen, Kind::tillClose})
+            for (Fault f : {Fault::refuse, Fault::lost, Fault::silent, Fault::late})
+                all.push_back({k, f});
+        return all;
+    }()),
+    [](const ::testing::TestParamInfo<WriteCase>& info) {
+        return std::string(nameOf(info.param.kind)) + "_" + nameOf(info.param.fault);
+    });
