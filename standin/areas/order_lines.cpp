@@ -9,7 +9,7 @@
 #include "standin/areas/order_details.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/sale_customer.h"
-#include "standin/areas/sale_discounts.h"
+#include "standin/areas/sale_pricing.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
 #include "standin/server.h"
@@ -132,11 +132,12 @@ OrderItemResponseSchema& lineOf(OrderResponseSchema& order, const QString& order
     throw Refusal::notFound(QStringLiteral("No line %1 on the order").arg(orderItemUid));
 }
 
-// The price's origin: the product's price, a price the seller set, or one lowered with a reason.
+// The price's origin: the product's price (a campaign's when a pricelist campaign gave it), a price
+// the seller set, or one lowered with a reason.
 QString linePriceOrigin(const OrderItemResponseSchema& item)
 {
     if (item.itemPrice == item.originalItemPrice)
-        return QStringLiteral("PRODUCT");
+        return item.itemPriceOrigin == u"CAMPAIGN" ? item.itemPriceOrigin : QStringLiteral("PRODUCT");
     return item.priceReductionReasonCode.isEmpty() ? QStringLiteral("MANUAL") : QStringLiteral("PRICE_REDUCTION");
 }
 
@@ -199,6 +200,7 @@ void lineRecompute(OrderResponseSchema& order)
 
 Answer lineKeepAndAnswer(Call& call, OrderResponseSchema& order)
 {
+    sale_pricing::priceOrder(call.store, order, call.now());
     lineRecompute(order);
     order.lastModifiedAt = api::DateTime::fromQDateTime(call.now());
     call.store.table(order_figures::kOrders).put(order.orderUid, order.toJson());
@@ -530,7 +532,7 @@ Answer addDiscountToOrder(Call& call)
     const bool campaignCode = lineText(call.body, "origin") == u"CAMPAIGN" && lineHas(call.body, "discountCode");
     if (campaignCode) {
         // A campaign code names its own lines and percentage.
-        d = sale_discounts::campaignDiscount(order, lineText(call.body, "discountCode"));
+        d = sale_pricing::codeDiscount(call.store, order, lineText(call.body, "discountCode"), call.now());
     } else {
         d.type = api::DiscountTypeENUM::amount;
         d.origin = api::DiscountOriginENUM::manual;
