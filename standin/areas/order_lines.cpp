@@ -397,17 +397,18 @@ Answer updateOrderItem(Call& call)
         item.deliveryUid = lineText(body, "deliveryUid");
     if (lineHas(body, "reservationType"))
         item.reservationType = api::salesReservationTypeENUMFromJson(body.at("reservationType"));
-    // The purchase order line the line is reserved on; an empty one ends that reservation.
-    if (lineHas(body, "purchaseOrderItemUid")) {
-        const QString poItem = lineText(body, "purchaseOrderItemUid");
-        if (poItem.isEmpty()) {
-            item.reservationDetails.purchaseOrder.reset();
-        } else {
-            api::SalesReservationPurchaseOrderSchema po;
-            po.purchaseOrderItemUid = poItem;
-            po.quantityOrdered = item.quantityOrdered;
-            item.reservationDetails.purchaseOrder = po;
-        }
+    // The purchase order line the line is reserved on, which then lists it; an empty one ends that
+    // reservation.
+    const bool wasOnPurchase = item.reservationDetails.purchaseOrder.has_value();
+    const QString poItem = lineText(body, "purchaseOrderItemUid");
+    if (!poItem.isEmpty()) {
+        order_figures::reserveOnPurchaseOrderLine(call.store, order, item, poItem);
+    } else if (lineHas(body, "purchaseOrderItemUid")
+               || (lineHas(body, "reservationType") && item.reservationType != api::SalesReservationTypeENUM::purchaseorder
+                   && item.reservationType != api::SalesReservationTypeENUM::purchaseorderConfirmed)) {
+        if (wasOnPurchase)
+            order_figures::releaseFromPurchase(call.store, order, item);
+        item.reservationDetails.purchaseOrder.reset();
     }
     if (lineHas(body, "reservationType") && item.reservationType != api::SalesReservationTypeENUM::purchaseorder
         && item.reservationType != api::SalesReservationTypeENUM::purchaseorderConfirmed) {

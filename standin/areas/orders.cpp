@@ -80,6 +80,8 @@ std::optional<OrderResponseSchema> findAnyOrder(Call& call, const QString& order
         return sold;
     if (auto demo = order_figures::searchDemoOrder(call.store, orderUid))
         return demo;
+    if (auto request = order_figures::requestDemoOrder(call.store, orderUid))
+        return request;
     return order_figures::deliveryDemoOrder(call.store, orderUid);
 }
 
