@@ -177,3 +177,93 @@ TEST_F(StandinOneSetOfBooks, TheDemosRequestOrdersAreOrdersTheOrderReadsAnswer)
     EXPECT_EQ(request.value("customerUid").toString(), "cust-demo-1") << "Ingrid Solberg, who gets the SMS";
     EXPECT_EQ(poLine("rcv-line-helmet").value("quantityReserved").toInteger(), 100);
 }
+
+TEST_F(StandinOneSetOfBooks, AReceiptComesInAtThePurchaseLinesCostNamingItsOrderAndLine)
+{
+    call("POST", kBooksStore + "/receivements",
+         R"({"receivementUid":"rc-helmets","items":[{"purchaseOrderItemUid":"rcv-line-helmet","quantity":200}],
+             "packingList":"PL-2","purchaseOrderUid":"po-receiving-1","status":"RECEIVED",
+             "warehouseUid":"warehouse-demo-1"})");
+    const QList<Json> log = logOf("product-demo-1");
+    ASSERT_FALSE(log.isEmpty());
+    const Json& in = log.last();
+    EXPECT_EQ(in.value("transactionType", std::string()), "RECEIVE");
+    EXPECT_EQ(in.value("quantityDelta", qint64(0)), 200);
+    EXPECT_GT(in.value("costNew", qint64(0)), 0) << in.dump();
+    const Json ref = in.at("referenceDetails").at("receivement");
+    EXPECT_EQ(ref.value("purchaseOrderUid", std::string()), "po-receiving-1");
+    EXPECT_EQ(ref.value("purchaseNumber", std::string()), "40101");
+    EXPECT_EQ(ref.value("purchaseOrderItemUid", std::string()), "rcv-line-helmet");
+    EXPECT_FALSE(ref.value("receivementItemUid", std::string()).empty());
+    // A first receipt into a row without a cost comes in at the line's cost.
+    Json empty = server.store().table(QStringLiteral("stock")).find("product-bike-1/warehouse-demo-1")
+        ? *server.store().table(QStringLiteral("stock")).find("product-bike-1/warehouse-demo-1")
+        : Json::object();
+    empty.erase("averageCost");
+    empty["quantityStock"] = 0;
+    server.store().table(QStringLiteral("stock")).put("product-bike-1/warehouse-demo-1", empty);
+    receiveBikes({"TM5-7001"});
+    EXPECT_EQ(logOf("product-bike-1").last().value("costNew", qint64(0)), 324950);
+}
+
+TEST_F(StandinOneSetOfBooks, AReturnToSupplierTakesTheQuantityAndItsSerialUnitsWithTheirHistory)
+{
+    receiveBikes({"TM5-7001", "TM5-7002", "TM5-7003", "TM5-7004"});
+    const qint64 bikes = stock("product-bike-1");
+    const qsizetype units = bikeUnits();
+    const QString rma = call("POST", "/tenants/tenant-demo/rma-orders",
+                             R"({"storeUid":"store-demo-1","supplierUid":"supplier-demo-2","rmaOrderUid":"rma-bikes"})")
+                            .value("rmaOrderUid")
+                            .toString();
+    // Three bikes, one of them named; the others go in the order they came (the demo's first).
+    call("POST", "/tenants/tenant-demo/rma-orders/rma-bikes/items",
+         R"({"requestedQuantity":300,"requestedUnitPrice":324950,"productUid":"product-bike-1",
+             "serialNumber":"TM5-7003","warehouseUid":"warehouse-demo-1","originalPurchaseNumber":"40101"})");
+    call("PUT", "/tenants/tenant-demo/rma-orders/rma-bikes", R"({"status":"WAITING_FOR_APPROVAL"})");
+    call("PUT", "/tenants/tenant-demo/rma-orders/rma-bikes", R"({"status":"SENT_TO_SUPPLIER"})");
+    (void)server.answer("POST", "/tenants/tenant-demo/rma-orders/rma-bikes/complete", access, {});
+
+    EXPECT_EQ(stock("product-bike-1"), bikes - 300);
+    EXPECT_EQ(bikeUnits(), units - 3) << "the units leave with the stock";
+    EXPECT_FALSE(unitHeld("TM5-7003")) << "the one named";
+    EXPECT_EQ(timelineOf("TM5-7003"), (QStringList{"STOCK_RECEIVED", "RMA_SENT"}));
+    EXPECT_EQ(timelineOf("TM5-7004"), (QStringList{"STOCK_RECEIVED"})) << "the last one in stays";
+    const QList<Json> log = logOf("product-bike-1");
+    const Json& out = log.last();
+    EXPECT_EQ(out.value("transactionType", std::string()), "RMA_ORDER");
+    EXPECT_EQ(out.value("quantityDelta", qint64(0)), -300);
+    EXPECT_EQ(out.at("referenceDetails").at("rmaOrder").value("rmaOrderUid", std::string()), rma.toStdString());
+    EXPECT_EQ(out.value("costNew", qint64(0)), log[log.size() - 2].value("costNew", qint64(-1))) << "leaves at cost";
+    expectRunning(log);
+}
+
+TEST_F(StandinOneSetOfBooks, AUnitSoldTakenBackAndSoldAgainReadsSoInItsHistory)
+{
+    receiveBikes({"TM5-7001"});
+    tallyra::api::OrderResponseSchema order;
+    order.orderUid = QStringLiteral("order-books-1");
+    order.orderNumber = QStringLiteral("90001");
+    order.storeUid = QStringLiteral("store-demo-1");
+    order.storeName = QStringLiteral("Storgata");
+    tallyra::api::OrderItemResponseSchema line;
+    line.orderItemUid = QStringLiteral("order-books-1-line");
+    line.productUid = QStringLiteral("product-bike-1");
+    line.name = QStringLiteral("Trek Marlin 5");
+    line.productType = tallyra::api::ProductTypeENUM::stock;
+    line.serialnumber = QStringLiteral("TM5-7001");
+    line.warehouseUid = QStringLiteral("warehouse-demo-1");
+    line.quantityOrdered = 100;
+    order.items = {line};
+    const QDateTime at(QDate(2026, 12, 31), QTime(10, 0), Qt::UTC);
+    namespace books = tallyra::standin::books;
+    books::handOut(server.store(), order, order.items[0], 100, at);
+    EXPECT_FALSE(unitHeld("TM5-7001"));
+    books::handOut(server.store(), order, order.items[0], -100, at.addSecs(60));
+    EXPECT_TRUE(unitHeld("TM5-7001"));
+    books::handOut(server.store(), order, order.items[0], 100, at.addSecs(120));
+    EXPECT_EQ(timelineOf("TM5-7001"), (QStringList{"STOCK_RECEIVED", "SOLD", "STOCK_RECEIVED", "SOLD"}));
+    const QList<Json> log = logOf("product-bike-1");
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log[log.size() - 2].value("transactionType", std::string()), "RETURN");
+    expectRunning(log);
+}

@@ -239,8 +239,9 @@ TEST_F(StandinSalePricing, TheProductSearchShowsOnlyTodaysCampaignPrices)
     const QJsonObject page = call("POST", "/stores/store-demo-1/products/search?pageSize=500", "{}");
     for (const auto& v : page.value("items").toArray()) {
         const QJsonObject p = v.toObject();
-        if (p.value("productUid").toString() != u"product-sale-visor")
+        if (p.value("productUid").toString() != u"product-sale-visor") {
             EXPECT_EQ(p.value("storeProductDetails").toObject().value("campaignName").toString(), QString())
                 << p.value("name").toString().toStdString();
+        }
     }
 }
