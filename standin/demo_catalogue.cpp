@@ -229,7 +229,7 @@ struct CatalogueBuilder {
         return p;
     }
 
-    // The prices of one store: the recommended price, with some campaigns and subsidies.
+    // The prices of one store: the recommended price, with some subsidies.
     void addPrices(const api::ProductResponseSchema& p, int index)
     {
         for (const char* store : {"store-demo-1", "store-demo-2"}) {
@@ -237,19 +237,12 @@ struct CatalogueBuilder {
             const qint64 price = second && index % 4 == 0
                 ? p.recommendedRetailPrice - p.recommendedRetailPrice / 20 / 100 * 100
                 : p.recommendedRetailPrice;
+            // Campaign prices come from the campaigns in force, not from here.
             Json record{{"storeUid", store},
                         {"productUid", catStd(p.productUid)},
                         {"price", price},
                         {"costPrice", p.purchasePrice},
-                        {"campaignName", ""},
-                        {"campaignPrice", 0},
                         {"soaAmounts", Json::array()}};
-            if (!second && index % 15 == 3) {
-                record["campaignName"] = "Vårkampanje";
-                record["campaignPrice"] = price * 8 / 10 / 100 * 100;
-            } else if (!second && index % 15 == 9) {
-                record["campaignName"] = "Gratis montering";
-            }
             if (index % 25 == 7) {
                 Json soa = Json::array();
                 for (int k = 0; k < 1 + index % 3; ++k)

@@ -18,8 +18,6 @@ using api::OrderItemResponseSchema;
 using api::OrderResponseSchema;
 using api::SettlementResponseSchema;
 
-// Rows: "productUid/warehouseUid" -> the stock of a product in a warehouse, in hundredths.
-const QString kBooksStock = QStringLiteral("stock");
 // Rows: "warehouse|product|serial" -> {"productUid", "warehouseUid", "unit"}.
 const QString kBooksSerialUnits = QStringLiteral("serialUnits");
 
@@ -241,18 +239,6 @@ void books::handOut(StandinStore& store, OrderResponseSchema& order, OrderItemRe
         const QString warehouseUid = booksWarehouseOf(store, order, line);
         line.warehouseUid = warehouseUid;
         nameWarehouse(store, line);
-        Table& stock = store.table(kBooksStock);
-        const QString key = line.productUid + u'/' + warehouseUid;
-        Json row = stock.find(key) ? *stock.find(key)
-                                   : Json{{"productUid", line.productUid.toStdString()},
-                                          {"productName", line.name.toStdString()},
-                                          {"productSku", line.sku.toStdString()},
-                                          {"warehouseUid", warehouseUid.toStdString()},
-                                          {"quantityStock", 0},
-                                          {"quantityReserved", 0}};
-        row["quantityStock"] = row.value("quantityStock", qint64(0)) - quantity;
-        stock.put(key, row);
-        const std::string at = api::DateTime::fromQDateTime(now).toIsoString();
         stock_logs::Movement m;
         m.warehouseUid = warehouseUid;
         m.productUid = line.productUid;
@@ -260,33 +246,27 @@ void books::handOut(StandinStore& store, OrderResponseSchema& order, OrderItemRe
         m.productSku = line.sku;
         m.transactionType = quantity > 0 ? QStringLiteral("DELIVERY") : QStringLiteral("RETURN");
         m.quantityDelta = -quantity;
-        m.quantityNew = row.value("quantityStock", qint64(0));
-        m.costNew = row.value("averageCost", qint64(0));
         m.user = store.userByUid(order.tenantUserUid);
         m.reference =
             stock_logs::salesOrderReference(order.orderNumber, order.orderUid, order.storeUid, line.orderItemUid);
         m.serialnumber = line.serialnumber;
         m.at = now;
-        stock_logs::record(store, m);
-        // A unit sold leaves its mark on the serial number's history.
-        if (!line.serialnumber.isEmpty() && quantity > 0) {
-            Table& timeline = store.table(QStringLiteral("serialTimeline"));
-            timeline.put(QStringLiteral("timeline-sold-%1").arg(timeline.size() + 1),
-                         Json{{"serialnumber", line.serialnumber.toStdString()},
-                              {"productUid", line.productUid.toStdString()},
-                              {"entry",
-                               Json{{"occurredAt", at},
-                                    {"kind", "SOLD"},
-                                    {"title", "Solgt"},
-                                    {"store", {{"storeUid", order.storeUid.toStdString()},
-                                               {"name", order.storeName.toStdString()}}},
-                                    {"product",
-                                     {{"productUid", line.productUid.toStdString()},
-                                      {"name", line.name.toStdString()},
-                                      {"sku", line.sku.toStdString()}}},
-                                    {"salesOrder",
-                                     {{"orderUid", order.orderUid.toStdString()},
-                                      {"orderNumber", order.orderNumber.toStdString()}}}}}});
+        stock_logs::bookStock(store, m);
+        // A unit sold or taken back leaves its mark on the serial number's history.
+        if (!line.serialnumber.isEmpty()) {
+            stock_logs::SerialEvent e;
+            e.serialnumber = line.serialnumber;
+            e.productUid = line.productUid;
+            e.productName = line.name;
+            e.productSku = line.sku;
+            e.kind = quantity > 0 ? QStringLiteral("SOLD") : QStringLiteral("STOCK_RECEIVED");
+            e.title = quantity > 0 ? QStringLiteral("Solgt") : QStringLiteral("Returnert av kunde");
+            e.storeUid = order.storeUid;
+            e.storeName = order.storeName;
+            e.documentKey = QStringLiteral("salesOrder");
+            e.document = Json{{"orderUid", order.orderUid.toStdString()}, {"orderNumber", order.orderNumber.toStdString()}};
+            e.at = now;
+            stock_logs::recordSerialEvent(store, e);
         }
         if (!line.serialnumber.isEmpty()) {
             Table& units = store.table(kBooksSerialUnits);

@@ -187,29 +187,7 @@ void moveStock(Call& call, const Json& order, const Json& line, const QString& w
     if (delta == 0 && serial.isEmpty())
         return;
     const Json& product = line.at("product");
-    Table& stock = call.store.table(kIpoStock);
-    const QString key = ipoText(product, "productUid") + u'/' + warehouseUid;
-    Json row = stock.find(key) ? *stock.find(key)
-                               : Json{{"productUid", product.value("productUid", "")},
-                                      {"productName", product.value("productName", "")},
-                                      {"productSku", product.value("productSku", "")},
-                                      {"warehouseUid", ipoStd(warehouseUid)},
-                                      {"quantityStock", 0},
-                                      {"quantityReserved", 0},
-                                      {"locationLabel", ""}};
-    // Goods keep the sender's cost; what comes in is averaged with what the warehouse holds.
-    const qint64 unitCost = ipoInteger(line, "costPrice");
-    const qint64 before = ipoInteger(row, "quantityStock");
-    const qint64 costBefore = row.contains("averageCost") ? ipoInteger(row, "averageCost") : unitCost;
-    const qint64 after = before + delta;
-    qint64 costAfter = costBefore;
-    if (delta > 0 && after > 0) {
-        const qint64 held = std::max<qint64>(before, 0);
-        costAfter = (held * costBefore + delta * unitCost + after / 2) / after;
-    }
-    row["quantityStock"] = after;
-    row["averageCost"] = costAfter;
-    stock.put(key, row);
+    // Goods keep the sender's cost; what comes in is averaged at the line's cost price.
     stock_logs::Movement m;
     m.warehouseUid = warehouseUid;
     m.productUid = ipoText(product, "productUid");
@@ -217,14 +195,11 @@ void moveStock(Call& call, const Json& order, const Json& line, const QString& w
     m.productSku = ipoText(product, "productSku");
     m.transactionType = QStringLiteral("INTERNAL");
     m.quantityDelta = delta;
-    m.quantityNew = after;
-    m.costNew = costAfter;
-    m.costDelta = costAfter - costBefore;
     m.user = call.user;
     m.reference = stockReference(order, line, storeUid);
     m.serialnumber = serial;
     m.at = call.now();
-    stock_logs::record(call.store, m);
+    stock_logs::bookStock(call.store, m, ipoInteger(line, "costPrice"));
 }
 
 // ---- The orders

@@ -11,8 +11,10 @@
 #include "standin/areas/orders.h"
 #include "standin/body_check.h"
 #include "standin/call.h"
+#include "standin/demo_catalogue.h"
 #include "standin/server.h"
 #include "standin/store.h"
+#include "tallyra_api/gen/CustomerResponseSchema.h"
 #include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
 #include "tallyra_api/gen/OrderHandlingResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
@@ -258,6 +260,77 @@ std::optional<std::pair<QString, qint64>> takeRequestLine(StandinStore& store, c
     return std::nullopt;
 }
 
+// The customer of a request order, found by the name the request shows.
+std::optional<api::CustomerResponseSchema> requestCustomer(StandinStore& store, const QString& displayName)
+{
+    if (displayName.trimmed().isEmpty())
+        return std::nullopt;
+    for (const auto& [uid, row] : store.table(QStringLiteral("customers")).rows()) {
+        auto c = api::CustomerResponseSchema::fromJson(row);
+        const QString name = c.displayName.isEmpty() ? (c.firstname + u' ' + c.lastname).trimmed() : c.displayName;
+        if (name == displayName || (c.firstname + u' ' + c.lastname).trimmed() == displayName)
+            return c;
+    }
+    return std::nullopt;
+}
+
+// A request order as the order reads answer it: its lines wait for purchasing at the store's price.
+api::OrderResponseSchema requestOrderOf(StandinStore& store, const Json& request)
+{
+    OrderResponseSchema o;
+    o.orderUid = jsonText(request, "orderUid");
+    o.orderNumber = jsonText(request, "orderNumber");
+    o.storeUid = jsonText(request, "storeUid");
+    o.storeName = jsonText(request, "storeName");
+    o.type = api::OrderTypeENUM::order;
+    o.systemOrigin = QStringLiteral("POS");
+    o.orderState = api::orderOrderStateENUMFromJson(request.value("orderState", Json("OPEN")));
+    o.settleState = api::orderSettleStateENUMFromJson(request.value("settleState", Json("NOT_STARTED")));
+    o.deliveryState = api::OrderDeliveryStateENUM::notStarted;
+    if (const auto created = api::DateTime::parse(jsonText(request, "createdAt").toStdString())) {
+        o.createdAt = *created;
+        o.lastModifiedAt = *created;
+        o.orderDate = *created;
+    }
+    const QString name = jsonText(request, "customerDisplayName");
+    o.customerAddress.displayName = name;
+    if (const auto c = requestCustomer(store, name)) {
+        o.customerUid = c->customerUid;
+        o.customerAddress.firstname = c->firstname;
+        o.customerAddress.lastname = c->lastname;
+        o.customerAddress.mobile = c->mobile;
+        o.customerAddress.email = c->email;
+        o.customerAddress.address = c->address;
+        o.customerAddress.postalCode = c->postalCode;
+        o.customerAddress.city = c->city;
+        o.customerAddress.countryCode = c->countryCode;
+    }
+    for (const Json& l : request.value("items", Json::array())) {
+        api::OrderItemResponseSchema line;
+        line.orderItemUid = jsonText(l, "orderItemUid");
+        line.sortOrder = l.value("sortOrder", qint64(0));
+        line.productUid = jsonText(l, "productUid");
+        line.sku = jsonText(l, "sku");
+        line.name = jsonText(l, "productName");
+        line.note = jsonText(l, "note");
+        line.quantityOrdered = l.value("quantityOrdered", qint64(0));
+        line.productType = api::ProductTypeENUM::stock;
+        line.reservationType = api::SalesReservationTypeENUM::requestPurchaseorder;
+        line.allowDelivery = api::AllowDeliveryENUM::yes;
+        const auto& prices = demoCatalogue().storePrices;
+        if (const auto it = prices.constFind(o.storeUid + u'/' + line.productUid); it != prices.constEnd()) {
+            line.itemPrice = it->value("price", qint64(0));
+            line.originalItemPrice = line.itemPrice;
+            line.itemCost = it->value("costPrice", qint64(0));
+        }
+        line.createdAt = o.createdAt;
+        line.lastModifiedAt = o.createdAt;
+        o.items.append(line);
+    }
+    order_figures::recomputeOrderLines(o);
+    return o;
+}
+
 // Moves the named lines' reservations to the warehouse, the purchase order line or the receipt line
 // with the uid; a repeated move changes nothing. On a purchase order line or one of its receipt lines
 // each sales line shows in the line's reservations and its reserved quantity.
@@ -311,6 +384,10 @@ Answer updateSalesOrderReservations(Call& call)
     for (const Json& ref : *orders) {
         const QString orderUid = textMember(ref, "orderUid");
         const QString lineUid = textMember(ref, "orderItemUid");
+        // A request order goes into the orders table with its first move, whole.
+        if (!call.store.table(order_figures::kOrders).contains(orderUid))
+            if (const Json* request = call.store.table(kPurchaseRequestOrders).find(orderUid))
+                call.store.table(order_figures::kOrders).put(orderUid, requestOrderOf(call.store, *request).toJson());
         const std::optional<Json> earlier = purchaseOrderReservationOf(call.store, lineUid);
         // A line whose goods came with a purchase order line and is moved to a warehouse stays
         // listed on that line as handled; one taken off before anything came is released.
@@ -424,7 +501,73 @@ Answer printProfraktLabelForOrder(Call& call)
     return emptyAnswer(200);
 }
 
+// Lists the sales line on the purchase order line with its quantity.
+void listOnPurchaseOrderLine(Json& poLine, const QString& orderUid, const QString& lineUid, const QString& orderNumber,
+                             qint64 quantity, const char* type)
+{
+    if (!poLine["reservations"].is_array())
+        poLine["reservations"] = Json::array();
+    poLine["reservations"].push_back(Json{{"orderUid", orderUid.toStdString()},
+                                          {"orderItemUid", lineUid.toStdString()},
+                                          {"orderNumber", orderNumber.toStdString()},
+                                          {"quantity", quantity},
+                                          {"reservationType", type}});
+    sumReserved(poLine);
+}
+
 } // namespace
+
+std::optional<OrderResponseSchema> order_figures::requestDemoOrder(StandinStore& store, const QString& orderUid)
+{
+    if (const Json* request = store.table(kPurchaseRequestOrders).find(orderUid))
+        return requestOrderOf(store, *request);
+    return std::nullopt;
+}
+
+void order_figures::reserveOnPurchaseOrderLine(StandinStore& store, const OrderResponseSchema& order,
+                                               api::OrderItemResponseSchema& line, const QString& purchaseOrderItemUid)
+{
+    Json* purchaseOrder = purchaseOrderOfLine(store, purchaseOrderItemUid);
+    if (!purchaseOrder) {
+        // A line of no purchase order the stand-in keeps: the sales line names it and no more.
+        api::SalesReservationPurchaseOrderSchema po;
+        po.purchaseOrderItemUid = purchaseOrderItemUid;
+        po.quantityOrdered = line.quantityOrdered;
+        line.reservationDetails.purchaseOrder = po;
+        return;
+    }
+    const QString status = jsonText(*purchaseOrder, "status");
+    if (status == u"RECEIVED" || status == u"CLOSED" || status == u"CANCELLED_BY_SUPPLIER")
+        throw Refusal::conflict(QStringLiteral("ErrPurchaseOrderLocked"),
+                                QStringLiteral("Nothing can be reserved on a purchase order in status %1").arg(status));
+    releaseFromPurchaseOrders(store, line.orderItemUid);
+    receiving::releaseFromReceivementLines(store, line.orderItemUid);
+    takeRequestLine(store, order.orderUid, line.orderItemUid);
+    // The table may have moved the purchase order while lines were released.
+    purchaseOrder = purchaseOrderOfLine(store, purchaseOrderItemUid);
+    line.reservationType = api::SalesReservationTypeENUM::purchaseorder;
+    api::SalesReservationPurchaseOrderSchema po;
+    po.purchaseOrderUid = jsonText(*purchaseOrder, "purchaseOrderUid");
+    po.purchaseOrderItemUid = purchaseOrderItemUid;
+    po.purchaseOrderNumber = jsonText(*purchaseOrder, "purchaseNumber");
+    po.quantityOrdered = line.quantityOrdered;
+    line.reservationDetails.purchaseOrder = po;
+    listOnPurchaseOrderLine(purchaseOrderLine(*purchaseOrder, purchaseOrderItemUid), order.orderUid,
+                            line.orderItemUid, order.orderNumber, line.quantityOrdered, "PURCHASEORDER");
+}
+
+void order_figures::releaseFromPurchase(StandinStore& store, const OrderResponseSchema& order,
+                                        const api::OrderItemResponseSchema& line)
+{
+    const auto broughtBy = purchaseOrderLineHolding(store, line.orderItemUid);
+    releaseFromPurchaseOrders(store, line.orderItemUid);
+    receiving::releaseFromReceivementLines(store, line.orderItemUid);
+    if (!broughtBy)
+        return;
+    if (Json* po = store.table(kPurchaseOrdersTable).find(broughtBy->first))
+        listOnPurchaseOrderLine(purchaseOrderLine(*po, broughtBy->second), order.orderUid, line.orderItemUid,
+                                order.orderNumber, line.quantityOrdered, "WAREHOUSE");
+}
 
 void registerOrderHandlingArea(Operations& operations)
 {

@@ -9,7 +9,7 @@
 #include "standin/areas/order_details.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/sale_customer.h"
-#include "standin/areas/sale_discounts.h"
+#include "standin/areas/sale_pricing.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
 #include "standin/server.h"
@@ -132,11 +132,12 @@ OrderItemResponseSchema& lineOf(OrderResponseSchema& order, const QString& order
     throw Refusal::notFound(QStringLiteral("No line %1 on the order").arg(orderItemUid));
 }
 
-// The price's origin: the product's price, a price the seller set, or one lowered with a reason.
+// The price's origin: the product's price (a campaign's when a pricelist campaign gave it), a price
+// the seller set, or one lowered with a reason.
 QString linePriceOrigin(const OrderItemResponseSchema& item)
 {
     if (item.itemPrice == item.originalItemPrice)
-        return QStringLiteral("PRODUCT");
+        return item.itemPriceOrigin == u"CAMPAIGN" ? item.itemPriceOrigin : QStringLiteral("PRODUCT");
     return item.priceReductionReasonCode.isEmpty() ? QStringLiteral("MANUAL") : QStringLiteral("PRICE_REDUCTION");
 }
 
@@ -199,6 +200,7 @@ void lineRecompute(OrderResponseSchema& order)
 
 Answer lineKeepAndAnswer(Call& call, OrderResponseSchema& order)
 {
+    sale_pricing::priceOrder(call.store, order, call.now());
     lineRecompute(order);
     order.lastModifiedAt = api::DateTime::fromQDateTime(call.now());
     call.store.table(order_figures::kOrders).put(order.orderUid, order.toJson());
@@ -395,17 +397,18 @@ Answer updateOrderItem(Call& call)
         item.deliveryUid = lineText(body, "deliveryUid");
     if (lineHas(body, "reservationType"))
         item.reservationType = api::salesReservationTypeENUMFromJson(body.at("reservationType"));
-    // The purchase order line the line is reserved on; an empty one ends that reservation.
-    if (lineHas(body, "purchaseOrderItemUid")) {
-        const QString poItem = lineText(body, "purchaseOrderItemUid");
-        if (poItem.isEmpty()) {
-            item.reservationDetails.purchaseOrder.reset();
-        } else {
-            api::SalesReservationPurchaseOrderSchema po;
-            po.purchaseOrderItemUid = poItem;
-            po.quantityOrdered = item.quantityOrdered;
-            item.reservationDetails.purchaseOrder = po;
-        }
+    // The purchase order line the line is reserved on, which then lists it; an empty one ends that
+    // reservation.
+    const bool wasOnPurchase = item.reservationDetails.purchaseOrder.has_value();
+    const QString poItem = lineText(body, "purchaseOrderItemUid");
+    if (!poItem.isEmpty()) {
+        order_figures::reserveOnPurchaseOrderLine(call.store, order, item, poItem);
+    } else if (lineHas(body, "purchaseOrderItemUid")
+               || (lineHas(body, "reservationType") && item.reservationType != api::SalesReservationTypeENUM::purchaseorder
+                   && item.reservationType != api::SalesReservationTypeENUM::purchaseorderConfirmed)) {
+        if (wasOnPurchase)
+            order_figures::releaseFromPurchase(call.store, order, item);
+        item.reservationDetails.purchaseOrder.reset();
     }
     if (lineHas(body, "reservationType") && item.reservationType != api::SalesReservationTypeENUM::purchaseorder
         && item.reservationType != api::SalesReservationTypeENUM::purchaseorderConfirmed) {
@@ -530,7 +533,7 @@ Answer addDiscountToOrder(Call& call)
     const bool campaignCode = lineText(call.body, "origin") == u"CAMPAIGN" && lineHas(call.body, "discountCode");
     if (campaignCode) {
         // A campaign code names its own lines and percentage.
-        d = sale_discounts::campaignDiscount(order, lineText(call.body, "discountCode"));
+        d = sale_pricing::codeDiscount(call.store, order, lineText(call.body, "discountCode"), call.now());
     } else {
         d.type = api::DiscountTypeENUM::amount;
         d.origin = api::DiscountOriginENUM::manual;

@@ -8,6 +8,7 @@
 #include "standin/areas/areas.h"
 #include "standin/areas/order_details.h"
 #include "standin/areas/reports.h"
+#include "standin/areas/sale_pricing.h"
 #include "standin/body_check.h"
 #include "standin/call.h"
 #include "standin/paging.h"
@@ -79,6 +80,8 @@ std::optional<OrderResponseSchema> findAnyOrder(Call& call, const QString& order
         return sold;
     if (auto demo = order_figures::searchDemoOrder(call.store, orderUid))
         return demo;
+    if (auto request = order_figures::requestDemoOrder(call.store, orderUid))
+        return request;
     return order_figures::deliveryDemoOrder(call.store, orderUid);
 }
 
@@ -270,6 +273,11 @@ Answer updateOrder(Call& call)
         setOrderAddress(o.customerAddress, *it);
     if (const auto it = body.find("invoiceAddress"); it != body.end() && it->is_object())
         setOrderAddress(o.invoiceAddress, *it);
+    // A customer's groups may bring other prices and campaigns.
+    if (body.contains("customerUid")) {
+        sale_pricing::priceOrder(call.store, o, call.now());
+        order_figures::recomputeOrderLines(o);
+    }
     // ----
     keepOrder(call, o);
     return orderAnswer(call.store, o);

@@ -11,6 +11,7 @@
 
 namespace tallyra::api {
 enum class ReceiptStateENUM;
+struct OrderItemResponseSchema;
 struct OrderResponseSchema;
 struct ReceiptResponseSchema;
 } // namespace tallyra::api
@@ -41,6 +42,21 @@ QString addReceipt(StandinStore& store, const QString& orderUid, api::ReceiptSta
 Answer orderAnswer(StandinStore& store, api::OrderResponseSchema order);
 // The totals of every line and of the order after lines changed, what is left to pay included.
 void recomputeOrderLines(api::OrderResponseSchema& order);
+// ----
+// ---- Reservations on purchase
+// A request order of the demo that no move has taken into the orders table yet, as the order reads
+// answer it; none for any other uid.
+std::optional<api::OrderResponseSchema> requestDemoOrder(StandinStore& store, const QString& orderUid);
+// Reserves the sales line of the order (as the caller holds it) on the purchase order line: it
+// leaves any other purchase order line, receipt line or purchase request, names the purchase order
+// and is listed on that line with its quantity (a line of no purchase order the stand-in keeps is only
+// named); 409 ErrPurchaseOrderLocked for a received, closed or cancelled order.
+void reserveOnPurchaseOrderLine(StandinStore& store, const api::OrderResponseSchema& order,
+                                api::OrderItemResponseSchema& line, const QString& purchaseOrderItemUid);
+// Takes the sales line off the purchase order and receipt lines it waits on; one whose goods came
+// stays listed on that purchase order line as handled.
+void releaseFromPurchase(StandinStore& store, const api::OrderResponseSchema& order,
+                         const api::OrderItemResponseSchema& line);
 // ----
 // ---- Service cases
 // A new open order of the store for the customer, numbered and kept as creating an order keeps it,

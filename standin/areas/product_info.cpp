@@ -7,6 +7,7 @@
 #include "standin/areas/areas.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/product_info.h"
+#include "standin/areas/sale_pricing.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
 #include "standin/paging.h"
@@ -141,12 +142,13 @@ Json storeProductOfShop(Call& call, const QString& storeUid, const QString& prod
     if (const Json* extra = infoExtrasOf(productUid); extra && extra->contains("soaAmounts"))
         for (const Json& a : extra->at("soaAmounts"))
             soa.push_back(a);
+    const auto campaign = sale_pricing::campaignPriceToday(call.store, storeUid, productUid, sellPrice, call.now());
     Json details{{"grossProfitAmount", net - cost},
                  {"grossProfitPercentage", net > 0 ? (net - cost) * 10000 / net : 0},
                  {"costPrice", cost},
                  {"price", sellPrice},
-                 {"campaignPrice", price ? infoNumber(*price, "campaignPrice") : 0},
-                 {"campaignName", price ? price->value("campaignName", std::string()) : std::string()},
+                 {"campaignPrice", campaign ? campaign->first : 0},
+                 {"campaignName", campaign ? campaign->second.toStdString() : std::string()},
                  {"quantityReserved", 0},
                  {"quantityStock", 0},
                  {"quantityOrdered", 0},

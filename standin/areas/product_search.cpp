@@ -1,4 +1,5 @@
 #include "standin/areas/areas.h"
+#include "standin/areas/sale_pricing.h"
 
 #include <QHash>
 #include <QSet>
@@ -253,10 +254,13 @@ struct StoreCatalogueView {
     QHash<QString, const Json*> stockRows;
     const DemoCatalogue& catalogue = demoCatalogue();
     quint16 port = 0;
+    // Today's campaigns come from the store's books at the stand-in's clock.
+    StandinStore* books = nullptr;
+    QDateTime now;
 
     // The warehouses asked, else the store's own.
     StoreCatalogueView(Call& call, QString store, const std::optional<QStringList>& askedWarehouses)
-        : storeUid(std::move(store)), port(call.server.port())
+        : storeUid(std::move(store)), port(call.server.port()), books(&call.store), now(call.now())
     {
         for (const auto& [uid, row] : call.store.table(QStringLiteral("warehouses")).rows()) {
             const QString owner = searchText(row, "storeUid");
@@ -303,12 +307,13 @@ struct StoreCatalogueView {
         const qint64 net = sellPrice * 100 / 125;
         const qint64 profit = net - cost;
         const qint64 percentage = net > 0 ? profit * 10000 / net : 0;
+        const auto campaign = sale_pricing::campaignPriceToday(*books, storeUid, uid, sellPrice, now);
         Json details{{"grossProfitAmount", profit},
                      {"grossProfitPercentage", percentage},
                      {"costPrice", cost},
                      {"price", sellPrice},
-                     {"campaignPrice", price ? searchNumber(*price, "campaignPrice") : 0},
-                     {"campaignName", price ? price->value("campaignName", std::string()) : std::string()},
+                     {"campaignPrice", campaign ? campaign->first : 0},
+                     {"campaignName", campaign ? campaign->second.toStdString() : std::string()},
                      {"quantityReserved", reserved},
                      {"quantityStock", stock},
                      {"quantityOrdered", 0},

@@ -128,7 +128,11 @@ void takeLineFields(Json& line, const Json& body, const Json& order, const QStri
                            {"sku", poLine.value("productSku", "")}};
     line["purchaseOrderItemUid"] = str(poLineUid);
     line["quantity"] = quantity;
-    line["unitCost"] = body.contains("unitCost") && body["unitCost"].is_number_integer() ? body["unitCost"] : Json();
+    // Goods come in at the cost the purchase order line gives unless the receipt line names its own.
+    const bool ownCost = body.contains("unitCost") && body["unitCost"].is_number_integer() && integer(body, "unitCost") > 0;
+    line["unitCost"] = ownCost                                   ? body["unitCost"]
+        : poLine.contains("unitCost") && poLine["unitCost"].is_number_integer() ? poLine["unitCost"]
+                                                                                 : Json();
     const QString serial = text(body, "serialnumber");
     line["serialnumber"] = serial.isEmpty() ? Json() : Json(str(serial));
     line["status"] = str(status);
@@ -174,46 +178,38 @@ QString unitKey(const Json& b)
     return text(b, "warehouseUid") + u'|' + text(b, "productUid") + u'|' + text(b, "serialnumber");
 }
 
-void changeStock(Call& call, const Json& b, qint64 sign)
+// The stock of the booking's line goes up (down) by its quantity, at the line's cost, and the log
+// names the goods receipt with its purchase order and line.
+void changeStock(Call& call, const Json& b, qint64 sign, const QString& receivementItemUid)
 {
-    Table& stock = call.store.table(kStock);
-    const QString key = text(b, "productUid") + u'/' + text(b, "warehouseUid");
-    Json row = stock.find(key) ? *stock.find(key)
-                               : Json{{"productUid", b["productUid"]},
-                                      {"productName", b["productName"]},
-                                      {"productSku", b["productSku"]},
-                                      {"warehouseUid", b["warehouseUid"]},
-                                      {"quantityStock", 0},
-                                      {"quantityReserved", 0},
-                                      {"locationLabel", ""}};
-    const qint64 delta = sign * integer(b, "quantity");
-    row["quantityStock"] = integer(row, "quantityStock") + delta;
-    stock.put(key, row);
-    // The goods receipt with its purchase order, in the log.
     const Json* receivement = call.store.table(kReceivements).find(text(b, "receivementUid"));
     const Json order = receivement ? receivement->value("purchaseOrder", Json::object()) : Json::object();
     const Json store = receivement ? receivement->value("store", Json::object()) : Json::object();
+    QString poLineUid;
+    if (receivement)
+        for (const Json& line : receivement->value("items", Json::array()))
+            if (text(line, "receivementItemUid") == receivementItemUid)
+                poLineUid = text(line, "purchaseOrderItemUid");
     stock_logs::Movement m;
     m.warehouseUid = text(b, "warehouseUid");
     m.productUid = text(b, "productUid");
     m.productName = text(b, "productName");
     m.productSku = text(b, "productSku");
     m.transactionType = QStringLiteral("RECEIVE");
-    m.quantityDelta = delta;
-    m.quantityNew = integer(row, "quantityStock");
-    m.costNew = integer(row, "averageCost");
+    m.quantityDelta = sign * integer(b, "quantity");
     m.user = call.user;
     m.reference = stock_logs::receivementReference(text(order, "purchaseNumber"), text(store, "storeUid"),
                                                    text(order, "purchaseOrderUid"), text(b, "receivementUid"),
-                                                   QString());
+                                                   receivementItemUid, poLineUid);
     m.serialnumber = text(b, "serialnumber");
     m.at = call.now();
-    stock_logs::record(call.store, m);
+    const bool costed = sign > 0 && b.contains("unitCost") && b.at("unitCost").is_number_integer();
+    stock_logs::bookStock(call.store, m, costed ? std::optional<qint64>(integer(b, "unitCost")) : std::nullopt);
 }
 
-void book(Call& call, const Json& b, const Json& receivement)
+void book(Call& call, const Json& b, const Json& receivement, const QString& receivementItemUid)
 {
-    changeStock(call, b, +1);
+    changeStock(call, b, +1, receivementItemUid);
     const QString serial = text(b, "serialnumber");
     if (serial.isEmpty())
         return;
@@ -247,9 +243,9 @@ void book(Call& call, const Json& b, const Json& receivement)
                          {"packingList", receivement.value("packingList", "")}}}}}});
 }
 
-void unbook(Call& call, const Json& b)
+void unbook(Call& call, const Json& b, const QString& receivementItemUid)
 {
-    changeStock(call, b, -1);
+    changeStock(call, b, -1, receivementItemUid);
     if (!text(b, "serialnumber").isEmpty())
         call.store.table(kSerialUnits).remove(unitKey(b));
 }
@@ -284,13 +280,13 @@ void rebook(Call& call)
             gone.append(uid);
     }
     for (const QString& uid : gone) {
-        unbook(call, *bookings.find(uid));
+        unbook(call, *bookings.find(uid), uid);
         bookings.remove(uid);
     }
     for (const auto& [uid, w] : wanted) {
         if (bookings.contains(uid))
             continue;
-        book(call, w.first, w.second);
+        book(call, w.first, w.second, uid);
         bookings.put(uid, w.first);
     }
 }

@@ -3,9 +3,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include "standin/areas/areas.h"
+#include "standin/areas/stock_logs.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
 #include "standin/server.h"
@@ -25,7 +27,6 @@ const QString kRmaOrderEmails = QStringLiteral("rmaOrderEmails");
 const QString kRmaOrderPdfs = QStringLiteral("rmaOrderPdfs");
 // What each completed return took out of stock, one row a line.
 const QString kRmaStockWithdrawals = QStringLiteral("rmaStockWithdrawals");
-const QString kRmaStock = QStringLiteral("stock");
 const QString kRmaSerialUnits = QStringLiteral("serialUnits");
 const QString kRmaAssets = QStringLiteral("assets");
 
@@ -283,46 +284,90 @@ QStringList rmaHeaderLines(const Json& order)
             QStringLiteral("Årsak: %1").arg(rmaText(order, "reason")), QString()};
 }
 
-// Each line's quantity and serial number leave its warehouse; the order is complete. Only from
-// sent to supplier, so the goods leave once.
+// The serial numbers a line takes out of its warehouse: those it names (one, or several separated
+// by commas or spaces) that are in the warehouse, then, while the quantity asks for more pieces of a
+// product whose units are counted there, the units received first.
+QStringList rmaSerialsLeaving(StandinStore& store, const Json& line, qint64 quantity)
+{
+    const QString productUid = rmaText(line, "productUid");
+    const QString warehouseUid = rmaText(line, "warehouseUid");
+    QList<std::pair<QString, QString>> held;
+    for (const auto& [uid, row] : store.table(kRmaSerialUnits).rows())
+        if (rmaText(row, "productUid") == productUid && rmaText(row, "warehouseUid") == warehouseUid) {
+            const Json unit = row.value("unit", Json::object());
+            held.append({rmaText(unit, "receivedAt"), rmaText(unit, "serialnumber")});
+        }
+    std::stable_sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList out;
+    const qint64 pieces = quantity / 100;
+    for (const QString& named : rmaText(line, "serialNumber").split(QRegularExpression(QStringLiteral("[,\\s]+")),
+                                                                   Qt::SkipEmptyParts))
+        for (const auto& h : held)
+            if (h.second.compare(named, Qt::CaseInsensitive) == 0 && !out.contains(h.second))
+                out.append(h.second);
+    for (const auto& h : held)
+        if (out.size() < pieces && !out.contains(h.second))
+            out.append(h.second);
+    return out;
+}
+
+// Each line's quantity and serial numbers leave its warehouse, each in the stock log and the unit's
+// history; the order is complete. Only from sent to supplier, so the goods leave once.
 Answer finalizeRMAOrder(Call& call)
 {
     Json& order = requireRmaOrder(call);
     if (rmaText(order, "status") != u"SENT_TO_SUPPLIER")
         throw Refusal::conflict(QStringLiteral("ErrInvalidStatusChange"),
                                 QStringLiteral("Only an RMA order sent to the supplier is taken out of stock"));
-    Table& stock = call.store.table(kRmaStock);
     QStringList lines = rmaHeaderLines(order);
     lines.append(QStringLiteral("Tatt ut av lager:"));
+    const QString storeUid = rmaText(order, "storeUid");
     for (const Json& line : order.value("items", Json::array())) {
         const QString productUid = rmaText(line, "productUid");
         const QString warehouseUid = rmaText(line, "warehouseUid");
+        const QString lineUid = rmaText(line, "rmaOrderItemUid");
         const qint64 quantity = rmaInteger(line, "requestedQuantity");
-        const QString key = productUid + u'/' + warehouseUid;
-        Json row = stock.find(key) ? *stock.find(key)
-                                   : Json{{"productUid", rmaStr(productUid)},
-                                          {"productName", line.value("name", "")},
-                                          {"productSku", line.value("sku", "")},
-                                          {"warehouseUid", rmaStr(warehouseUid)},
-                                          {"quantityStock", 0},
-                                          {"quantityReserved", 0},
-                                          {"locationLabel", ""}};
-        row["quantityStock"] = rmaInteger(row, "quantityStock") - quantity;
-        stock.put(key, row);
-        const QString serial = rmaText(line, "serialNumber");
-        if (!serial.isEmpty())
+        const QStringList serials = rmaSerialsLeaving(call.store, line, quantity);
+        stock_logs::Movement m;
+        m.warehouseUid = warehouseUid;
+        m.productUid = productUid;
+        m.productName = rmaText(line, "name");
+        m.productSku = rmaText(line, "sku");
+        m.transactionType = QStringLiteral("RMA_ORDER");
+        m.quantityDelta = -quantity;
+        m.user = call.user;
+        m.reference = stock_logs::rmaOrderReference(rmaText(order, "rmaNumber"), storeUid,
+                                                    rmaText(order, "rmaOrderUid"), lineUid);
+        m.serialnumber = serials.join(QStringLiteral(", "));
+        m.at = call.now();
+        stock_logs::bookStock(call.store, m);
+        for (const QString& serial : serials) {
             call.store.table(kRmaSerialUnits).remove(warehouseUid + u'|' + productUid + u'|' + serial);
+            stock_logs::SerialEvent e;
+            e.serialnumber = serial;
+            e.productUid = productUid;
+            e.productName = m.productName;
+            e.productSku = m.productSku;
+            e.kind = QStringLiteral("RMA_SENT");
+            e.title = QStringLiteral("Sendt tilbake til leverandøren");
+            e.storeUid = storeUid;
+            e.storeName = rmaText(order, "storeName");
+            e.documentKey = QStringLiteral("rmaOrder");
+            e.document = Json{{"rmaOrderUid", order.value("rmaOrderUid", "")}, {"rmaNumber", order.value("rmaNumber", "")}};
+            e.at = call.now();
+            stock_logs::recordSerialEvent(call.store, e);
+        }
         call.store.table(kRmaStockWithdrawals)
-            .put(rmaText(line, "rmaOrderItemUid"),
+            .put(lineUid,
                  Json{{"rmaOrderUid", order.at("rmaOrderUid")},
                       {"productUid", rmaStr(productUid)},
                       {"warehouseUid", rmaStr(warehouseUid)},
                       {"quantity", quantity},
-                      {"serialNumber", rmaStr(serial)},
+                      {"serialNumber", rmaStr(serials.join(QStringLiteral(", ")))},
                       {"at", rmaStr(call.now().toString(Qt::ISODateWithMs))}});
         lines.append(QStringLiteral("%1  %2  %3 stk  %4  %5")
-                         .arg(rmaText(line, "sku"), rmaText(line, "name"), rmaQuantityText(quantity), serial,
-                              warehouseUid));
+                         .arg(rmaText(line, "sku"), rmaText(line, "name"), rmaQuantityText(quantity),
+                              serials.join(QStringLiteral(", ")), warehouseUid));
     }
     order["status"] = "COMPLETE";
     rmaTouch(order, call);

@@ -18,6 +18,8 @@ namespace {
 // Rows: "stock-log-N" -> the warehouse-wide log record (WarehouseStockLogResponseSchema).
 const QString kStockLogs = QStringLiteral("stockLogs");
 const QString kStockLogWarehouses = QStringLiteral("warehouses");
+const QString kStockLogStock = QStringLiteral("stock");
+const QString kStockLogSerialTimeline = QStringLiteral("serialTimeline");
 
 QString stockLogText(const Json& j, const char* key)
 {
@@ -166,6 +168,67 @@ void record(StandinStore& store, const Movement& m)
                   {"stockValueChange", 0}});
 }
 
+void recordSerialEvent(StandinStore& store, const SerialEvent& e)
+{
+    Table& timeline = store.table(kStockLogSerialTimeline);
+    Json entry{{"occurredAt", api::DateTime::fromQDateTime(e.at.toUTC()).toIsoString()},
+               {"kind", stockLogStd(e.kind)},
+               {"title", stockLogStd(e.title)},
+               {"store", {{"storeUid", stockLogStd(e.storeUid)}, {"name", stockLogStd(e.storeName)}}},
+               {"product",
+                {{"productUid", stockLogStd(e.productUid)},
+                 {"name", stockLogStd(e.productName)},
+                 {"sku", stockLogStd(e.productSku)}}}};
+    if (!e.documentKey.isEmpty())
+        entry[stockLogStd(e.documentKey)] = e.document;
+    QString uid;
+    for (qsizetype n = timeline.size() + 1; uid.isEmpty() || timeline.contains(uid); ++n)
+        uid = QStringLiteral("timeline-event-%1").arg(n);
+    timeline.put(uid, Json{{"serialnumber", stockLogStd(e.serialnumber)},
+                           {"productUid", stockLogStd(e.productUid)},
+                           {"entry", entry}});
+}
+
+Json bookStock(StandinStore& store, Movement m, std::optional<qint64> unitCost)
+{
+    Table& stock = store.table(kStockLogStock);
+    const QString key = m.productUid + u'/' + m.warehouseUid;
+    Json row = stock.find(key) ? *stock.find(key)
+                               : Json{{"productUid", stockLogStd(m.productUid)},
+                                      {"productName", stockLogStd(m.productName)},
+                                      {"productSku", stockLogStd(m.productSku)},
+                                      {"warehouseUid", stockLogStd(m.warehouseUid)},
+                                      {"quantityStock", 0},
+                                      {"quantityReserved", 0},
+                                      {"locationLabel", ""}};
+    const auto number = [](const Json& j, const char* k) {
+        const auto it = j.find(k);
+        return it != j.end() && it->is_number_integer() ? it->get<qint64>() : qint64(0);
+    };
+    const qint64 before = number(row, "quantityStock");
+    const bool hasCost = row.contains("averageCost") && row.at("averageCost").is_number_integer();
+    const qint64 costBefore = hasCost ? number(row, "averageCost") : unitCost.value_or(0);
+    const qint64 after = before + m.quantityDelta;
+    qint64 costAfter = costBefore;
+    if (unitCost && m.quantityDelta > 0 && after > 0) {
+        const qint64 held = std::max<qint64>(before, 0);
+        costAfter = (held * costBefore + m.quantityDelta * *unitCost + after / 2) / after;
+    }
+    row["quantityStock"] = after;
+    if (hasCost || unitCost)
+        row["averageCost"] = costAfter;
+    stock.put(key, row);
+    if (m.productName.isEmpty())
+        m.productName = stockLogText(row, "productName");
+    if (m.productSku.isEmpty())
+        m.productSku = stockLogText(row, "productSku");
+    m.quantityNew = after;
+    m.costNew = costAfter;
+    m.costDelta = costAfter - costBefore;
+    record(store, m);
+    return row;
+}
+
 Json salesOrderReference(const QString& orderNumber, const QString& orderUid, const QString& storeUid,
                          const QString& orderItemUid)
 {
@@ -178,16 +241,28 @@ Json salesOrderReference(const QString& orderNumber, const QString& orderUid, co
 }
 
 Json receivementReference(const QString& purchaseNumber, const QString& storeUid, const QString& purchaseOrderUid,
-                          const QString& receivementUid, const QString& receivementItemUid)
+                          const QString& receivementUid, const QString& receivementItemUid,
+                          const QString& purchaseOrderItemUid)
 {
     return Json{{"responseType", "receivement"},
                 {"receivement",
                  {{"purchaseNumber", stockLogStd(purchaseNumber)},
                   {"storeUid", stockLogStd(storeUid)},
                   {"purchaseOrderUid", stockLogStd(purchaseOrderUid)},
-                  {"purchaseOrderItemUid", ""},
+                  {"purchaseOrderItemUid", stockLogStd(purchaseOrderItemUid)},
                   {"receivementUid", stockLogStd(receivementUid)},
                   {"receivementItemUid", stockLogStd(receivementItemUid)}}}};
+}
+
+Json rmaOrderReference(const QString& rmaNumber, const QString& storeUid, const QString& rmaOrderUid,
+                       const QString& rmaOrderItemUid)
+{
+    return Json{{"responseType", "rmaOrder"},
+                {"rmaOrder",
+                 {{"rmaNumber", stockLogStd(rmaNumber)},
+                  {"storeUid", stockLogStd(storeUid)},
+                  {"rmaOrderUid", stockLogStd(rmaOrderUid)},
+                  {"rmaOrderItemUid", stockLogStd(rmaOrderItemUid)}}}};
 }
 
 Json serviceOrderReference(const QString& serviceNumber, const QString& storeUid, const QString& serviceOrderUid,

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -43,11 +44,38 @@ struct Movement {
 // Writes the entry; the store and warehouse names come from the store.
 void record(StandinStore& store, const Movement& movement);
 
+// One change of a product's stock in a warehouse, as every area that moves goods books it: the
+// stock row (made when missing) takes the movement's quantity; what comes in at a unit cost is
+// averaged with what the warehouse holds (a row without a cost starts at it), what leaves keeps the
+// row's cost; the log gets the line with the new quantity and cost. Answers the row as changed.
+Json bookStock(StandinStore& store, Movement movement, std::optional<qint64> unitCost = std::nullopt);
+
+// One event in a serial number's history (table "serialTimeline", newest last).
+struct SerialEvent {
+    QString serialnumber;
+    QString productUid;
+    QString productName;
+    QString productSku;
+    // The wire kind ("STOCK_RECEIVED", "SOLD", "RMA_SENT", ...) and the line's title.
+    QString kind;
+    QString title;
+    QString storeUid;
+    QString storeName;
+    // The document behind it under its key ("salesOrder", "receivement", "rmaOrder", "serviceOrder").
+    QString documentKey;
+    Json document;
+    QDateTime at;
+};
+void recordSerialEvent(StandinStore& store, const SerialEvent& event);
+
 // The reference records of the documents a movement can name.
 Json salesOrderReference(const QString& orderNumber, const QString& orderUid, const QString& storeUid,
                          const QString& orderItemUid);
 Json receivementReference(const QString& purchaseNumber, const QString& storeUid, const QString& purchaseOrderUid,
-                          const QString& receivementUid, const QString& receivementItemUid);
+                          const QString& receivementUid, const QString& receivementItemUid,
+                          const QString& purchaseOrderItemUid = QString());
+Json rmaOrderReference(const QString& rmaNumber, const QString& storeUid, const QString& rmaOrderUid,
+                       const QString& rmaOrderItemUid);
 Json serviceOrderReference(const QString& serviceNumber, const QString& storeUid, const QString& serviceOrderUid,
                            const QString& serviceOrderItemUid);
 

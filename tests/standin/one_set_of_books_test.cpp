@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "standin/areas/books.h"
+#include "standin/areas/orders.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "support/wire_fixtures.h"
+#include "tallyra_api/api_config.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+
+using tallyra::standin::Json;
+using tallyra::standin::StandinServer;
+
+namespace standin_one_set_of_books_test {
+
+QJsonObject booksObject(const QByteArray& body) { return QJsonDocument::fromJson(body).object(); }
+
+const QString kBooksStore = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1");
+
+// Kari at Storgata with purchase order 40101 sent to the supplier (helmets at 299,50, serial-numbered
+// bikes at 3 249,50): what one area writes, the others read.
+class StandinOneSetOfBooks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QByteArray link = QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
+                                                          {"userCode", "1001"},
+                                                          {"password", "demo1001"},
+                                                          {"systemInformation", "Test PC"}})
+                                    .toJson(QJsonDocument::Compact);
+        const auto linked = server.answer("POST", "/device/DEMO-1234/link", {}, link);
+        ASSERT_EQ(linked.status, 200) << linked.body.constData();
+        const QByteArray device = "Bearer " + booksObject(linked.body).value("token").toString().toLatin1();
+        const auto login = server.answer("POST", "/account", device, R"({"userCode":"1001","password":"demo1001"})");
+        ASSERT_EQ(login.status, 200) << login.body.constData();
+        access = "Bearer " + booksObject(login.body).value("accessToken").toString().toLatin1();
+        server.store()
+            .table(QStringLiteral("purchaseOrders"))
+            .put(QStringLiteral("po-receiving-1"),
+                 tallyra::test::loadWireFixture("receiving", "standin_purchase_order.json"));
+    }
+
+    QJsonObject call(const QByteArray& method, const QString& path, const QByteArray& body = {}, int status = 200)
+    {
+        const auto a = server.answer(method, path, access, body);
+        EXPECT_EQ(a.status, status) << method.constData() << " " << path.toStdString() << ": " << a.body.constData();
+        return booksObject(a.body);
+    }
+    QJsonObject poLine(const char* uid)
+    {
+        const QJsonObject order = call("GET", kBooksStore + "/purchase-orders/po-receiving-1");
+        for (const auto& v : order.value("items").toArray())
+            if (v.toObject().value("purchaseOrderItemUid").toString() == QLatin1String(uid))
+                return v.toObject();
+        ADD_FAILURE() << "no line " << uid;
+        return {};
+    }
+    // The stock log's lines of the product in Storgata Lager, oldest first.
+    QList<Json> logOf(const char* productUid)
+    {
+        QList<Json> out;
+        for (const auto& [uid, row] : server.store().table(QStringLiteral("stockLogs")).rows())
+            if (row.value("productUId", std::string()) == productUid
+                && row.value("warehouseUid", std::string()) == "warehouse-demo-1")
+                out.append(row);
+        return out;
+    }
+    // The serial number's history, oldest first: its kinds.
+    QStringList timelineOf(const char* serial)
+    {
+        QStringList out;
+        for (const auto& [uid, row] : server.store().table(QStringLiteral("serialTimeline")).rows())
+            if (row.value("serialnumber", std::string()) == serial)
+                out.append(QString::fromStdString(row.at("entry").value("kind", std::string())));
+        return out;
+    }
+    qint64 stock(const char* product)
+    {
+        const Json* row =
+            server.store().table(QStringLiteral("stock")).find(QString::fromLatin1(product) + "/warehouse-demo-1");
+        return row ? row->value("quantityStock", qint64(0)) : 0;
+    }
+    qsizetype bikeUnits()
+    {
+        qsizetype n = 0;
+        for (const auto& [uid, row] : server.store().table(QStringLiteral("serialUnits")).rows())
+            n += uid.startsWith(QStringLiteral("warehouse-demo-1|product-bike-1|")) ? 1 : 0;
+        return n;
+    }
+    bool unitHeld(const char* serial)
+    {
+        return server.store()
+            .table(QStringLiteral("serialUnits"))
+            .contains(QStringLiteral("warehouse-demo-1|product-bike-1|%1").arg(QLatin1String(serial)));
+    }
+    // The running quantity of the log never jumps: each line starts where the one before ended.
+    static void expectRunning(const QList<Json>& log)
+    {
+        for (qsizetype i = 1; i < log.size(); ++i)
+            EXPECT_EQ(log[i].value("quantityOrigin", qint64(-1)), log[i - 1].value("quantityNew", qint64(-2)))
+                << "line " << i << " of " << log.size();
+    }
+    void receiveBikes(const QStringList& serials)
+    {
+        QJsonArray items;
+        for (const QString& s : serials)
+            items.append(QJsonObject{{"purchaseOrderItemUid", "rcv-line-bike"}, {"quantity", 100}, {"serialnumber", s}});
+        call("POST", kBooksStore + "/receivements",
+             QJsonDocument(QJsonObject{{"receivementUid", "rc-bikes"},
+                                       {"items", items},
+                                       {"packingList", "PL-1"},
+                                       {"purchaseOrderUid", "po-receiving-1"},
+                                       {"status", "RECEIVED"},
+                                       {"warehouseUid", "warehouse-demo-1"}})
+                 .toJson(QJsonDocument::Compact));
+    }
+
+    StandinServer server{StandinServer::Options{}};
+    QByteArray access;
+};
+
+} // namespace standin_one_set_of_books_test
+
+using namespace standin_one_set_of_books_test;
+
+TEST_F(StandinOneSetOfBooks, ACounterLineReservedOnAPurchaseLineIsListedThereUntilItLeaves)
+{
+    const QString order =
+        call("POST", kBooksStore + "/orders", R"({"type":"ORDER","customerUid":"cust-demo-1"})").value("orderUid").toString();
+    const QJsonObject sale = call("POST", kBooksStore + "/orders/" + order + "/items",
+                                  R"({"productUid":"product-demo-1","quantityOrdered":200})");
+    const QString line = sale.value("items").toArray().first().toObject().value("orderItemUid").toString();
+    // "Hentes senere", reserved against purchase.
+    QJsonObject changed = call("PUT", kBooksStore + "/orders/" + order + "/items/" + line,
+                               R"({"reservationType":"PURCHASEORDER","purchaseOrderItemUid":"rcv-line-helmet"})");
+    const QJsonObject po = changed.value("items").toArray().first().toObject().value("reservationDetails").toObject()
+                               .value("purchaseOrder").toObject();
+    EXPECT_EQ(po.value("purchaseOrderUid").toString(), "po-receiving-1");
+    EXPECT_EQ(po.value("purchaseOrderNumber").toString(), "40101");
+    EXPECT_EQ(po.value("purchaseOrderItemUid").toString(), "rcv-line-helmet");
+    QJsonObject helmet = poLine("rcv-line-helmet");
+    EXPECT_EQ(helmet.value("quantityReserved").toInteger(), 200);
+    ASSERT_EQ(helmet.value("reservations").toArray().size(), 1);
+    EXPECT_EQ(helmet.value("reservations").toArray().first().toObject().value("orderItemUid").toString(), line);
+
+    // The same move again changes nothing; back to the warehouse it leaves the purchase line.
+    call("PUT", kBooksStore + "/orders/" + order + "/items/" + line,
+         R"({"reservationType":"PURCHASEORDER","purchaseOrderItemUid":"rcv-line-helmet"})");
+    EXPECT_EQ(poLine("rcv-line-helmet").value("quantityReserved").toInteger(), 200);
+    call("PUT", kBooksStore + "/orders/" + order + "/items/" + line,
+         R"({"reservationType":"WAREHOUSE","purchaseOrderItemUid":"","warehouseUid":"warehouse-demo-1"})");
+    helmet = poLine("rcv-line-helmet");
+    EXPECT_EQ(helmet.value("quantityReserved").toInteger(), 0);
+    EXPECT_TRUE(helmet.value("reservations").toArray().isEmpty());
+}
+
+TEST_F(StandinOneSetOfBooks, TheDemosRequestOrdersAreOrdersTheOrderReadsAnswer)
+{
+    QJsonObject request = call("GET", "/tenants/tenant-demo/orders/order-request-29");
+    EXPECT_EQ(request.value("orderNumber").toString(), "200129");
+    EXPECT_EQ(request.value("items").toArray().size(), 3);
+    EXPECT_EQ(request.value("customerAddress").toObject().value("displayName").toString(), "Fjordkanten Kafé AS");
+    // Reserved on the purchase line, the line reads as waiting for that purchase.
+    call("POST", "/tenants/tenant-demo/orders/reservations",
+         R"({"uid":"rcv-line-helmet","reservationType":"PURCHASEORDER",
+             "orders":[{"orderUid":"order-request-24","orderItemUid":"order-request-24-line-1"}]})");
+    request = call("GET", "/tenants/tenant-demo/orders/order-request-24");
+    const QJsonObject line = request.value("items").toArray().first().toObject();
+    EXPECT_EQ(line.value("reservationType").toString(), "PURCHASEORDER");
+    EXPECT_EQ(line.value("reservationDetails").toObject().value("purchaseOrder").toObject().value("purchaseOrderNumber")
+                  .toString(),
+              "40101");
+    EXPECT_EQ(request.value("customerUid").toString(), "cust-demo-1") << "Ingrid Solberg, who gets the SMS";
+    EXPECT_EQ(poLine("rcv-line-helmet").value("quantityReserved").toInteger(), 100);
+}
+
+TEST_F(StandinOneSetOfBooks, AReceiptComesInAtThePurchaseLinesCostNamingItsOrderAndLine)
+{
+    call("POST", kBooksStore + "/receivements",
+         R"({"receivementUid":"rc-helmets","items":[{"purchaseOrderItemUid":"rcv-line-helmet","quantity":200}],
+             "packingList":"PL-2","purchaseOrderUid":"po-receiving-1","status":"RECEIVED",
+             "warehouseUid":"warehouse-demo-1"})");
+    const QList<Json> log = logOf("product-demo-1");
+    ASSERT_FALSE(log.isEmpty());
+    const Json& in = log.last();
+    EXPECT_EQ(in.value("transactionType", std::string()), "RECEIVE");
+    EXPECT_EQ(in.value("quantityDelta", qint64(0)), 200);
+    EXPECT_GT(in.value("costNew", qint64(0)), 0) << in.dump();
+    const Json ref = in.at("referenceDetails").at("receivement");
+    EXPECT_EQ(ref.value("purchaseOrderUid", std::string()), "po-receiving-1");
+    EXPECT_EQ(ref.value("purchaseNumber", std::string()), "40101");
+    EXPECT_EQ(ref.value("purchaseOrderItemUid", std::string()), "rcv-line-helmet");
+    EXPECT_FALSE(ref.value("receivementItemUid", std::string()).empty());
+    // A first receipt into a row without a cost comes in at the line's cost.
+    Json empty = server.store().table(QStringLiteral("stock")).find("product-bike-1/warehouse-demo-1")
+        ? *server.store().table(QStringLiteral("stock")).find("product-bike-1/warehouse-demo-1")
+        : Json::object();
+    empty.erase("averageCost");
+    empty["quantityStock"] = 0;
+    server.store().table(QStringLiteral("stock")).put("product-bike-1/warehouse-demo-1", empty);
+    receiveBikes({"TM5-7001"});
+    EXPECT_EQ(logOf("product-bike-1").last().value("costNew", qint64(0)), 324950);
+}
+
+TEST_F(StandinOneSetOfBooks, AReturnToSupplierTakesTheQuantityAndItsSerialUnitsWithTheirHistory)
+{
+    receiveBikes({"TM5-7001", "TM5-7002", "TM5-7003", "TM5-7004"});
+    const qint64 bikes = stock("product-bike-1");
+    const qsizetype units = bikeUnits();
+    const QString rma = call("POST", "/tenants/tenant-demo/rma-orders",
+                             R"({"storeUid":"store-demo-1","supplierUid":"supplier-demo-2","rmaOrderUid":"rma-bikes"})")
+                            .value("rmaOrderUid")
+                            .toString();
+    // Three bikes, one of them named; the others go in the order they came (the demo's first).
+    call("POST", "/tenants/tenant-demo/rma-orders/rma-bikes/items",
+         R"({"requestedQuantity":300,"requestedUnitPrice":324950,"productUid":"product-bike-1",
+             "serialNumber":"TM5-7003","warehouseUid":"warehouse-demo-1","originalPurchaseNumber":"40101"})");
+    call("PUT", "/tenants/tenant-demo/rma-orders/rma-bikes", R"({"status":"WAITING_FOR_APPROVAL"})");
+    call("PUT", "/tenants/tenant-demo/rma-orders/rma-bikes", R"({"status":"SENT_TO_SUPPLIER"})");
+    (void)server.answer("POST", "/tenants/tenant-demo/rma-orders/rma-bikes/complete", access, {});
+
+    EXPECT_EQ(stock("product-bike-1"), bikes - 300);
+    EXPECT_EQ(bikeUnits(), units - 3) << "the units leave with the stock";
+    EXPECT_FALSE(unitHeld("TM5-7003")) << "the one named";
+    EXPECT_EQ(timelineOf("TM5-7003"), (QStringList{"STOCK_RECEIVED", "RMA_SENT"}));
+    EXPECT_EQ(timelineOf("TM5-7004"), (QStringList{"STOCK_RECEIVED"})) << "the last one in stays";
+    const QList<Json> log = logOf("product-bike-1");
+    const Json& out = log.last();
+    EXPECT_EQ(out.value("transactionType", std::string()), "RMA_ORDER");
+    EXPECT_EQ(out.value("quantityDelta", qint64(0)), -300);
+    EXPECT_EQ(out.at("referenceDetails").at("rmaOrder").value("rmaOrderUid", std::string()), rma.toStdString());
+    EXPECT_EQ(out.value("costNew", qint64(0)), log[log.size() - 2].value("costNew", qint64(-1))) << "leaves at cost";
+    expectRunning(log);
+}
+
+TEST_F(StandinOneSetOfBooks, AUnitSoldTakenBackAndSoldAgainReadsSoInItsHistory)
+{
+    receiveBikes({"TM5-7001"});
+    tallyra::api::OrderResponseSchema order;
+    order.orderUid = QStringLiteral("order-books-1");
+    order.orderNumber = QStringLiteral("90001");
+    order.storeUid = QStringLiteral("store-demo-1");
+    order.storeName = QStringLiteral("Storgata");
+    tallyra::api::OrderItemResponseSchema line;
+    line.orderItemUid = QStringLiteral("order-books-1-line");
+    line.productUid = QStringLiteral("product-bike-1");
+    line.name = QStringLiteral("Trek Marlin 5");
+    line.productType = tallyra::api::ProductTypeENUM::stock;
+    line.serialnumber = QStringLiteral("TM5-7001");
+    line.warehouseUid = QStringLiteral("warehouse-demo-1");
+    line.quantityOrdered = 100;
+    order.items = {line};
+    const QDateTime at(QDate(2026, 12, 31), QTime(10, 0), Qt::UTC);
+    namespace books = tallyra::standin::books;
+    books::handOut(server.store(), order, order.items[0], 100, at);
+    EXPECT_FALSE(unitHeld("TM5-7001"));
+    books::handOut(server.store(), order, order.items[0], -100, at.addSecs(60));
+    EXPECT_TRUE(unitHeld("TM5-7001"));
+    books::handOut(server.store(), order, order.items[0], 100, at.addSecs(120));
+    EXPECT_EQ(timelineOf("TM5-7001"), (QStringList{"STOCK_RECEIVED", "SOLD", "STOCK_RECEIVED", "SOLD"}));
+    const QList<Json> log = logOf("product-bike-1");
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log[log.size() - 2].value("transactionType", std::string()), "RETURN");
+    expectRunning(log);
+}
