@@ -83,9 +83,11 @@ TEST(StandinDemo, APcOfAStoreSeesTheUsersOfThatStore)
 
     const Json users =
         demoJson(server.answer("GET", "/device/users?sortBy=displayName&sortDirection=DESC", bergen, {}));
-    ASSERT_EQ(users["items"].size(), 2u);
-    EXPECT_EQ(users["items"][0]["displayName"], "Kari Nordmann");
-    EXPECT_EQ(users["items"][1]["displayName"], "Emma Svensson");
+    // Nora works at the workshop in Bryggen as well.
+    ASSERT_EQ(users["items"].size(), 3u);
+    EXPECT_EQ(users["items"][0]["displayName"], "Nora Bakken");
+    EXPECT_EQ(users["items"][1]["displayName"], "Kari Nordmann");
+    EXPECT_EQ(users["items"][2]["displayName"], "Emma Svensson");
     const Json full = demoJson(server.answer("GET", "/device/users?accountType=FULL", bergen, {}));
     ASSERT_EQ(full["items"].size(), 1u);
     EXPECT_EQ(full["paging"]["totalCount"], 1);
