@@ -594,12 +594,13 @@ Answer submitServiceOrderChecklist(Call& call)
     Json event = newCaseEvent(call, uid, serviceOrder, completed ? "CHECKLIST_COMPLETED" : "CHECKLIST_SKIPPED");
     event["serviceJobTypeUid"] = jobType;
     event["note"] = call.body.value("note", Json("")).is_string() ? call.body.value("note", std::string()) : "";
-    if (completed && call.body.contains("results") && call.body.at("results").is_array()) {
+    if (completed) {
         Json& answers = serviceOrder["checklistAnswers"];
         if (!answers.is_array())
             answers = Json::array();
-        for (const Json& result : call.body.at("results")) {
-            event["checklistResults"].push_back(result);
+        const Json sent = call.body.contains("results") && call.body.at("results").is_array() ? call.body.at("results")
+                                                                                               : Json::array();
+        for (const Json& result : sent) {
             const std::string item = caseText(result, "item");
             Json answer{{"serviceJobTypeUid", jobType},
                         {"item", item},
@@ -616,6 +617,11 @@ Answer submitServiceOrderChecklist(Call& call)
             else
                 answers.push_back(answer);
         }
+        // The event holds the whole checklist as completed: the items answered before and those sent.
+        for (const Json& answer : answers)
+            if (caseText(answer, "serviceJobTypeUid") == jobType)
+                event["checklistResults"].push_back(
+                    Json{{"item", caseText(answer, "item")}, {"checked", caseFlag(answer, "checked")}});
     }
     touchCase(call, serviceOrder);
     call.store.table(kCaseEvents).insertNew(uid, event);
