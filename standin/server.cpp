@@ -15,6 +15,7 @@
 #include "standin/areas/tills.h"
 #include "standin/body_check.h"
 #include "standin/demo_catalogue.h"
+#include "standin/error_texts.h"
 #include "standin/http_listener.h"
 #include "tallyra_api/wire/date_time.h"
 
@@ -22,7 +23,12 @@ namespace tallyra::standin {
 
 namespace {
 
-constexpr int kDataFormat = 1;
+// 2: hashes in place of the users' secrets and the devices' refresh tokens, the token key in a
+// file of its own; 1 (read, then written as 2): all of them in the clear.
+constexpr int kDataFormat = 2;
+
+// The token key beside the data file, its owner's only.
+QString keyFileOf(const QString& dataFile) { return dataFile + QStringLiteral(".key"); }
 
 QString bearerToken(const QByteArray& authorization)
 {
@@ -76,23 +82,45 @@ StandinServer::StandinServer(Options options) : m_options(std::move(options)), m
             throw std::runtime_error("cannot read the data file " + name);
         const QByteArray bytes = file.readAll();
         const Json data = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-        if (data.is_discarded() || !data.is_object() || data.value("format", 0) != kDataFormat
-            || !data.contains("store") || !data.value("signingKey", Json()).is_string())
+        const int format = data.is_object() ? data.value("format", 0) : 0;
+        const bool firstFormat = format == 1 && data.value("signingKey", Json()).is_string();
+        if (data.is_discarded() || !data.is_object() || !data.contains("store") || (format != kDataFormat && !firstFormat))
             throw std::runtime_error("the data file " + name + " holds no stand-in store of this version");
         try {
             m_store = StandinStore::fromJson(data.at("store"));
         } catch (const std::exception& e) {
             throw std::runtime_error("the data file " + name + " does not fit at " + e.what());
         }
-        m_tokens =
-            TokenIssuer(QByteArray::fromBase64(QByteArray::fromStdString(data.at("signingKey").get<std::string>())));
-        if (anchorServiceWorkspaceCases(m_store, now()))
+        QByteArray key;
+        if (firstFormat) {
+            key = QByteArray::fromBase64(QByteArray::fromStdString(data.at("signingKey").get<std::string>()));
+        } else if (QFile keyFile(keyFileOf(m_options.dataFile)); keyFile.open(QIODevice::ReadOnly)) {
+            key = QByteArray::fromBase64(keyFile.readAll().trimmed());
+        }
+        // Without its key the linked PCs renew their tokens with their refresh tokens.
+        m_tokens = TokenIssuer(key);
+        saveKey();
+        if (firstFormat || anchorServiceWorkspaceCases(m_store, now()))
             save();
     } else {
         m_store = StandinStore::demo();
         anchorServiceWorkspaceCases(m_store, now());
+        saveKey();
         save();
     }
+}
+
+void StandinServer::saveKey() const
+{
+    if (m_options.dataFile.isEmpty())
+        return;
+    QSaveFile file(keyFileOf(m_options.dataFile));
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the key file " + keyFileOf(m_options.dataFile).toStdString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(m_tokens.key().toBase64() + '\n');
+    if (!file.commit())
+        throw std::runtime_error("cannot write the key file " + keyFileOf(m_options.dataFile).toStdString());
 }
 
 StandinServer::~StandinServer() = default;
@@ -133,14 +161,13 @@ void StandinServer::faultRoute(const QString& operationId, RouteFault fault)
     m_routeFaults.set(operationId, std::move(fault));
 }
 
-// The store and the token key, which a linked PC's tokens need after a restart. The file is the
-// owner's only: it holds the demo passwords and the devices' credentials.
+// The store, which a linked PC needs after a restart (its token key is in the key file). The file
+// is the owner's only; it holds no secret in the clear.
 void StandinServer::save() const
 {
     if (m_options.dataFile.isEmpty())
         return;
-    const Json data{
-        {"format", kDataFormat}, {"signingKey", m_tokens.key().toBase64().toStdString()}, {"store", m_store.toJson()}};
+    const Json data{{"format", kDataFormat}, {"store", m_store.toJson()}};
     QSaveFile file(m_options.dataFile);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write the data file " + m_options.dataFile.toStdString());
@@ -203,6 +230,18 @@ Answer StandinServer::answer(const Request& request)
         a = r.answer();
     } catch (const std::exception& e) {
         a = errorAnswer(500, QStringLiteral("ErrInternal"), QString::fromUtf8(e.what()));
+    }
+    // Error messages in the language the request asks for.
+    if (a.status >= 400 && !a.body.isEmpty() && a.contentType.startsWith("application/json")
+        && !request.header("accept-language").isEmpty()) {
+        Json error = Json::parse(a.body.toStdString(), nullptr, false);
+        if (error.is_object() && error.contains("message") && error.at("message").is_string()) {
+            const QString language = requestLanguage(request.header("accept-language"));
+            error["message"] =
+                localizedErrorMessage(QString::fromStdString(error.at("message").get<std::string>()), language)
+                    .toStdString();
+            a.body = QByteArray::fromStdString(error.dump());
+        }
     }
     const QString receivedPath = signingPage ? QStringLiteral("/sign/***")
         : portalPage                         ? QStringLiteral("/portal/***")

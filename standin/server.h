@@ -124,6 +124,7 @@ private:
     Answer answerSigningPage(const Request& request);
     // The token the operation asks for, the tenant and the store of its path.
     void authenticate(Call& call);
+    void saveKey() const;
     void save() const;
 
     Options m_options;

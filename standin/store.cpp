@@ -1,6 +1,9 @@
 #include "standin/store.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
 #include <QSet>
 #include <stdexcept>
 #include <string>
@@ -168,6 +171,61 @@ bool StandinUser::holdsPermission(const QString& code, const std::optional<QStri
     return std::any_of(stores.begin(), stores.end(), [&](const StoreAccess& a) {
         return (!storeUid || a.storeUid == *storeUid) && a.permissions.contains(code);
     });
+}
+
+QString hashSecret(const QString& secret)
+{
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+    return hashSecret(secret, salt);
+}
+
+QString hashSecret(const QString& secret, const QByteArray& salt)
+{
+    constexpr int rounds = 4096;
+    const QByteArray digest =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, secret.toUtf8(), salt, rounds, 32);
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(rounds)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(digest.toBase64()));
+}
+
+bool secretMatches(const QString& secret, const QString& hash)
+{
+    const QStringList parts = hash.split(u'$');
+    if (secret.isEmpty() || parts.size() != 4 || parts[0] != u"pbkdf2-sha256")
+        return false;
+    bool ok = false;
+    const int rounds = parts[1].toInt(&ok);
+    if (!ok || rounds <= 0 || rounds > 1000000)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
+    const QByteArray digest = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, secret.toUtf8(), salt,
+                                                                 rounds, quint64(expected.size()));
+    if (expected.isEmpty() || digest.size() != expected.size())
+        return false;
+    // The same time for every wrong guess.
+    unsigned char differs = 0;
+    for (qsizetype i = 0; i < digest.size(); ++i)
+        differs |= static_cast<unsigned char>(digest[i] ^ expected[i]);
+    return differs == 0;
+}
+
+QString credentialDigest(const QString& token)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool StandinUser::signsInWith(const QString& secret) const
+{
+    return !secret.isEmpty() && (secretMatches(secret, passwordHash) || secretMatches(secret, pinHash));
+}
+
+void StandinUser::setSecret(const QString& secret)
+{
+    passwordHash = hashSecret(secret);
+    pinHash = isPadPin(secret) ? hashSecret(secret) : QString();
 }
 
 bool StandinUser::isPadPin(const QString& text)
@@ -497,10 +555,24 @@ StandinStore StandinStore::fromJson(const Json& json)
         StandinUser u;
         u.tenantUserUid = text(e, "tenantUserUid", where);
         u.userCode = text(e, "userCode", where);
-        u.password = text(e, "password", where);
-        u.pin = text(e, "pin", where);
-        if (!u.pin.isEmpty() && !StandinUser::isPadPin(u.pin))
-            unfit(where + ".pin", "a PIN is digits only");
+        if (e.contains("passwordHash")) {
+            // A data file keeps the hashes.
+            u.passwordHash = text(e, "passwordHash", where);
+            u.pinHash = text(e, "pinHash", where, QString());
+        } else {
+            // The demo seed (and a data file of the first format) gives them as typed.
+            const QString password = text(e, "password", where);
+            const QString pin = text(e, "pin", where);
+            if (!pin.isEmpty() && !StandinUser::isPadPin(pin))
+                unfit(where + ".pin", "a PIN is digits only");
+            const auto seedSalt = [&](const char* kind) {
+                return QCryptographicHash::hash((u.tenantUserUid + u'/' + QLatin1String(kind)).toUtf8(),
+                                                QCryptographicHash::Sha256)
+                    .left(16);
+            };
+            u.passwordHash = hashSecret(password, seedSalt("password"));
+            u.pinHash = pin.isEmpty() ? QString() : hashSecret(pin, seedSalt("pin"));
+        }
         u.firstname = text(e, "firstname", where);
         u.lastname = text(e, "lastname", where);
         u.email = text(e, "email", where, QString());
@@ -562,7 +634,9 @@ StandinStore StandinStore::fromJson(const Json& json)
         d.deviceUid = text(e, "deviceUid", where);
         d.deviceIdentifier = text(e, "deviceIdentifier", where);
         d.name = text(e, "name", where);
-        d.refreshToken = text(e, "refreshToken", where);
+        // A data file of the first format kept the token itself.
+        d.refreshTokenDigest = e.contains("refreshTokenDigest") ? text(e, "refreshTokenDigest", where)
+                                                                : credentialDigest(text(e, "refreshToken", where));
         d.systemInformation = text(e, "systemInformation", where);
         const Json& generation = member(e, "tokenGeneration", where);
         if (!generation.is_number_integer())
@@ -623,8 +697,8 @@ Json StandinStore::toJson() const
                                   {"permissions", permissionsJson(a.permissions)}});
         json["users"].push_back(Json{{"tenantUserUid", s(u.tenantUserUid)},
                                      {"userCode", s(u.userCode)},
-                                     {"password", s(u.password)},
-                                     {"pin", s(u.pin)},
+                                     {"passwordHash", s(u.passwordHash)},
+                                     {"pinHash", s(u.pinHash)},
                                      {"firstname", s(u.firstname)},
                                      {"lastname", s(u.lastname)},
                                      {"email", s(u.email)},
@@ -650,7 +724,7 @@ Json StandinStore::toJson() const
         json["devices"].push_back(Json{{"deviceUid", s(d.deviceUid)},
                                        {"deviceIdentifier", s(d.deviceIdentifier)},
                                        {"name", s(d.name)},
-                                       {"refreshToken", s(d.refreshToken)},
+                                       {"refreshTokenDigest", s(d.refreshTokenDigest)},
                                        {"systemInformation", s(d.systemInformation)},
                                        {"tokenGeneration", d.tokenGeneration},
                                        {"storeUid", s(d.storeUid)},
@@ -734,7 +808,7 @@ StandinDevice* StandinStore::deviceByCredential(const QString& credential)
     if (credential.isEmpty())
         return nullptr;
     for (auto& d : devices) {
-        if (d.refreshToken == credential || d.deviceIdentifier == credential)
+        if (d.refreshTokenDigest == credentialDigest(credential) || d.deviceIdentifier == credential)
             return &d;
     }
     return nullptr;

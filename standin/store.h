@@ -24,6 +24,15 @@ namespace tallyra::standin {
 
 using api::Json;
 
+// A salted, stretched hash of a password or PIN: "pbkdf2-sha256$<rounds>$<salt>$<digest>" (Base64).
+QString hashSecret(const QString& secret);
+// The same with the salt given (the demo seed's, made from its user, so the demo is the same every time).
+QString hashSecret(const QString& secret, const QByteArray& salt);
+// Whether the secret is the one the hash was made of; false for an empty secret or hash.
+bool secretMatches(const QString& secret, const QString& hash);
+// The SHA-256 digest of a random token (hex): what the stand-in keeps of a refresh token.
+QString credentialDigest(const QString& token);
+
 struct StandinUser {
     struct StoreAccess {
         QString storeUid;
@@ -35,10 +44,11 @@ struct StandinUser {
 
     QString tenantUserUid;
     QString userCode;
-    QString password;
-    // Digits only: what the touch login's number pad can type. Empty when the user chose a PIN
-    // with other characters, which signs in as the password only.
-    QString pin;
+    // The password, kept only as its salted hash (hashSecret).
+    QString passwordHash;
+    // The hash of the PIN the touch login's number pad can type (digits only). Empty when the user
+    // chose a PIN with other characters, which signs in as the password only.
+    QString pinHash;
     QString firstname;
     QString lastname;
     QString email;
@@ -58,7 +68,9 @@ struct StandinUser {
 
     QString displayName() const { return firstname + u' ' + lastname; }
     // The password or the PIN.
-    bool signsInWith(const QString& secret) const { return !secret.isEmpty() && (secret == password || secret == pin); }
+    bool signsInWith(const QString& secret) const;
+    // A new password, which is the PIN as well when the number pad can type it.
+    void setSecret(const QString& secret);
     bool hasStore(const QString& storeUid) const;
     // Held tenant-wide ("TENANT_ADMIN" grants every permission), or in the store when one is named,
     // else in any store.
@@ -82,7 +94,8 @@ struct StandinDevice {
     QString deviceUid;
     QString deviceIdentifier;
     QString name;
-    QString refreshToken;
+    // The refresh token's digest (credentialDigest); the token itself only goes to the PC.
+    QString refreshTokenDigest;
     QString systemInformation;
     // Tokens issued before the current generation are answered with a renewal request.
     int tokenGeneration = 0;

@@ -38,9 +38,8 @@ Answer updateAccount(Call& call)
         const QString secret = textMember(call.body, "password");
         if (secret.trimmed().isEmpty())
             throw Refusal(400, QStringLiteral("ErrInvalidPassword"), QStringLiteral("The PIN cannot be empty"));
-        user->password = secret;
         // The touch login's number pad types digits only.
-        user->pin = StandinUser::isPadPin(secret) ? secret : QString();
+        user->setSecret(secret);
         user->wrongPins = 0;
     }
     if (hasLanguage) {

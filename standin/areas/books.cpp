@@ -192,7 +192,7 @@ void books::recount(StandinStore& store, OrderResponseSchema& order, const QDate
     order.settledAt = api::DateTime::fromQDateTime(now);
     order.lastModifiedAt = *order.settledAt;
     // The service cases the order bills are paid with it.
-    service_case_figures::casesFollowSettledOrder(store, order.orderUid);
+    service_case_figures::casesFollowSettledOrder(store, order.orderUid, now);
     // A payment into another order's settlement is booked there; it has no goods of its own.
     if (order.type == api::OrderTypeENUM::payment)
         return;

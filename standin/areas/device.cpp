@@ -81,7 +81,8 @@ Answer link(Call& call)
     device.deviceUid = newUid();
     device.deviceIdentifier = newUid();
     device.name = QStringLiteral("PC %1").arg(call.store.devices.size() + 1);
-    device.refreshToken = randomHex(24);
+    const QString refreshToken = randomHex(24);
+    device.refreshTokenDigest = credentialDigest(refreshToken);
     device.systemInformation = textMember(call.body, "systemInformation");
     device.storeUid = code->storeUid;
     device.tillUid = code->tillUid;
@@ -91,7 +92,7 @@ Answer link(Call& call)
     api::DeviceLinkResponseSchema answer;
     answer.expires = call.server.options().deviceTokenTtlSeconds;
     answer.token = deviceToken(call, device);
-    answer.refreshToken = device.refreshToken;
+    answer.refreshToken = refreshToken;
     return recordAnswer(answer);
 }
 

@@ -106,8 +106,8 @@ void refuseWarehouseWithoutDelivery(Call& call, const QString& warehouseUid)
 
 // The stock of a line's product in a warehouse changes by the quantity (hundredths; below nought
 // when more is taken than is counted).
-void changeStock(Call& call, const QString& productUid, const QString& name, const QString& sku,
-                 const QString& warehouseUid, qint64 change)
+void changeStock(Call& call, const QString& lineUid, const QString& productUid, const QString& name,
+                 const QString& sku, const QString& warehouseUid, qint64 change)
 {
     Table& stock = call.store.table(kItemStock);
     const QString key = productUid + u'/' + warehouseUid;
@@ -134,8 +134,7 @@ void changeStock(Call& call, const QString& productUid, const QString& name, con
     m.costNew = itemNumber(row, "averageCost").value_or(0);
     m.user = call.user;
     m.reference = stock_logs::serviceOrderReference(serviceOrder ? itemText(*serviceOrder, "serviceNumber") : QString(),
-                                                    call.path(QStringLiteral("storeUid")), serviceOrderUid,
-                                                    call.path(QStringLiteral("serviceOrderItemUid")));
+                                                    call.path(QStringLiteral("storeUid")), serviceOrderUid, lineUid);
     m.at = call.now();
     stock_logs::record(call.store, m);
 }
@@ -146,7 +145,8 @@ void withdrawPart(Call& call, const Json& product, const QString& lineUid, const
                   const QString& serial, qint64 quantity)
 {
     const QString productUid = itemText(product, "productUid");
-    changeStock(call, productUid, itemText(product, "name"), itemText(product, "sku"), warehouseUid, -quantity);
+    changeStock(call, lineUid, productUid, itemText(product, "name"), itemText(product, "sku"), warehouseUid,
+                -quantity);
     if (serial.isEmpty())
         return;
     const QString key = itemUnitKey(warehouseUid, productUid, serial);
@@ -164,8 +164,8 @@ void returnPart(Call& call, const Json& line, qint64 quantity)
     if (warehouseUid.isEmpty() || quantity <= 0)
         return;
     const QString productUid = itemText(line, "productUid");
-    changeStock(call, productUid, itemText(line, "name"), itemText(line, "sku"), warehouseUid, quantity);
     const QString lineUid = itemText(line, "serviceOrderItemUid");
+    changeStock(call, lineUid, productUid, itemText(line, "name"), itemText(line, "sku"), warehouseUid, quantity);
     const Json* found = storedRow(call, kItemTakenUnits, lineUid);
     if (!found)
         return;
@@ -328,8 +328,8 @@ Answer updateServiceOrderItem(Call& call)
         refuseWarehouseWithoutDelivery(call, warehouseUid);
 
     if (quantity != before && !warehouseUid.isEmpty())
-        changeStock(call, itemText(line, "productUid"), itemText(line, "name"), itemText(line, "sku"), warehouseUid,
-                    before - quantity);
+        changeStock(call, itemText(line, "serviceOrderItemUid"), itemText(line, "productUid"), itemText(line, "name"),
+                    itemText(line, "sku"), warehouseUid, before - quantity);
     line["quantity"] = quantity;
     if (price && !line.value("fromSupplier", false)) {
         line["price"] = *price;

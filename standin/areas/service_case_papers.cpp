@@ -212,6 +212,27 @@ Answer downloadAsset(Call& call)
     return a;
 }
 
+// The log's line for a paper printed, in the tenant's language (English for another).
+QString printedText(const QString& language, bool label, const QString& printer)
+{
+    struct Texts {
+        const char* language;
+        const char* slip;
+        const char* label;
+    } static const texts[] = {
+        {"da", "Indleveringsseddel udskrevet på %1", "Serviceetiket udskrevet på %1"},
+        {"de", "Annahmeschein gedruckt auf %1", "Serviceetikett gedruckt auf %1"},
+        {"fi", "Vastaanottokuitti tulostettu: %1", "Huoltotarra tulostettu: %1"},
+        {"nb", "Inntaksseddel skrevet ut på %1", "Serviceetikett skrevet ut på %1"},
+        {"nn", "Inntakssetel skriven ut på %1", "Serviceetikett skriven ut på %1"},
+        {"sv", "Inlämningskvitto utskrivet på %1", "Serviceetikett utskriven på %1"},
+    };
+    for (const Texts& t : texts)
+        if (language == QLatin1String(t.language))
+            return QString::fromUtf8(label ? t.label : t.slip).arg(printer);
+    return QString::fromUtf8(label ? "Service label printed on %1" : "Intake slip printed on %1").arg(printer);
+}
+
 Answer printServiceOrder(Call& call)
 {
     Json& serviceOrder = caseToWrite(call);
@@ -237,6 +258,11 @@ Answer printServiceOrder(Call& call)
                              {"type", type},
                              {"printerUid", printerUid.toStdString()},
                              {"printedAt", nowText(call)}});
+    const QString eventUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Json event = service_case_figures::newCaseEvent(call, eventUid, serviceOrder, "NOTE");
+    event["note"] = printedText(call.store.tenant.languageCode, type == "LABEL", jsonQText(*printer, "name"))
+                        .toStdString();
+    call.store.table(service_case_figures::kCaseEvents).insertNew(eventUid, std::move(event));
     return emptyAnswer(200);
 }
 

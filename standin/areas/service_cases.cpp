@@ -106,8 +106,11 @@ void service_case_figures::casePaymentFollowsOrders(Call& call, Json& serviceOrd
     bool priced = false;
     bool unpaid = false;
     bool paying = false;
+    // What the priced lines not yet settled come to.
+    qint64 due = 0;
     for (const Json& item : serviceOrder.value("items", Json::array())) {
-        if (item.value("totalPrice", qint64(0)) == 0)
+        const qint64 total = item.value("totalPrice", qint64(0));
+        if (total == 0)
             continue;
         priced = true;
         const auto it = orders.constFind(caseQText(item, "salesOrderUid"));
@@ -117,17 +120,25 @@ void service_case_figures::casePaymentFollowsOrders(Call& call, Json& serviceOrd
             paying = true;
         else if (it->settleState != api::OrderSettleStateENUM::complete)
             unpaid = true;
+        else
+            continue;
+        due += total;
     }
     serviceOrder["paymentState"] = !priced ? "NOTHING_TO_PAY"
         : unpaid                           ? "UNPAID"
         : paying                           ? "PAYMENT_IN_PROGRESS"
                                            : "PAID";
-    // A paid case owes nothing.
-    if (priced && !unpaid && !paying && serviceOrder.contains("amountDue"))
-        serviceOrder["amountDue"] = 0;
+    // A case with lines owes what is not settled, less what was paid in advance; a paid case nothing.
+    if (serviceOrder.value("items", Json::array()).empty() || !serviceOrder.contains("amountDue"))
+        return;
+    const qint64 prepaid = serviceOrder.value("prepaidAmount", Json(0)).is_number_integer()
+        ? serviceOrder.value("prepaidAmount", qint64(0))
+        : 0;
+    serviceOrder["amountDue"] = !priced || (!unpaid && !paying) ? 0 : std::max<qint64>(0, due - prepaid);
 }
 
-void service_case_figures::casesFollowSettledOrder(StandinStore& store, const QString& settledOrderUid)
+void service_case_figures::casesFollowSettledOrder(StandinStore& store, const QString& settledOrderUid,
+                                                   const QDateTime& at)
 {
     const auto settled = [&](const QString& uid) {
         if (uid == settledOrderUid)
@@ -157,6 +168,53 @@ void service_case_figures::casesFollowSettledOrder(StandinStore& store, const QS
             if (serviceOrder->contains("amountDue"))
                 (*serviceOrder)["amountDue"] = 0;
         }
+    // Each case the order bills logs the payment of its lines on it, once.
+    const auto order = store.table(order_figures::kOrders).get<api::OrderResponseSchema>(settledOrderUid);
+    Table& events = store.table(kCaseEvents);
+    for (const auto& [uid, serviceOrder] : cases.rows()) {
+        qint64 amount = 0;
+        bool bills = false;
+        for (const Json& item : serviceOrder.value("items", Json::array()))
+            if (caseQText(item, "salesOrderUid") == settledOrderUid && item.value("totalPrice", qint64(0)) != 0) {
+                bills = true;
+                amount += item.value("totalPrice", qint64(0));
+            }
+        if (!bills)
+            continue;
+        const QString eventUid = QStringLiteral("sale-paid-%1-%2").arg(uid, settledOrderUid);
+        if (events.contains(eventUid))
+            continue;
+        const std::string when = api::DateTime::fromQDateTime(at).toIsoString();
+        const std::string who = order ? order->lastModifiedBy.toStdString() : std::string();
+        events.appendNew(eventUid,
+                         Json{{"serviceEventUid", eventUid.toStdString()},
+                              {"serviceOrderUid", uid.toStdString()},
+                              {"storeUid", order ? order->storeUid.toStdString() : caseText(serviceOrder, "storeUid")},
+                              {"serviceStatusUid", ""},
+                              {"tenantUserUid", ""},
+                              {"tenantUserDisplayName", who},
+                              {"screenAccountTenantUserUid", ""},
+                              {"note", ""},
+                              {"visibility", "INTERNAL"},
+                              {"createdAt", when},
+                              {"createdBy", who},
+                              {"lastModifiedAt", when},
+                              {"lastModifiedBy", who},
+                              {"edited", false},
+                              {"notifications", Json::array()},
+                              {"eventType", "SALE_PAID"},
+                              {"checklistResults", Json::array()},
+                              {"quoteAmount", nullptr},
+                              {"quoteDecisionVia", ""},
+                              {"serviceJobTypeUid", ""},
+                              {"movedRole", ""},
+                              {"movedFromStoreUid", ""},
+                              {"movedToStoreUid", ""},
+                              {"serviceShipmentUid", ""},
+                              {"paidAmount", amount},
+                              {"paidVia", "STORE"},
+                              {"paidSalesOrderUid", settledOrderUid.toStdString()}});
+    }
 }
 
 Answer service_case_figures::casePage(Call& call, const QList<Json>& rows)
@@ -536,12 +594,13 @@ Answer submitServiceOrderChecklist(Call& call)
     Json event = newCaseEvent(call, uid, serviceOrder, completed ? "CHECKLIST_COMPLETED" : "CHECKLIST_SKIPPED");
     event["serviceJobTypeUid"] = jobType;
     event["note"] = call.body.value("note", Json("")).is_string() ? call.body.value("note", std::string()) : "";
-    if (completed && call.body.contains("results") && call.body.at("results").is_array()) {
+    if (completed) {
         Json& answers = serviceOrder["checklistAnswers"];
         if (!answers.is_array())
             answers = Json::array();
-        for (const Json& result : call.body.at("results")) {
-            event["checklistResults"].push_back(result);
+        const Json sent = call.body.contains("results") && call.body.at("results").is_array() ? call.body.at("results")
+                                                                                               : Json::array();
+        for (const Json& result : sent) {
             const std::string item = caseText(result, "item");
             Json answer{{"serviceJobTypeUid", jobType},
                         {"item", item},
@@ -558,6 +617,11 @@ Answer submitServiceOrderChecklist(Call& call)
             else
                 answers.push_back(answer);
         }
+        // The event holds the whole checklist as completed: the items answered before and those sent.
+        for (const Json& answer : answers)
+            if (caseText(answer, "serviceJobTypeUid") == jobType)
+                event["checklistResults"].push_back(
+                    Json{{"item", caseText(answer, "item")}, {"checked", caseFlag(answer, "checked")}});
     }
     touchCase(call, serviceOrder);
     call.store.table(kCaseEvents).insertNew(uid, event);

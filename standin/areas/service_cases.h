@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -48,9 +49,9 @@ std::optional<Json> caseBillUnbilled(Call& call, Json& serviceOrder);
 // The case owes lines that are on no sales order.
 bool caseOwes(Call& call, const Json& serviceOrder);
 
-// A sales order just settled in full: each case it bills turns paid once every priced line of
-// the case is on a settled order.
-void casesFollowSettledOrder(StandinStore& store, const QString& settledOrderUid);
+// A sales order just settled in full at the time: each case it bills logs the payment and turns
+// paid once every priced line of the case is on a settled order.
+void casesFollowSettledOrder(StandinStore& store, const QString& settledOrderUid, const QDateTime& at);
 // One page of the rows, in the order given, with its paging block.
 Answer casePage(Call& call, const QList<Json>& rows);
 } // namespace service_case_figures

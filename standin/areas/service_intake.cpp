@@ -1,6 +1,7 @@
 #include "standin/areas/areas.h"
 
 #include <QDateTime>
+#include <QUuid>
 
 #include <nlohmann/json.hpp>
 
@@ -189,6 +190,23 @@ Json intakeFormValue(Call& call, const Json& sent)
                 {"redacted", false}};
 }
 
+// The priority a priority question answers with its wire value; none for any other answer.
+std::string intakePriorityOf(Call& call, const Json& formValues)
+{
+    static const char* const priorities[] = {"HIGHEST", "HIGH", "LOW", "NONE"};
+    for (const Json& value : formValues) {
+        const Json* field = call.store.table(QStringLiteral("serviceFormFields"))
+                                .find(QString::fromStdString(intakeTextOf(value, "serviceFormFieldUid")));
+        if (!field || intakeTextOf(*field, "systemKind") != "PRIORITY")
+            continue;
+        const std::string answer = intakeTextOf(value, "value");
+        for (const char* priority : priorities)
+            if (answer == priority)
+                return answer;
+    }
+    return "NONE";
+}
+
 Json intakeAmount(const Json& body, const char* key)
 {
     const auto it = body.find(key);
@@ -264,6 +282,10 @@ Answer createServiceOrder(Call& call)
 
     const Json& status = intakeStartStatus(call);
     const Json* form = intakeFormThatApplies(call, storeUid, typeUid);
+    // The tenant's terms as they stand at the intake; the case keeps them.
+    const Json* settings = call.store.table(QStringLiteral("serviceSettings")).find(call.store.tenantUid());
+    const std::string termsText = settings ? intakeTextOf(*settings, "termsText") : std::string();
+    const std::string termsUrl = settings ? intakeTextOf(*settings, "termsUrl") : std::string();
     const std::string name = QStringLiteral("%1 %2")
                                  .arg(QString::fromStdString(intakeTextOf(*customer, "firstname")),
                                       QString::fromStdString(intakeTextOf(*customer, "lastname")))
@@ -299,7 +321,7 @@ Answer createServiceOrder(Call& call)
         {"externalSalesOrderNumber", intakeTextOf(body, "externalSalesOrderNumber")},
         {"description", intakeTextOf(body, "description")},
         {"locationLabel", ""},
-        {"priority", "NONE"},
+        {"priority", intakePriorityOf(call, formValues)},
         {"requiresPriceEstimate", estimate.get<qint64>() > 0},
         {"estimatedPrice", estimate},
         {"maxPrice", intakeAmount(body, "maxPrice")},
@@ -324,8 +346,8 @@ Answer createServiceOrder(Call& call)
         {"paymentState", "NOTHING_TO_PAY"},
         {"amountDue", 0},
         {"prepaidAmount", 0},
-        {"termsText", ""},
-        {"termsUrl", ""},
+        {"termsText", termsText},
+        {"termsUrl", termsUrl},
         {"termsAccepted", false},
         {"coverage", coverage},
         {"productUid", intakeTextOf(body, "productUid")},
@@ -335,6 +357,11 @@ Answer createServiceOrder(Call& call)
     Json& stored = cases.insertNew(uid, std::move(serviceOrder));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         call.server.secretValues().insert(it.key(), it.value());
+    // The registration is the case's first entry: its start status.
+    const QString eventUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Json registered = service_case_figures::newCaseEvent(call, eventUid, stored, "STATUS_CHANGED");
+    registered["serviceStatusUid"] = stored.at("serviceStatusUid");
+    call.store.table(service_case_figures::kCaseEvents).insertNew(eventUid, std::move(registered));
     return jsonAnswer(stored);
 }
 

@@ -86,20 +86,31 @@ ActMessage actMessageOf(const Call& call)
     return message;
 }
 
-// The case gets the status, a log entry for it and the customer's messages by the mode.
+// The case's log entry of the leg ("SHIPMENT_SENT", "SHIPMENT_RECEIVED"), without a status.
+void actLogLeg(Call& call, const Json& serviceCase, const char* type, const QString& shipmentUid)
+{
+    const QString eventUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Json event = service_case_figures::newCaseEvent(call, eventUid, serviceCase, type);
+    event["serviceShipmentUid"] = shipmentUid.toStdString();
+    call.store.table(service_case_figures::kCaseEvents).insertNew(eventUid, event);
+}
+
+// The case gets the status, the leg's log entry with it and the customer's messages by the mode.
 void actSetStatus(Call& call, Json& serviceCase, const QString& statusUid, const ActMessage& message,
-                  const QString& shipmentUid)
+                  const QString& shipmentUid, const char* type)
 {
     const Json* status = call.store.table(kActStatuses).find(statusUid);
-    if (!status)
+    if (!status) {
+        actLogLeg(call, serviceCase, type, shipmentUid);
         return;
+    }
     const std::string now = api::DateTime::fromQDateTime(call.now()).toIsoString();
     serviceCase["serviceStatusUid"] = statusUid.toStdString();
     serviceCase["serviceStatusName"] = actText(*status, "name");
     serviceCase["serviceState"] = actText(*status, "state");
     service_case_figures::touchCase(call, serviceCase);
     const QString eventUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    Json event = service_case_figures::newCaseEvent(call, eventUid, serviceCase, "STATUS_CHANGED");
+    Json event = service_case_figures::newCaseEvent(call, eventUid, serviceCase, type);
     event["serviceStatusUid"] = statusUid.toStdString();
     event["serviceShipmentUid"] = shipmentUid.toStdString();
     if (message.mode == "STATUS_RULES") {
@@ -161,8 +172,10 @@ Answer sendServiceShipment(Call& call)
         const std::optional<QString> status =
             item.leg == api::ServiceShipmentLegENUM::toStore ? toStore : toWorkshop;
         if (status && !actIsFinished(*serviceCase)) {
-            actSetStatus(call, *serviceCase, *status, message, box.serviceShipmentUid);
+            actSetStatus(call, *serviceCase, *status, message, box.serviceShipmentUid, "SHIPMENT_SENT");
             item.serviceStatusUid = *status;
+        } else {
+            actLogLeg(call, *serviceCase, "SHIPMENT_SENT", box.serviceShipmentUid);
         }
         (*serviceCase)["locationStoreUid"] = "";
     }
@@ -207,24 +220,29 @@ Answer receiveServiceShipment(Call& call)
         if (!serviceCase)
             continue;
         (*serviceCase)["locationStoreUid"] = storeUid.toStdString();
-        if (actIsFinished(*serviceCase))
+        if (actIsFinished(*serviceCase)) {
+            actLogLeg(call, *serviceCase, "SHIPMENT_RECEIVED", box.serviceShipmentUid);
             continue;
+        }
         // Back from a workshop with a status of its own; otherwise by the leg.
         if (fromExternal && !fromExternalSetting.isEmpty()) {
-            actSetStatus(call, *serviceCase, fromExternalSetting, message, box.serviceShipmentUid);
+            actSetStatus(call, *serviceCase, fromExternalSetting, message, box.serviceShipmentUid, "SHIPMENT_RECEIVED");
             item.serviceStatusUid = fromExternalSetting;
             continue;
         }
         const bool home = item.leg == api::ServiceShipmentLegENUM::toStore;
         if (!home) {
             if (atWorkshop) {
-                actSetStatus(call, *serviceCase, *atWorkshop, message, box.serviceShipmentUid);
+                actSetStatus(call, *serviceCase, *atWorkshop, message, box.serviceShipmentUid, "SHIPMENT_RECEIVED");
                 item.serviceStatusUid = *atWorkshop;
+            } else {
+                actLogLeg(call, *serviceCase, "SHIPMENT_RECEIVED", box.serviceShipmentUid);
             }
             continue;
         }
         if (service_case_figures::caseOwes(call, *serviceCase)) {
             if (!createSales) {
+                actLogLeg(call, *serviceCase, "SHIPMENT_RECEIVED", box.serviceShipmentUid);
                 item.awaitingSale = true;
                 notReady.push_back(Json{{"serviceOrderUid", item.serviceOrderUid.toStdString()},
                                         {"serviceNumber", item.serviceNumber.toStdString()},
@@ -233,6 +251,7 @@ Answer receiveServiceShipment(Call& call)
                 continue;
             }
             if (actText(*serviceCase, "customerUid").empty()) {
+                actLogLeg(call, *serviceCase, "SHIPMENT_RECEIVED", box.serviceShipmentUid);
                 item.awaitingSale = true;
                 notReady.push_back(Json{{"serviceOrderUid", item.serviceOrderUid.toStdString()},
                                         {"serviceNumber", item.serviceNumber.toStdString()},
@@ -244,8 +263,10 @@ Answer receiveServiceShipment(Call& call)
         }
         item.awaitingSale = false;
         if (atStore) {
-            actSetStatus(call, *serviceCase, *atStore, message, box.serviceShipmentUid);
+            actSetStatus(call, *serviceCase, *atStore, message, box.serviceShipmentUid, "SHIPMENT_RECEIVED");
             item.serviceStatusUid = *atStore;
+        } else {
+            actLogLeg(call, *serviceCase, "SHIPMENT_RECEIVED", box.serviceShipmentUid);
         }
     }
     if (std::none_of(box.items.cbegin(), box.items.cend(), actRemaining)) {

@@ -1,7 +1,10 @@
 #include "standin/areas/areas.h"
 
+#include <QUuid>
+
 #include <nlohmann/json.hpp>
 
+#include "standin/areas/service_cases.h"
 #include "standin/call.h"
 #include "standin/paging.h"
 #include "standin/server.h"
@@ -311,6 +314,7 @@ Answer takeBackServiceShipmentItem(Call& call)
                                 QStringLiteral("The case has been received or taken back"));
     const api::DateTime now = api::DateTime::fromQDateTime(call.now());
     item->takenBackAt = now;
+    QString restoredStatusUid;
     const QString earlierKey = box.serviceShipmentUid + u'/' + serviceOrderUid;
     if (const Json* earlier = call.store.table(kEarlier).find(earlierKey)) {
         const QString statusUid = qTextOf(*earlier, "serviceStatusUid");
@@ -322,12 +326,21 @@ Answer takeBackServiceShipmentItem(Call& call)
             (*serviceCase)["locationStoreUid"] = box.senderStoreUid.toStdString();
             (*serviceCase)["lastModifiedAt"] = now.toIsoString();
             item->serviceStatusUid = statusUid;
+            restoredStatusUid = statusUid;
             Table& history = call.store.table(kHistory);
             history.put(serviceOrderUid + u'/' + QString::number(history.size() + 1),
                         Json{{"serviceOrderUid", serviceOrderUid.toStdString()},
                              {"serviceStatusUid", statusUid.toStdString()},
                              {"changedAt", now.toIsoString()}});
         }
+    }
+    // The case's log: out of the box, with the status it has again.
+    if (Json* serviceCase = call.store.table(kCases).find(serviceOrderUid)) {
+        const QString eventUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        Json event = service_case_figures::newCaseEvent(call, eventUid, *serviceCase, "SHIPMENT_TAKEN_BACK");
+        event["serviceStatusUid"] = restoredStatusUid.toStdString();
+        event["serviceShipmentUid"] = box.serviceShipmentUid.toStdString();
+        call.store.table(service_case_figures::kCaseEvents).insertNew(eventUid, event);
     }
     return stored(call, box);
 }

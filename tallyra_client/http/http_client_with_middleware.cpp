@@ -18,6 +18,7 @@
 #include "http/certificate_warm_up.h"
 #include "http/http_exceptions.h"
 #include "http/http_failures.h"
+#include "l10n/localization_scope.h"
 
 namespace tallyra {
 
@@ -180,6 +181,12 @@ QCoro::Task<TransportResult> sendOnTransport(OutgoingRequest request, int timeou
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+    // The backend answers its messages in the app's language.
+    if (!request.headers.contains(u"accept-language")) {
+        const QString language = LocalizationScope::instance().appLanguageCode();
+        if (!language.isEmpty())
+            networkRequest.setRawHeader("Accept-Language", language.toLatin1());
+    }
     applyTransportTls(transport, networkRequest);
 
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply;

@@ -7,6 +7,7 @@
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "http/http_exceptions.h"
+#include "standin/store.h"
 #include "support/client_harness.h"
 #include "support/loopback_server.h"
 #include "support/run_task.h"
@@ -111,7 +112,8 @@ TEST_F(AuthMiddlewares, ExpiredTokenIsRenewedOnceForConcurrentRequests)
     EXPECT_EQ(renewals(), 1);
     EXPECT_NE(h.device().getDeviceToken(), linked);
     // The refresh token is kept.
-    EXPECT_EQ(h.device().getDeviceRefreshToken(), h.standin().store().devices[0].refreshToken);
+    EXPECT_EQ(standin::credentialDigest(h.device().getDeviceRefreshToken()),
+              h.standin().store().devices[0].refreshTokenDigest);
 }
 
 TEST_F(AuthMiddlewares, RenewalRequestedByTheBackendRepeatsTheRequest)

@@ -56,10 +56,16 @@ TEST(StandinDemo, UsersSignInWithPasswordOrDigitPin)
         + QByteArray::fromStdString(demoJson(server.answer("POST", "/device/DEMO1234/link", {},
                                                            linkBody("1001", "demo1001")))
                                         .value("token", ""));
+    // The documented demo seed (users.json); the store keeps only their hashes.
+    const QHash<QString, QStringList> seeds{{"1001", {"demo1001", "1234"}}, {"1002", {"demo1002", "2345"}},
+                                            {"1003", {"demo1003", "3456"}}, {"1004", {"demo1004", "4567"}},
+                                            {"9001", {"support9001", "9001"}}};
     for (const StandinUser& u : demo.users) {
         SCOPED_TRACE(u.userCode.toStdString());
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(u.pin).hasMatch());
-        for (const QString& secret : {u.password, u.pin}) {
+        ASSERT_TRUE(seeds.contains(u.userCode));
+        EXPECT_FALSE(u.pinHash.isEmpty());
+        for (const QString& secret : seeds.value(u.userCode)) {
+            EXPECT_FALSE(u.passwordHash.contains(secret));
             const Answer a =
                 server.answer("POST", "/account", device,
                               QStringLiteral(R"({"userCode":"%1","password":"%2"})").arg(u.userCode, secret).toUtf8());
@@ -83,9 +89,11 @@ TEST(StandinDemo, APcOfAStoreSeesTheUsersOfThatStore)
 
     const Json users =
         demoJson(server.answer("GET", "/device/users?sortBy=displayName&sortDirection=DESC", bergen, {}));
-    ASSERT_EQ(users["items"].size(), 2u);
-    EXPECT_EQ(users["items"][0]["displayName"], "Kari Nordmann");
-    EXPECT_EQ(users["items"][1]["displayName"], "Emma Svensson");
+    // Nora works at the workshop in Bryggen as well.
+    ASSERT_EQ(users["items"].size(), 3u);
+    EXPECT_EQ(users["items"][0]["displayName"], "Nora Bakken");
+    EXPECT_EQ(users["items"][1]["displayName"], "Kari Nordmann");
+    EXPECT_EQ(users["items"][2]["displayName"], "Emma Svensson");
     const Json full = demoJson(server.answer("GET", "/device/users?accountType=FULL", bergen, {}));
     ASSERT_EQ(full["items"].size(), 1u);
     EXPECT_EQ(full["paging"]["totalCount"], 1);

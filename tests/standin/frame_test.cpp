@@ -288,7 +288,7 @@ TEST_F(StandinFrame, TheLogNamesOperationsAndNoSecret)
         for (const QString& secret :
              {QStringLiteral("demo100"), QStringLiteral("2345"), QStringLiteral("DEMO1234"),
               QString::fromLatin1(userToken.mid(7, 20)), QString::fromLatin1(deviceToken.mid(7, 20)),
-              server->store().devices[0].refreshToken, QStringLiteral("nothing-here")})
+              server->store().devices[0].refreshTokenDigest, QStringLiteral("nothing-here")})
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     }
 }

@@ -418,3 +418,43 @@ TEST_F(StandinCaseItems, ABilledLineRefusesChangesAndDeletionAndStaysAsItWas)
     EXPECT_EQ(storedLine(uid), before);
     EXPECT_EQ(storedGrandTotal(), total);
 }
+
+TEST_F(StandinCaseItems, APartsStockLogLineNamesItsCaseLineAndTheCaseOwesWhatItsLinesComeTo)
+{
+    const qint64 dueBefore =
+        server->store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-detail-1"))->value(
+            "amountDue", qint64(-1));
+    ASSERT_EQ(add(QJsonObject{{"serviceOrderItemUid", "chain-log-1"},
+                              {"productUid", "product-service-chain"},
+                              {"warehouseUid", "warehouse-demo-1"},
+                              {"quantity", 100},
+                              {"price", 25000}})
+                  .status,
+              200);
+    ASSERT_EQ(change("chain-log-1", QJsonObject{{"quantity", 200}}).status, 200);
+    ASSERT_EQ(remove("chain-log-1").status, 200);
+    int lines = 0;
+    for (const auto& [uid, row] : server->store().table(QStringLiteral("stockLogs")).rows()) {
+        const auto& reference = row.value("referenceDetails", nlohmann::ordered_json::object());
+        if (reference.value("responseType", std::string()) != "serviceOrder")
+            continue;
+        ++lines;
+        EXPECT_EQ(reference["serviceOrder"].value("serviceOrderItemUid", std::string()), "chain-log-1") << row.dump();
+        EXPECT_EQ(reference["serviceOrder"].value("serviceOrderUid", std::string()), "service-case-detail-1");
+    }
+    EXPECT_EQ(lines, 3) << "out, one more out, all back";
+
+    // The demo case's lines come to 1 490,00 on no order; a new line of 250,00 adds to it.
+    EXPECT_EQ(dueBefore, 149000);
+    ASSERT_EQ(add(QJsonObject{{"serviceOrderItemUid", "work-due-1"},
+                              {"productUid", "product-service-chain"},
+                              {"fromSupplier", false},
+                              {"warehouseUid", "warehouse-demo-1"},
+                              {"quantity", 100},
+                              {"price", 25000}})
+                  .status,
+              200);
+    EXPECT_EQ(server->store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-detail-1"))->value(
+                  "amountDue", qint64(-1)),
+              149000 + 25000);
+}

@@ -401,7 +401,8 @@ TEST_F(StandinServiceCaseRoutes, AssignTakesAColleagueWhoMayHoldCasesOrNobodyAnd
     EXPECT_EQ(names("?query=OLA"), QStringList({"Ola Hansen"}));
     EXPECT_EQ(names("?query=bak"), QStringList({"Nora Bakken"}));
     EXPECT_TRUE(names("?query=Emma").isEmpty());
-    EXPECT_EQ(names("?serviceOrderUid=service-case-detail-4"), QStringList({"Ola Hansen"})) << "Bryggen's own case";
+    EXPECT_EQ(names("?serviceOrderUid=service-case-detail-4"), QStringList({"Nora Bakken", "Ola Hansen"}))
+        << "Bryggen's own case";
 }
 
 TEST_F(StandinServiceCaseRoutes, TheFaultSwitchFailsARouteBeforeOrAfterApplyingIt)

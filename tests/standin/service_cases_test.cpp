@@ -182,6 +182,34 @@ TEST_F(StandinServiceCases, ASalesOrderTakesThePricedLinesOnNoOrderOnce)
     EXPECT_EQ(post(billed + "/orders", {}).status, 400);
 }
 
+TEST_F(StandinServiceCases, ACompletedChecklistsEntryHoldsTheItemsAnsweredBeforeAsWellAsThoseSent)
+{
+    // "Gir justert" was answered on the case earlier; the client sends only what is left.
+    struct Case {
+        const char* uid;
+        QJsonArray sent;
+        QStringList items;
+    } const cases[] = {
+        {"event-check-rest", QJsonArray{QJsonObject{{"item", "Bremser justert"}, {"checked", true}}},
+         {"Gir justert", "Bremser justert"}},
+        {"event-check-none", QJsonArray{}, {"Gir justert", "Bremser justert"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uid);
+        const auto completed = post(kCaseOne + "/checklist", QJsonObject{{"serviceEventUid", c.uid},
+                                                                         {"serviceJobTypeUid", "service-job-basic"},
+                                                                         {"outcome", "COMPLETED"},
+                                                                         {"results", c.sent}});
+        ASSERT_EQ(completed.status, 200) << completed.body.constData();
+        const QJsonArray results = caseObject(completed).value("checklistResults").toArray();
+        QStringList items;
+        for (const auto& r : results)
+            items << r.toObject().value("item").toString();
+        EXPECT_EQ(items, c.items);
+        EXPECT_TRUE(results[0].toObject().value("checked").toBool());
+    }
+}
+
 TEST_F(StandinServiceCases, AChecklistSubmissionIsLoggedAndItsResultsBecomeAnswers)
 {
     const auto completed = post(kCaseOne + "/checklist",

@@ -258,3 +258,64 @@ TEST_F(StandinServiceIntake, APaperPrintsOnlyOnAPrinterOfTheStoreThatOffersItAnd
         held += row.value("serviceOrderUid", "") == "so-p";
     EXPECT_EQ(held, 3) << "a lost answer's print is held";
 }
+
+TEST_F(StandinServiceIntake, ANewCaseCarriesTheTenantsTermsItsPriorityAndLogsItsRegistrationAndPrints)
+{
+    const QString cases = "/tenants/tenant-demo/stores/store-demo-1/serviceorders";
+    struct Case {
+        const char* uid;
+        const char* answer;
+        const char* priority;
+    } const table[] = {
+        {"so-prio-1", "HIGH", "HIGH"},
+        {"so-prio-2", "HIGHEST", "HIGHEST"},
+        // Not a wire value: the case keeps none.
+        {"so-prio-3", "high", "NONE"},
+        {"so-prio-4", "", "NONE"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.uid);
+        Json body = intakeCreateBody(c.uid, (std::string("sec-") + c.uid).c_str());
+        body["formValues"].push_back(
+            Json{{"serviceFormFieldUid", "service-field-priority"}, {"value", c.answer}, {"values", Json::array()}});
+        const Answer made = server.answer("POST", cases, kari, QByteArray::fromStdString(body.dump()));
+        ASSERT_EQ(made.status, 200) << made.body.constData();
+        const Json created = intakeJson(made);
+        EXPECT_EQ(created["priority"], c.priority);
+        EXPECT_EQ(created["termsText"], "Reparasjoner utføres etter gjeldende vilkår.");
+        EXPECT_EQ(created["termsUrl"], "https://demo.example/vilkar");
+        EXPECT_EQ(created["termsAccepted"], false);
+    }
+
+    // Terms required and not accepted: the case does not go into work.
+    const Answer held = server.answer(
+        "POST", cases + "/so-prio-1/events", kari,
+        QByteArray::fromStdString(
+            Json{{"serviceEventUid", "ev-bench-1"}, {"eventType", "STATUS_CHANGED"}, {"serviceStatusUid", "service-status-bench"}}
+                .dump()));
+    EXPECT_EQ(held.status, 409) << held.body.constData();
+    EXPECT_EQ(intakeJson(held)["code"], "ErrTermsNotAccepted");
+
+    // The log holds the registration, then each paper printed.
+    ASSERT_EQ(server.answer("POST", cases + "/so-prio-1/print", kari,
+                            QByteArray::fromStdString(Json{{"type", "INTAKE_SLIP"}, {"printerUid", "printer-demo-receipt-1"}}.dump()))
+                  .status,
+              200);
+    ASSERT_EQ(server.answer("POST", cases + "/so-prio-1/print", kari,
+                            QByteArray::fromStdString(Json{{"type", "LABEL"}, {"printerUid", "printer-demo-label-1"}}.dump()))
+                  .status,
+              200);
+    QList<Json> entries;
+    for (const auto& [uid, row] : server.store().table("serviceEvents").rows())
+        if (row.value("serviceOrderUid", "") == "so-prio-1")
+            entries.append(row);
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0]["eventType"], "STATUS_CHANGED");
+    EXPECT_EQ(entries[0]["serviceStatusUid"], "service-status-received");
+    EXPECT_EQ(entries[0]["tenantUserDisplayName"], "Kari Nordmann");
+    EXPECT_EQ(entries[0]["storeUid"], "store-demo-1");
+    EXPECT_EQ(entries[1]["eventType"], "NOTE");
+    EXPECT_EQ(entries[1]["visibility"], "INTERNAL");
+    EXPECT_EQ(entries[1]["note"], "Inntaksseddel skrevet ut på Kvitteringsskriver kasse 1");
+    EXPECT_EQ(entries[2]["note"], "Serviceetikett skrevet ut på Etikettskriver kasse");
+}

@@ -150,4 +150,50 @@ TEST_F(StandinServiceShipments, SentBoxesKeepTheirCasesAndListsFollowTheCaller)
     EXPECT_EQ(call("GET", "/serviceorders/numbers/SO-9999").status, 404);
 }
 
+
+// The case's log entries, oldest first.
+QList<QJsonObject> shipmentLogOf(StandinServer& server, const std::string& caseUid)
+{
+    QList<QJsonObject> entries;
+    for (const auto& [uid, row] : server.store().table("serviceEvents").rows())
+        if (row.value("serviceOrderUid", std::string()) == caseUid)
+            entries.append(QJsonDocument::fromJson(QByteArray::fromStdString(row.dump())).object());
+    return entries;
+}
+
+TEST_F(StandinServiceShipments, EachLegAndTakeBackIsLoggedWithTheStatusItGave)
+{
+    const QString uid = create(R"({"serviceShipmentUid":"b-legs","receiverStoreUid":"store-demo-2"})");
+    box(call("POST", "/serviceshipments/" + uid + "/items", R"({"serviceOrderUids":["so-demo-1","so-demo-3"]})"));
+    const QJsonObject sent = box(call("POST", "/serviceshipments/" + uid + "/send", R"({"customerMessage":{"mode":"NONE"}})"));
+    struct Leg {
+        const char* caseUid;
+        const char* status;
+    } const legs[] = {
+        // so-demo-1 goes home to Bryggen, so-demo-3 to the workshop there.
+        {"so-demo-1", "service-status-to-store"},
+        {"so-demo-3", "service-status-on-way"},
+    };
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(leg.caseUid);
+        const QList<QJsonObject> log = shipmentLogOf(server, leg.caseUid);
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.last().value("eventType").toString(), "SHIPMENT_SENT");
+        EXPECT_EQ(log.last().value("serviceStatusUid").toString(), leg.status);
+        EXPECT_EQ(log.last().value("serviceShipmentUid").toString(), uid);
+        EXPECT_EQ(server.store().table("serviceOrders").find(leg.caseUid)->value("serviceStatusUid", std::string()),
+                  leg.status);
+    }
+    EXPECT_EQ(sent.value("status").toString(), "IN_TRANSIT");
+
+    // Taken back: the case has its earlier status again, and its newest entry says so.
+    box(call("POST", "/serviceshipments/" + uid + "/takeback", R"({"serviceOrderUid":"so-demo-3"})"));
+    const QList<QJsonObject> log = shipmentLogOf(server, "so-demo-3");
+    EXPECT_EQ(log.last().value("eventType").toString(), "SHIPMENT_TAKEN_BACK");
+    EXPECT_EQ(log.last().value("serviceStatusUid").toString(), "service-status-received");
+    EXPECT_EQ(log.last().value("serviceShipmentUid").toString(), uid);
+    EXPECT_EQ(server.store().table("serviceOrders").find("so-demo-3")->value("serviceStatusUid", std::string()),
+              "service-status-received");
+}
+
 } // namespace standin_service_shipments_tests

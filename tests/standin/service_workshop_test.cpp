@@ -63,7 +63,7 @@ struct WorkshopRoute {
 
 const WorkshopRoute kRoutes[] = {
     {"/serviceorders/stores", "ServiceStoreListResponse", 5},
-    {"/serviceorders/statuses", "ServiceStatusListResponse", 12},
+    {"/serviceorders/statuses", "ServiceStatusListResponse", 13},
     {"/serviceorders/types", "ServiceTypeListResponse", 5},
     {"/serviceorders/jobtypes", "ServiceJobTypeListResponse", 6},
     {"/serviceorders/settings", "ServiceSettingsResponseSchema", -1},
@@ -105,8 +105,8 @@ TEST_F(StandinServiceWorkshop, ListsPageAndFilterAsAsked)
     const auto page = call(ola, "/serviceorders/statuses?pageSize=5&pageNumber=3");
     ASSERT_EQ(page.status, 200);
     EXPECT_EQ(workshopTexts(page, "serviceStatusUid"),
-              QStringList({"service-status-cancelled", "service-status-parked"}));
-    EXPECT_EQ(workshopObject(page).value("paging").toObject().value("totalCount").toInt(), 12);
+              QStringList({"service-status-done", "service-status-cancelled", "service-status-parked"}));
+    EXPECT_EQ(workshopObject(page).value("paging").toObject().value("totalCount").toInt(), 13);
     // A state of a newer backend goes out as stored.
     EXPECT_EQ(workshopObject(page).value("items").toArray().last().toObject().value("state").toString(), "ON_HOLD");
 

@@ -182,9 +182,14 @@ TEST_F(StandinSignIn, AChangedPinSignsInAndTheDataFileLoadsAgain)
                                   }())
                                       .object();
         const QJsonArray users = saved.value("store").toObject().value("users").toArray();
+        // The file keeps the new PIN only as hashes: a pad PIN's too, none for another.
         for (const auto& u : users) {
             if (u.toObject().value("userCode").toString() == "1001") {
-                EXPECT_EQ(u.toObject().value("pin").toString(), c.onThePad ? QString::fromUtf8(c.pin) : QString());
+                EXPECT_FALSE(u.toObject().contains("pin"));
+                EXPECT_FALSE(u.toObject().contains("password"));
+                EXPECT_EQ(u.toObject().value("pinHash").toString().isEmpty(), !c.onThePad);
+                EXPECT_TRUE(u.toObject().value("passwordHash").toString().startsWith("pbkdf2-sha256$"));
+                EXPECT_FALSE(QJsonDocument(u.toObject()).toJson().contains(QByteArray(c.pin)));
             }
         }
     }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/device/device_manager.h"
+#include "app/user/user_manager.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
 #include "data/models/handling/handling.h"
@@ -266,14 +267,19 @@ void AppMenuItems::setMenuItems()
     buttonRow(reports, AppMenuAction::cashControlReport, l.cashControlReport());
     folderRow(top, reports, l.reports());
 
-    if (info.tenantHasServiceExtension()) {
+    // The workshop's folder only for a user who may work with service orders at this store.
+    const TallyraUser& user = UserManager::instance().user();
+    const bool servesHere =
+        !user.tenantUser
+        || user.hasPermission(PermissionCode::serviceOrder, DeviceStoreScope{info.storeUid(), info.storeInfo.organizationUid});
+    if (!info.tenantHasServiceExtension()) {
+        top.append(AppMenuItem::unavailablePage(l.service()));
+    } else if (servesHere) {
         QList<AppMenuItem> service;
         pageRow(service, AppPageENUM::serviceOverview, l.overview());
         pageRow(service, AppPageENUM::service, l.serviceMenuServiceOrders());
         pageRow(service, AppPageENUM::serviceShipments, l.serviceShipmentsTitle());
         folderRow(top, service, l.service(), t.serviceFolderTrailing);
-    } else {
-        top.append(AppMenuItem::unavailablePage(l.service()));
     }
 
     top.append(AppMenuItem::spacer());

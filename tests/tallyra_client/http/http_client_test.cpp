@@ -11,6 +11,7 @@
 #include "http/http_client_with_middleware.h"
 #include "http/http_exceptions.h"
 #include "http/http_failures.h"
+#include "l10n/localization_scope.h"
 #include "support/loopback_server.h"
 #include "support/pump.h"
 #include "support/run_task.h"
@@ -140,6 +141,28 @@ TEST_F(ClientFixture, RunsRequestAndResponseStepsInOrderAndCopiesHeaders)
     EXPECT_EQ(wire.value(u"x-empty"), "filled");
     EXPECT_EQ(wire.value(u"x-added"), "added");
     EXPECT_EQ(server.received()[0].method, "GET");
+}
+
+TEST_F(ClientFixture, RequestsAskForTheAppsLanguageUnlessTheCallerNamesOne)
+{
+    LoopbackServer server([](const auto&) { return LoopbackServer::answer(200, R"({"ok":true})"); });
+    struct Case {
+        const char* app;
+        HttpHeaders headers;
+        const char* sent;
+    } const cases[] = {
+        {"fi", {}, "fi"},
+        {"nn", {}, "nn"},
+        {"sv", {{"Accept-Language", "de"}}, "de"},
+    };
+    for (const Case& c : cases) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(c.app));
+        runTask(client->get(QUrl(server.url("/orders")), c.headers));
+    }
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    ASSERT_EQ(server.received().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(server.received()[i].headers.value(u"accept-language"), QString::fromLatin1(cases[i].sent)) << i;
 }
 
 TEST_F(ClientFixture, SendsTextBodiesAsUtf8AndBytesAsTheyAre)

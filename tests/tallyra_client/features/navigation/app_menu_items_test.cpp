@@ -198,6 +198,37 @@ TEST_F(AppMenuItemsWithoutExtensionsTest, CampaignsAndServiceAreUnavailableButto
     EXPECT_THROW(menu.getPageNavigationItem(AppPageENUM::campaigns), std::logic_error);
 }
 
+// The workshop's folder follows the signed-in user's service permission at the device's store.
+TEST_F(AppMenuItemsTest, TheServiceFolderIsOfferedOnlyToAUserWhoMayWorkWithServiceAtTheStore)
+{
+    struct Case {
+        const char* name;
+        QStringList tenantWide;
+        QString store;
+        QStringList storePermissions;
+        bool offered;
+    } const cases[] = {
+        {"at this store", {}, QStringLiteral("store-menu"), {PermissionCode::serviceOrder}, true},
+        {"tenant-wide", {PermissionCode::serviceOrder}, QString(), {}, true},
+        {"at another store only", {}, QStringLiteral("store-other"), {PermissionCode::serviceOrder}, false},
+        {"without it", {}, QStringLiteral("store-menu"), {PermissionCode::customerDelete}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TallyraUser user;
+        user.username = QStringLiteral("1001");
+        TenantUser tenantUser;
+        tenantUser.permissions.tenant = c.tenantWide;
+        if (!c.store.isEmpty())
+            tenantUser.permissions.stores = {StorePermission{BasicStore{{}, c.store, {}, {}}, c.storePermissions}};
+        user.tenantUser = tenantUser;
+        context.context().user().setUser(user);
+        menu.setMenuItems(QList<Handling>{});
+        EXPECT_EQ(menuRowNamed(menu.definitions(), QStringLiteral("Service")) != nullptr, c.offered);
+        EXPECT_EQ(menu.hasPage(AppPageENUM::service), c.offered);
+    }
+}
+
 class AppMenuItemsTouchLockedTest : public AppMenuItemsTest {
 protected:
     AppMenuItemsTouchLockedTest() : AppMenuItemsTest(MenuDeviceSetup{true, true, true, QStringLiteral("ALWAYS")}) {}
