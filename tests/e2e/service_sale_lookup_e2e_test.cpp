@@ -404,10 +404,8 @@ TEST_F(ServiceSaleLookupEndToEnd, AnExternalOrdersUnknownCustomerOpensTheEditorW
     ASSERT_NE(dialog->sourceChoice(), nullptr) << "the demo tenant searches its external orders too";
     QTest::mouseClick(dialog->sourceChoice()->buttons()->segments().at(1), Qt::LeftButton);
     ASSERT_NE(dialog->externalPanel(), nullptr);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        vc->advance(20);
-        return dialog->externalPanel()->searchBox()->lineEdit()->hasFocus();
-    }));
+    ASSERT_TRUE(
+        test::pumpUntilOnClock(*vc, [&] { return dialog->externalPanel()->searchBox()->lineEdit()->hasFocus(); }));
     test::typeText(QStringLiteral("WEB-4710"));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return dialog->externalPanel()->results()->sales().size() == 1; }));
@@ -416,10 +414,8 @@ TEST_F(ServiceSaleLookupEndToEnd, AnExternalOrdersUnknownCustomerOpensTheEditorW
     test::tap(Qt::Key_Down);
     test::tap(Qt::Key_Return);
 
-    ASSERT_TRUE(test::pumpUntil([&] {
-        vc->advance(20);
-        return edited.has_value();
-    })) << "nobody has the order's mobile or e-mail: the editor opens";
+    ASSERT_TRUE(test::pumpUntilOnClock(*vc, [&] { return edited.has_value(); }))
+        << "nobody has the order's mobile or e-mail: the editor opens";
     EXPECT_EQ(edited->mobile, "+47 92345678") << "the double zero became a plus";
     EXPECT_EQ(edited->firstname, "Lars");
     EXPECT_EQ(editedCountry, "NO");
@@ -428,10 +424,8 @@ TEST_F(ServiceSaleLookupEndToEnd, AnExternalOrdersUnknownCustomerOpensTheEditorW
     EXPECT_FALSE(cubit->state().customer.has_value()) << "a cancelled editor leaves the intake without a customer";
     EXPECT_EQ(standinRow("externalOrders", "ext-order-4710")["customerAddress"]["mobile"], "0047 92345678")
         << "the order itself keeps the number as typed";
-    ASSERT_TRUE(test::pumpUntil([&] {
-        vc->advance(20);
-        return w.customer->hasFocus();
-    })) << "still no customer: the customer field has the focus";
+    ASSERT_TRUE(test::pumpUntilOnClock(*vc, [&] { return w.customer->hasFocus(); }))
+        << "still no customer: the customer field has the focus";
     setServiceIntakeNewCustomerEditor({});
     cubit->close();
 }
@@ -455,10 +449,8 @@ TEST_F(ServiceSaleLookupEndToEnd, TheAskedTextIsCheckedAndACancelledLookupGivesT
     ASSERT_TRUE(test::pumpUntil([&] { return dialog->searchBox()->lineEdit()->hasFocus(); }));
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return w.window.findChild<ServiceOrderIntakeSaleLookupDialog*>() == nullptr; }));
-    ASSERT_TRUE(test::pumpUntil([&] {
-        vc->advance(20);
-        return w.opener->hasFocus();
-    })) << "nothing chosen: the control that opened the lookup gets the focus back";
+    ASSERT_TRUE(test::pumpUntilOnClock(*vc, [&] { return w.opener->hasFocus(); }))
+        << "nothing chosen: the control that opened the lookup gets the focus back";
     EXPECT_FALSE(cubit->state().attachedSale.has_value());
     cubit->close();
 }
@@ -491,10 +483,8 @@ TEST_F(ServiceSaleLookupEndToEnd, APickedPurchaseWithItsCustomerMovesTheFocusPas
     ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().attachedSale.has_value(); }));
     EXPECT_EQ(cubit->state().attachedSale->orderUid, "sold-order-80001") << "Storgata's sale, the older one";
     EXPECT_EQ(cubit->state().attachedSale->customerUid, "cust-demo-1");
-    ASSERT_TRUE(test::pumpUntil([&] {
-        vc->advance(20);
-        return w.after->hasFocus();
-    })) << "the line brings its customer: the focus goes past the customer field";
+    ASSERT_TRUE(test::pumpUntilOnClock(*vc, [&] { return w.after->hasFocus(); }))
+        << "the line brings its customer: the focus goes past the customer field";
     ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().customer.has_value(); }));
     EXPECT_EQ(cubit->state().customer->customerUid, "cust-demo-1");
     cubit->close();

@@ -147,7 +147,9 @@ TEST_F(SigninEndToEnd, ThreeWrongPinsShowTheWait)
     EXPECT_EQ(hold.kind, PinHoldENUM::wait);
     EXPECT_GE(hold.seconds, 55);
     EXPECT_LE(hold.seconds, 60);
-    EXPECT_EQ(run.form()->notice()->text(), AppLocalizations::current().pinWaitNotice(hold.waitLabel()));
+    // A minute's hold, read a few seconds in.
+    const QString waitShown = hold.seconds == 60 ? QStringLiteral("1:00") : QStringLiteral("0:%1").arg(hold.seconds);
+    EXPECT_EQ(run.form()->notice()->text(), QStringLiteral("For mange feil forsøk. Prøv igjen om %1.").arg(waitShown));
     EXPECT_FALSE(run.form()->passwordField()->isEnabled());
     EXPECT_FALSE(run.form()->signInButton()->isEnabled());
     test::screenshot(&run.window(), QStringLiteral("e2e_login_wait"));
@@ -155,8 +157,8 @@ TEST_F(SigninEndToEnd, ThreeWrongPinsShowTheWait)
     // The notice counts down.
     const int before = run.form()->notice()->hold().seconds;
     EXPECT_TRUE(test::pumpUntil([&] { return run.form()->notice()->hold().seconds < before; }, 3000));
-    EXPECT_EQ(run.form()->notice()->text(),
-              AppLocalizations::current().pinWaitNotice(run.form()->notice()->hold().waitLabel()));
+    EXPECT_EQ(run.form()->notice()->text(), QStringLiteral("For mange feil forsøk. Prøv igjen om 0:%1.")
+                                                .arg(run.form()->notice()->hold().seconds, 2, 10, QLatin1Char('0')));
 }
 
 TEST_F(SigninEndToEnd, TheTouchModePcSignsInThroughThePad)

@@ -156,8 +156,11 @@ TEST_F(StandinServiceSavedLists, AStoredListIsCountedByItsFiltersAndTheOneNaming
     ASSERT_EQ(good.status, 200) << good.body.constData();
     const Json results = savedListsJson(good).at("results");
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_GT(results.at(0).at("count").get<int>(), 0);
-    EXPECT_GT(results.at(1).at("count").get<int>(), 0);
+    // The demo's cases that are not complete or cancelled: 23 on the bench, 52 of the bike type.
+    EXPECT_EQ(results.at(0).at("queryKey"), "saved-list-demo-bench");
+    EXPECT_EQ(results.at(0).at("count"), 23);
+    EXPECT_EQ(results.at(1).at("queryKey"), "saved-list-demo-bikes");
+    EXPECT_EQ(results.at(1).at("count"), 52);
 }
 
 TEST_F(StandinServiceSavedLists, ANumberFindsItsCaseOrIsMissingSharedOrNotTheUsersToSee)

@@ -53,4 +53,28 @@ inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     return true;
 }
 
+// pumpUntil with a virtual clock that moves on as fast as real time does: its timers (a deferred
+// focus) fire, and a time-out on it (an HTTP call's) does not pass before the stand-in, a process
+// of its own, has had that time to answer. Moving it on a step in every turn of the loop instead
+// runs it away: a busy loop turns a million times in a second on a loaded machine.
+template <class VirtualClockType>
+bool pumpUntilOnClock(VirtualClockType& clock, const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    const int bound = waitBound(timeoutMs);
+    QElapsedTimer t;
+    t.start();
+    qint64 moved = 0;
+    while (!done()) {
+        const qint64 elapsed = t.elapsed();
+        if (elapsed > bound)
+            return false;
+        if (elapsed > moved) {
+            clock.advance(elapsed - moved);
+            moved = elapsed;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
 } // namespace tallyra::test

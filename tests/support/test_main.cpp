@@ -175,9 +175,15 @@ public:
 private:
     static std::string command(int seed)
     {
-        // The order depends on the seed alone: a filter only leaves tests out of it.
-        std::string line = shellWord(QCoreApplication::applicationFilePath().toStdString())
-                           + " --gtest_shuffle --gtest_random_seed=" + std::to_string(seed) + " --gtest_repeat=1";
+        // The order depends on the seed alone: a filter or a shard only leaves tests out of it.
+        std::string line;
+        for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"}) {
+            const QByteArray value = qgetenv(name);
+            if (!value.isEmpty())
+                line += std::string(name) + "=" + shellWord(value.toStdString()) + " ";
+        }
+        line += shellWord(QCoreApplication::applicationFilePath().toStdString()) + " --gtest_shuffle --gtest_random_seed="
+                + std::to_string(seed) + " --gtest_repeat=1";
         const std::string filter = GTEST_FLAG_GET(filter);
         if (filter != "*")
             line += " " + shellWord("--gtest_filter=" + filter);

@@ -29,6 +29,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/date_utils.h"
+#include "core/time/run_later.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "features/navigation/app_navigation.h"
@@ -388,13 +389,11 @@ QCoro::Task<void> copyAccessTokenAfterPin(QWidget* context)
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->setText(token);
     GlobalBanner::showInfoBanner(AppLocalizations::current().accessTokenCopiedToClipBoard());
-    // Held by the timer itself until it fires.
-    auto pending = std::make_shared<TimerHandle>();
-    *pending = appClock().singleShot(kAccessTokenClipboardMs, [pending, token] {
+    // Bound to the clipboard, which lives as long as the application.
+    runOnceLater(clipboard, kAccessTokenClipboardMs, [token] {
         QClipboard* board = QApplication::clipboard();
         if (board && board->text() == token)
             board->clear();
-        pending->cancel();
     });
 }
 

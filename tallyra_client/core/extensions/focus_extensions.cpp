@@ -2,22 +2,15 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <memory>
 
-#include "core/time/clock.h"
+#include "core/time/run_later.h"
 
 namespace tallyra::FocusNodeX {
 
 void requestFocusDelayed(QWidget* widget, int msDelay)
 {
-    // The timer's handle lives until it fires; nothing else cancels it.
-    auto handle = std::make_shared<TimerHandle>();
-    QPointer<QWidget> target(widget);
-    *handle = appClock().singleShot(msDelay, [target, handle]() {
-        if (target)
-            target->setFocus(Qt::OtherFocusReason);
-        handle->cancel(); // drops the stored callback, ending the self-reference
-    });
+    // Bound to the widget: a timer that never fires goes with it.
+    runOnceLater(widget, msDelay, [widget] { widget->setFocus(Qt::OtherFocusReason); });
 }
 
 std::function<void()> requestFocusDelayedCallback(QWidget* widget, int msDelay)

@@ -16,6 +16,7 @@
 #include "core/state/spawn.h"
 #include "core/text/validation.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/layout_swap.h"
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"
 #include "l10n/app_localizations.h"
@@ -629,8 +630,7 @@ void AppMainMenuNavigator::onLocaleChanged()
         self->m_navigation->menu().setMenuItems();
         // The header's own texts: the close hint and the search field's hint.
         QWidget* closeHint = GlobalShortcutHintTextWidget::close();
-        delete self->m_breadcrumbRow->replaceWidget(self->m_closeHint, closeHint);
-        self->m_closeHint->deleteLater();
+        swapLayoutWidget(self->m_breadcrumbRow, self->m_closeHint, closeHint);
         self->m_closeHint = closeHint;
         self->m_search->lineEdit()->setPlaceholderText(AppLocalizations::current().menuSearchHintText());
         self->m_cubit->onInit(self->m_navigation->pages().activePageValue());

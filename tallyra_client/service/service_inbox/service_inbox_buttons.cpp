@@ -8,6 +8,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
 #include "service/service_inbox/service_inbox_count_cubit.h"
 #include "service/service_inbox/service_inbox_dialog.h"
@@ -72,9 +73,7 @@ void ServiceInboxButtonWidget::render()
         options, this);
     next->setObjectName(QStringLiteral("ServiceInboxButtonPress"));
     if (m_button) {
-        m_row->replaceWidget(m_button, next);
-        m_button->hide();
-        m_button->deleteLater();
+        swapLayoutWidget(m_row, m_button, next);
     } else {
         m_row->addWidget(next);
     }

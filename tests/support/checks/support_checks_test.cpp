@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTimer>
+#include <utility>
 
 #include "core/state/installed_instance.h"
 #include "core/theme/app_theme.h"
@@ -133,14 +134,17 @@ TALLYRA_SHUFFLED_CASE(G)
 TALLYRA_SHUFFLED_CASE(H)
 #undef TALLYRA_SHUFFLED_CASE
 
-// This program as ctest runs it, with no GoogleTest variables of the caller's run.
-QString runShuffledCases(const QString& program, const QStringList& arguments)
+// This program as ctest runs it, with no GoogleTest variables of the caller's run but the given ones.
+QString runShuffledCases(const QString& program, const QStringList& arguments,
+                         const QList<std::pair<QString, QString>>& variables = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& name : environment.keys()) {
         if (name.startsWith(QLatin1String("GTEST_")))
             environment.remove(name);
     }
+    for (const auto& [name, value] : variables)
+        environment.insert(name, value);
     QProcess run;
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
@@ -191,6 +195,28 @@ TEST(ShuffleSeedNote, EachRoundNamesItsSeedAndTheCommandThatRunsItsOrderAgain)
     EXPECT_TRUE(again.contains(QStringLiteral("--gtest_random_seed=") + rounds[1].captured(1))) << again.toStdString();
     const QString rerun = runShuffledCases(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), again});
     EXPECT_EQ(casesInOrder(rerun), casesInOrder(rounds[1].captured(4))) << rerun.toStdString();
+}
+
+TEST(ShuffleSeedNote, AShardsCommandRunsThatShardAgain)
+{
+    const QString out = runShuffledCases(
+        QCoreApplication::applicationFilePath(), kShuffledCases + QStringList{QStringLiteral("--gtest_shuffle")},
+        {{QStringLiteral("GTEST_TOTAL_SHARDS"), QStringLiteral("3")}, {QStringLiteral("GTEST_SHARD_INDEX"), QStringLiteral("1")}});
+    static const QRegularExpression failedLine(QStringLiteral("^\\[  FAILED  \\] in the shuffled order of seed \\d+: (.+)$"),
+                                               QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch failed = failedLine.match(out);
+    ASSERT_TRUE(failed.hasMatch()) << out.toStdString();
+    const QString again = failed.captured(1);
+    EXPECT_TRUE(again.startsWith(QStringLiteral("GTEST_TOTAL_SHARDS=3 GTEST_SHARD_INDEX=1 "))) << again.toStdString();
+    // The second of three shards of eight cases: B, E and H.
+    const QStringList ran = casesInOrder(out);
+    EXPECT_EQ(ran.size(), 3) << out.toStdString();
+    QStringList sorted = ran;
+    sorted.sort();
+    EXPECT_EQ(sorted, (QStringList{QStringLiteral("ShuffledOrder.DISABLED_B"), QStringLiteral("ShuffledOrder.DISABLED_E"),
+                                   QStringLiteral("ShuffledOrder.DISABLED_H")}));
+    const QString rerun = runShuffledCases(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), again});
+    EXPECT_EQ(casesInOrder(rerun), ran) << rerun.toStdString();
 }
 
 TEST(ShuffleSeedNote, AnUnshuffledRunHasNone)

@@ -17,6 +17,7 @@
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
+#include "core/ui/layout_swap.h"
 #include "features/infinite_pagination_search/cubit/search_run.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
@@ -507,11 +508,8 @@ void InfinitePaginationListFrame::refreshRowSelections()
     for (int i : std::as_const(changed)) {
         QWidget* old = m_rows.at(i);
         QWidget* row = wrapRow(i);
-        // The layout hands the old item to the caller.
-        delete m_chunks.at(i / kRowsPerChunk)->layout()->replaceWidget(old, row);
+        swapLayoutWidget(m_chunks.at(i / kRowsPerChunk)->layout(), old, row);
         row->show();
-        old->hide();
-        old->deleteLater();
         m_rows[i] = row;
         m_rowSelected[i] = isRowSelected(i);
     }

@@ -13,6 +13,7 @@
 #include "core/lists/list_column_config.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
+#include "core/ui/layout_swap.h"
 #include "features/orders/order_items/order_item_row.h"
 #include "l10n/app_localizations.h"
 #include "widgets/elided_label.h"
@@ -602,9 +603,7 @@ void GlobalOrderItemsSectionsWidget::setArgs(GlobalOrderItemsSectionsArgs args)
             GlobalOrderItemRowWidget* row = makeRow(group.lines[j], section.lines);
             // Made at the width it will have.
             row->setGeometry(old->geometry());
-            delete section.linesColumn->replaceWidget(old, row);
-            old->hide();
-            old->deleteLater();
+            swapLayoutWidget(section.linesColumn, old, row);
             made.append(row);
             section.rows[j] = row;
             section.keys[j] = std::move(key);
@@ -623,9 +622,7 @@ void GlobalOrderItemsSectionsWidget::setArgs(GlobalOrderItemsSectionsArgs args)
         // A new title and summary around the same lines.
         QWidget* old = section.widget;
         section.widget = makeSection(section, i, section.lines, m_content);
-        delete m_sectionsColumn->replaceWidget(old, section.widget);
-        old->hide();
-        old->deleteLater();
+        swapLayoutWidget(m_sectionsColumn, old, section.widget);
         section.widget->show();
     }
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/confirm_dialog.h"
@@ -84,11 +85,8 @@ QWidget* OrderOpenAlreadyOpenDialog::buildBody(std::shared_ptr<OrderOpenAlreadyO
                 till.error && !till.error->isEmpty() ? *till.error : AppLocalizations::current().somethingWentWrong());
         *previous = till;
         QWidget* next = alreadyOpenTillLine(till);
-        if (*current) {
-            // The layout hands the old item to the caller.
-            delete column->replaceWidget(*current, next);
-            (*current)->deleteLater();
-        }
+        if (*current)
+            swapLayoutWidget(column, *current, next);
         *current = next;
     });
     auto* keeper = new QObject(body);

@@ -28,6 +28,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/layout_swap.h"
 #include "data/models/product/store_product.h"
 #include "features/products/widgets/product_text_runs.h"
 #include "features/products/widgets/store_product_chips.h"
@@ -1041,12 +1042,7 @@ void GlobalListItemBodyProduct::setShowGrossProfit(bool shown)
         return;
     m_showGrossProfit = shown;
     auto* price = new ProductRowPrice(*m_product, shown, this);
-    for (QLayout* l : findChildren<QLayout*>())
-        if (l->indexOf(m_price) >= 0) {
-            delete l->replaceWidget(m_price, price);
-            break;
-        }
-    delete m_price;
+    swapLayoutWidget(layout(), m_price, price);
     m_price = price;
     price->show();
 }

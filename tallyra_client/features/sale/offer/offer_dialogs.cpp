@@ -12,6 +12,7 @@
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/time/date_utils.h"
+#include "core/ui/layout_swap.h"
 #include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/sections/order_customer_section.h"
 #include "features/orders/sections/order_deviations_section.h"
@@ -297,9 +298,7 @@ void CreateOfferParts::render()
         auto* row = qobject_cast<QHBoxLayout*>(orderPane->parentWidget()->layout());
         QWidget* old = orderPane;
         QWidget* fresh = buildOrderPane(s);
-        delete row->replaceWidget(old, fresh); // the layout item of the old pane is ours
-        old->hide();
-        old->deleteLater();
+        swapLayoutWidget(row, old, fresh);
         orderPane = fresh;
     }
     if (s.order.isComplete()) {

@@ -24,6 +24,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "core/ui/layout_swap.h"
 #include "data/models/service/service_order.h"
 #include "data/repository/asset_repository.h"
 #include "l10n/app_localizations.h"
@@ -455,9 +456,7 @@ void ServiceOrderCaseImagesView::render()
         next->setObjectName(QStringLiteral("ServiceOrderCaseImagesViewToggle"));
         next->setProperty("tallyraGrid", s.isGrid);
         const bool hadFocus = m_toggle->hasFocus();
-        m_toggleRow->layout()->replaceWidget(m_toggle, next);
-        m_toggle->deleteLater();
-        m_toggle->hide();
+        swapLayoutWidget(m_toggleRow->layout(), m_toggle, next);
         m_toggle = next;
         if (hadFocus)
             m_toggle->setFocus(Qt::OtherFocusReason);

@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/layout_swap.h"
 #include "data/models/service/service_order.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/papers/service_order_case_papers_rules.h"
@@ -158,8 +159,7 @@ void ServiceOrderPaperEmailFormWidget::render()
                 m_onClose();
         }, expand);
         close->setObjectName(QStringLiteral("ServiceOrderPaperEmailClose"));
-        row->replaceWidget(m_close, close);
-        delete m_close;
+        swapLayoutWidget(row, m_close, close);
         m_close = close;
     }
 }

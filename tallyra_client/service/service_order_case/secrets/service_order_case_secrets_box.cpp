@@ -11,6 +11,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
@@ -184,9 +185,7 @@ void ServiceOrderCaseSecretRowWidget::update(const ServiceOrderSecret& secret, s
         auto* old = m_copy;
         m_copy = new GlobalCopyToClipboardButton(*m_revealed, true);
         m_copy->setObjectName(old->objectName());
-        m_actions->replaceWidget(old, m_copy);
-        old->hide();
-        old->deleteLater();
+        swapLayoutWidget(m_actions, old, m_copy);
     }
     setButtonGlyph(m_reveal, m_revealed ? kSecretRowEyeOffGlyph : kSecretRowEyeGlyph, 20);
     const QString tip = m_revealed ? l.hide() : l.serviceOrderCaseSecretReveal();

@@ -13,6 +13,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/focus_node.h"
+#include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_order_case/timeline/service_order_case_timeline_row.h"
@@ -424,8 +425,7 @@ void ServiceOrderCaseTextBlockWidget::setEvent(const ServiceEvent& event, std::f
         return;
     if (event.visibility != m_event.visibility) {
         auto* chip = new ServiceOrderCaseVisibilityChipWidget(event.visibility);
-        static_cast<QHBoxLayout*>(m_row->layout())->replaceWidget(m_chip, chip);
-        delete m_chip;
+        swapLayoutWidget(m_row->layout(), m_chip, chip);
         m_chip = chip;
     }
     m_event = event;

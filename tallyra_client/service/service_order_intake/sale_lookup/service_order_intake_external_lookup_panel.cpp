@@ -14,6 +14,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
+#include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/sale_lookup/service_order_intake_sale_lookup_labels.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_stores.h"
@@ -231,9 +232,7 @@ void ServiceOrderIntakeExternalLookupPanelWidget::placeStores()
         },
         this);
     if (m_stores) {
-        m_storesRow->replaceWidget(m_stores, stores);
-        m_stores->hide();
-        m_stores->deleteLater();
+        swapLayoutWidget(m_storesRow, m_stores, stores);
         stores->show();
     } else {
         m_storesRow->insertWidget(0, stores, 1);

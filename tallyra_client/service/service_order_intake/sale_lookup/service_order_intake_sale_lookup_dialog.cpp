@@ -10,6 +10,7 @@
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "core/time/run_later.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
@@ -55,11 +56,9 @@ void saleLookupFocusLater(QWidget* context, FocusNode* node)
 {
     if (!node)
         return;
-    QPointer<QWidget> guard(context);
     QPointer<FocusNode> target(node);
-    auto handle = std::make_shared<TimerHandle>();
-    *handle = appClock().singleShot(20, [guard, target, handle] {
-        if (guard && target)
+    runOnceLater(context, 20, [target] {
+        if (target)
             target->requestFocus();
     });
 }

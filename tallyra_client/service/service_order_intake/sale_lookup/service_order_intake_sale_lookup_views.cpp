@@ -16,6 +16,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
+#include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/sale_lookup/service_intake_sale_ticks.h"
 #include "service/service_order_intake/rules/sale_lookup/service_order_intake_sale_lookup_labels.h"
@@ -559,9 +560,7 @@ void ServiceOrderIntakeSaleLookupUseUnitsWidget::placeButton(int count)
     button->setObjectName(QStringLiteral("ServiceSaleLookupUseUnitsButton"));
     if (m_button) {
         const bool focused = m_button->hasFocus();
-        m_row->replaceWidget(m_button, button);
-        m_button->hide();
-        m_button->deleteLater();
+        swapLayoutWidget(m_row, m_button, button);
         button->show();
         if (focused)
             button->setFocus(Qt::OtherFocusReason);

@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/service_intake_checks.h"
 #include "service/service_order_intake/rules/service_intake_follow_ups.h"
@@ -431,9 +432,7 @@ void ServiceOrderIntakePlacementWidget::build()
     QWidget* oldShown = m_shownWidget ? m_shownWidget.data() : old;
     m_shownWidget = shown;
     if (oldShown) {
-        m_column->replaceWidget(oldShown, shown);
-        oldShown->hide();
-        oldShown->deleteLater();
+        swapLayoutWidget(m_column, oldShown, shown);
     } else {
         m_column->insertWidget(0, shown);
     }

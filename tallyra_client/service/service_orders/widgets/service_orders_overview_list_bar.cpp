@@ -7,6 +7,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/layout_swap.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"
@@ -108,8 +109,7 @@ void ServiceOrdersOverviewListBarWidget::setTitle(const QString& title)
     m_titleText = title;
     // The label elides the text it was made with.
     GlobalElidedLabel* next = serviceOrdersOverviewListTitleLabel(title);
-    delete layout()->replaceWidget(m_title, next);
-    delete m_title;
+    swapLayoutWidget(layout(), m_title, next);
     m_title = next;
 }
 

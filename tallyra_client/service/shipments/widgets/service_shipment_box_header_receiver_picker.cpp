@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include "core/ui/layout_swap.h"
 #include "service/shipments/widgets/service_shipment_receiver_picker.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dropdown_button.h"
@@ -106,9 +107,7 @@ void ServiceShipmentBoxReceiverPicker::rebuild(bool focusList)
     const bool onSwitch = hadFocus && m_picker->kindSwitch() && m_picker->kindSwitch()->isAncestorOf(had);
     auto* next = new ServiceShipmentReceiverPickerWidget(std::move(p), this);
     if (m_picker) {
-        layout()->replaceWidget(m_picker, next);
-        m_picker->hide();
-        m_picker->deleteLater();
+        swapLayoutWidget(layout(), m_picker, next);
     } else {
         layout()->addWidget(next);
     }

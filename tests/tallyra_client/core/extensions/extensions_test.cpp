@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/extensions/collection_extensions.h"
 #include "core/extensions/date_time_extensions.h"
@@ -14,6 +16,7 @@
 #include "core/extensions/view_context_extensions.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "core/time/run_later.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -298,6 +301,69 @@ TEST(FocusHelpers, RequestsFocusAfterTheDelay)
     delete third;
     vc->advance(50);
     EXPECT_EQ(window.focusWidget(), second);
+}
+
+TEST(FocusHelpers, AWidgetGoneBeforeTheDelayTakesItsTimerWithIt)
+{
+    ScopedVirtualClock vc;
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    FocusNodeX::requestFocusDelayed(field, 50);
+    EXPECT_EQ(vc->pendingTimers(), 1);
+    delete field;
+    EXPECT_EQ(vc->pendingTimers(), 0);
+}
+
+TEST(LaterHelpers, RunsOnceAndFreesItselfWhenFiredOrWithItsContext)
+{
+    ScopedVirtualClock vc;
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> watched = token;
+    int runs = 0;
+
+    // Fired: run once, nothing left on the context or the clock.
+    QObject context;
+    runOnceLater(&context, 30, [token, &runs] { ++runs; });
+    token.reset();
+    EXPECT_EQ(context.children().size(), 1);
+    vc->advance(29);
+    EXPECT_EQ(runs, 0);
+    vc->advance(1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(context.children().isEmpty());
+    EXPECT_EQ(vc->pendingTimers(), 0);
+    EXPECT_TRUE(watched.expired());
+    vc->advance(100);
+    EXPECT_EQ(runs, 1);
+
+    // The context gone first: never run, and the callback freed with it.
+    token = std::make_shared<int>(0);
+    watched = token;
+    auto* shortLived = new QObject;
+    runOnceLater(shortLived, 30, [token, &runs] { ++runs; });
+    token.reset();
+    delete shortLived;
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(vc->pendingTimers(), 0);
+    vc->advance(30);
+    EXPECT_EQ(runs, 1);
+
+    // A callback that ends its own context.
+    auto* closing = new QObject;
+    QPointer<QObject> closingGuard(closing);
+    runOnceLater(closing, 10, [closing, &runs] {
+        ++runs;
+        delete closing;
+    });
+    vc->advance(10);
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(closingGuard);
+
+    // No context, nothing run.
+    runOnceLater(nullptr, 10, [&runs] { ++runs; });
+    vc->advance(10);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(vc->pendingTimers(), 0);
 }
 
 TEST(NumberHelpers, ToPrice)

@@ -299,14 +299,14 @@ TEST_F(OrderDetailsDialogTest, AnInvoiceNobodyHasPaidInOnIsOutstandingNotPaid)
     invoice.state = SettlementStateENUM::complete;
     invoice.amount = given.settlementTotals.totals;
     given.settlements = {invoice};
-    ASSERT_GT(invoice.amount, 0);
+    ASSERT_EQ(invoice.amount, 13500);
     fake.order = given;
     open();
     auto* totals = window.findChild<GlobalOrderTotalsRowWidget*>();
     ASSERT_NE(totals, nullptr);
     EXPECT_EQ(totals->line(QStringLiteral("paid")), nullptr) << "nothing paid in on the invoice";
     ASSERT_NE(totals->line(QStringLiteral("outstanding")), nullptr);
-    EXPECT_TRUE(totals->lineText(QStringLiteral("outstanding")).endsWith(Price::fromInt(invoice.amount).displayable()));
+    EXPECT_EQ(totals->lineText(QStringLiteral("outstanding")), QStringLiteral("Outstanding 135,00"));
 }
 
 TEST_F(OrderDetailsDialogTest, TheFirstFocusFollowsTheOrdersStateAndExactlyOneButtonTakesIt)

@@ -112,6 +112,38 @@ TEST_F(ServiceInboxCubitTest, AFailedOlderPageKeepsTheLinesAndShowsTheTextUnderT
     EXPECT_TRUE(cubit->state().hasOlder);
 }
 
+TEST_F(ServiceInboxCubitTest, AClosedInboxEndsWhenItsReadsReturnAndAsksNothingMore)
+{
+    open({"un-1", "un-2"}, 30);
+    spawn(cubit->onOlderShown());
+    const auto older = fake.next(QStringLiteral("list"));
+    ASSERT_EQ(older->pageNumber, 2);
+    const qsizetype asked = fake.calls.size();
+    std::weak_ptr<ServiceInboxCubit> held = cubit;
+    cubit->close();
+    cubit.reset();
+    EXPECT_FALSE(held.expired()) << "the read still holds the inbox";
+    older->answer(inboxPage({"un-3"}, 2, 30));
+    pumpEvents(10);
+    EXPECT_TRUE(held.expired()) << "the read has ended and let the inbox go";
+    EXPECT_EQ(fake.calls.size(), asked);
+    poll(4);
+    EXPECT_EQ(fake.calls.size(), asked) << "a poll after the close rereads nothing";
+}
+
+TEST_F(ServiceInboxCubitTest, TheFakeEndsAReadNobodyAnswered)
+{
+    open({"un-1", "un-2"}, 30);
+    spawn(cubit->onOlderShown());
+    ASSERT_EQ(fake.next(QStringLiteral("list"))->pageNumber, 2);
+    std::weak_ptr<ServiceInboxCubit> held = cubit;
+    cubit->close();
+    cubit.reset();
+    fake.endWaiting();
+    EXPECT_TRUE(held.expired());
+    EXPECT_TRUE(fake.waiting(QStringLiteral("list")).isEmpty());
+}
+
 TEST_F(ServiceInboxCubitTest, TickingIsRefusedWhileMarkingAllButAllowedWhileOneLineIsMarked)
 {
     open({"un-1", "un-2", "un-4"});

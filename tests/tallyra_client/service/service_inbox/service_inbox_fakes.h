@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "core/state/completer.h"
 #include "data/models/service/service_user_notification.h"
@@ -78,7 +79,26 @@ struct FakeInboxCall {
 
 class FakeInbox {
 public:
+    FakeInbox() = default;
+    FakeInbox(const FakeInbox&) = delete;
+    FakeInbox& operator=(const FakeInbox&) = delete;
+    ~FakeInbox() { endWaiting(); }
+
     QList<std::shared_ptr<FakeInboxCall>> calls;
+
+    // Fails every call not answered yet and lets the callers run on, so that no coroutine stays
+    // suspended on the fake.
+    void endWaiting()
+    {
+        bool ended = false;
+        for (const auto& c : calls)
+            if (!c->answered()) {
+                c->fail(std::make_exception_ptr(std::runtime_error("the fake inbox has ended")));
+                ended = true;
+            }
+        if (ended)
+            settle();
+    }
 
     // The calls of a kind not answered yet, oldest first.
     QList<std::shared_ptr<FakeInboxCall>> waiting(const QString& kind) const

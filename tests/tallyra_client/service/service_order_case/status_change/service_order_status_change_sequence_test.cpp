@@ -109,7 +109,9 @@ ServiceOrder caseOf(const api::Json& json)
 QList<ServiceEvent> eventsFixture()
 {
     QList<ServiceEvent> events;
-    for (const auto& e : loadWireFixture("service_models", "events.json")["items"])
+    // Held by name: a temporary's member dies before the loop runs.
+    const api::Json fixture = loadWireFixture("service_models", "events.json");
+    for (const auto& e : fixture.at("items"))
         events.append(ServiceEvent::fromTallyraCore(api::ServiceEventResponseSchema::fromJson(e)));
     return events;
 }
@@ -239,7 +241,8 @@ TEST_F(ServiceOrderStatusChangeSequenceTest, AMoveIntoWorkAsksNoChecklistAndWrit
 
 TEST_F(ServiceOrderStatusChangeSequenceTest, AnsweredChecklistsGoQuietlyAsCompletedAndARefusedOneOpensThePrompt)
 {
-    for (int i = 0; i < 3; ++i)
+    // Board repair and the intake checklist: Diagnosis's landed already (the events fixture's ev-2).
+    for (int i = 0; i < 2; ++i)
         client->script("POST", kChecklist, 200, eventAnswer());
     client->script("POST", kEvents, 201, eventAnswer());
     write(change(allBilled(allAnswered(caseJson()))), kReady);
@@ -251,8 +254,12 @@ TEST_F(ServiceOrderStatusChangeSequenceTest, AnsweredChecklistsGoQuietlyAsComple
     }
     ASSERT_TRUE(quiet);
     EXPECT_TRUE((*outcome)->written);
-    EXPECT_EQ(writes(), (QStringList{"checklist", "checklist", "checklist", "events"}));
-    for (const auto& body : bodiesTo(kChecklist)) {
+    EXPECT_EQ(writes(), (QStringList{"checklist", "checklist", "events"}));
+    const QList<nlohmann::json> checklists = bodiesTo(kChecklist);
+    ASSERT_EQ(checklists.size(), 2);
+    EXPECT_EQ(checklists[0].value("serviceJobTypeUid", ""), "job-board");
+    EXPECT_EQ(checklists[1].value("serviceJobTypeUid", ""), "");
+    for (const auto& body : checklists) {
         EXPECT_EQ(body.at("outcome"), "COMPLETED");
         EXPECT_FALSE(body.contains("results") && !body.at("results").empty()) << body.dump();
         EXPECT_EQ(body.value("note", ""), "");

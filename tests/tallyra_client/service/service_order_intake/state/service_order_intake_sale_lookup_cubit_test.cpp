@@ -245,7 +245,8 @@ TEST_F(ServiceOrderIntakeSaleLookupCubitTest, AnswersLandInRoadOrderWithStoreNam
     const ServiceOrderIntakeSaleLookupState& s = cubit->state();
     ASSERT_TRUE(s.search.isComplete());
     ASSERT_EQ(s.pages.size(), 1);
-    const ServiceIntakeSaleLookupPage& page = s.pages[0];
+    // A copy: showing more replaces the state it is read from.
+    const ServiceIntakeSaleLookupPage page = s.pages[0];
     ASSERT_EQ(page.size(), 3);
     EXPECT_EQ(page[0].match, Match::serial);
     EXPECT_EQ(lineUids(page[0].lines), QList<QString>{"oi-half"}) << "the serial road keeps the lines of the serial";
