@@ -489,15 +489,22 @@ TEST_F(PurchasingPagesEndToEnd, ARequestedProductOnANewOrderTakesTheSuppliersPri
         },
         10000));
     test::pumpEvents(200);
-    // Bike Import, by its name typed in the menu's search and Enter.
+    // Bike Import, by its row in the menu (the first row is marked when it opens).
+    int bike = -1;
+    for (int i = 0; i < supplier->listCount(); ++i)
+        if (supplier->listLabel(i) == QLatin1String("Bike Import"))
+            bike = i;
+    ASSERT_GE(bike, 0);
     supplier->focusTarget()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return supplier->isMenuOpen() && supplier->menu(); }, 5000));
     test::pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
-    test::typeText(QStringLiteral("Bike Import"));
-    test::pumpEvents(100);
+    for (int i = 0; i < bike; ++i)
+        test::tap(Qt::Key_Down);
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return !supplier->isMenuOpen(); }, 5000));
+    ASSERT_EQ(supplier->face()->shownText(), QStringLiteral("Bike Import"))
+        << supplier->face()->shownText().toStdString() << " at " << bike;
     test::pumpEvents(200);
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     std::optional<nlohmann::ordered_json> line;
