@@ -394,7 +394,7 @@ Kontroller at du har oppgitt riktig filnavn.</translation>
     </message>
     <message>
         <source>Date Modified</source>
-        <translation>Sist endra</translation>
+        <translation>Sist endret</translation>
     </message>
 </context>
 <context>

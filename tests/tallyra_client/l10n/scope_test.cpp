@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <memory>
 
@@ -126,4 +127,19 @@ TEST_F(Scope, QtsOwnDialogsFollowTheAppLanguage)
     LocalizationScope::instance().setAppLanguageCode(QStringLiteral("sv"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Öppna"))
         << "Swedish from Qt's older catalogue";
+
+    // Qt's own save dialog in Bokmål, as the downloads show it.
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+    QFileDialog save;
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    save.resize(900, 560);
+    save.show();
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (QLabel* label : save.findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Søk i:"))) << texts.join(u'|').toStdString();
+    if (const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR"); !dir.isEmpty())
+        save.grab().save(dir + QStringLiteral("/qt_file_dialog_nb.png"));
 }
