@@ -34,3 +34,14 @@ add_custom_command(
   VERBATIM)
 set_source_files_properties(${_l10n_outputs} PROPERTIES GENERATED TRUE SKIP_AUTOMOC ON SKIP_UNITY_BUILD_INCLUSION ON)
 target_sources(${TALLYRA_LAYER} PRIVATE ${_l10n_outputs})
+
+# Bokmål texts of Qt's own dialogs (Qt ships none), compiled into the layer as a resource.
+find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
+set(_qt_nb_qm ${_l10n_out}/qtbase_nb.qm)
+add_custom_command(
+  OUTPUT ${_qt_nb_qm}
+  COMMAND Qt6::lrelease -silent ${_l10n_dir}/qt/qtbase_nb.ts -qm ${_qt_nb_qm}
+  DEPENDS ${_l10n_dir}/qt/qtbase_nb.ts
+  COMMENT "Compiling the Bokmål texts of Qt's dialogs"
+  VERBATIM)
+qt_add_resources(${TALLYRA_LAYER} tallyra_qt_texts PREFIX /tallyra/qt BASE ${_l10n_out} FILES ${_qt_nb_qm})

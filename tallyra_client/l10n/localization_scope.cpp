@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QStringList>
 
 namespace tallyra {
 
@@ -57,6 +58,24 @@ LocalizationScope& LocalizationScope::instance()
 
 LocalizationScope::LocalizationScope() { load({QStringLiteral("en"), {}}); }
 
+namespace {
+
+// The catalogues of Qt's own controls for a language, the first that loads wins.
+QStringList builtInTextFiles(const QString& languageCode)
+{
+    // Qt has no Bokmål texts of its own (only Nynorsk): Bokmål comes with the client. Where Qt's
+    // current catalogue of a language is missing, its older full one still names most controls.
+    if (languageCode == u"nb")
+        return {QStringLiteral(":/tallyra/qt/qtbase_nb.qm")};
+    // Nynorsk runs as "no".
+    const QString code = languageCode == u"no" ? QStringLiteral("nn") : languageCode;
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u'/';
+    return {dir + QStringLiteral("qtbase_") + code + QStringLiteral(".qm"),
+            dir + QStringLiteral("qt_") + code + QStringLiteral(".qm")};
+}
+
+} // namespace
+
 const QList<l10n::AppLocale>& LocalizationScope::supportedLocales()
 {
     static const QList<l10n::AppLocale> locales = {
@@ -98,14 +117,9 @@ void LocalizationScope::load(const l10n::AppLocale& locale)
         QCoreApplication::removeTranslator(m_builtInTexts.get());
     m_builtInTexts.reset();
     if (locale.languageCode != u"en" && QCoreApplication::instance()) {
-        // Qt ships its Norwegian texts under one code: any of the three serves "no" and "nb".
-        QStringList codes{locale.languageCode};
-        if (locale.languageCode == u"no" || locale.languageCode == u"nb")
-            codes = {QStringLiteral("no"), QStringLiteral("nb"), QStringLiteral("nn")};
-        for (const QString& code : codes) {
+        for (const QString& file : builtInTextFiles(locale.languageCode)) {
             auto translator = std::make_unique<QTranslator>();
-            if (translator->load(QStringLiteral("qtbase_") + code,
-                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            if (translator->load(file)) {
                 QCoreApplication::installTranslator(translator.get());
                 m_builtInTexts = std::move(translator);
                 break;

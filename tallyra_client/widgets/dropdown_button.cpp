@@ -283,7 +283,9 @@ void DropdownCustomButtonWidget::setSuffix(QWidget* suffix)
     }
     m_suffix = suffix;
     if (suffix) {
-        suffix->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // A button at the end (clearing the value) takes its own clicks; anything else belongs to the face.
+        if (!qobject_cast<QAbstractButton*>(suffix))
+            suffix->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_suffixSlot->layout()->addWidget(suffix);
     }
     m_suffixSlot->setVisible(suffix != nullptr);

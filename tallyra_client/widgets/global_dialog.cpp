@@ -253,7 +253,12 @@ GlobalDialog::GlobalDialog(GlobalDialogOptions options, QWidget* content)
     const QColor fg = headerForegroundColor(m_options.type);
     const QColor bg = headerBackgroundColor(m_options.type);
     const bool intrinsic = isIntrinsicWidth();
-    auto close = [this] { requestClose(); };
+    auto close = [this] {
+        if (m_options.closeButtonCloses && m_options.canClose && !overlayShown())
+            pop();
+        else
+            requestClose();
+    };
 
     if (m_options.dialogTitle) {
         m_header = new GlobalModalHeaderWidget(

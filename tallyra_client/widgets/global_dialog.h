@@ -118,6 +118,9 @@ struct GlobalDialogOptions {
     bool canClose = true;
     // Called instead of every close.
     std::function<void()> onClose{};
+    // Closes the dialog from the close button whatever onClose does with the other closes
+    // (a dialog whose Escape steps back through its own pages).
+    bool closeButtonCloses = false;
     // The content area's background; none: the page background at full height, else the surface.
     std::optional<QColor> backgroundColor{};
     std::optional<GlobalCornerRadii> borderRadius{};

@@ -24,6 +24,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
@@ -135,6 +136,48 @@ TEST_F(PurchaseOrderSearchEndToEnd, EnterOnANumberChoosesThatOrder)
     ASSERT_TRUE(test::pumpUntil([&] { return !chosen.isEmpty(); }, 10000));
     EXPECT_EQ(chosen, QStringList{"po-demo-45"}) << "a Bryggen order outside the Storgata filter";
     EXPECT_TRUE(h.standin().store().table(QStringLiteral("purchaseOrders")).contains("po-demo-45"));
+}
+
+// Typed, not entered: a purchase number that the status filter hides is still found; a text
+// that is another reference of an order finds what the filter lets through, here nothing.
+TEST_F(PurchaseOrderSearchEndToEnd, ATypedNumberFindsItsOrderWhateverTheStatusFilter)
+{
+    PurchaseOrderSearchViewOptions o;
+    o.filter = PurchaseOrderSearchFilter::purchase();
+    o.onPurchaseOrderSelected = [](QWidget*, const PurchaseOrder&) {};
+    view = new PurchaseOrderSearchView(purchases, std::move(o), &window);
+    window.layout()->addWidget(view);
+    view->show();
+    ASSERT_TRUE(test::pumpUntil([&] { return view->cubit()->state().status == PaginatedSearchStatus::success; }, 10000));
+    const struct {
+        const char* typed;
+        QStringList found;
+    } cases[] = {
+        {"40008", {"po-demo-08"}},
+        {"40006", {"po-demo-06"}},
+        {"SR-908", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* field = view->list()->searchRow()->searchField();
+        field->lineEdit()->setFocus();
+        field->lineEdit()->selectAll();
+        test::typeText(QString::fromLatin1(c.typed));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                const auto& s = view->cubit()->state();
+                return s.searchText.compare(QLatin1String(c.typed), Qt::CaseInsensitive) == 0
+                       && s.status == PaginatedSearchStatus::success;
+            },
+            10000));
+        QStringList listed;
+        for (const PurchaseOrder& po : view->cubit()->state().result.allItems)
+            listed << po.purchaseOrderUid;
+        EXPECT_EQ(listed, c.found);
+    }
+    EXPECT_EQ(view->cubit()->state().filter.status.value, QList<PurchaseOrderStatusENUM>{PurchaseOrderStatusENUM::new_})
+        << "the filter is kept as it was";
+    test::screenshot(&window, QStringLiteral("e2e_purchase_order_search_typed_number"));
 }
 
 TEST_F(PurchaseOrderSearchEndToEnd, RequestsByOrderLoadTheSecondPage)

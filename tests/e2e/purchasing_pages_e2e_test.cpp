@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -16,10 +19,14 @@
 #include "app/login/view/login_page.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/onboarding/onboarding_page.h"
+#include "backoffice/purchase_orders/page/purchase_orders_page.h"
 #include "backoffice/purchase_orders/requests/purchase_requests_page.h"
 #include "backoffice/suppliers/suppliers_page.h"
 #include "features/currencies/currency_dropdown.h"
 #include "features/dropdowns/record_dropdowns.h"
+#include "features/purchase_orders/purchase_requests/purchase_requests_search_view.h"
+#include "features/purchase_orders/search/purchase_order_search_cubit.h"
+#include "features/purchase_orders/search/purchase_order_search_view.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
@@ -36,6 +43,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/global_dialog.h"
 #include "widgets/table/table.h"
 #include "widgets/text_field.h"
 
@@ -436,4 +444,153 @@ TEST_F(PurchasingPagesEndToEnd, AddedToAnExistingOrderAFailedLineIsCountedInTheB
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return page->view()->orderCubit()->state().selectedItems.isEmpty(); }, 10000));
+}
+
+// A requested product put on a new purchase order comes in at its supplier's price and product
+// code, as a line added by search does.
+TEST_F(PurchasingPagesEndToEnd, ARequestedProductOnANewOrderTakesTheSuppliersPrice)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    const AppLocalizations& l = AppLocalizations::current();
+    ASSERT_TRUE(openMenuPage(run, l.customerPurchaseRequests(), AppPageENUM::purchaseAndReceivementCustomerReservations));
+    PurchaseReceivementCustomerReservationsPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (page = window->findChild<PurchaseReceivementCustomerReservationsPage*>()) != nullptr; }, 10000));
+    page->view()->setMode(PurchaseRequestsListMode::product);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return page->view()->productCubit() && !page->view()->productCubit()->state().result.allItems.isEmpty();
+        },
+        10000));
+    const auto items = page->view()->productCubit()->state().result.allItems;
+    const auto gps = std::find_if(items.begin(), items.end(), [](const PurchaseRequestProductExtended& p) {
+        return p.product.productUid == QLatin1String("product-gps-1");
+    });
+    ASSERT_NE(gps, items.end());
+    page->view()->productCubit()->onItemSelectionToggled(*gps);
+    GlobalButton* create = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (create = page->findChild<GlobalButton*>(QStringLiteral("purchaseRequestsCreatePurchaseOrder"))); },
+        5000));
+    test::pumpEvents(200);
+    QSet<QString> before;
+    for (const auto& [uid, row] : standin.store().table(QStringLiteral("purchaseOrders")).rows())
+        before.insert(uid);
+    QTest::mouseClick(create, Qt::LeftButton);
+    GlobalDropDownButtonBase* supplier = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* box = onTop<DropdownLoaderBase>(window, "createPurchaseOrderSupplier");
+            supplier = box ? box->findChild<GlobalDropDownButtonBase*>()
+                           : onTop<GlobalDropDownButtonBase>(window, "createPurchaseOrderSupplier");
+            return supplier && onTop(window, "createPurchaseOrderConfirm");
+        },
+        10000));
+    test::pumpEvents(200);
+    // Bike Import, by its row in the menu (the first row is marked when it opens).
+    int bike = -1;
+    for (int i = 0; i < supplier->listCount(); ++i)
+        if (supplier->listLabel(i) == QLatin1String("Bike Import"))
+            bike = i;
+    ASSERT_GE(bike, 0);
+    supplier->focusTarget()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return supplier->isMenuOpen() && supplier->menu(); }, 5000));
+    test::pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+    for (int i = 0; i < bike; ++i)
+        test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !supplier->isMenuOpen(); }, 5000));
+    ASSERT_EQ(supplier->face()->shownText(), QStringLiteral("Bike Import"))
+        << supplier->face()->shownText().toStdString() << " at " << bike;
+    test::pumpEvents(200);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    std::optional<nlohmann::ordered_json> line;
+    nlohmann::ordered_json order;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            for (const auto& [uid, row] : standin.store().table(QStringLiteral("purchaseOrders")).rows())
+                if (!before.contains(uid))
+                    for (const auto& item : row.value("items", nlohmann::ordered_json::array()))
+                        if (item.value("productUid", std::string()) == "product-gps-1") {
+                            line = item;
+                            order = row;
+                        }
+            return line.has_value();
+        },
+        20000));
+    EXPECT_EQ(order.value("supplierUid", std::string()), "supplier-demo-3");
+    EXPECT_EQ(line->value("unitPrice", qint64(-1)), 14343) << line->dump();
+    EXPECT_EQ(line->value("supplierSku", std::string()), "BI-GE540");
+    test::pumpEvents(300);
+    test::screenshot(window, QStringLiteral("purchasing_request_line_at_suppliers_price"));
+}
+
+// Ctrl+F opens the filter of the requests right after the page was opened from the menu.
+TEST_F(PurchasingPagesEndToEnd, CtrlFOpensTheRequestsFilterRightAfterTheMenu)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    const AppLocalizations& l = AppLocalizations::current();
+    ASSERT_TRUE(openMenuPage(run, l.customerPurchaseRequests(), AppPageENUM::purchaseAndReceivementCustomerReservations));
+    PurchaseReceivementCustomerReservationsPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            page = window->findChild<PurchaseReceivementCustomerReservationsPage*>();
+            return page && page->view()->orderCubit()
+                && page->view()->orderCubit()->state().status == PaginatedSearchStatus::success;
+        },
+        10000));
+    test::pumpEvents(300);
+    test::tap(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->top() != nullptr; }, 5000))
+        << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    EXPECT_TRUE(DialogHost::of(window)->top()->findChild<GlobalFilterDialog*>());
+}
+
+// A status added to the purchases page's filter is still there when the page is opened again;
+// reset goes back to the page's own filter.
+TEST_F(PurchasingPagesEndToEnd, ThePurchasesPageKeepsAWidenedFilter)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    // The shown page's list (a page left is deleted later).
+    const auto searchView = [&]() -> PurchaseOrderSearchView* {
+        for (auto* page : window->findChildren<PurchaseOrdersPage*>(QStringLiteral("purchaseOrdersPurchasesPage")))
+            if (page->isVisible())
+                return page->findChild<PurchaseOrderSearchView*>();
+        return nullptr;
+    };
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementPurchases);
+    ASSERT_TRUE(test::pumpUntil([&] { return searchView() != nullptr; }, 10000));
+    searchView()->cubit()->onStatusFilterToggled(PurchaseOrderStatusENUM::sentToSupplier);
+    const QList<PurchaseOrderStatusENUM> widened{PurchaseOrderStatusENUM::new_, PurchaseOrderStatusENUM::sentToSupplier};
+    ASSERT_TRUE(test::pumpUntil([&] { return searchView()->cubit()->state().filter.status.value == widened; }, 5000));
+    QPointer<PurchaseOrderSearchView> first = searchView();
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementRmaOrders);
+    ASSERT_TRUE(test::pumpUntil([&] { return searchView() == nullptr; }, 10000));
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementPurchases);
+    ASSERT_TRUE(test::pumpUntil([&] { return searchView() != nullptr && searchView() != first; }, 10000))
+        << "the page is built anew";
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto& st = searchView()->cubit()->state();
+            return st.status == PaginatedSearchStatus::success && st.filter.status.value == widened;
+        },
+        10000));
+    bool sent = false;
+    for (const PurchaseOrder& o : searchView()->cubit()->state().result.allItems)
+        sent = sent || o.status == PurchaseOrderStatusENUM::sentToSupplier;
+    EXPECT_TRUE(sent) << "the list is read with the kept filter";
+    searchView()->cubit()->onFilterReset();
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return searchView()->cubit()->state().filter.status.value
+                   == QList<PurchaseOrderStatusENUM>{PurchaseOrderStatusENUM::new_};
+        },
+        5000));
 }

@@ -24,6 +24,7 @@
 #include "data/models/device_info.h"
 #include "data/repository/purchase_repository.h"
 #include "data/repository/repository_holder.h"
+#include "features/dropdowns/warehouse_dropdowns.h"
 #include "features/filter/filter_list_items.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
@@ -39,6 +40,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/date_range_field.h"
 #include "widgets/dropdown_button.h"
@@ -148,6 +150,25 @@ protected:
                   {"receivementStatus", "RECEIVED"},
                   {"invoiceApproval", nullptr},
                   {"reservations", nlohmann::ordered_json::array()}}});
+        }
+    }
+
+    // Three of the bottles of the purchase order's second line came in with serial numbers.
+    void receiveSerialNumbers(const QString& uid, const QStringList& serials)
+    {
+        auto* order = standin.store().table(QStringLiteral("purchaseOrders")).find(uid);
+        ASSERT_TRUE(order);
+        auto& line = (*order)["items"][1];
+        auto& received = line["receivementItems"];
+        const auto plain = received[0];
+        received = nlohmann::ordered_json::array();
+        int n = 0;
+        for (const QString& serial : serials) {
+            auto unit = plain;
+            unit["quantity"] = 100;
+            unit["serialnumber"] = serial.toStdString();
+            unit["receivementItemUid"] = "rma-e2e-serial-line-" + std::to_string(++n);
+            received.push_back(unit);
         }
     }
 
@@ -462,6 +483,104 @@ TEST_F(RmaOrdersEndToEnd, CreateFromPurchaseOrderGoesThroughTheSearchAndALeftCho
     EXPECT_EQ((*stored)["supplierUid"], "supplier-demo-1");
     test::pumpEvents(300);
     test::screenshot(window, QStringLiteral("e2e_rma_created_from_purchase_order_search"));
+}
+
+// Part of a line goes back, and of a serial-numbered line the units ticked, each with its serial
+// number, from a warehouse the user may take goods out of.
+TEST_F(RmaOrdersEndToEnd, APartOfALineAndTwoOfThreeSerialNumbersGoBack)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    ASSERT_NO_FATAL_FAILURE(receivePurchaseOrderLines(QStringLiteral("po-demo-04")));
+    ASSERT_NO_FATAL_FAILURE(receiveSerialNumbers(QStringLiteral("po-demo-04"),
+                                                 {QStringLiteral("FL-0001"), QStringLiteral("FL-0002"),
+                                                  QStringLiteral("FL-0003")}));
+    QWidget* window = &run.window();
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementRmaOrders);
+    RMAOrdersPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (page = window->findChild<RMAOrdersPage*>()) != nullptr; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return page->cubit()->state().totalCount == 6; }, 10000));
+    const auto before = ordersOfSupplier("supplier-demo-1").size();
+    QWidget* from = page->findChild<QWidget*>(QStringLiteral("rmaOrdersCreateFromPurchaseOrder"));
+    ASSERT_TRUE(from);
+    QTest::mouseClick(from, Qt::LeftButton, {}, from->rect().center());
+    PurchaseOrderSearchView* search = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            DialogLayer* top = DialogHost::of(window)->top();
+            search = top ? top->findChild<PurchaseOrderSearchView*>() : nullptr;
+            return search && search->cubit()->state().status == PaginatedSearchStatus::success;
+        },
+        10000));
+    search->list()->searchRow()->searchField()->lineEdit()->setFocus(Qt::TabFocusReason);
+    test::typeText(QStringLiteral("40004"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return onTop(window, QStringLiteral("selectProductsDialog")) != nullptr; }, 10000));
+    test::pumpEvents(200);
+    // The helmets as one line of two, the bottles as one row per serial number.
+    ASSERT_TRUE(onTop(window, QStringLiteral("selectProductsRow3")));
+    EXPECT_FALSE(onTop(window, QStringLiteral("selectProductsRow4")));
+    auto* serial = onTop<QLabel>(window, QStringLiteral("selectProductsSerial2"));
+    ASSERT_TRUE(serial);
+    EXPECT_TRUE(serial->text().endsWith(QStringLiteral("FL-0002"))) << serial->text().toStdString();
+    // The first quantity has the focus: typing a digit takes it at once.
+    QWidget* first = onTop(window, QStringLiteral("selectProductsQuantity0"));
+    ASSERT_TRUE(first && first->isAncestorOf(QApplication::focusWidget()));
+    test::tap(Qt::Key_1);
+    test::pumpEvents(20);
+    auto* tick0 = onTop<GlobalCheckboxWidget>(window, QStringLiteral("selectProductsTick0"));
+    ASSERT_TRUE(tick0);
+    EXPECT_TRUE(tick0->value()) << "a typed quantity ticks its line";
+    for (int row : {1, 3}) {
+        auto* tick = onTop<GlobalCheckboxWidget>(window, QStringLiteral("selectProductsTick%1").arg(row));
+        ASSERT_TRUE(tick);
+        QTest::mouseClick(tick, Qt::LeftButton, {}, tick->rect().center());
+        test::pumpEvents(20);
+    }
+    test::screenshot(window, QStringLiteral("e2e_rma_partial_with_serial_numbers"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    QWidget* reason = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (reason = onTop(window, QStringLiteral("createRmaOrderReason"))) != nullptr; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return reason->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    chooseFirst();
+    auto* warehouse = onTop<FutureWarehouseAccessDropdownWidget>(window, QStringLiteral("createRmaOrderWarehouse"));
+    ASSERT_TRUE(warehouse);
+    ASSERT_TRUE(test::pumpUntil([&] { return warehouse->field() != nullptr; }, 5000));
+    QStringList offered;
+    for (const WarehouseAccess& w : warehouse->field()->items())
+        offered << w.warehouseName;
+    EXPECT_FALSE(offered.contains(QStringLiteral("Storgata Utstilling"))) << offered.join(u',').toStdString();
+    EXPECT_FALSE(offered.contains(QStringLiteral("Storgata Verksted"))) << offered.join(u',').toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Storgata Lager"))) << offered.join(u',').toStdString();
+    warehouse->findChild<DropdownCustomButtonWidget*>()->setFocus(Qt::OtherFocusReason);
+    chooseFirst();
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return ordersOfSupplier("supplier-demo-1").size() == before + 1; }, 10000));
+    RmaOrderOpenDialog* opened = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            opened = window->findChild<RmaOrderOpenDialog*>();
+            return opened && opened->cubit()->state().isLoaded();
+        },
+        10000));
+    const auto* stored =
+        standin.store().table(QStringLiteral("rmaOrders")).find(opened->cubit()->state().rmaOrder().rmaOrderUid);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ((*stored)["items"].size(), 3u);
+    const auto& items = (*stored)["items"];
+    EXPECT_EQ(items[0]["productUid"], "product-demo-1");
+    EXPECT_EQ(items[0]["requestedQuantity"], 100);
+    EXPECT_EQ(items[0]["serialNumber"], "");
+    EXPECT_EQ(items[1]["productUid"], "product-demo-2");
+    EXPECT_EQ(items[1]["requestedQuantity"], 100);
+    EXPECT_EQ(items[1]["serialNumber"], "FL-0001");
+    EXPECT_EQ(items[2]["serialNumber"], "FL-0003");
+    EXPECT_EQ(items[2]["requestedUnitPrice"], 2450);
+    EXPECT_EQ(items[1]["warehouseUid"], items[0]["warehouseUid"]);
+    test::pumpEvents(300);
+    test::screenshot(window, QStringLiteral("e2e_rma_partial_with_serial_numbers_created"));
 }
 
 // "Custom" picked in the filter sheet before any date keeps showing the empty from and to fields

@@ -58,16 +58,21 @@ void registerPurchaseOrderOpeners(TallyraSalesApp& root)
 void registerPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
 {
     TallyraSalesApp* r = &root;
-    targets.pages.insert(AppPageENUM::purchaseAndReceivementPurchases, [r](QWidget*) -> QWidget* {
+    // Each page comes back with the filter it was left with.
+    auto purchasesFilter = std::make_shared<std::optional<PurchaseOrderSearchFilter>>();
+    auto receivingFilter = std::make_shared<std::optional<PurchaseOrderSearchFilter>>();
+    targets.pages.insert(AppPageENUM::purchaseAndReceivementPurchases, [r, purchasesFilter](QWidget*) -> QWidget* {
         PurchaseOrdersPageOptions options;
+        options.keptFilter = purchasesFilter;
         options.filter = PurchaseOrderSearchFilter::purchase();
         options.statuses = PurchaseOrderStatusENUMX::validPurchaseValues();
         options.createNew = true;
         options.objectName = QStringLiteral("purchaseOrdersPurchasesPage");
         return new PurchaseOrdersPage(purchaseOrdersPageRepositories(*r), std::move(options));
     });
-    targets.pages.insert(AppPageENUM::purchaseAndReceivementReceivement, [r](QWidget*) -> QWidget* {
+    targets.pages.insert(AppPageENUM::purchaseAndReceivementReceivement, [r, receivingFilter](QWidget*) -> QWidget* {
         PurchaseOrdersPageOptions options;
+        options.keptFilter = receivingFilter;
         options.filter = PurchaseOrderSearchFilter::receivement();
         options.statuses = PurchaseOrderStatusENUMX::validReceivementValues();
         // The same create dialog as the purchases page's.

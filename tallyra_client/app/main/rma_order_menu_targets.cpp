@@ -37,7 +37,7 @@ RMAOrderAddProductRepositories rmaOrderAddProductRepositories(TallyraSalesApp& r
 // The received goods of the purchase order chosen, a return made of them and opened.
 QCoro::Task<void> createRMAOrderFromPurchaseOrder(QPointer<QWidget> context, PurchaseOrder purchaseOrder)
 {
-    auto choosing = SelectProductsDialog::open(context, purchaseOrder.getReceivedProductQuantityDetails());
+    auto choosing = SelectProductsDialog::open(context, purchaseOrder.getReturnableProductQuantityDetails());
     const std::optional<QList<ProductQuantityDetails>> products = co_await std::move(choosing);
     if (!products || products->isEmpty() || !context)
         co_return;

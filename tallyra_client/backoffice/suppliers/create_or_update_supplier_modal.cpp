@@ -1,5 +1,7 @@
 #include "backoffice/suppliers/create_or_update_supplier_modal.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -297,6 +299,8 @@ CreateOrUpdateSupplierModal::CreateOrUpdateSupplierModal(std::shared_ptr<Supplie
     else
         m_secondary = GlobalButtonSecondary::desctructive(l.delete_(), [this] { onDelete(); }, {.fixedWidth = 180});
     m_secondary->setObjectName(isNew ? QStringLiteral("supplierCancel") : QStringLiteral("supplierDelete"));
+    // 180 wide, wider where the language's word and its key need it.
+    m_secondary->setFixedWidth(std::max(180, m_secondary->sizeHint().width()));
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 12, 0, 0);
     buttons->setSpacing(20);

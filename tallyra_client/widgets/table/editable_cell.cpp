@@ -284,6 +284,16 @@ bool GlobalEditableTableCellWidget::eventFilter(QObject* watched, QEvent* event)
 
 KeyResult GlobalEditableTableCellWidget::onChainKey(const QKeyEvent& event)
 {
+    if (!m_editMode && m_options.editOnType && m_options.isEditable && m_display->hasFocus()
+        && event.type() != QEvent::KeyRelease
+        && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        const QString typed = event.text();
+        if (typed.size() == 1 && (typed[0].isDigit() || QStringLiteral(",.-*%").contains(typed[0]))) {
+            // The editor takes the focus with its text selected; the key then types into it.
+            enableEditMode();
+            return KeyResult::toFocus;
+        }
+    }
     if (!m_editMode || !m_editor || QApplication::focusWidget() != m_editor->lineEdit())
         return KeyResult::ignored;
     if (isPlainEnter(event)) {
@@ -419,6 +429,7 @@ GlobalEditableAmountTableCellWidget::cellOptions(GlobalEditableAmountTableCellWi
     o.autofocus = a.autofocus;
     o.isRequired = a.isRequired;
     o.editOnFocus = a.editOnFocus;
+    o.editOnType = a.editOnType;
     o.isEditable = a.isEditable;
     o.onFocusLost = [](const QString&) {};
     o.onSubmitted = [self](const QString& text) {

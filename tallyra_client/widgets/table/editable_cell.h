@@ -30,6 +30,8 @@ struct GlobalEditableTableCellOptions {
     bool isEditable = true;
     // Edit as soon as the cell takes the focus.
     bool editOnFocus = false;
+    // A digit or sign typed on the shown value opens the editor with it.
+    bool editOnType = false;
     bool autofocus = false;
     // The caller's handle for the cell in display mode.
     FocusNode* focusNode = nullptr;
@@ -118,6 +120,7 @@ struct GlobalEditableAmountTableCellOptions {
     qint64 value = 0;
     bool isEditable = true;
     bool editOnFocus = false;
+    bool editOnType = false;
     bool autofocus = false;
     bool isRequired = false;
     bool allowNegative = false;

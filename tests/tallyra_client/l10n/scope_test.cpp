@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <memory>
 
@@ -101,4 +103,43 @@ TEST_F(Scope, LanguageNames)
                           Case{"xx", "xx"}, Case{"NB", "NB"}, Case{"no", "no"}}) {
         EXPECT_EQ(languageCodeToDisplayable(QString::fromLatin1(c.code)), QString::fromUtf8(c.name)) << c.code;
     }
+}
+
+// Qt's own file and print dialogs speak the app's language: Bokmål for nb (Qt ships only
+// Nynorsk), Nynorsk for nn, and each other language its own.
+TEST_F(Scope, QtsOwnDialogsFollowTheAppLanguage)
+{
+    struct Case {
+        const char* code;
+        const char* lookIn;
+        const char* print;
+    };
+    const Case cases[] = {
+        {"nb", "Søk i:", "Skriver"},    {"nn", "Leit i:", "Skrivar"}, {"da", "Kig i:", "Printer"},
+        {"de", "Suchen in:", "Drucker"}, {"fi", "Lähde:", "Tulostin"}, {"en", "Look in:", "Printer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(c.code));
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8(c.lookIn));
+        EXPECT_EQ(QCoreApplication::translate("QPrintWidget", "Printer"), QString::fromUtf8(c.print));
+    }
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("sv"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Öppna"))
+        << "Swedish from Qt's older catalogue";
+
+    // Qt's own save dialog in Bokmål, as the downloads show it.
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+    QFileDialog save;
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    save.resize(900, 560);
+    save.show();
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (QLabel* label : save.findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Søk i:"))) << texts.join(u'|').toStdString();
+    if (const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR"); !dir.isEmpty())
+        save.grab().save(dir + QStringLiteral("/qt_file_dialog_nb.png"));
 }

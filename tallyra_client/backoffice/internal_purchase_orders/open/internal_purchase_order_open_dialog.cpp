@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -156,7 +157,7 @@ private:
 
 QString ipoWho(const QString& name, const api::DateTime& at, const QObject* context)
 {
-    return name + QStringLiteral(" - ") + formatDateTime(context, at.toQDateTime().toLocalTime());
+    return name + QStringLiteral(" - ") + formatDateTime(context, at.toQDateTime().toTimeZone(localTimeZone()));
 }
 
 } // namespace

@@ -189,8 +189,16 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
         const QString productUid = m_item.product.productUid;
         from.itemSuffixBuilder = [weak, productUid](const Warehouse& w) -> QWidget* {
             auto c = weak.lock();
-            const qint64 pieces = c ? c->state().getQuantityAvailable(w.warehouseUid, productUid) : 0;
-            auto* stock = plainLabel(QString::number(pieces) + u' ' + AppLocalizations::current().inStock().toLower());
+            // What the warehouse holds, a part of a piece included; what can be sent stays whole pieces.
+            qint64 held = 0;
+            if (c && c->state().productStockInfo.data)
+                for (const ProductSearchStockDetails& p : *c->state().productStockInfo.data)
+                    if (p.productUid == productUid)
+                        for (const WarehouseStockDetails& d : p.warehouseStockDetails)
+                            if (d.warehouseUid == w.warehouseUid)
+                                held = d.quantityStock;
+            auto* stock = plainLabel(api::intFromApiDecimalValueToString(held) + u' '
+                                     + AppLocalizations::current().inStock().toLower());
             stock->setObjectName(QStringLiteral("internalPurchaseOrderWarehouseStock"));
             return stock;
         };

@@ -15,6 +15,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/time/date_utils.h"
 #include "core/ui/focus_moves.h"
 #include "data/models/tallyra_user.h"
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
@@ -308,7 +309,7 @@ QWidget* InternalPurchaseOrdersPage::makeRow(const InternalPurchaseOrder& order)
     auto* createdRow = new QHBoxLayout(created);
     createdRow->setContentsMargins(0, 0, 0, 0);
     createdRow->addWidget(ipoCell(order.createdBy), 1);
-    createdRow->addWidget(ipoCell(formatDateTime(this, order.createdAt.toQDateTime().toLocalTime()),
+    createdRow->addWidget(ipoCell(formatDateTime(this, order.createdAt.toQDateTime().toTimeZone(localTimeZone())),
                                   Qt::AlignRight | Qt::AlignVCenter));
     cells->addWidget(created, 3);
     auto* total = new GlobalAmountTextWidget(order.totalCost().asIntApiValue());

@@ -1,11 +1,13 @@
 #include "backoffice/purchase_orders/create/create_purchase_order_cubit.h"
 
+#include <QHash>
 #include <QUuid>
 #include <exception>
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/models/supplier/supplier.h"
 #include "data/models/warehouse/warehouse.h"
 #include "data/repository/exceptions.h"
 #include "tallyra_api/api_helper.h"
@@ -304,6 +306,39 @@ QList<PurchaseOrderItemCreate> CreatePurchaseOrderCubit::createPurchaseOrderItem
     return out;
 }
 
+QCoro::Task<QList<PurchaseOrderItemCreate>>
+CreatePurchaseOrderCubit::withSupplierPrices(QList<PurchaseOrderItemCreate> lines, QString supplierUid,
+                                             QString tenantUid) const
+{
+    // As a line added by search: the supplier's purchase price and product code, where it offers
+    // the product. A failed read leaves the line to the backend's price.
+    QHash<QString, std::optional<SupplierProduct>> offers;
+    for (PurchaseOrderItemCreate& line : lines) {
+        if (line.unitPrice)
+            continue;
+        if (!offers.contains(line.productUid)) {
+            std::optional<SupplierProduct> offer;
+            try {
+                auto reading = m_repositories.suppliers.listSupplierProductsForProduct(line.productUid, tenantUid);
+                const SupplierProductListResponse listed = co_await std::move(reading);
+                for (const SupplierProduct& sp : listed.items)
+                    if (sp.supplierUid == supplierUid) {
+                        offer = sp;
+                        break;
+                    }
+            } catch (...) {
+            }
+            offers.insert(line.productUid, offer);
+        }
+        if (const std::optional<SupplierProduct>& offer = offers.value(line.productUid)) {
+            line.unitPrice = offer->purchasePrice;
+            if (!offer->supplierSku.isEmpty())
+                line.supplierSku = offer->supplierSku;
+        }
+    }
+    co_return lines;
+}
+
 QCoro::Task<void> CreatePurchaseOrderCubit::onSubmitted()
 {
     auto self = selfPtr(this);
@@ -320,6 +355,10 @@ QCoro::Task<void> CreatePurchaseOrderCubit::onSubmitted()
                 m_purchaseOrderUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
             PurchaseOrderCreate create;
             create.items = createPurchaseOrderItems();
+            if (m_inputs.purchaseRequestProducts && create.items) {
+                auto pricing = withSupplierPrices(*create.items, s.selectedSupplier->supplierUid, tenantUid);
+                create.items = co_await std::move(pricing);
+            }
             create.deliveryName = s.deliveryInfo.name;
             create.deliveryAddress = s.deliveryInfo.address;
             create.deliveryCity = s.deliveryInfo.city;

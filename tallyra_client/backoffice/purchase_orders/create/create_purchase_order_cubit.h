@@ -102,6 +102,8 @@ public:
     static QList<Supplier> suppliersForRequest(const QList<Supplier>& suppliers, const QSet<QString>& wanted);
     // The lines the new order is created with.
     QList<PurchaseOrderItemCreate> createPurchaseOrderItems() const;
+    QCoro::Task<QList<PurchaseOrderItemCreate>> withSupplierPrices(QList<PurchaseOrderItemCreate> lines,
+                                                                   QString supplierUid, QString tenantUid) const;
 
 private:
     struct SupplierCurrency {

@@ -255,6 +255,8 @@ private:
         currency.currencies = s.currencies;
         currency.label = l.supplierFormDefaultCurrencyLabelText() + QStringLiteral(" (")
                          + createPurchaseOrderDeviceCurrencyCode() + u')';
+        // The empty choice is the store's own currency: it says so.
+        currency.emptyValueText = *currency.label;
         currency.selectedCurrencyCode =
             s.selectedCurrency ? s.selectedCurrency->currencyCode : s.selectedSupplier->currency;
         currency.onChanged = [weak](const CurrencyDetails& chosen) {

@@ -27,6 +27,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "features/notifications/search/notification_search_filter.h"
 #include "features/notifications/search/notification_search_view.h"
@@ -39,7 +40,6 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/copy_views.h"
 #include "widgets/dialog_host.h"
-#include "widgets/elided_label.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/input_dialogs.h"
@@ -109,17 +109,14 @@ QLabel* poValueLabel(const QString& text, const char* name)
     return v;
 }
 
-// Who and when, on one line cut with an ellipsis in the narrow facts column; the whole text in
-// its tooltip.
-QLabel* poOneLineValueLabel(const QString& text, const char* name)
-{
-    auto* v = new GlobalElidedLabel(text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; });
-    v->setObjectName(QLatin1String(name));
-    v->setToolTip(text);
-    return v;
-}
+// Who and when: wrapped after the name where the narrow facts column has no room for both, so
+// neither is cut.
+QLabel* poOneLineValueLabel(const QString& text, const char* name) { return poValueLabel(text, name); }
 
-QString poDateTimeText(const api::DateTime& when) { return formatDateTime(nullptr, when.toQDateTime().toLocalTime()); }
+QString poDateTimeText(const api::DateTime& when)
+{
+    return formatDateTime(nullptr, when.toQDateTime().toTimeZone(localTimeZone()));
+}
 
 } // namespace
 

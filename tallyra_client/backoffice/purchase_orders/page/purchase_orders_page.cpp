@@ -47,6 +47,15 @@ PurchaseOrdersPage::PurchaseOrdersPage(PurchaseOrdersPageRepositories repositori
         search.onCreateNew = [this](QWidget*) { onCreateNew(); };
     }
     m_view = new PurchaseOrderSearchView(m_repositories.dialog.open.purchases, std::move(search));
+    if (auto kept = m_options.keptFilter) {
+        if (*kept && !(**kept == m_options.filter))
+            m_view->cubit()->onFilterChanged(**kept);
+        connect(m_view->cubit().get(), &CubitBase::changed, this,
+                [kept, cubit = std::weak_ptr(m_view->cubit())] {
+                    if (auto c = cubit.lock())
+                        *kept = c->state().filter;
+                });
+    }
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->addWidget(new AppPageWidget(m_view));

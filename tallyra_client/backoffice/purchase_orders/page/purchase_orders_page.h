@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -32,6 +34,9 @@ struct PurchaseOrdersPageOptions {
     // The create button's label; none: "Create new".
     std::optional<QString> createNewLabel;
     QString objectName = QStringLiteral("purchaseOrdersPage");
+    // The filter the page had when it was last shown: it starts with it and keeps it up to date.
+    // Reset still goes back to filter.
+    std::shared_ptr<std::optional<PurchaseOrderSearchFilter>> keptFilter{};
 };
 
 // A searchable list of purchase orders; a row opens in the purchase order dialog and the list is

@@ -7,9 +7,11 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "backoffice/purchase_orders/receivement/purchase_order_receivement_list_dialog.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_reservation_dialog.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -906,8 +908,22 @@ QList<QWidget*> PurchaseOrderReceivementTableBody::cells(const PurchaseOrderRece
     const PurchaseOrderItem& i = row.item;
     const bool parent = row.isPackageParent();
     QWidget* input = nullptr;
-    if (!parent)
+    if (!parent) {
         input = row.isFinished() ? orderActionFinishedMark() : new QuantityInputCell(m_cubit, row, m_focus);
+    } else if (!row.isFinished()) {
+        // A line that cannot be received says why.
+        auto* info = new QToolButton;
+        info->setObjectName(QStringLiteral("receivementUnallowedInfo"));
+        setButtonGlyph(info, ViewGlyph::info, 20);
+        info->setAutoRaise(true);
+        connect(info, &QToolButton::clicked, this, [self = QPointer<QWidget>(this), i] {
+            if (self)
+                spawn(UnallowedReceivementItemsDialog::open(self, {i}), QStringLiteral("unallowed receivement"));
+        });
+        // The arrows still pass the line by: only a click asks.
+        info->setFocusPolicy(Qt::NoFocus);
+        input = info;
+    }
     QWidget* received = nullptr;
     if (!parent)
         received = orderActionText(orderActionQuantityText(i.quantityReceived) + QLatin1Char(' ') + l.outOf().toLower()

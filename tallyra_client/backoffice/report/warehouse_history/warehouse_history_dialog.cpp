@@ -11,6 +11,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -224,7 +225,7 @@ WarehouseStockLogListWidget::WarehouseStockLogListWidget(std::shared_ptr<Warehou
                 self->onReferencePressed(reference);
         };
         auto* type = new GlobalCellTextWidget(label(item.transactionType), 2);
-        QLabel* date = plainLabel(formatDateTime(self.data(), item.createdAt.toQDateTime()));
+        QLabel* date = plainLabel(formatDateTime(self.data(), item.createdAt.toQDateTime().toTimeZone(localTimeZone())));
         date->setObjectName(QStringLiteral("warehouseHistoryDate"));
         QLabel* cost = plainLabel(warehouseHistoryCostText(item));
         cost->setObjectName(QStringLiteral("warehouseHistoryCost"));
@@ -314,8 +315,7 @@ void WarehouseStockLogListWidget::rebuildFilterBar()
     if (!f.hasProductFilter()) {
         GlobalDropDownButtonOptions<TransactionTypeENUM> o;
         o.label = l.allTransactions();
-        // The empty first entry stands for all types.
-        o.emptyText = QString();
+        // The empty first entry, "Blank", stands for all types.
         o.searchHintText = l.transactionTypeSearchHintText();
         o.showSearch = true;
         o.focusNode = m_transactionTypeFocusNode;
@@ -647,6 +647,8 @@ QCoro::Task<void> WarehouseHistoryDialog::open(QWidget* context, WarehouseHistor
         if (viewGuard)
             viewGuard->onNavigateBack();
     };
+    // Escape steps back a page; the close button leaves the report.
+    options.closeButtonCloses = true;
     auto* frame = new GlobalDialog(options, view);
     frame->setObjectName(QStringLiteral("warehouseHistoryDialog"));
     *frameGuard = frame;

@@ -233,16 +233,16 @@ private:
             order->addWidget(m_supplier);
         }
         if (s.purchaseOrder || s.serviceCase) {
-            FutureWarehouseDropdownOptions warehouse;
-            warehouse.repository = &m_repositories.warehouses;
+            // Goods leave from a warehouse the user may take stock out of, as on a line of its own.
+            FutureWarehouseAccessDropdownOptions warehouse;
+            warehouse.warehouseRepository = &m_repositories.warehouses;
             warehouse.storeUid = s.storeUid;
-            warehouse.label = l.selectWarehouse();
-            warehouse.isRequired = true;
-            warehouse.onChanged = [weak](const std::optional<Warehouse>& chosen) {
+            warehouse.role = WarehouseAccessRoleENUM::reserve;
+            warehouse.onChanged = [weak](const std::optional<WarehouseAccess>& chosen) {
                 if (auto c = weak.lock(); c && chosen)
                     c->onWarehouseChanged(chosen->warehouseUid);
             };
-            auto* dropdown = new FutureWarehouseDropdownWidget(warehouse);
+            auto* dropdown = new FutureWarehouseAccessDropdownWidget(warehouse);
             dropdown->setObjectName(QStringLiteral("createRmaOrderWarehouse"));
             order->addWidget(dropdown);
         }

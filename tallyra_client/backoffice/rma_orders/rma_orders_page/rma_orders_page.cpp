@@ -11,6 +11,7 @@
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "data/models/supplier/supplier.h"
 #include "features/dropdowns/reason_dropdowns.h"
@@ -200,7 +201,7 @@ QWidget* RMAOrdersPage::makeRow(QWidget*, const RMAOrder& order)
     createdBy->setObjectName(QStringLiteral("rmaOrderCreatedBy"));
     add(kRmaCreatedByColumn, rmaOrdersChipCell(createdBy));
     add(kRmaCreatedAtColumn,
-        rmaOrdersCell(formatDateTime(nullptr, order.createdAt.toQDateTime().toLocalTime()), "rmaOrderCreatedAt"));
+        rmaOrdersCell(formatDateTime(nullptr, order.createdAt.toQDateTime().toTimeZone(localTimeZone())), "rmaOrderCreatedAt"));
     add(kRmaTotalColumn, rmaOrdersCell(order.totalRequestedAmount().displayable(), "rmaOrderTotal", Qt::AlignRight));
     GlobalListItemOptions item;
     item.body = body;
@@ -273,7 +274,7 @@ QCoro::Task<void> RMAOrdersPage::createFromPurchaseOrderSequence(QPointer<RMAOrd
         co_return;
     std::optional<QList<ProductQuantityDetails>> products;
     if (purchaseOrder) {
-        auto choosing = SelectProductsDialog::open(self, purchaseOrder->getReceivedProductQuantityDetails());
+        auto choosing = SelectProductsDialog::open(self, purchaseOrder->getReturnableProductQuantityDetails());
         products = co_await std::move(choosing);
         if (!self)
             co_return;

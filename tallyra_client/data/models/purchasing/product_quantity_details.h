@@ -12,6 +12,8 @@ struct ProductQuantityDetails {
     qint64 quantity = 0;
     // Minor units.
     qint64 unitCost = 0;
+    // One unit of a serial-numbered product (quantity one piece); empty for a plain line.
+    QString serialNumber{};
 
     ProductQuantityDetails copyWith(qint64 newQuantity) const
     {

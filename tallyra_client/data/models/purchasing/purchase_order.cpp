@@ -180,6 +180,28 @@ QList<ProductQuantityDetails> PurchaseOrder::getReceivedProductQuantityDetails()
     return details;
 }
 
+QList<ProductQuantityDetails> PurchaseOrder::getReturnableProductQuantityDetails() const
+{
+    QList<ProductQuantityDetails> details;
+    for (const auto& i : items) {
+        if (!i.hasReceivements() || i.quantityReceived <= 0)
+            continue;
+        const qint64 cost = i.localCurrency.unitPrice != 0 ? i.localCurrency.unitCost : i.unitCost;
+        QStringList serials;
+        for (const auto& r : i.receivementItems) {
+            const QString serial = r.serialnumber.value_or(QString()).trimmed();
+            if (!serial.isEmpty() && !serials.contains(serial))
+                serials.append(serial);
+        }
+        const qint64 withoutSerial = i.quantityReceived - 100 * qint64(serials.size());
+        for (const QString& serial : serials)
+            details.append({i.productUid, i.productName, i.productSku, 100, cost, serial});
+        if (withoutSerial > 0)
+            details.append({i.productUid, i.productName, i.productSku, withoutSerial, cost});
+    }
+    return details;
+}
+
 PurchaseOrderListResponse PurchaseOrderListResponse::fromTallyraCore(const api::PurchaseOrderListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &PurchaseOrder::fromTallyraCore)};

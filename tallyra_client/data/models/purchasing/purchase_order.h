@@ -124,6 +124,9 @@ struct PurchaseOrder {
     qint64 reservationsCount() const;
     bool hasUnhandledReservations() const;
     QList<ProductQuantityDetails> getReceivedProductQuantityDetails() const;
+    // The received lines as they can go back: a line received with serial numbers gives one
+    // entry per serial number (one piece each), and a plain entry for what came without one.
+    QList<ProductQuantityDetails> getReturnableProductQuantityDetails() const;
 
     bool operator==(const PurchaseOrder&) const = default;
 };

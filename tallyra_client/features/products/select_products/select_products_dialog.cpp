@@ -136,6 +136,9 @@ private:
         GlobalEditableAmountTableCellOptions cellOptions;
         cellOptions.type = GlobalEditableAmountTableCellWidgetType::quantity;
         cellOptions.value = line.quantity;
+        // One unit with its serial number: it goes back whole or not at all.
+        cellOptions.isEditable = line.serialNumber.isEmpty();
+        cellOptions.editOnType = true;
         cellOptions.alignment = Qt::AlignCenter;
         cellOptions.textAlign = Qt::AlignHCenter;
         // Only what the user types: leaving the editor puts the shown text back without a change.
@@ -151,7 +154,18 @@ private:
         cell->setObjectName(QStringLiteral("selectProductsQuantity%1").arg(index));
         cell->setFixedSize(kSelectQuantityWidth, 48);
         layout->addWidget(cell);
-        layout->addWidget(selectProductsText(line.productName, 3), 3);
+        if (line.serialNumber.isEmpty()) {
+            layout->addWidget(selectProductsText(line.productName, 3), 3);
+        } else {
+            auto* nameColumn = new QVBoxLayout;
+            nameColumn->setSpacing(2);
+            nameColumn->addWidget(selectProductsText(line.productName, 3));
+            auto* serial = selectProductsText(
+                AppLocalizations::current().serialNumber() + QStringLiteral(": ") + line.serialNumber, 3);
+            serial->setObjectName(QStringLiteral("selectProductsSerial%1").arg(index));
+            nameColumn->addWidget(serial);
+            layout->addLayout(nameColumn, 3);
+        }
         layout->addWidget(selectProductsText(line.productSku, 1), 1);
         new FieldShortcutAttachment(row, {{ShortcutsHelper::defined().mark, [this, index] {
                                                onToggled(index);

@@ -1,17 +1,22 @@
 #include "features/purchase_orders/purchase_requests/purchase_requests_search_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/key_router.h"
+#include "core/keyboard/shortcuts.h"
 #include "core/lists/list_column_config.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/text_theme.h"
+#include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "l10n/app_localizations.h"
@@ -84,6 +89,28 @@ public:
 private:
     Qt::Key m_key;
     std::function<bool()> m_onKey;
+};
+
+// Gives the view the keyboard when it is shown and nothing has it (the menu row that opened the
+// page is gone), so its keys work at once: the segment of the current mode.
+class RequestsFocusOnShow : public QObject {
+public:
+    RequestsFocusOnShow(QWidget* view, std::function<void()> focus) : QObject(view), m_focus(std::move(focus))
+    {
+        view->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this] {
+                if (!QApplication::focusWidget() && m_focus)
+                    m_focus();
+            });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_focus;
 };
 
 QLabel* requestCellText(const QString& text, int maxLines = 1, int weight = 400, Qt::Alignment align = Qt::AlignLeft)
@@ -268,7 +295,7 @@ private:
             RequestOrderHeaderColumns::orderNumberWithCustomer,
             orderNumberWithCustomer(m_order.orderNumber, m_order.customerDisplayName)));
         cells.append(new GlobalListItemBodyColumnWidget(
-            RequestOrderHeaderColumns::createdAt, requestCellText(formatDateTime(this, m_order.createdAt.toQDateTime().toLocalTime()))));
+            RequestOrderHeaderColumns::createdAt, requestCellText(formatDateTime(this, m_order.createdAt.toQDateTime().toTimeZone(localTimeZone())))));
         cells.append(new GlobalListItemBodyColumnWidget(RequestOrderHeaderColumns::store, requestCellText(m_order.storeName)));
         GlobalListItemOptions o;
         o.body = new GlobalTouchListItemBodyColumnsWidget(cells);
@@ -414,6 +441,19 @@ PurchaseRequestsSearchView::PurchaseRequestsSearchView(PurchaseRequestsSearchVie
 
     updateDescription();
     buildList();
+
+    new RequestsFocusOnShow(this, [this] { segmentFocusNode(m_mode)->requestFocus(Qt::OtherFocusReason); });
+    // The list's filter from anywhere in the view, the mode toggle included.
+    GlobalCallbackShortcuts::attach(this, {ShortcutsHelper::defined().filter.bind([this] {
+                                        if (!m_list)
+                                            return;
+                                        for (auto* button : m_list->findChildren<QAbstractButton*>(
+                                                 QStringLiteral("filterButton")))
+                                            if (button->isVisible()) {
+                                                button->click();
+                                                return;
+                                            }
+                                    })});
 }
 
 PurchaseRequestsSearchView::~PurchaseRequestsSearchView()
@@ -632,7 +672,7 @@ QWidget* PurchaseRequestsSearchView::makeProductRow(const PurchaseRequestProduct
         ordersColumn->addWidget(orderNumberWithCustomer(order.orderNumber, order.customerDisplayName));
     cells.append(new GlobalListItemBodyColumnWidget(RequestProductColumns::orderNumberWithCustomer, orders));
     cells.append(new GlobalListItemBodyColumnWidget(
-        RequestProductColumns::oldestOrderDate, requestCellText(formatDateTime(this, p.oldestOrderCreatedAt.toQDateTime().toLocalTime()))));
+        RequestProductColumns::oldestOrderDate, requestCellText(formatDateTime(this, p.oldestOrderCreatedAt.toQDateTime().toTimeZone(localTimeZone())))));
     QLabel* count = requestCellText(QString::number(p.orders.size()), 1, 400, Qt::AlignHCenter);
     count->setObjectName(QStringLiteral("purchaseRequestOrderCount"));
     cells.append(new GlobalListItemBodyColumnWidget(RequestProductColumns::orderCount, count));

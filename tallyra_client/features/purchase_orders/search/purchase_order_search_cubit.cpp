@@ -1,5 +1,7 @@
 #include "features/purchase_orders/search/purchase_order_search_cubit.h"
 
+#include <QRegularExpression>
+
 #include "app/device/device_manager.h"
 #include "data/models/purchasing/purchase_order_requests.h"
 
@@ -41,7 +43,24 @@ PurchaseOrderInfinitePaginationSearchCubit::fetchQuery(int page, std::optional<Q
     options.sortDirection = SortDirectionENUM::desc;
     const PurchaseOrderTenantSearch search = state().filter.toTenantPurchaseOrderSearch(text);
     auto call = m_purchases.searchForPurchaseOrders(search, purchaseSearchTenantUid(), options);
-    co_return co_await std::move(call);
+    PurchaseOrderListResponse answer = co_await std::move(call);
+    // A purchase number finds its order also where the filter hides it.
+    const QString number = text.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (page != 1 || !answer.items.isEmpty() || !digits.match(number).hasMatch())
+        co_return answer;
+    std::optional<PurchaseOrder> found;
+    try {
+        auto lookup = findPurchaseOrderExactMatch(m_purchases, number);
+        found = co_await std::move(lookup);
+    } catch (...) {
+        // The list stays as the filtered search gave it.
+    }
+    if (found && found->purchaseNumber == number) {
+        answer.items = {*found};
+        answer.paging.totalCount = 1;
+    }
+    co_return answer;
 }
 
 void PurchaseOrderInfinitePaginationSearchCubit::onStatusFilterToggled(PurchaseOrderStatusENUM status)

@@ -18,6 +18,7 @@
 #include "core/theme/color_from_string.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/text_theme.h"
+#include "core/time/date_utils.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/purchase_orders/search/purchase_order_search_cubit.h"
 #include "features/purchase_orders/search/purchase_order_status_chip.h"
@@ -307,7 +308,7 @@ QWidget* PurchaseOrderSearchView::makeRow(const PurchaseOrder& order)
 
     ListCellPart creator = ListCellPart::textPart(QStringLiteral("purchaseRowCreatedBy"), order.createdBy, text);
     const ListCellPart when = ListCellPart::textPart(
-        QStringLiteral("purchaseRowCreatedAt"), formatDateTime(this, order.createdAt.toQDateTime().toLocalTime()), text);
+        QStringLiteral("purchaseRowCreatedAt"), formatDateTime(this, order.createdAt.toQDateTime().toTimeZone(localTimeZone())), text);
     auto narrow = std::make_unique<ListCellBlock>(Columns::created, QList<ListCellLine>{line(creator), line(when)});
     creator.fill = true;
     const int createdIndex = int(blocks.size());

@@ -307,7 +307,12 @@ TEST_F(InternalPurchaseOrderDialogView, TheSendQuantityStaysWithinStockAndWholeP
     EXPECT_EQ(internalPurchaseOrderQuantityError(QStringLiteral("0"), true, 5), std::nullopt);
     EXPECT_EQ(internalPurchaseOrderQuantityError(QStringLiteral("0"), false), QStringLiteral("Cannot be 0"));
     openDialog(ipoViewOrder("PREPARING_FOR_SHIPMENT"));
-    // The helmet line (the oldest, shown last) ships from Oslo Lager with 5 in stock.
+    // The helmet line (the oldest, shown last) ships from Oslo Lager with 5,5 in stock: the
+    // warehouse shows what it holds, the quantity to send stays at whole pieces.
+    QStringList held;
+    for (QLabel* stock : rows().last()->findChildren<QLabel*>("internalPurchaseOrderWarehouseStock"))
+        held << stock->text();
+    EXPECT_EQ(held, QStringList{QStringLiteral("5,5 in stock")});
     QWidget* cell = rows().last()->sendQuantityCell();
     ASSERT_TRUE(cell);
     cell->setFocus();

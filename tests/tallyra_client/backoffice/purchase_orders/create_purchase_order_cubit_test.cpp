@@ -256,6 +256,46 @@ TEST_F(CreatePurchaseOrderCubitTest, TheLinesOfTheNewOrderComeFromTheInputs)
     }
 }
 
+// A requested product's line carries the chosen supplier's purchase price and product code, as a
+// line added by search does; without an offer of that supplier it carries none of its own.
+TEST_F(CreatePurchaseOrderCubitTest, ARequestedProductsLineTakesTheChosenSuppliersPrice)
+{
+    const struct {
+        const char* name;
+        const char* answer;
+        std::optional<double> price;
+        QString sku;
+    } cases[] = {
+        {"offered", "phone_suppliers.json", 12345, QStringLiteral("EB-PH-1")},
+        {"not offered by the supplier", nullptr, std::nullopt, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->sent.clear();
+        auto cubit = opened({QList<PurchaseRequestProduct>{requestedPhone()}, std::nullopt, std::nullopt});
+        cubit->onSupplierChanged(supplier(*cubit, "sup-eur"));
+        if (c.answer)
+            client->script("GET", QStringLiteral("/tenants/tenant-n/products/prod-phone/suppliers"), 200,
+                           createFixture(c.answer));
+        else
+            client->script("GET", QStringLiteral("/tenants/tenant-n/products/prod-phone/suppliers"), 200,
+                           R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
+        client->script("POST", kCreatePath, 200, createFixture("created_order.json"));
+        client->script("POST", kReservationsPath, 200, "{}");
+        test::runTask(cubit->onSubmitted());
+        EXPECT_TRUE(cubit->state().purchaseOrderCreateState.isComplete());
+        const QList<QJsonObject> bodies = sentTo("POST", kCreatePath);
+        ASSERT_EQ(bodies.size(), 1);
+        const QJsonObject line = bodies[0].value("items").toArray().first().toObject();
+        EXPECT_EQ(line.contains("unitPrice"), c.price.has_value());
+        if (c.price) {
+            EXPECT_EQ(line.value("unitPrice").toDouble(), *c.price);
+        }
+        EXPECT_EQ(line.value("supplierSku").toString(), c.sku);
+        cubit->close();
+    }
+}
+
 // What goes out: the delivery texts, supplier, currency and rate, proposal and invoice address with a
 // version 4 uid, and nothing else.
 TEST_F(CreatePurchaseOrderCubitTest, TheCreateBodyHoldsTheFormAndAClientUid)

@@ -195,6 +195,17 @@ TEST_F(PurchaseOrderAddProductsTest, PacksFillTheQuantityAndAPackageShowsNoPrice
     EXPECT_EQ(find<QLabel>("addProductFormDiscount")->text(), QStringLiteral("-10%"));
     EXPECT_EQ(find<QLabel>("addProductFormTotalAfterDiscount")->text(), QStringLiteral("2 160,00"));
     EXPECT_NE(find<QLabel>("addProductFormTotalDefaultCurrency"), nullptr);
+    // A price in the thousands shows whole beside its currency code.
+    auto* price = find<GlobalTextFieldWidget>("addProductFormUnitPrice");
+    ASSERT_NE(price, nullptr);
+    price->lineEdit()->setFocus();
+    price->lineEdit()->selectAll();
+    typeText(QStringLiteral("1619,64"));
+    pumpEvents(20);
+    const QLineEdit* line = price->lineEdit();
+    const int needed = line->fontMetrics().horizontalAdvance(line->text()) + line->textMargins().left()
+                       + line->textMargins().right();
+    EXPECT_GE(line->contentsRect().width(), needed) << line->text().toStdString();
     shoot(QStringLiteral("purchase_order_add_product_form_new"));
     DialogHost::of(&window)->closeAll();
     pumpEvents(20);

@@ -205,14 +205,15 @@ TEST_F(PurchaseOrderDialogView, TheActiveBodyShowsTheOrderAndItsActions)
     EXPECT_EQ(find<QLabel>("purchaseOrderInfoCurrency")->text(), "EUR");
     EXPECT_TRUE(find<QLabel>("purchaseOrderInfoTotalLocal"));
     EXPECT_FALSE(find<QLabel>("purchaseOrderInfoExternalId"));
-    // Who made and changed the order keep to one line in the narrow column, whole in the tooltip.
+    // Who made and changed the order are shown whole in the narrow column: the time wraps under
+    // the name, nothing is cut.
     for (const char* name : {"purchaseOrderInfoCreated", "purchaseOrderInfoModified"}) {
         SCOPED_TRACE(name);
         auto* who = find<QLabel>(QLatin1String(name));
         ASSERT_TRUE(who);
-        EXPECT_TRUE(who->toolTip().startsWith(QStringLiteral("Kari Nordmann - ")));
-        EXPECT_LT(who->height(), 2 * who->fontMetrics().height());
-        EXPECT_TRUE(who->text() == who->toolTip() || who->text().endsWith(QChar(0x2026)));
+        EXPECT_TRUE(who->text().startsWith(QStringLiteral("Kari Nordmann - ")));
+        EXPECT_FALSE(who->text().contains(QChar(0x2026)));
+        EXPECT_GE(who->height(), who->heightForWidth(who->width()));
     }
     EXPECT_EQ(dlgButtonText(find<GlobalButton>("purchaseOrderNoteButton")), l.addNote());
     EXPECT_EQ(dlgButtonText(find<GlobalButton>("purchaseOrderFreightButton")), l.editFreightCost());

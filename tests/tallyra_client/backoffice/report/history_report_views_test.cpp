@@ -12,17 +12,20 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
+#include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "data/models/device_info.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "history_report_fakes.h"
+#include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/run_task.h"
+#include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/date_field.h"
@@ -401,6 +404,61 @@ TEST_F(WarehouseHistoryViews, TheDateFormReportsDaysAndUpdatesOnlyWhenBothAreVal
     test::pumpEvents(20);
     EXPECT_EQ(submitted, 1);
     delete form;
+}
+
+// The product's clear button clears the product (no product search); the type dropdown's empty
+// entry reads "Blank"; a movement's time is read on the store's clock, not the machine's; and
+// the frame's close button leaves the report from its deepest page at once.
+TEST_F(WarehouseHistoryViews, TheClearButtonClearsTheTypesEmptyEntryIsNamedAndTheCloseButtonLeaves)
+{
+    test::ScopedProcessTimeZone machine("UTC+5");
+    ScopedLocalTimeZone store(QTimeZone("Europe/Oslo"));
+    WarehouseHistoryView* view = openWarehouse();
+    ASSERT_TRUE(view);
+    Store storgata;
+    storgata.storeUid = "store-a";
+    storgata.name = "Storgata";
+    Warehouse lager;
+    lager.warehouseUid = "wh-1";
+    lager.name = "Storgata Lager";
+    WarehouseStockLog moved = test::stockLog("Sykkelhjelm Pro", 100, 500);
+    moved.createdAt = api::DateTime::fromQDateTime(QDateTime(QDate(2026, 12, 31), QTime(13, 5), Qt::UTC));
+    warehouseReads.warehouseLogs.append({test::stockLogPage({moved}, 1, 10, 1)});
+    view->onNavigateToSelectWarehouse(storgata);
+    view->onNavigateToWarehouseStockLogList(storgata, lager);
+    test::pumpEvents(250);
+    auto* page = view->currentPage()->findChild<WarehouseStockLogListWidget*>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(test::pumpUntil([&] { return page->table()->rows().size() == 1; }));
+    EXPECT_TRUE(historyLabelTexts(page->table()->rows().first()).contains("31.12.2026, 14:05"))
+        << historyLabelTexts(page->table()->rows().first()).join(" | ").toStdString();
+
+    auto* type = dynamic_cast<GlobalDropDownButtonWidget<TransactionTypeENUM>*>(page->transactionTypeDropdown());
+    ASSERT_TRUE(type);
+    auto* face = type->findChild<DropdownCustomButtonWidget*>();
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->shownText(), AppLocalizations::current().blankEmptyDropdownValueText());
+
+    Product helmet;
+    helmet.productUid = "p-helmet";
+    helmet.name = "Sykkelhjelm Pro";
+    warehouseReads.productLogs.append({WarehouseProductStockLogListResponse{}});
+    test::runTask(page->cubit()->onProductChanged(helmet));
+    test::pumpEvents(50);
+    auto* clear = page->productField()->findChild<QWidget*>("warehouseHistoryProductClear");
+    ASSERT_TRUE(clear);
+    const int layers = DialogHost::of(&window)->layers().size();
+    warehouseReads.warehouseLogs.append({test::stockLogPage({}, 1, 10, 0)});
+    QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+    ASSERT_TRUE(test::pumpUntil([&] { return !page->cubit()->state().filter.product.has_value(); }));
+    test::pumpEvents(100);
+    EXPECT_EQ(DialogHost::of(&window)->layers().size(), layers) << "no product search opens";
+
+    auto* frame = window.findChild<GlobalDialog*>("warehouseHistoryDialog");
+    ASSERT_TRUE(frame && frame->closeButton());
+    QTest::mouseClick(frame->closeButton(), Qt::LeftButton, {}, frame->closeButton()->rect().center());
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->layers().isEmpty(); }))
+        << "one click closes the report";
 }
 
 TEST_F(WarehouseHistoryViews, EscapeWalksBackPageByPageAndTheBreadcrumbsJump)

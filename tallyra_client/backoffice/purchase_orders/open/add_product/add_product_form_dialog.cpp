@@ -1,5 +1,6 @@
 #include "backoffice/purchase_orders/open/add_product/add_product_form_dialog.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -339,9 +340,14 @@ void AddProductFormView::buildForm()
             if (self && !focused)
                 self->resolvePercentage();
         };
+        const QString currencyPrefix = price.prefix;
         m_unitPrice = new GlobalTextFieldWidget(price);
         m_unitPrice->setObjectName(QStringLiteral("addProductFormUnitPrice"));
-        inputs->addWidget(m_unitPrice, 1);
+        // Room for the currency code and a price of a hundred thousand with its decimals, so
+        // neither is pushed out of sight.
+        const QFontMetrics metrics(m_unitPrice->lineEdit()->font());
+        m_unitPrice->setMinimumWidth(metrics.horizontalAdvance(currencyPrefix + QStringLiteral("999 999,99")) + 48);
+        inputs->addWidget(m_unitPrice, 2);
     }
 
     GlobalTextFieldOptions sku;

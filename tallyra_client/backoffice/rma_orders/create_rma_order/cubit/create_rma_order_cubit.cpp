@@ -228,6 +228,8 @@ RMAOrderItemCreate CreateRmaOrderCubit::lineCreate(int index) const
     c.requestedQuantity = p.quantity;
     c.requestedUnitPrice = p.unitCost;
     c.productUid = p.productUid;
+    if (!p.serialNumber.isEmpty())
+        c.serialNumber = p.serialNumber;
     c.warehouseUid = s.warehouseUid;
     c.rmaOrderItemUid = m_rmaOrderItemUids.at(index);
     return c;

@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/time/date_utils.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/copy_views.h"
@@ -42,7 +43,10 @@ QLabel* rmaBodyLabel(const QString& text, const char* name = nullptr)
     return l;
 }
 
-QString rmaDateTimeText(const api::DateTime& when) { return formatDateTime(nullptr, when.toQDateTime().toLocalTime()); }
+QString rmaDateTimeText(const api::DateTime& when)
+{
+    return formatDateTime(nullptr, when.toQDateTime().toTimeZone(localTimeZone()));
+}
 
 // The label and the name on one line, then the address, postal code and city, and one more line.
 QWidget* rmaAddressInfoWidget(const QString& label, const QString& name, const QString& address,

@@ -279,6 +279,17 @@ TEST_F(ReceivementDialogTest, ArrowsAndEnterSkipThePackageLine)
     EXPECT_EQ(rowButton("poi-bundle")->focusPolicy(), Qt::NoFocus);
     EXPECT_NE(row("poi-bundle")->findChild<QWidget*>(QStringLiteral("receivementPackageChip")), nullptr);
     EXPECT_NE(row("poi-bell")->findChild<QWidget*>(QStringLiteral("receivementSubItem")), nullptr);
+    // The package line's info control says why it cannot be received.
+    auto* info = row("poi-bundle")->findChild<QWidget*>(QStringLiteral("receivementUnallowedInfo"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(row("poi-helmet")->findChild<QWidget*>(QStringLiteral("receivementUnallowedInfo")), nullptr);
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("unallowedReceivementItemsDialog")); }));
+    pumpEvents(100);
+    screenshot(window.findChild<QWidget*>(QStringLiteral("unallowedReceivementItemsDialog")),
+               QStringLiteral("receivement_unallowed_items"));
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !window.findChild<QWidget*>(QStringLiteral("unallowedReceivementItemsDialog")); }));
 
     focusQuantity("poi-bell");
     tap(Qt::Key_Up);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -119,6 +120,43 @@ TEST_F(SelectProductsDialogTest, TypedQuantitiesTickAndTheResultKeepsTheListOrde
     ASSERT_EQ(result->size(), 2);
     EXPECT_EQ(result->at(0), kSelectLines[0].copyWith(300)) << "uid, SKU and unit cost unchanged";
     EXPECT_EQ(result->at(1), kSelectLines[2]);
+}
+
+// The focused quantity takes a typed digit at once, without Enter first; a unit with its serial
+// number is one piece that is ticked or not, and goes back with its serial number.
+TEST_F(SelectProductsDialogTest, DigitsTypeIntoTheFocusedQuantityAndASerialNumberedUnitIsTickedWhole)
+{
+    QList<ProductQuantityDetails> lines = kSelectLines.mid(0, 1);
+    lines.append({"p-gps", "Garmin Edge 540", "GE540", 100, 164950, "GE-0001"});
+    lines.append({"p-gps", "Garmin Edge 540", "GE540", 100, 164950, "GE-0002"});
+    open(lines);
+    auto* first = named<GlobalEditableAmountTableCellWidget>(QStringLiteral("selectProductsQuantity0"));
+    ASSERT_TRUE(first->isAncestorOf(QApplication::focusWidget()));
+    test::tap(Qt::Key_2);
+    test::pumpEvents(5);
+    EXPECT_TRUE(first->isEditing()) << "a digit opens the editor";
+    EXPECT_TRUE(ticked(0)) << "and ticks the line";
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(5);
+
+    auto* serial = named<QLabel>(QStringLiteral("selectProductsSerial2"));
+    ASSERT_TRUE(serial);
+    EXPECT_TRUE(serial->text().endsWith(QStringLiteral("GE-0002")));
+    auto* unit = named<GlobalEditableAmountTableCellWidget>(QStringLiteral("selectProductsQuantity1"));
+    unit->displayCell()->setFocus(Qt::TabFocusReason);
+    test::pumpEvents(5);
+    test::tap(Qt::Key_3);
+    test::pumpEvents(5);
+    EXPECT_FALSE(unit->isEditing()) << "one unit, no other quantity";
+    EXPECT_FALSE(ticked(1));
+    QTest::mouseClick(named<GlobalCheckboxWidget>(QStringLiteral("selectProductsTick2")), Qt::LeftButton);
+    test::screenshot(dialog(), QStringLiteral("select_products_serial_numbers"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return done; }));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->size(), 2);
+    EXPECT_EQ(result->at(0), kSelectLines[0].copyWith(200));
+    EXPECT_EQ(result->at(1), lines[2]) << "the unit with its serial number";
 }
 
 TEST_F(SelectProductsDialogTest, MarkAllTogglesEveryLine)

@@ -1,0 +1,158 @@
+// The back office's dialogs in each of the client's seven languages, on the whole program at
+// 1280x720 with the app's theme against the stand-in: no label or button text clipped or cut
+// with an ellipsis, and no dropdown with a blank value or a blank row.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include "app/authenticated/authenticated_app.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_page.h"
+#include "app/main/tallyra_sales_app.h"
+#include "app/onboarding/onboarding_page.h"
+#include "backoffice/report/serial_history/serial_history_dialog.h"
+#include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
+#include "core/state/spawn.h"
+#include "features/navigation/app_page_cubit.h"
+#include "l10n/localization_scope.h"
+#include "standin_client_test.h"
+#include "support/dialog_text_checks.h"
+#include "support/keys.h"
+#include "support/program_run.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/dialog_host.h"
+
+using namespace tallyra;
+
+namespace {
+
+void typeDialogTextKeys(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.isDigit())
+            test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
+        else
+            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
+    }
+}
+
+// One way into a dialog: a page and the key that opens it there, or a call of its own.
+struct DialogEntry {
+    const char* name;
+    std::optional<AppPageENUM> page;
+    std::function<void(QWidget* window)> open;
+};
+
+class BackofficeDialogTextsEndToEnd : public test::StandinClientTest {
+protected:
+    LoginFormUserWidget* form(test::ProgramRun& run)
+    {
+        auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
+        return page && page->view() ? page->view()->body()->keyboardForm() : nullptr;
+    }
+    void linkAndSignIn(test::ProgramRun& run)
+    {
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        ASSERT_TRUE(onboarding);
+        typeDialogTextKeys(QStringLiteral("office01"));
+        test::tap(Qt::Key_Return);
+        typeDialogTextKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeDialogTextKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
+        if (onboarding)
+            test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return form(run) != nullptr; }, 10000));
+        typeDialogTextKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeDialogTextKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage()) != nullptr; }, 10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); }, 10000));
+        test::pumpEvents(50);
+    }
+
+    QTemporaryDir dir;
+};
+
+const QList<DialogEntry>& backofficeDialogs()
+{
+    static const QList<DialogEntry> entries = {
+        {"purchase_order_create", AppPageENUM::purchaseAndReceivementPurchases, {}},
+        {"direct_receivement_create", AppPageENUM::purchaseAndReceivementReceivement, {}},
+        {"rma_order_create", AppPageENUM::purchaseAndReceivementRmaOrders, {}},
+        {"internal_purchase_order_create", AppPageENUM::purchaseAndReceivementInternalPurchase, {}},
+        {"campaign_create", AppPageENUM::campaigns, {}},
+        {"pricelist_create", AppPageENUM::productsPricelists, {}},
+        {"supplier_create", AppPageENUM::purchaseAndReceivementSuppliers, {}},
+        {"warehouse_history", std::nullopt,
+         [](QWidget* window) { spawn(WarehouseHistoryDialog::open(window), QStringLiteral("test")); }},
+        {"serial_history", std::nullopt,
+         [](QWidget* window) {
+             spawn([](QWidget* at) -> QCoro::Task<void> {
+                 auto opening = SerialHistoryDialog::open(at);
+                 co_await std::move(opening);
+             }(window),
+                   QStringLiteral("test"));
+         }},
+    };
+    return entries;
+}
+
+} // namespace
+
+TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWhole)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    ASSERT_EQ(window->size(), QSize(1280, 720));
+    AppPageCubit& pages = run.root().lookup<AppPageCubit>();
+    QStringList faults;
+    int checked = 0;
+    for (const char* code : {"nb", "da", "de", "en", "fi", "nn", "sv"}) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code));
+        for (const DialogEntry& entry : backofficeDialogs()) {
+            const QString where = QStringLiteral("%1/%2").arg(QLatin1String(code), QLatin1String(entry.name));
+            if (entry.page) {
+                // Another page first, so the page is built anew in this language.
+                pages.onSetActivePage(AppPageENUM::productsProducts);
+                test::pumpEvents(200);
+                pages.onSetActivePage(*entry.page);
+                test::pumpEvents(1200);
+                test::tap(Qt::Key_N, Qt::ControlModifier);
+            } else {
+                entry.open(window);
+            }
+            if (!test::pumpUntil([&] { return DialogHost::of(window)->top() != nullptr; }, 8000)) {
+                faults << where + QStringLiteral(": no dialog opened");
+                continue;
+            }
+            // The dialog's lists and choices arrive.
+            test::pumpEvents(1500);
+            DialogLayer* layer = DialogHost::of(window)->top();
+            for (const QString& fault : test::dialogTextFaults(layer))
+                faults << where + QStringLiteral(": ") + fault;
+            ++checked;
+            if (QLatin1String(code) == QLatin1String("nb") || QLatin1String(code) == QLatin1String("de"))
+                test::screenshot(window, QStringLiteral("dialog_texts_%1_%2").arg(QLatin1String(code),
+                                                                                  QLatin1String(entry.name)));
+            DialogHost::of(window)->closeAll();
+            ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 5000)) << where.toStdString();
+            test::pumpEvents(100);
+        }
+    }
+    EXPECT_EQ(checked, 7 * backofficeDialogs().size());
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
