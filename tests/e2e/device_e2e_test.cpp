@@ -100,15 +100,16 @@ TEST(DeviceEndToEnd, LinkReadContextSignInAndRenewUnnoticed)
     EXPECT_TRUE(h.device().isDeviceTokenValid());
     EXPECT_FALSE(notifier.deviceTokenRefreshFailed().value());
 
-    // A wrong password: refused with the backend's own words.
-    LocalizationScope::instance().setAppLanguageCode("en");
+    // A wrong password: refused with the backend's own words, in the app's language.
+    LocalizationScope::instance().setAppLanguageCode("sv");
     try {
         runTask(converted(api.deviceApi->accountLogin("wrong", "1002")));
         FAIL() << "accepted";
     } catch (const TallyraCoreApiException& e) {
         EXPECT_EQ(e.errorCode(), "ErrWrongCredentials");
-        EXPECT_EQ(exceptionMessage(std::current_exception()), "Feil brukerkode eller PIN");
+        EXPECT_EQ(exceptionMessage(std::current_exception()), "Fel användarkod eller PIN-kod");
     }
+    LocalizationScope::instance().setAppLanguageCode("en");
     TokenRefreshNotifier::setInstance(nullptr);
 }
 

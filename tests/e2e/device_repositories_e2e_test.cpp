@@ -13,6 +13,7 @@
 #include "data/repository/exceptions.h"
 #include "data/repository/onboarding_repository.h"
 #include "data/repository/repository_holder.h"
+#include "l10n/localization_scope.h"
 #include "support/client_harness.h"
 #include "support/run_task.h"
 
@@ -23,6 +24,7 @@ using tallyra::test::runTask;
 TEST(DeviceRepositoriesEndToEnd, LinkReadSignInAndConfirmThePassword)
 {
     ScopedVirtualClock vc;
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     QStringList logs;
     setNamedLogSink([&](const QString& name, const QString& message) { logs.append(name + u'|' + message); });
     ClientHarness h;
@@ -78,7 +80,8 @@ TEST(DeviceRepositoriesEndToEnd, LinkReadSignInAndConfirmThePassword)
         FAIL() << "signed in with a wrong password";
     } catch (const TallyraCoreApiException& e) {
         EXPECT_EQ(e.errorCode(), "ErrWrongCredentials");
-        EXPECT_EQ(e.errorMessage(), "Feil brukerkode eller PIN");
+        // In the language the app asks for.
+        EXPECT_EQ(e.errorMessage(), "Wrong user code or PIN");
     }
     EXPECT_EQ(h.device().accessToken(), signedIn.accessToken);
 

@@ -193,7 +193,7 @@ TEST_F(ServiceCaseSecretsEndToEnd, AnAccountIsAddedRevealedWithThePinLockedByWro
     ASSERT_NE(pin, nullptr);
     for (int i = 0; i < 3; ++i)
         typePin(pin, kSecretsE2eWrongPin);
-    EXPECT_EQ(pin->errorText(), "Feil PIN-kode");
+    EXPECT_EQ(pin->errorText(), "Wrong PIN") << "the backend's words in the app's language";
     EXPECT_EQ(pin->noticeText(), "Too many wrong attempts. Try again in 1:00.");
     EXPECT_FALSE(pin->revealButton()->isEnabled());
     advance(1000);

@@ -122,7 +122,8 @@ TEST_F(ServiceShipmentActsEndToEnd, ABoxSentWithItsRuleMessagesIsReceivedAtTheOt
     ASSERT_TRUE(sending->state().write.isComplete()) << sending->state().write.error.value_or("").toStdString();
     EXPECT_EQ(row("serviceShipments", box.serviceShipmentUid).value("status", std::string()), "IN_TRANSIT");
     EXPECT_FALSE(row("serviceShipments", box.serviceShipmentUid).value("sentBy", std::string()).empty());
-    EXPECT_EQ(row("serviceOrders", "so-ship-bill-1").value("serviceStatusUid", std::string()), "service-status-on-way");
+    // Bryggen is its home: the way home has its own status.
+    EXPECT_EQ(row("serviceOrders", "so-ship-bill-1").value("serviceStatusUid", std::string()), "service-status-to-store");
     EXPECT_EQ(messagesOf("so-ship-bill-1", "SMS"), smsBefore + 1) << "one SMS per case with a rule";
 
     // Bryggen receives it without sales orders: the owing case is held back.
@@ -146,7 +147,7 @@ TEST_F(ServiceShipmentActsEndToEnd, ABoxSentWithItsRuleMessagesIsReceivedAtTheOt
     EXPECT_EQ(outcome.receiveOutcome->notReady[0].reason, ServiceShipmentReceiveNotReadyReasonENUM::saleNotRequested);
     EXPECT_EQ(outcome.readyStatusUid, QString("service-status-ready"));
     EXPECT_EQ(row("serviceShipments", box.serviceShipmentUid).value("status", std::string()), "RECEIVED");
-    EXPECT_EQ(row("serviceOrders", "so-ship-bill-1").value("serviceStatusUid", std::string()), "service-status-on-way")
+    EXPECT_EQ(row("serviceOrders", "so-ship-bill-1").value("serviceStatusUid", std::string()), "service-status-to-store")
         << "a held-back case gets no status";
 
     // From the result: the sales order first, then ready for pickup.

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "core/state/spawn.h"
 #include "data/models/service/service_order_records.h"
 #include "data/models/service/service_order_requests.h"
 #include "data/models/service/service_shipment_customer_message.h"
 #include "data/repository/service_repository.h"
+#include "features/openers/service_hand_out_openers.h"
 #include "features/payment/completed/payment_completed_views.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
@@ -19,11 +22,13 @@
 #include "features/sale/exchange_note/exchange_note_print_cubit.h"
 #include "l10n/localization_scope.h"
 #include "payment_e2e_fixture.h"
+#include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
-#include "service/service_order_case/ui_functions/on_create_sale_and_set_service_order_status.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
+#include "support/keys.h"
 #include "support/qstring_printer.h"
+#include "widgets/buttons.h"
 
 using namespace tallyra;
 using tallyra::test::runTask;
@@ -49,6 +54,12 @@ protected:
         tenantUser.tenantUserUid = QStringLiteral("user-demo-4");
         nora.tenantUser = tenantUser;
         signInAs(kari);
+        registerServiceHandOutOpeners([this] { return repositories.serviceRepository(); });
+    }
+    void TearDown() override
+    {
+        ServiceHandOutOpeners::instance() = ServiceHandOutOpeners{};
+        PaymentEndToEndFixture::TearDown();
     }
     // The next request signs in as the user.
     void signInAs(const TallyraUser& user)
@@ -319,12 +330,27 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
         EXPECT_EQ(entries.last().at("paidSalesOrderUid"), saleUid.toStdString());
     }
     seen = log().size();
-    DialogHost::of(&window)->closeAll();
-    test::pumpEvents(20);
+    // The paid sale offers the case's hand-out: Ctrl+U, and yes.
     nextStep();
-    EXPECT_TRUE(runTask(onCreateSaleAndSetServiceOrderStatus(&window, service(), caseUid,
-                                                              QStringLiteral("service-status-done"))));
-    EXPECT_EQ(caseRow().at("serviceState"), "COMPLETE");
+    GlobalButton* handOut = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            handOut = window.findChild<GlobalButton*>(QStringLiteral("handOut") + caseUid);
+            return handOut && handOut->isVisible();
+        },
+        10000));
+    test::pumpEvents(100);
+    test::tap(Qt::Key_U, Qt::ControlModifier);
+    QWidget* confirm = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("confirmDialogConfirm")))
+            if (w->isVisible())
+                confirm = w;
+        return confirm != nullptr;
+    }));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return caseRow().value("serviceState", std::string()) == "COMPLETE"; }, 15000));
+    EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-done");
 
     // ---- The whole day, oldest first.
     EXPECT_EQ(entriesSince(0), (Entries{
