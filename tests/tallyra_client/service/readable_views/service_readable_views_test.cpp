@@ -5,24 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
+#include "core/enums/customer_enums.h"
 #include "core/state/spawn.h"
-#include "core/time/clock.h"
-#include "service/service_orders/service_orders_page.h"
-#include "service/service_orders/widgets/service_orders_toolbar.h"
-#include "widgets/banner.h"
-#include "widgets/choice_controls.h"
 #include "core/theme/app_theme.h"
+#include "core/time/clock.h"
 #include "l10n/localization_scope.h"
+#include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
 #include "service/service_order_case/quote/service_order_quote_dialog.h"
 #include "service/service_order_case/quote/service_order_quote_offer_dialog.h"
 #include "service/service_order_case/send_text/service_order_case_send_text_dialog.h"
 #include "service/service_order_case/status_change/service_order_status_change_dialog.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
+#include "service/service_orders/service_orders_page.h"
+#include "service/service_orders/widgets/service_orders_toolbar.h"
 #include "support/scoped_theme.h"
 #include "support/view_audit.h"
-#include "tallyra_client/service/service_order_case/quote/quote_case_harness.h"
+#include "widgets/banner.h"
+#include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
+#include "tallyra_client/service/service_order_case/quote/quote_case_harness.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -120,6 +123,22 @@ TEST_F(ServiceReadableViewsTest, TheCaseDialogsReadInEveryLanguageAndBothThemes)
                                                        user),
                   QStringLiteral("test"));
             pumpUntil([&] { return shown<ServiceOrderStatusChangeDialog>() != nullptr; });
+        });
+        checkScene("send_text", look, [&] {
+            client->script("GET", kTemplatesPath, 200,
+                           QByteArray::fromStdString(
+                               loadWireFixture("service_order_send_text", "templates.json").at("mixed").dump()));
+            client->script("GET", QStringLiteral("/tenants/tenant-1/serviceorders/templatevariables"), 200,
+                           QByteArray::fromStdString(
+                               loadWireFixture("service_order_send_text", "templates.json").at("variables").dump()));
+            spawn(onSendServiceOrderCaseText(page, caseCubit, MessageTypeENUM::sms), QStringLiteral("test"));
+            pumpUntil([&] { return shown<ServiceOrderCaseSendTextDialog>() != nullptr; });
+        });
+        checkScene("customer_cases", look, [&] {
+            client->script("POST", QStringLiteral("/tenants/tenant-1/serviceorders/search"), 200,
+                           R"({"items":[],"paging":{"pageNumber":1,"pageSize":10,"totalCount":0}})");
+            spawn(onOpenServiceOrderCaseCustomerCases(page, caseCubit), QStringLiteral("test"));
+            pumpUntil([&] { return shown<ServiceOrderCaseCustomerCasesDialog>() != nullptr; });
         });
         checkScene("quote_offer", look, [&] {
             client->script("GET", kTemplatesPath, 500, R"({"code":"ErrInternal","message":"Templates are down"})");
