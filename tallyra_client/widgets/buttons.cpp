@@ -458,7 +458,8 @@ void GlobalButton::restyle()
         bg = m_options.destructive ? red : c.primary;
         break;
     case GlobalButtonKind::secondary:
-        fg = m_options.destructive ? red : c.primary;
+        // The label reads at 4.5:1 on the tint: the darker blue in the default theme.
+        fg = m_options.destructive ? red : (c.isChain() ? c.primary : c.primaryDark);
         bg = m_options.destructive ? destructiveBackground() : c.secondaryButtonBackground();
         break;
     case GlobalButtonKind::outline:
@@ -471,7 +472,11 @@ void GlobalButton::restyle()
             border = Qt::transparent;
         break;
     case GlobalButtonKind::text:
-        fg = m_options.foregroundColor ? *m_options.foregroundColor : m_options.destructive ? red : c.primary;
+        // On the page's grey the darker blue keeps 4.5:1 in the default theme.
+        fg = m_options.foregroundColor ? *m_options.foregroundColor
+           : m_options.destructive     ? red
+           : c.isChain()               ? c.primary
+                                       : c.primaryDark;
         bg = Qt::transparent;
         break;
     case GlobalButtonKind::icon:

@@ -9,7 +9,12 @@
 #include "data/repository/repository_holder.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/navigation/app_menu_items.h"
+#include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
 #include "service/service_order_intake/rules/service_intake_print.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"
+#include "service/service_order_intake/service_order_intake_form_view.h"
+#include "service/service_order_intake/widgets/service_order_intake_print_views.h"
+#include "service/service_orders/service_orders_options_cubit.h"
 #include "service/service_order_intake/service_intake_for_sale_openers_registration.h"
 #include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_overview/service_overview_page.h"
@@ -24,6 +29,28 @@ QCoro::Task<bool> serviceIntakeFromOverview(QWidget* context)
     auto opening = onOpenServiceOrderIntake(context);
     const std::optional<ListSearchPageLayoutModalResult> result = co_await std::move(opening);
     co_return result.has_value();
+}
+
+QCoro::Task<bool> serviceIntakeCustomerCases(QPointer<TallyraSalesApp> guard, QWidget* context, QString customerName,
+                                             QString customerUid, bool readOnly)
+{
+    std::shared_ptr<ServiceOrdersOptionsCubit> options = serviceIntakeOptionsOf(context);
+    // Outside an intake or a service page: stores and statuses of a holder of its own.
+    std::shared_ptr<ServiceOrdersOptionsCubit> own;
+    if (!options) {
+        if (!guard)
+            co_return false;
+        RepositoryHolder& r = guard->repositories();
+        own = ServiceOrdersOptionsCubit::create(r.productRepository(), r.serviceRepository(),
+                                                UserManager::instance().user());
+        options = own;
+    }
+    auto opening = ServiceOrderCaseCustomerCasesDialog::openForCustomer(context, options, std::move(customerName),
+                                                                        std::move(customerUid), readOnly);
+    const bool changed = co_await std::move(opening);
+    if (own)
+        own->close();
+    co_return changed;
 }
 
 } // namespace
@@ -53,6 +80,19 @@ void registerServiceIntakeMenuTargets(AppMenuTargets&, TallyraSalesApp& root)
     };
     // The overview's "New case" reads its counts again after an intake that came to something.
     ServiceOverviewOpeners::instance().openIntake = [](QWidget* context) { return serviceIntakeFromOverview(context); };
+    // "Check the service order list" on the intake's notice of an unknown outcome.
+    serviceOrderIntakeCustomerCasesOpener() = [guard](QWidget* context, QString customerName, QString customerUid,
+                                                      bool readOnly) -> QCoro::Task<bool> {
+        return serviceIntakeCustomerCases(guard, context, std::move(customerName), std::move(customerUid), readOnly);
+    };
+    // The intake form's lookup area: the sale band with the scan box and the customer.
+    serviceOrderIntakeLookupBuilder() = [](std::shared_ptr<ServiceOrderIntakeCubit> cubit,
+                                           std::shared_ptr<ServiceOrdersOptionsCubit> options, FocusNode* scanBox,
+                                           FocusNode* saleChange, FocusNode* customer,
+                                           std::function<FocusNode*()> afterCustomer) -> QWidget* {
+        return new ServiceOrderIntakeSaleWidget(std::move(cubit), std::move(options),
+                                                {scanBox, saleChange, customer, afterCustomer ? afterCustomer() : nullptr});
+    };
     // The order details' "New service order".
     registerServiceIntakeForSaleOpeners();
 }

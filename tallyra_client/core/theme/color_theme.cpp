@@ -95,7 +95,8 @@ QColor ColorTheme::dropdownButtonBackground() const { return themeColor(primaryD
 QColor ColorTheme::primaryButtonForeground() const { return themeColor(primaryDark, white); }
 QColor ColorTheme::inputFieldBackground() const { return themeColor(primaryDark, white); }
 QColor ColorTheme::menuItemBackground() const { return themeColor(primaryDark, white); }
-QColor ColorTheme::secondaryButtonBackground() const { return themeColor(primaryDarker, primaryBright()); }
+// The chain's white labels need its darker blue under them (4.5:1 or more).
+QColor ColorTheme::secondaryButtonBackground() const { return themeColor(primaryDark, primaryBright()); }
 QColor ColorTheme::customerFormConsentBackground() const { return themeColor(primaryDarker, primaryBright()); }
 QColor ColorTheme::outlineButtonForeground() const { return themeColor(primaryDarker, primary); }
 QColor ColorTheme::headerForegroundMedium() const { return themeColor(onHeader, textMedium); }

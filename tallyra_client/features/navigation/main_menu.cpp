@@ -358,6 +358,15 @@ AppMainMenuNavigator::AppMainMenuNavigator(AppNavigation& navigation, std::share
         m_search->setText(QString());
         onSearchChanged(QString());
     };
+    // Enter on a search with a single hit takes that hit.
+    so.onSubmitted = [this](const QString&) {
+        const AppMenuState& s = m_cubit->state();
+        if (s.query.isEmpty() || s.results.size() != 1)
+            return;
+        const AppMenuItem item = s.results.first().item;
+        if (item.type == AppMenuItemType::page || item.type == AppMenuItemType::button)
+            onSelected(item, m_search);
+    };
     so.suffix = GlobalShortcutHintTextWidget::custom(ShortcutsHelper::custom(Qt::Key_S, true));
     m_search = new GlobalTextFieldSearchWidget(so);
     m_search->setObjectName(QStringLiteral("mainMenuSearch"));

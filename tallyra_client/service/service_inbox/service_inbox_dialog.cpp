@@ -1046,7 +1046,10 @@ QCoro::Task<void> ServiceInboxView::showOlder()
     auto cubit = m_cubit;
     auto reading = cubit->onOlderShown();
     co_await std::move(reading);
-    if (!self || !held || QApplication::focusWidget() != m_showOlder)
+    if (!self || !held)
+        co_return;
+    // The button hides with the last older page, and its focus goes with it: that still counts.
+    if (QApplication::focusWidget() != m_showOlder && m_showOlder->isVisibleTo(this))
         co_return;
     const QList<ServiceUserNotification> lines = listedLines();
     QPointer<QWidget> target;

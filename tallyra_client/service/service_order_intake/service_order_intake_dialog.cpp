@@ -97,6 +97,8 @@ ServiceOrderIntakeOpeners& ServiceOrderIntakeOpeners::instance()
 std::shared_ptr<ServiceOrdersOptionsCubit> serviceIntakeOptionsOf(const QWidget* context)
 {
     for (const QWidget* w = context; w; w = w->parentWidget()) {
+        if (auto* intake = qobject_cast<const ServiceOrderIntakeDialog*>(w); intake && intake->optionsCubit())
+            return intake->optionsCubit();
         if (auto* view = qobject_cast<const ServiceOrdersView*>(w))
             return view->optionsCubit();
         if (auto* page = qobject_cast<const ServiceOrdersPage*>(w))

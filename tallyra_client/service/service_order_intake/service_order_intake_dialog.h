@@ -54,7 +54,7 @@ struct ServiceOrderIntakeOpeners {
     std::function<std::optional<ServiceOrderIntakeEnvironment>(QWidget* context)> environment;
 };
 
-// The service options holder of the page around context (the workspace or the overview), or null.
+// The service options holder around context (an intake dialog, the workspace or the overview), or null.
 std::shared_ptr<ServiceOrdersOptionsCubit> serviceIntakeOptionsOf(const QWidget* context);
 
 // The usable service types as tiles, with a search from nine types on; empty, all deprecated,
@@ -123,6 +123,7 @@ public:
     bool fillsHeight() const;
 
     const std::shared_ptr<ServiceOrderIntakeCubit>& cubit() const { return m_cubit; }
+    const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const { return m_options; }
     ServiceOrderIntakeTypePickerWidget* typePicker() const { return m_picker; }
     ServiceOrderIntakeFormView* formView() const;
     ServiceOrderIntakeResultView* resultView() const;

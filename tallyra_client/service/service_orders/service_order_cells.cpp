@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/theme/readable_colors.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -72,7 +73,7 @@ QHBoxLayout* row(QWidget* owner)
     return layout;
 }
 
-QString amountText(qint64 minor) { return Price::fromInt(minor).displayableRaw(); }
+QString amountText(qint64 minor) { return Price::fromInt(minor).displayable(); }
 
 QDateTime estimateOf(const ServiceOrder& serviceOrder) { return serviceOrder.readyAtEstimate->toUtc().toQDateTime(); }
 
@@ -218,12 +219,11 @@ ServiceOrderPaymentChipWidget::Look ServiceOrderPaymentChipWidget::lookOf(Servic
 {
     switch (state) {
     case ServiceOrderPaymentStateENUM::unpaid:
-        return {QColor::fromRgba(0xFFF7E8D3), QColor::fromRgba(0xFF8F6600), ServiceGlyph::payments};
+        return {ReadableColors::waiting(colors()).fill, ReadableColors::waiting(colors()).text, ServiceGlyph::payments};
     case ServiceOrderPaymentStateENUM::paymentInProgress:
         return {QColor::fromRgba(0xFFE5E9FC), QColor::fromRgba(0xFF001B9F), ServiceGlyph::hourglass};
     case ServiceOrderPaymentStateENUM::paid:
-        return {colors().isChain() ? QColor::fromRgba(0xFF089F3F) : QColor::fromRgba(0xFFDAF1E2),
-                QColor::fromRgba(0xFF066F2C), ServiceGlyph::checkCircle};
+        return {ReadableColors::done(colors()).fill, ReadableColors::done(colors()).text, ServiceGlyph::checkCircle};
     case ServiceOrderPaymentStateENUM::nothingToPay:
     case ServiceOrderPaymentStateENUM::unknown:
         break;

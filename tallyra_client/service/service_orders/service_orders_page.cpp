@@ -457,6 +457,28 @@ void ServiceOrdersView::focusSearchLater()
     });
 }
 
+void ServiceOrdersView::focusListLater()
+{
+    QPointer<ServiceOrdersView> self = this;
+    m_focusTimer = appClock().singleShot(0, [self] {
+        if (!self || !self->isVisible())
+            return;
+        if (self->searchField() && self->searchField()->isVisible()) {
+            self->m_searchNode->requestFocus();
+            return;
+        }
+        // An overview list has no search field: the first control of its table.
+        if (!self->m_table)
+            return;
+        for (QWidget* w : self->m_table->findChildren<QWidget*>())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        self->m_table->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 void ServiceOrdersView::onListChanged()
 {
     const ServiceOrdersState previous = std::exchange(m_listShown, m_list->state());

@@ -79,6 +79,8 @@ public:
     void setWeekShown(bool shown);
     // Puts the focus in the search field once the frame is over.
     void focusSearchLater();
+    // Puts the focus in the list: its search field, else the first control of its table.
+    void focusListLater();
     // A list opened from the overview shows: no search field, filter button, Ctrl+F or line of
     // active criteria, and its own empty state; the table is built again for it.
     void setOverviewList(bool shown, bool savedList);

@@ -229,6 +229,11 @@ void ServiceOrdersPage::onViewChanged(ShownView view)
     showView(view);
     if (view == ShownView::week)
         onWeekOpened(false);
+    // The switch's choice takes the keyboard into the view it shows, where its keys are bound.
+    if (view == ShownView::week && m_weekView)
+        m_weekView->focusGrid();
+    else if (view == ShownView::list)
+        m_view->focusListLater();
 }
 
 void ServiceOrdersPage::onChosenInMenu()

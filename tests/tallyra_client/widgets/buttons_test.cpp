@@ -245,7 +245,9 @@ TEST_F(ButtonsTest, OptionsEntriesDrawTheirSymbolsBeforeTheirLabels)
     ASSERT_NE(top(), nullptr) << "the menu opened";
     test::pumpEvents(20);
     test::screenshot(&window, QStringLiteral("options_menu_symbols"));
-    const QColor primary = ThemeManager::instance().palette().primary;
+    // The secondary buttons' blue, which reads at 4.5:1 on their tint.
+    const ColorTheme& palette = ThemeManager::instance().palette();
+    const QColor primary = palette.isChain() ? palette.primary : palette.primaryDark;
     const QColor red = QColor::fromRgb(0xD5110F);
     struct Case {
         const char* label;
@@ -406,7 +408,7 @@ TEST_F(ButtonsTest, HoverAndPressLayTheForegroundOverTheButtonAndAnOutlineIsThin
     };
     const Case cases[] = {
         {"primary", GlobalButtonKind::primary, c.primaryButtonForeground(), c.primary},
-        {"secondary", GlobalButtonKind::secondary, c.primary, c.secondaryButtonBackground()},
+        {"secondary", GlobalButtonKind::secondary, c.isChain() ? c.primary : c.primaryDark, c.secondaryButtonBackground()},
         {"outline", GlobalButtonKind::outline, c.outlineButtonForeground(), c.white},
     };
     for (const Case& k : cases) {

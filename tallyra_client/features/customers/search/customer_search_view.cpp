@@ -493,6 +493,13 @@ QWidget* CustomerSearchView::makeRow(QWidget* context, const InfinitePaginationI
             self->refresh();
     };
     auto anchor = std::make_shared<QPointer<QWidget>>();
+    // Where rows are picked to add, Enter or a tap on a row adds it as its add button does.
+    if (m_options.onAddActionPressed && !m_options.selectable && !m_options.itemActionsBuilder) {
+        item.onTap = [self = QPointer<CustomerSearchView>(this), anchor, customer = data.item] {
+            if (self)
+                spawn(addCustomer(self, *anchor, customer), kCustomerSearchLogName);
+        };
+    }
     item.actions = m_options.itemActionsBuilder ? m_options.itemActionsBuilder(context, data.item, refresh)
                                                 : defaultActions(anchor, data.item);
     if (m_options.selectable) {

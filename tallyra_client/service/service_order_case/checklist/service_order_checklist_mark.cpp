@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include "app/device/device_context_helpers.h"
+#include "core/theme/readable_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/painted_box.h"
@@ -38,9 +39,8 @@ ServiceOrderChecklistTone serviceOrderChecklistTone(bool answer)
 {
     if (!answer)
         return {QColor::fromRgb(0xD5110F), QColor::fromRgb(0xC20A0A), QColor::fromRgb(0xF8DDD7)};
-    const bool chain = ThemeManager::instance().palette().isChain();
-    return {QColor::fromRgb(0x089F3F), QColor::fromRgb(0x066F2C),
-            chain ? QColor::fromRgb(0x089F3F) : QColor::fromRgb(0xDAF1E2)};
+    const TextOnFill done = ReadableColors::done(ThemeManager::instance().palette());
+    return {QColor::fromRgb(0x089F3F), done.text, done.fill};
 }
 
 QString serviceOrderChecklistLabel(bool answer)

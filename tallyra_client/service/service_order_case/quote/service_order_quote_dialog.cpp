@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/theme/readable_colors.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -41,7 +42,7 @@ std::pair<QColor, QColor> ServiceOrderCaseQuoteStateChipWidget::toneOf(ServiceOr
     switch (state) {
     case ServiceOrderQuoteStateENUM::sent: return {QColor::fromRgba(0xFFE5E9FC), QColor::fromRgba(0xFF001B9F)};
     case ServiceOrderQuoteStateENUM::approved:
-        return {QColor::fromRgba(palette.isChain() ? 0xFF089F3F : 0xFFDAF1E2), QColor::fromRgba(0xFF066F2C)};
+        return {ReadableColors::done(palette).fill, ReadableColors::done(palette).text};
     case ServiceOrderQuoteStateENUM::declined: return {QColor::fromRgba(0xFFF8DDD7), QColor::fromRgba(0xFFC20A0A)};
     default: break;
     }

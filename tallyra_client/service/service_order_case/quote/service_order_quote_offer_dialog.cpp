@@ -233,6 +233,27 @@ void ServiceOrderQuoteOfferDialog::render()
     m_cancel->setButtonDisabled(writing);
     m_save->setWorking(s.isWritingWith(kServiceOrderQuoteSend));
     m_save->setButtonDisabled(dead);
+    // With a channel ticked the price goes to the customer: the button says so.
+    const QString saveLabel = sendingChannels().isEmpty() ? l.serviceOrderQuoteSubmit() : l.send();
+    if (m_save->text() != saveLabel) {
+        m_save->setText(saveLabel);
+        // The label beside the symbol is a view of its own.
+        if (auto* shown = m_save->findChild<QLabel*>(QStringLiteral("buttonLabel")))
+            shown->setText(saveLabel);
+        m_save->updateGeometry();
+    }
+}
+
+QList<MessageTypeENUM> ServiceOrderQuoteOfferDialog::sendingChannels() const
+{
+    const ServiceOrderQuoteOfferState& s = m_offer->state();
+    const QList<MessageTypeENUM> open =
+        serviceOrderQuoteOpenChannels(ServiceOrderCaseMessaging::of(m_caseCubit->state()), s.quoteTexts);
+    QList<MessageTypeENUM> channels;
+    for (MessageTypeENUM channel : {MessageTypeENUM::sms, MessageTypeENUM::email})
+        if (open.contains(channel) && s.tickedChannels.contains(channel))
+            channels.append(channel);
+    return channels;
 }
 
 void ServiceOrderQuoteOfferDialog::onOfferChanged()
@@ -244,7 +265,9 @@ void ServiceOrderQuoteOfferDialog::onOfferChanged()
         return;
     m_lastWrite = write;
     if (s.write.isComplete()) {
-        GlobalBanner::showSuccessBanner(AppLocalizations::current().serviceOrderQuoteDone());
+        const AppLocalizations& l = AppLocalizations::current();
+        const bool sent = s.write.subject == QVariant(kServiceOrderQuoteSend) && !m_submittedChannels.isEmpty();
+        GlobalBanner::showSuccessBanner(sent ? l.serviceEventTypeQuoteSentLabel() : l.serviceOrderQuoteDone());
         if (frame)
             frame->pop(QVariant(true));
         return;
@@ -293,12 +316,8 @@ void ServiceOrderQuoteOfferDialog::submit()
     const std::optional<qint64> amount = validatedQuotedPrice();
     if (!amount)
         return;
-    const QList<MessageTypeENUM> open =
-        serviceOrderQuoteOpenChannels(ServiceOrderCaseMessaging::of(m_caseCubit->state()), s.quoteTexts);
-    QList<MessageTypeENUM> channels;
-    for (MessageTypeENUM channel : {MessageTypeENUM::sms, MessageTypeENUM::email})
-        if (open.contains(channel) && s.tickedChannels.contains(channel))
-            channels.append(channel);
+    const QList<MessageTypeENUM> channels = sendingChannels();
+    m_submittedChannels = channels;
     spawn(m_offer->onSubmitted(channels, *amount), QStringLiteral("ServiceOrderQuoteOfferDialog.submit"));
 }
 

@@ -3,6 +3,7 @@
 // "Offer … a price": the price, the channels the customer is told on (none is allowed), and the
 // refusal lines of a failed save with "Save without sending" after a refused send.
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -12,6 +13,7 @@
 
 namespace tallyra {
 
+enum class MessageTypeENUM;
 class GlobalAmountTextFieldWidget;
 class GlobalButton;
 class GlobalDialog;
@@ -46,6 +48,8 @@ public:
     void saveWithoutSending();
 
 private:
+    // The reachable channels that are ticked, SMS first.
+    QList<MessageTypeENUM> sendingChannels() const;
     void render();
     void onOfferChanged();
     std::optional<qint64> validatedQuotedPrice();
@@ -63,6 +67,8 @@ private:
     QString m_refusalShape;
     GlobalButton* m_cancel = nullptr;
     GlobalButton* m_save = nullptr;
+    // The channels the last press sent the price by.
+    QList<MessageTypeENUM> m_submittedChannels;
 };
 
 } // namespace tallyra

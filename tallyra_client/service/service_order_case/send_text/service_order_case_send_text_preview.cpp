@@ -79,9 +79,27 @@ char32_t previewChannelGlyph(MessageTypeENUM channel)
     return channel == MessageTypeENUM::sms ? kPreviewSmsGlyph : kPreviewEmailGlyph;
 }
 
-// Template text as styled parts: variables as chips, template logic in monospace.
-RichTextView* previewTemplateText(const QString& text, const ServiceTemplateLabelOf& chipText, const TextStyle& style)
+} // namespace
+
+QString serviceTemplateShownText(const QString& text)
 {
+    // A variable written with trim marks or blanks reads as the plain one.
+    static const QRegularExpression variable(
+        QStringLiteral("\\{\\{-?\\s*\\.([A-Za-z_][A-Za-z0-9_]*)\\s*-?\\}\\}"));
+    // Whatever else stands between braces is template logic the preview cannot fill.
+    static const QRegularExpression logic(QStringLiteral("\\{\\{(?!\\.[A-Za-z_][A-Za-z0-9_]*\\}\\})[\\s\\S]*?\\}\\}"));
+    QString shown = text;
+    shown.replace(variable, QStringLiteral("{{.\\1}}"));
+    shown.replace(logic, QString());
+    return shown;
+}
+
+namespace {
+
+// Template text as styled parts: variables as chips; logic the preview cannot fill is left out.
+RichTextView* previewTemplateText(const QString& given, const ServiceTemplateLabelOf& chipText, const TextStyle& style)
+{
+    const QString text = serviceTemplateShownText(given);
     RichTextBuilder builder;
     builder.style = style;
     for (const ServiceTemplateTextPart& part : serviceTemplateTextParts(text)) {
@@ -339,7 +357,7 @@ ServiceOrderCaseTemplateHtmlView::ServiceOrderCaseTemplateHtmlView(QString html,
                  ServiceOrderCaseSendTextPreviewWidget::cssColor(kPreviewChipFill), kPreviewMonoFamily,
                  ServiceOrderCaseSendTextPreviewWidget::cssColor(palette.textHigh),
                  ServiceOrderCaseSendTextPreviewWidget::cssColor(palette.tileBackground)));
-    QString source = serviceTemplatePreviewHtml(html, chipText);
+    QString source = serviceTemplatePreviewHtml(serviceTemplateShownText(html), chipText);
     source.replace(previewScriptPattern(), QString());
     m_source = source;
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,

@@ -1,7 +1,7 @@
 #pragma once
 
 // A pre-written message as the customer will get it: the label, the channel and language, the
-// e-mail subject and the body, variables as labelled chips and template logic in monospace. SMS
+// e-mail subject and the body, variables as labelled chips, template logic left out. SMS
 // bodies are styled text; e-mail bodies go through a read-only HTML view that runs no scripts,
 // opens no link and loads only data and web images, without waiting for them.
 
@@ -21,6 +21,10 @@
 class QNetworkAccessManager;
 
 namespace tallyra {
+
+// The text the preview shows: a variable with trim marks or blanks as the plain one, and the
+// template logic it cannot fill left out.
+QString serviceTemplateShownText(const QString& text);
 
 struct ServiceOrderCaseSendTextPreview {
     QString templateType{};

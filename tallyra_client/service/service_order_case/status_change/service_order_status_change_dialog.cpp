@@ -55,7 +55,7 @@ const TextTheme& statusChangeText() { return ThemeManager::instance().theme().te
 
 QColor statusChangeMuted() { return ThemeManager::instance().palette().textMedium; }
 
-QString statusChangeMoney(qint64 minor) { return Price::fromInt(minor).displayableRaw(); }
+QString statusChangeMoney(qint64 minor) { return Price::fromInt(minor).displayable(); }
 
 // A row of the money view: the label taking the free width, 16 of space, the amount at the end.
 QWidget* statusChangeMoneyRow(const QString& label, const QString& amount, bool emphasised)
@@ -557,6 +557,7 @@ void ServiceOrderStatusChangeDialog::renderBody()
         return;
     const bool hadFocus = m_body && m_body->isAncestorOf(QApplication::focusWidget());
     const QString focusedKey = hadFocus ? QApplication::focusWidget()->property("tallyraKey").toString() : QString();
+    const QString previousShape = m_bodyShape;
     delete m_body;
     m_body = nullptr;
     m_tiles.clear();
@@ -607,7 +608,10 @@ void ServiceOrderStatusChangeDialog::renderBody()
         closingMessage(l.serviceOrderStatusNoOther(), std::nullopt);
         return;
     }
-    const bool firstPicker = !m_bodyShape.isEmpty() && !hadFocus;
+    // The list takes the focus when it first shows after the read, never from a dialog above it.
+    const DialogHost* host = DialogHost::of(this);
+    const bool inFront = !host || !host->top() || host->layerHolding(this) == host->top();
+    const bool firstPicker = !previousShape.startsWith(QLatin1String("picker")) && !hadFocus && inFront;
     picker(statuses);
     QWidget* focus = nullptr;
     for (QWidget* tile : std::as_const(m_tiles))
@@ -615,10 +619,12 @@ void ServiceOrderStatusChangeDialog::renderBody()
             focus = tile;
     if (!focus && !isRefusalMode() && firstPicker && !m_tiles.isEmpty())
         focus = m_tiles.first();
-    if (focus) {
+    if (focus && (hadFocus || firstPicker)) {
         QPointer<QWidget> target(focus);
         QTimer::singleShot(0, focus, [target] {
-            if (target)
+            // A confirmation opened over the list meanwhile keeps the keyboard.
+            const DialogHost* host = target ? DialogHost::of(target) : nullptr;
+            if (target && (!host || !host->top() || host->layerHolding(target) == host->top()))
                 target->setFocus(Qt::OtherFocusReason);
         });
     }

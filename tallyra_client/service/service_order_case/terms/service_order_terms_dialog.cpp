@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/theme/readable_colors.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -68,9 +69,9 @@ QWidget* termsAcceptedChip(bool accepted)
     chip->setObjectName(QStringLiteral("serviceOrderTermsAcceptedChip"));
     chip->setProperty("accepted", accepted);
     chip->setTextFormat(Qt::PlainText);
-    const QColor text = accepted ? colors.success : cautionAmber();
-    const QColor fill = accepted ? (colors.isChain() ? colors.successBackground() : colors.successBackground())
-                                 : colors.warningBackground;
+    const TextOnFill tone = accepted ? ReadableColors::done(colors) : ReadableColors::waiting(colors);
+    const QColor text = tone.text;
+    const QColor fill = tone.fill;
     chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 12px; padding: 4px 12px; "
                                        "font-weight: 600; }")

@@ -10,6 +10,8 @@
 #include "core/theme/painted_box.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
+#include "core/enums/service_enums.h"
+#include "service/service_order_intake/rules/service_intake_answer.h"
 #include "service/service_orders/service_order_cells.h"
 #include "tallyra_api/wire/date_time.h"
 #include "widgets/buttons.h"
@@ -39,6 +41,10 @@ QString intakeAnswerText(const ServiceOrderFormValue& answer)
             return l.no();
         return text;
     }
+    // A priority answer is its wire value: shown by the priority's name.
+    if (answer.systemKind == ServiceFormFieldSystemKindENUM::priority)
+        if (const std::optional<PriorityENUM> priority = serviceIntakeOfferedPriorityOf({text}))
+            return label(*priority);
     if (answer.fieldType == ServiceFormFieldTypeENUM::date && !text.isEmpty()) {
         if (const std::optional<api::DateTime> d = api::DateTime::parse(text.toStdString()))
             return formatDate(QDateTime(QDate(d->year(), d->month(), d->day()), QTime(12, 0)));

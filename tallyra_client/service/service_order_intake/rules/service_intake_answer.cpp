@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/enums/service_enums.h"
+#include "tallyra_api/gen/PriorityENUM.h"
 #include "data/models/service/service_form.h"
 
 namespace tallyra {
@@ -95,10 +96,17 @@ bool serviceIntakeOffersSuggestedPassword(const ServiceFormPlacement& placement)
 
 std::optional<PriorityENUM> serviceIntakeOfferedPriorityOf(const ServiceIntakeAnswer& answer)
 {
+    if (answer.value.isEmpty())
+        return std::nullopt;
     for (PriorityENUM p : PriorityENUMX::offeredValues())
-        if (memberName(p) == answer.value)
+        if (serviceIntakePriorityAnswer(p).value == answer.value)
             return p;
     return std::nullopt;
+}
+
+ServiceIntakeAnswer serviceIntakePriorityAnswer(PriorityENUM priority)
+{
+    return {api::value(toTallyraCoreEnum(priority)).value_or(QString())};
 }
 
 } // namespace tallyra

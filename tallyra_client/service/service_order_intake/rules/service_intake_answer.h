@@ -32,6 +32,8 @@ ServiceIntakeControlENUM serviceIntakeControlOf(const ServiceFormPlacement& plac
 bool serviceIntakeOffersSuggestedPassword(const ServiceFormPlacement& placement);
 // The offered priority whose wire value is the answer's text; none otherwise.
 std::optional<PriorityENUM> serviceIntakeOfferedPriorityOf(const ServiceIntakeAnswer& answer);
+// The answer a priority question stores: the priority's wire value ("HIGH").
+ServiceIntakeAnswer serviceIntakePriorityAnswer(PriorityENUM priority);
 
 // The answer a number question stores: white space dropped, "," read as "."; "not-a-number" when
 // what is left is not a decimal number; the empty answer for nothing typed.

@@ -436,9 +436,19 @@ QCoro::Task<void> ServiceOrderIntakeCubit::onSaleLinesPicked(QList<ServiceIntake
     const QList<ServiceFormPlacement> placements = state().placements();
     const QList<ServiceIntakeSaleUnit> saleUnits =
         serviceIntakeSaleUnits(lines, state().batchLimit().has_value(), placements);
+    // A serial answer gives way only to the serial the sale brings, or when an earlier sale wrote it;
+    // what the user typed in a field the sale does not fill stays.
     QList<QString> replaced;
-    for (const ServiceFormPlacement& p : serviceIntakeSerialPlacements(placements))
-        replaced.append(p.serviceFormFieldUid);
+    const std::optional<QString> filled =
+        saleUnits.isEmpty() ? std::nullopt : saleUnits.first().link.serialFieldUid;
+    const QString earlierSerial = state().attachedSale ? state().attachedSale->serialnumber : QString();
+    for (const ServiceFormPlacement& p : serviceIntakeSerialPlacements(placements)) {
+        const QString answer = state().answerOf(p.serviceFormFieldUid).value;
+        const bool fromEarlierSale = !earlierSerial.trimmed().isEmpty() && !answer.trimmed().isEmpty()
+                                     && serviceIntakeFoldSerial(answer) == serviceIntakeFoldSerial(earlierSerial);
+        if (p.serviceFormFieldUid == filled || fromEarlierSale)
+            replaced.append(p.serviceFormFieldUid);
+    }
     const std::optional<ServiceFormPlacement> productPlacement = serviceIntakeProductPlacement(placements);
     if (productPlacement)
         replaced.append(productPlacement->serviceFormFieldUid);

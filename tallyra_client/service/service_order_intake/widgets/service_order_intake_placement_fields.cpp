@@ -333,7 +333,7 @@ void ServiceOrderIntakePlacementChoiceFieldWidget::rebuild()
         holder = new ServiceOrderIntakeDropdownTraversalWidget(
             [options, cubitRef, uid, self](std::function<void()> onPicked) mutable -> GlobalDropDownButtonBase* {
                 options.onChanged = [cubitRef, uid, onPicked](const std::optional<PriorityENUM>& p) {
-                    cubitRef->onAnswerChanged(uid, {p ? memberName(*p) : QString(), {}});
+                    cubitRef->onAnswerChanged(uid, p ? serviceIntakePriorityAnswer(*p) : ServiceIntakeAnswer{});
                     if (onPicked)
                         onPicked();
                 };

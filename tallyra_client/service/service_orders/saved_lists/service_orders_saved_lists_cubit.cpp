@@ -287,8 +287,24 @@ QCoro::Task<void> ServiceOrdersSavedListsCubit::onCountsRefreshed()
     auto self = selfPtr(this);
     if (!state().savedLists.data || state().savedLists.data->isEmpty())
         co_return;
-    const QList<ServiceSavedList> lists = state().savedLists.data->mid(0, kCountedLists);
+    // A list the backend refused stays refused, without asking again, until its filters change.
+    QList<ServiceSavedList> lists;
+    QMap<QString, QString> stillBroken;
+    for (const ServiceSavedList& list : state().savedLists.data->mid(0, kCountedLists)) {
+        const auto broken = state().brokenSavedLists.constFind(list.savedListUid);
+        const auto refused = m_brokenFilters.constFind(list.savedListUid);
+        if (broken != state().brokenSavedLists.constEnd() && refused != m_brokenFilters.constEnd()
+            && *refused == list.filters)
+            stillBroken.insert(list.savedListUid, *broken);
+        else
+            lists.append(list);
+    }
     const int generation = ++m_countGeneration;
+    if (lists.isEmpty()) {
+        emit(state().copyWith(std::nullopt, AsyncData<QMap<QString, qint64>>::complete({}), std::nullopt, std::nullopt,
+                              stillBroken, Wrapped<QString>{}));
+        co_return;
+    }
     std::exception_ptr failure;
     QMap<QString, qint64> counts;
     try {
@@ -301,19 +317,20 @@ QCoro::Task<void> ServiceOrdersSavedListsCubit::onCountsRefreshed()
         co_return;
     if (!failure) {
         emit(state().copyWith(std::nullopt, AsyncData<QMap<QString, qint64>>::complete(counts), std::nullopt,
-                              std::nullopt, QMap<QString, QString>{}, Wrapped<QString>{}));
+                              std::nullopt, stillBroken, Wrapped<QString>{}));
         co_return;
     }
     if (!isBrokenListRefusal(failure)) {
         emit(state().copyWith(std::nullopt, AsyncData<QMap<QString, qint64>>::failed(exceptionMessage(failure)),
-                              std::nullopt, std::nullopt, QMap<QString, QString>{}, Wrapped<QString>{}));
+                              std::nullopt, std::nullopt, stillBroken, Wrapped<QString>{}));
         co_return;
     }
-    auto alone = countEachOf(lists, generation);
+    auto alone = countEachOf(lists, generation, stillBroken);
     co_await std::move(alone);
 }
 
-QCoro::Task<void> ServiceOrdersSavedListsCubit::countEachOf(QList<ServiceSavedList> lists, int generation)
+QCoro::Task<void> ServiceOrdersSavedListsCubit::countEachOf(QList<ServiceSavedList> lists, int generation,
+                                                           QMap<QString, QString> stillBroken)
 {
     auto self = selfPtr(this);
     // All asked at once, then awaited in turn.
@@ -322,7 +339,7 @@ QCoro::Task<void> ServiceOrdersSavedListsCubit::countEachOf(QList<ServiceSavedLi
     for (const ServiceSavedList& list : lists)
         running.push_back(countOf({list}));
     QMap<QString, qint64> counts;
-    QMap<QString, QString> broken;
+    QMap<QString, QString> broken = stillBroken;
     std::optional<QString> message;
     for (qsizetype i = 0; i < lists.size(); ++i) {
         try {
@@ -330,8 +347,10 @@ QCoro::Task<void> ServiceOrdersSavedListsCubit::countEachOf(QList<ServiceSavedLi
             counts.insert(one);
         } catch (...) {
             const std::exception_ptr failure = std::current_exception();
-            if (isBrokenListRefusal(failure))
+            if (isBrokenListRefusal(failure)) {
                 broken.insert(lists[i].savedListUid, exceptionMessage(failure));
+                m_brokenFilters.insert(lists[i].savedListUid, lists[i].filters);
+            }
             else if (!message)
                 message = exceptionMessage(failure);
         }

@@ -90,12 +90,14 @@ private:
     QCoro::Task<void> reloadSavedLists();
     QCoro::Task<void> changeSavedList(std::function<QCoro::Task<std::optional<ServiceSavedList>>()> action);
     QCoro::Task<QMap<QString, qint64>> countOf(QList<ServiceSavedList> lists) const;
-    QCoro::Task<void> countEachOf(QList<ServiceSavedList> lists, int generation);
+    QCoro::Task<void> countEachOf(QList<ServiceSavedList> lists, int generation, QMap<QString, QString> stillBroken);
     static bool isBrokenListRefusal(const std::exception_ptr& error);
 
     ServiceRepository m_service;
     TallyraUser m_user;
     int m_countGeneration = 0;
+    // The filters each broken list was refused with: it is not counted again until they change.
+    QMap<QString, api::ServiceOrderSearchRequestSchema> m_brokenFilters;
 };
 
 } // namespace tallyra

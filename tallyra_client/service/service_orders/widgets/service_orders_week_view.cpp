@@ -1014,6 +1014,16 @@ QList<ServiceOrderWeekCardWidget*> ServiceOrdersWeekView::cardsOf(int dayIndex) 
 
 QScrollArea* ServiceOrdersWeekView::columnScrollArea(int dayIndex) const { return m_columnViews.value(dayIndex); }
 
+void ServiceOrdersWeekView::focusGrid()
+{
+    if (m_dayNodes.isEmpty())
+        return;
+    const QDate today = m_week->today();
+    const QDate start = m_week->state().weekStart;
+    const qint64 day = start.isValid() ? start.daysTo(today) : -1;
+    focusPosition(Position{day >= 0 && day < 7 ? int(day) : 0, -1}, Scroll::top);
+}
+
 void ServiceOrdersWeekView::focusPosition(Position position, Scroll scroll)
 {
     const int day = std::clamp(position.dayIndex, 0, 6);

@@ -92,6 +92,8 @@ public:
 
     // Where the keyboard focus is in the grid, none when outside it.
     std::optional<Position> focusedPosition() const;
+    // Puts the focus on today's day header when the week holds today, else on Monday's.
+    void focusGrid();
     QWidget* dayHeader(int dayIndex) const;
     // The cards of a day as shown, top to bottom.
     QList<ServiceOrderWeekCardWidget*> cardsOf(int dayIndex) const;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "core/theme/readable_colors.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -51,9 +52,9 @@ ServiceShipmentStatusChipWidget::ServiceShipmentStatusChipWidget(ServiceShipment
         fill = QColor::fromRgba(0xFFE5E9FC);
         ink = QColor::fromRgba(0xFF001B9F);
     } else if (status == ServiceShipmentStatusENUM::received) {
-        ink = QColor::fromRgba(0xFF066F2C);
-        fill = ThemeManager::instance().theme().palette.isChain() ? QColor::fromRgba(0xFF089F3F)
-                                                                  : QColor::fromRgba(0xFFDAF1E2);
+        const TextOnFill done = ReadableColors::done(ThemeManager::instance().palette());
+        ink = done.text;
+        fill = done.fill;
     }
     m_chip = denseChip(fill, ink, text);
     m_chip->setObjectName(QStringLiteral("ServiceShipmentStatusChip"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +161,27 @@ TEST_F(CustomerSearchViews, RowActionsFollowTheCustomerAndTheCaller)
     ASSERT_TRUE(added.has_value());
     EXPECT_EQ(added->displayName, QStringLiteral("Nordmarka Sykkelklubb"));
     EXPECT_EQ(layerCount(), 0) << "adding closes the dialog";
+}
+
+TEST_F(CustomerSearchViews, EnterOnARowOfThePickingDialogAddsThatCustomer)
+{
+    std::optional<Customer> added;
+    spawn(openCustomerSearchDialog(
+        &window, feature(),
+        {.title = QStringLiteral("Legg til kunde"), .onAddActionPressed = [&](const Customer& c) { added = c; }}));
+    pumpEvents(40);
+    searchFor(QStringLiteral("kunde"));
+    ASSERT_EQ(rows().size(), 5);
+    tap(Qt::Key_Down);
+    pumpEvents(20);
+    ASSERT_TRUE(QApplication::focusWidget() && (QApplication::focusWidget() == rows().at(0)
+                                                 || rows().at(0)->isAncestorOf(QApplication::focusWidget())))
+        << "Down from the search field reaches the first row";
+    tap(Qt::Key_Return);
+    pumpEvents(20);
+    ASSERT_TRUE(added.has_value()) << "Enter on the row adds it";
+    EXPECT_EQ(added->displayName, QStringLiteral("Ingrid Solberg"));
+    EXPECT_EQ(layerCount(), 0);
 }
 
 TEST_F(CustomerSearchViews, TheListHeaderTitlesAreReadableOnTheHeader)

@@ -268,6 +268,29 @@ TEST_F(MainMenuViewsTest, SearchResultsPagesCloseButtonsStayAndClearingRefocuses
     EXPECT_FALSE(AppMainMenuDialog::current());
 }
 
+TEST_F(MainMenuViewsTest, EnterOnASearchWithOneHitTakesIt)
+{
+    openMenu();
+    typeText(QStringLiteral("service orders"));
+    settle();
+    ASSERT_EQ(nav()->currentLevel()->rows().size(), 1);
+    ASSERT_TRUE(searchHasFocus());
+    press(Qt::Key_Return);
+    pumpEvents(10);
+    EXPECT_EQ(pages->activePageValue(), AppPageENUM::service) << "the one hit is taken from the search field";
+    EXPECT_FALSE(AppMainMenuDialog::current());
+
+    // With several hits Enter in the field takes none of them.
+    openMenu();
+    typeText(QStringLiteral("order"));
+    settle();
+    ASSERT_GT(nav()->currentLevel()->rows().size(), 1);
+    press(Qt::Key_Return);
+    pumpEvents(10);
+    EXPECT_TRUE(AppMainMenuDialog::current());
+    EXPECT_EQ(pages->activePageValue(), AppPageENUM::service);
+}
+
 TEST_F(MainMenuViewsTest, CtrlSFocusesTheSearchAndTouchModeSwitchRepublishesThePage)
 {
     openMenu();

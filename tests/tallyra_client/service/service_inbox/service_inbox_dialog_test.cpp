@@ -132,7 +132,7 @@ TEST_F(ServiceInboxDialogTest, LoadingThenLinesTakeTheFocusOnTheFirstLine)
     EXPECT_TRUE(view()->loadingView()->isVisible());
     screenshot(&window, "service_inbox_loading");
     fake.next(QStringLiteral("list"))->answer(inboxPage({"un-1", "un-2", "un-3", "un-4", "un-5", "un-6"}, 1, 30));
-    pumpUntil([&] { return focused() == line("un-1"); });
+    ASSERT_TRUE(pumpUntil([&] { return focused() == line("un-1"); }));
     EXPECT_TRUE(view()->showOlderButton()->isVisible());
     EXPECT_EQ(view()->title(), QStringLiteral("Notifications"));
     // Titles from the backend are plain text.
@@ -199,10 +199,14 @@ TEST_F(ServiceInboxDialogTest, SpaceTicksOnceWhileHeldAndCtrlAThenDoesNothing)
     pumpEvents(20);
     EXPECT_EQ(fake.count(QStringLiteral("all")), 0);
     screenshot(&window, "service_inbox_ticked");
-    // Untick: Ctrl+A marks all.
+    // Untick: Ctrl+A marks all, and once it landed no line shows its unread mark.
     tap(Qt::Key_Space);
     tap(Qt::Key_A, Qt::ControlModifier);
-    pumpUntil([&] { return fake.count(QStringLiteral("all")) == 1; });
+    ASSERT_TRUE(pumpUntil([&] { return fake.count(QStringLiteral("all")) == 1; }));
+    EXPECT_TRUE(line("un-1")->unreadMark()->isVisible()) << "unread until the backend says otherwise";
+    fake.next(QStringLiteral("all"))->succeed();
+    EXPECT_TRUE(pumpUntil([&] { return !line("un-1")->unreadMark()->isVisible(); }));
+    EXPECT_FALSE(line("un-2")->unreadMark()->isVisible());
 }
 
 TEST_F(ServiceInboxDialogTest, WhileTickedLinesAreMarkedTheBoxesAreInertAndTheOtherButtonDisabled)
@@ -214,7 +218,7 @@ TEST_F(ServiceInboxDialogTest, WhileTickedLinesAreMarkedTheBoxesAreInertAndTheOt
     tap(Qt::Key_Down);
     tap(Qt::Key_Space);
     QTest::mouseClick(view()->markTickedReadButton(), Qt::LeftButton);
-    pumpUntil([&] { return view()->cubit().state().isMarkingTickedRead; });
+    ASSERT_TRUE(pumpUntil([&] { return view()->cubit().state().isMarkingTickedRead; }));
     EXPECT_FALSE(line("un-2")->tickBox()->isEnabled());
     QTest::mouseClick(line("un-2")->tickBox(), Qt::LeftButton);
     line("un-4")->setFocus();
@@ -225,7 +229,7 @@ TEST_F(ServiceInboxDialogTest, WhileTickedLinesAreMarkedTheBoxesAreInertAndTheOt
     for (const auto& write : fake.waiting(QStringLiteral("read")))
         write->succeed();
     counts.next(QStringLiteral("count"))->answerCount(1);
-    pumpUntil([&] { return !view()->cubit().state().isMarkingTickedRead; });
+    ASSERT_TRUE(pumpUntil([&] { return !view()->cubit().state().isMarkingTickedRead; }));
     EXPECT_TRUE(view()->cubit().state().tickedLineUids.isEmpty());
     EXPECT_TRUE(line("un-2")->tickBox()->isEnabled());
 }
@@ -236,7 +240,7 @@ TEST_F(ServiceInboxDialogTest, ADoublePressOpensTheCaseOnce)
     tap(Qt::Key_Return);
     tap(Qt::Key_Return);
     QTest::mouseClick(line("un-1"), Qt::LeftButton);
-    pumpUntil([&] { return openedCases.size() == 1; });
+    ASSERT_TRUE(pumpUntil([&] { return openedCases.size() == 1; }));
     pumpEvents(20);
     EXPECT_EQ(openedCases, QStringList{"so-1"});
     EXPECT_EQ(fake.count(QStringLiteral("read")), 1);
@@ -245,7 +249,7 @@ TEST_F(ServiceInboxDialogTest, ADoublePressOpensTheCaseOnce)
     caseClosed.complete(true);
     pumpEvents(20);
     tap(Qt::Key_Escape);
-    pumpUntil([&] { return closed; });
+    ASSERT_TRUE(pumpUntil([&] { return closed; }));
     EXPECT_EQ(caseChangedCalls, 1);
 }
 
@@ -254,23 +258,27 @@ TEST_F(ServiceInboxDialogTest, AfterACaseTheFocusLandsOnTheLineThatTookItsPlace)
     openWith({"un-1", "un-2", "un-4"});
     tap(Qt::Key_Down);
     tap(Qt::Key_Return);
-    pumpUntil([&] { return openedCases.size() == 1; });
+    ASSERT_TRUE(pumpUntil([&] { return openedCases.size() == 1; }));
     fake.next(QStringLiteral("read"))->succeed();
     counts.next(QStringLiteral("count"))->answerCount(2);
     pumpEvents(10);
     // The backend dropped the line meanwhile.
     poll(2);
     fake.next(QStringLiteral("list"))->answer(inboxPage({"un-1", "un-4"}, 1, 2));
-    pumpUntil([&] { return !line("un-2"); });
+    ASSERT_TRUE(pumpUntil([&] { return !line("un-2"); }));
     caseClosed.complete(false);
-    pumpUntil([&] { return focused() == line("un-4"); });
+    EXPECT_TRUE(pumpUntil([&] { return focused() == line("un-4"); })) << "the line under the dropped one";
+    ASSERT_NE(line("un-4"), nullptr);
+    EXPECT_TRUE(line("un-4")->isVisible());
+    EXPECT_EQ(line("un-4")->shownTitle(), QStringLiteral("<b>SV-4004</b> is due today"));
+    EXPECT_EQ(view()->lineWidget(QStringLiteral("un-2")), nullptr) << "the dropped line is gone from the screen";
 }
 
 TEST_F(ServiceInboxDialogTest, AShipmentLineIsMarkedReadAndClosesTowardsTheIncomingShipments)
 {
     openWith({"un-1", "un-3"});
     QTest::mouseClick(line("un-3"), Qt::LeftButton);
-    pumpUntil([&] { return closed; });
+    ASSERT_TRUE(pumpUntil([&] { return closed; }));
     EXPECT_TRUE(openedCases.isEmpty());
     EXPECT_EQ(shipmentsOpened, 1);
     ASSERT_EQ(fake.count(QStringLiteral("read")), 1);
@@ -283,7 +291,7 @@ TEST_F(ServiceInboxDialogTest, ALineWithoutACaseIsMarkedReadAndOpensNothing)
     ServiceUserNotificationListResponse page = inboxPage({"un-1"}, 1, 1);
     page.items[0].serviceOrderUid.clear();
     view()->onLinePressed(page.items[0]);
-    pumpUntil([&] { return fake.count(QStringLiteral("read")) == 1; });
+    ASSERT_TRUE(pumpUntil([&] { return fake.count(QStringLiteral("read")) == 1; }));
     pumpEvents(20);
     EXPECT_TRUE(openedCases.isEmpty());
     EXPECT_FALSE(closed);
@@ -293,12 +301,14 @@ TEST_F(ServiceInboxDialogTest, AFailedFirstPageOffersTryAgainWithTheFocus)
 {
     openDialog();
     fake.next(QStringLiteral("list"))->fail(inboxRefusal(500, "ErrInternal", "The inbox could not be read"));
-    pumpUntil([&] { return focused() == view()->retryButton(); });
+    ASSERT_TRUE(pumpUntil([&] { return focused() == view()->retryButton(); }));
     EXPECT_TRUE(view()->errorView()->isVisible());
     screenshot(&window, "service_inbox_error");
     tap(Qt::Key_Return);
     fake.next(QStringLiteral("list"))->answer(inboxPage({}, 1, 0));
-    pumpUntil([&] { return focused() == view()->emptyView(); });
+    ASSERT_TRUE(pumpUntil([&] { return focused() == view()->emptyView(); }));
+    EXPECT_TRUE(view()->emptyView()->isVisible());
+    EXPECT_FALSE(view()->errorView() && view()->errorView()->isVisible()) << "the failure gives way";
     screenshot(&window, "service_inbox_empty");
 }
 
@@ -308,12 +318,13 @@ TEST_F(ServiceInboxDialogTest, ALaterReadErrorStandsUnderTheLines)
     view()->showOlderButton()->setFocus();
     tap(Qt::Key_Return);
     fake.next(QStringLiteral("list"))->fail(inboxRefusal(500, "ErrInternal", "Older lines could not be read"));
-    pumpUntil([&] { return view()->laterErrorLine()->isVisible(); });
+    ASSERT_TRUE(pumpUntil([&] { return view()->laterErrorLine()->isVisible(); }));
     EXPECT_TRUE(line("un-1")->isVisible());
     screenshot(&window, "service_inbox_later_error");
     tap(Qt::Key_Return);
     fake.next(QStringLiteral("list"))->answer(inboxPage({"un-5", "un-6"}, 2, 5));
-    pumpUntil([&] { return focused() == line("un-5"); });
+    ASSERT_TRUE(pumpUntil([&] { return line("un-5") && focused() == line("un-5"); }));
+    EXPECT_TRUE(line("un-5")->isVisible());
     EXPECT_FALSE(view()->laterErrorLine()->isVisible());
 }
 
@@ -342,11 +353,11 @@ TEST_F(ServiceInboxDialogTest, TheButtonAndTheBellShowTheCountFromOne)
     ASSERT_NE(button->bubble(), nullptr);
     EXPECT_EQ(bell->bubble()->text(), QStringLiteral("1"));
     QTest::mouseClick(button->button(), Qt::LeftButton);
-    pumpUntil([&] { return view() != nullptr; });
+    ASSERT_TRUE(pumpUntil([&] { return view() != nullptr; }));
     fake.next(QStringLiteral("list"))->answer(inboxPage({"un-1"}, 1, 1));
-    pumpEvents(20);
+    ASSERT_TRUE(pumpUntil([&] { return line("un-1") && line("un-1")->isVisible(); })) << "the press opened the inbox";
     tap(Qt::Key_F1);
-    pumpUntil([&] { return view() == nullptr; });
+    EXPECT_TRUE(pumpUntil([&] { return view() == nullptr; })) << "F1 closes it";
 }
 
 } // namespace service_inbox_dialog_tests

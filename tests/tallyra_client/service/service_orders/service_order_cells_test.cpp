@@ -240,7 +240,8 @@ TEST(ServiceOrderCellsTest, PaymentChipsAndStatusCellsInTheirStatesColours)
         {"nothing to pay", Pay::nothingToPay, std::nullopt, false, std::nullopt, "Nothing to pay"},
         {"unknown", Pay::unknown, 0, false, std::nullopt, "Unknown"},
         {"prepaid", Pay::unpaid, std::nullopt, true, std::nullopt, "Prepaid"},
-        {"prepaid amount", Pay::unpaid, 50000, true, 100000, "Prepaid 1 000 \u00b7 500 left to pay"},
+        {"prepaid amount", Pay::unpaid, 50000, true, 100000, "Prepaid 1 000,00 \u00b7 500,00 left to pay"},
+        {"whole amount due", Pay::unpaid, 24900, false, std::nullopt, "Unpaid \u00b7 249,00 left to pay"},
     };
     CellSheet sheet;
     for (const Case& c : cases) {

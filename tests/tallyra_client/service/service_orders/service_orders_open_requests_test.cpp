@@ -9,6 +9,7 @@
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "features/list_search_page/list_search_page_layout.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_orders/filter/service_orders_filter_dialog.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
@@ -259,6 +260,37 @@ TEST_F(ServiceOrdersOpenRequestsTest, TheToolbarSwitchShowsTheWeekAndReadsItAgai
     spawn(page->listCubit()->onQuerySubmitted(QStringLiteral("chain")));
     settle();
     EXPECT_EQ(weekReads(), 2);
+}
+
+TEST_F(ServiceOrdersOpenRequestsTest, AfterAClickOnTheViewSwitchThePagesKeysStillWork)
+{
+    int intakes = 0;
+    ServiceOrderIntakeOpeners::instance().environment = [&](QWidget*) -> std::optional<ServiceOrderIntakeEnvironment> {
+        ++intakes;
+        return std::nullopt;
+    };
+    scriptOptions();
+    showPage(nullptr);
+    auto* toolbar = page->findChild<ServiceOrdersToolbarWidget*>();
+    ASSERT_NE(toolbar, nullptr);
+    QTest::mouseClick(toolbar->viewSwitch()->segments().at(1), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(page->shownView(), ServiceOrdersPage::ShownView::week);
+    const QDate start = page->weekCubit()->state().weekStart;
+    test::tap(Qt::Key_Right, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(page->weekCubit()->state().weekStart, start.addDays(7)) << "Ctrl+Right after a click on Week";
+    test::tap(Qt::Key_N, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(intakes, 1) << "Ctrl+N in the week";
+
+    QTest::mouseClick(toolbar->viewSwitch()->segments().at(0), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(page->shownView(), ServiceOrdersPage::ShownView::list);
+    test::tap(Qt::Key_N, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(intakes, 2) << "Ctrl+N after a click on List";
+    ServiceOrderIntakeOpeners::instance().environment = nullptr;
 }
 
 struct ListRequestCase {

@@ -220,6 +220,45 @@ TEST_F(ServiceOrdersSavedListsCubitTest, ABrokenListIsCountedAloneAndOtherFailur
     }
 }
 
+TEST_F(ServiceOrdersSavedListsCubitTest, ABrokenListIsNotCountedAgainUntilItsFiltersChange)
+{
+    client->script("GET", kLists, 200, pageOf(fixtureLists()));
+    client->script("POST", kCounts, 400, refusal("ErrBadRequest", "A list names a status that is gone"));
+    client->script("POST", kCounts, 200, countsOf({{"list-bench", 4}}));
+    client->script("POST", kCounts, 404, refusal("ErrEntityNotFound", "Status st-deleted does not exist"));
+    client->script("POST", kCounts, 200, countsOf({{"list-bikes", 0}}));
+    auto cubit = made();
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().counts.isComplete(); }));
+    ASSERT_EQ(cubit->state().brokenSavedLists.keys(), QList<QString>{"list-gone"});
+    const qsizetype before = sentTo("POST", kCounts).size();
+
+    // Every later count leaves the broken list out and keeps it broken.
+    for (int round = 0; round < 3; ++round) {
+        client->script("POST", kCounts, 200, countsOf({{"list-bench", 5}, {"list-bikes", 1}}));
+        test::runTask(cubit->onCountsRefreshed());
+    }
+    const auto asked = sentTo("POST", kCounts);
+    ASSERT_EQ(asked.size(), before + 3);
+    for (qsizetype i = before; i < asked.size(); ++i) {
+        EXPECT_EQ(bodyOf(asked[i]).at("queries").size(), 2u);
+        EXPECT_FALSE(QString::fromStdString(bodyOf(asked[i]).dump()).contains("list-gone")) << "not asked again";
+    }
+    EXPECT_EQ(cubit->state().brokenSavedLists.value("list-gone"), "Status st-deleted does not exist");
+    EXPECT_EQ(cubit->state().countFor("list-bench"), 5);
+
+    // Its filters changed (mended elsewhere): it is counted again.
+    api::Json lists = fixtureLists();
+    for (auto& list : lists)
+        if (list.at("savedListUid") == "list-gone")
+            list["filters"]["query"] = "mended";
+    client->script("GET", kLists, 200, pageOf(lists));
+    client->script("POST", kCounts, 200, countsOf({{"list-bench", 5}, {"list-gone", 2}, {"list-bikes", 1}}));
+    test::runTask(cubit->onRetried());
+    EXPECT_EQ(bodyOf(sentTo("POST", kCounts).last()).at("queries").size(), 3u);
+    EXPECT_TRUE(cubit->state().brokenSavedLists.isEmpty());
+    EXPECT_EQ(cubit->state().countFor("list-gone"), 2);
+}
+
 TEST_F(ServiceOrdersSavedListsCubitTest, ACountFailureOfAnotherKindFailsTheCountsAsAWhole)
 {
     client->script("GET", kLists, 200, pageOf(fixtureLists()));

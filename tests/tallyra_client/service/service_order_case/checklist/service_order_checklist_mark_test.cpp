@@ -47,7 +47,8 @@ TEST_F(ServiceOrderChecklistMark, TonesByAnswerAndTheme)
     };
     const Case cases[] = {
         {true, RetailThemeSetting::tallyraDefault, 0x089F3F, 0x066F2C, 0xDAF1E2},
-        {true, RetailThemeSetting::vikmoClassic, 0x089F3F, 0x066F2C, 0x089F3F},
+        // The chain's green fill carries a dark green mark: the pass reads at 4.5:1.
+        {true, RetailThemeSetting::vikmoClassic, 0x089F3F, 0x002010, 0x089F3F},
         {false, RetailThemeSetting::tallyraDefault, 0xD5110F, 0xC20A0A, 0xF8DDD7},
         {false, RetailThemeSetting::vikmoClassic, 0xD5110F, 0xC20A0A, 0xF8DDD7},
     };

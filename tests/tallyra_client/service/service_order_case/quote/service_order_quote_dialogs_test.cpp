@@ -15,6 +15,7 @@
 #include "support/qstring_printer.h"
 #include "tallyra_client/service/service_order_case/quote/quote_case_harness.h"
 #include "widgets/amount_fields.h"
+#include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/confirm_dialog.h"
@@ -201,6 +202,32 @@ TEST_F(ServiceOrderQuoteDialogsTest, TheFirstOfferOpensDirectlyAnSmsRefusedOffer
     EXPECT_EQ(body.at("notifications"), nlohmann::json::array());
     EXPECT_EQ(lineText("ServiceOrderQuoteRefusalMessage"), "Refused again");
     EXPECT_TRUE(offer->saveButton()->isEnabled());
+}
+
+TEST_F(ServiceOrderQuoteDialogsTest, WithAChannelTickedTheButtonAndTheBannerSayThePriceIsSent)
+{
+    openCase();
+    client->script("GET", kTemplatesPath, 500, quoteDialogRefusal("ErrInternal", "Templates are down"));
+    openQuote();
+    auto* offer = shown<ServiceOrderQuoteOfferDialog>();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !offer->offer()->state().quoteTexts.isInProgress(); }));
+    settle();
+    typeText(QStringLiteral("399"));
+    const auto shownLabel = [&] {
+        auto* label = offer->saveButton()->findChild<QLabel*>(QStringLiteral("buttonLabel"));
+        return label && label->isVisible() ? label->text() : offer->saveButton()->text();
+    };
+    EXPECT_EQ(shownLabel(), "Save price");
+    click(offer->ticks()->tile(MessageTypeENUM::email)->row());
+    ASSERT_EQ(offer->offer()->state().tickedChannels, (QList<MessageTypeENUM>{MessageTypeENUM::email}));
+    EXPECT_EQ(shownLabel(), "Send") << "a ticked channel sends the price";
+    screenshot(&window, "service_order_quote_offer_email_ticked");
+    client->script("POST", casePath() + "/quote", 200, jsonBody(caseJson()));
+    scriptCaseRead();
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return GlobalBanner::current() != nullptr; }));
+    EXPECT_EQ(GlobalBanner::current()->text(), "Quote sent");
 }
 
 TEST_F(ServiceOrderQuoteDialogsTest, AnOfferWithAnUnknownOutcomeKeepsOnlyCancelAndReadsTheCaseAgain)

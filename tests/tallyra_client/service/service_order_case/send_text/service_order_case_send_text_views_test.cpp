@@ -373,7 +373,8 @@ TEST_F(ServiceOrderCaseSendTextPreviewTest, SmsChipsKeepTheirSpacesAndAnUnknownV
     EXPECT_EQ(pieces.at(1).background, QColor::fromRgba(0xFFE5E9FC));
     EXPECT_EQ(pieces.at(1).style.color, QColor::fromRgba(0xFF001B9F));
     EXPECT_EQ(pieces.at(3).text, QStringLiteral("\u00A0{{.name}}\u00A0"));
-    EXPECT_EQ(pieces.at(5).style.fontFamily, "IBMPlexMono");
+    for (const RichTextPiece& piece : pieces)
+        EXPECT_FALSE(piece.text.contains(QStringLiteral("{{if"))) << "logic the preview cannot fill is left out";
     auto* channel = w->findChild<QLabel*>(QStringLiteral("ServiceOrderCaseSendTextPreviewChannelText"));
     ASSERT_TRUE(channel);
     EXPECT_EQ(channel->text(), QStringLiteral("SMS \u00B7 Swedish"));
@@ -567,6 +568,43 @@ TEST_F(ServiceOrderCasePortalLinkViewsTest, AnOfferWaitsForTheCaseToShowTheNewCu
     EXPECT_TRUE(sentTo("POST", portalPath()).isEmpty());
     press(Qt::Key_Escape);
     EXPECT_TRUE(pumpUntil([&] { return !shown<ServiceOrderCasePortalLinkDialog>(); }));
+}
+
+} // namespace service_order_case_send_text_views_tests
+
+namespace service_order_case_send_text_views_tests {
+
+TEST_F(ServiceOrderCaseSendTextViewsTest, ThePreviewFillsTrimmedVariablesAndLeavesOutLogicItCannotFill)
+{
+    struct Case {
+        const char* stored;
+        const char* shown;
+    } const cases[] = {
+        {"{{.serviceNumber}} has status {{.statusName}}. {{- .serviceNote }}",
+         "{{.serviceNumber}} has status {{.statusName}}. {{.serviceNote}}"},
+        {"{{if .quotedAmount}}Price: {{.quotedAmount}}{{end}}", "Price: {{.quotedAmount}}"},
+        {"{{ .storeName }}", "{{.storeName}}"},
+        {"no tokens", "no tokens"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(serviceTemplateShownText(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown)) << c.stored;
+
+    ServiceOrderCaseSendTextPreview preview;
+    preview.templateType = QStringLiteral("SMS_SERVICE_ORDER_UPDATED");
+    preview.label = QStringLiteral("Updated");
+    preview.text = ServiceTemplateText{QString(), QStringLiteral("Case {{.serviceNumber}}. {{- .serviceNote }}"),
+                                       QStringLiteral("nb")};
+    preview.language = QStringLiteral("nb");
+    ServiceOrderCaseSendTextPreviewWidget view(preview);
+    view.resize(420, 200);
+    view.show();
+    settle();
+    QStringList texts;
+    for (auto* text : view.findChildren<RichTextView*>(QStringLiteral("ServiceOrderCaseTemplateText")))
+        texts.append(text->text());
+    ASSERT_FALSE(texts.isEmpty());
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("{{"))) << text.toStdString() << ": no template code on screen";
 }
 
 } // namespace service_order_case_send_text_views_tests

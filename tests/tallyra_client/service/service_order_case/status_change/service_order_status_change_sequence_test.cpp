@@ -471,6 +471,84 @@ TEST_F(ServiceOrderStatusChangeSequenceTest, TheDialogGroupsByStateSaysWhenNothi
     EXPECT_EQ(**outcome, (ServiceOrderStatusChangeOutcome{true, true}));
 }
 
+// Opens the grouped dialog over the page; the outcome lands in `outcome`.
+void openGroupedStatusDialog(QWidget* context, ServiceOrderStatusChangeFacts facts,
+                             std::shared_ptr<ServiceOrderStatusChangeKeys> keys, ServiceRepository repository,
+                             std::shared_ptr<std::optional<ServiceOrderStatusChangeOutcome>> into)
+{
+    TallyraUser user;
+    user.tenantUid = QStringLiteral("tenant-1");
+    user.storeUid = QStringLiteral("store-oslo");
+    spawn(
+        [](QWidget* c, ServiceOrderStatusChangeFacts f, std::shared_ptr<ServiceOrderStatusChangeKeys> k,
+           ServiceRepository r, TallyraUser u,
+           std::shared_ptr<std::optional<ServiceOrderStatusChangeOutcome>> out) -> QCoro::Task<void> {
+            auto opening = ServiceOrderStatusChangeDialog::open(c, {}, std::move(f), std::move(k),
+                                                                QStringLiteral("so-7001"), std::move(r), std::move(u));
+            *out = co_await std::move(opening);
+        }(context, std::move(facts), std::move(keys), std::move(repository), user, std::move(into)),
+        QStringLiteral("test dialog"));
+}
+
+TEST_F(ServiceOrderStatusChangeSequenceTest, AConfirmationOverTheStatusListTakesTheKeyboard)
+{
+    // Ready needs the open line on a sales order first: Ctrl+Enter on the confirmation makes it.
+    client->script("POST", kOrders, 201, saleAnswer());
+    client->script("GET", kCase, 200, bodyOf(withoutChecklists(caseJson())));
+    client->script("POST", kEvents, 201, eventAnswer());
+    openGroupedStatusDialog(pageField, facts(withoutChecklists(caseJson())), keys,
+                            ServiceRepository(coreApiOver(client)), outcome);
+    auto* dialog = shown<ServiceOrderStatusChangeDialog>(QStringLiteral("ServiceOrderStatusChangeDialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !dialog->statusTiles().isEmpty() && dialog->statusTiles().first()->hasFocus(); }));
+    const auto focusTile = [&](const QString& uid) {
+        for (int i = 0; i < 6 && QApplication::focusWidget()->property("tallyraKey").toString() != uid; ++i)
+            tap(Qt::Key_Down);
+        return QApplication::focusWidget()->property("tallyraKey").toString() == uid;
+    };
+    ASSERT_TRUE(focusTile(kReady.serviceStatusUid));
+    tap(Qt::Key_Return);
+    auto* confirm = shown<QWidget>(QStringLiteral("confirmDialogConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    settle();
+    EXPECT_TRUE(confirm->hasFocus()) << "the confirmation holds the focus, not the list under it";
+    auto* saleFirst = shown<QLabel>(QStringLiteral("ServiceOrderStatusSaleFirst"));
+    ASSERT_NE(saleFirst, nullptr);
+    EXPECT_TRUE(saleFirst->text().contains(QStringLiteral("(899,00)"))) << saleFirst->text().toStdString();
+    screenshot(&window, "service_order_status_confirm_over_list");
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE((*outcome)->written);
+    EXPECT_EQ(writes(), (QStringList{"orders", "events"}));
+
+    // Escape on the finish warning closes the warning, never the list alone under a confirmation left open.
+    *outcome = std::nullopt;
+    client = std::make_shared<RecordingClient>();
+    client->script("GET", kJobTypes, 200, fixtureAnswer("service_checklists", "job_types.json"));
+    openGroupedStatusDialog(pageField, facts(withoutChecklists(allBilled(caseJson())), true), keys,
+                            ServiceRepository(coreApiOver(client)), outcome);
+    dialog = shown<ServiceOrderStatusChangeDialog>(QStringLiteral("ServiceOrderStatusChangeDialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !dialog->statusTiles().isEmpty() && dialog->statusTiles().first()->hasFocus(); }));
+    ASSERT_TRUE(focusTile(kCancelled.serviceStatusUid));
+    tap(Qt::Key_Return);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("ServiceOrderStatusConfirmFinish")), nullptr);
+    settle();
+    auto* cancel = shown<QWidget>(QStringLiteral("confirmDialogCancel"));
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("confirmDialogConfirm"))->hasFocus());
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(finished());
+    settle();
+    EXPECT_FALSE((*outcome)->written);
+    bool confirmLeft = false;
+    for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("confirmDialogConfirm")))
+        confirmLeft = confirmLeft || w->isVisible();
+    EXPECT_FALSE(confirmLeft) << "no confirmation is left over the page";
+    EXPECT_TRUE(DialogHost::of(&window)->layers().isEmpty());
+    EXPECT_TRUE(writes().isEmpty());
+}
+
 TEST_F(ServiceOrderStatusChangeSequenceTest, TheMoneyViewAddsStillToPayOnlyForTwoSales)
 {
     struct Case {
@@ -492,7 +570,7 @@ TEST_F(ServiceOrderStatusChangeSequenceTest, TheMoneyViewAddsStillToPayOnlyForTw
         if (total) {
             const auto amounts = total->findChildren<QLabel*>(QStringLiteral("ServiceOrderFinishMoneyAmount"));
             ASSERT_EQ(amounts.size(), 1);
-            EXPECT_EQ(amounts.first()->text(), Price::fromInt(79900).displayableRaw());
+            EXPECT_EQ(amounts.first()->text(), QStringLiteral("799,00")) << "money as the locale writes it";
             EXPECT_TRUE(amounts.first()->alignment() & Qt::AlignRight);
         }
     }

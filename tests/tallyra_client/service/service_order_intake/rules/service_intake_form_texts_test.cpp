@@ -197,6 +197,22 @@ TEST(ServiceIntakeFormTexts, AnswersAreStoredAsTheBackendReadsThem)
     EXPECT_EQ(serviceIntakeDateAnswer(std::nullopt), ServiceIntakeAnswer{});
 }
 
+TEST(ServiceIntakeFormTexts, APriorityAnswerIsThePrioritysWireValue)
+{
+    struct Case {
+        const char* stored;
+        std::optional<PriorityENUM> read;
+    } const cases[] = {
+        {"HIGHEST", PriorityENUM::highest}, {"HIGH", PriorityENUM::high}, {"NONE", PriorityENUM::none},
+        {"LOW", std::nullopt}, {"high", std::nullopt}, {"", std::nullopt}, {"unknown", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(serviceIntakeOfferedPriorityOf({QString::fromUtf8(c.stored)}), c.read) << c.stored;
+    EXPECT_EQ(serviceIntakePriorityAnswer(PriorityENUM::high).value, QStringLiteral("HIGH"));
+    EXPECT_EQ(serviceIntakePriorityAnswer(PriorityENUM::highest).value, QStringLiteral("HIGHEST"));
+    EXPECT_EQ(serviceIntakePriorityAnswer(PriorityENUM::none).value, QStringLiteral("NONE"));
+}
+
 TEST(ServiceIntakeFormTexts, AStoredDateIsALocalDayNeverShiftedByAZone)
 {
     for (const char* tz : {"UTC+10", "UTC-10", "UTC"}) {

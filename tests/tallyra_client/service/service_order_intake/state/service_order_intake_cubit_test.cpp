@@ -272,6 +272,41 @@ TEST_F(ServiceOrderIntakeCubitTest, SaleAThenBTakesBsCustomerAndAChangeEmptiesTh
     EXPECT_EQ(accounts[1].username, "other@example.no");
 }
 
+TEST_F(ServiceOrderIntakeCubitTest, APickedSaleReplacesOnlyTheSerialItBringsOrAnEarlierSaleWrote)
+{
+    scriptType("type-phone", "formPhoneImei");
+    auto cubit = made();
+    test::runTask(cubit->onServiceTypePicked(intakeCubitType("type-phone")));
+    ServiceOrderIntakeState typed = cubit->state();
+    typed.answers.insert("f-imei", {"490154203237518", {}});
+    cubit->set(typed);
+
+    client->script("GET", kCustomers + "cust-x", 200, reads("customerX"));
+    client->script("POST", kCaseSearch, 200, reads("noOrders"));
+    test::runTask(cubit->onSaleLinesPicked({intakeCubitLine("o-1", "i-1", "SN-1", "cust-x")}, std::nullopt));
+    EXPECT_EQ(cubit->state().answerOf("f-serial").value, "SN-1");
+    EXPECT_EQ(cubit->state().answerOf("f-imei").value, "490154203237518") << "the sale's serial fills no IMEI";
+
+    // A sale without a serial keeps the typed IMEI and drops the serial the first sale wrote.
+    client->script("POST", kCaseSearch, 200, reads("noOrders"));
+    test::runTask(cubit->onSaleLinesPicked({intakeCubitLine("o-1", "i-2", "", "cust-x")}, std::nullopt));
+    EXPECT_EQ(cubit->state().answerOf("f-serial").value, "") << "it came from the earlier sale";
+    EXPECT_EQ(cubit->state().answerOf("f-imei").value, "490154203237518");
+
+    // A typed serial stays under a sale without one; a sale's IMEI takes the IMEI field.
+    ServiceOrderIntakeState serial = cubit->state();
+    serial.answers.insert("f-serial", {"TYPED-9", {}});
+    cubit->set(serial);
+    client->script("POST", kCaseSearch, 200, reads("noOrders"));
+    test::runTask(cubit->onSaleLinesPicked({intakeCubitLine("o-1", "i-3", "", "cust-x")}, std::nullopt));
+    EXPECT_EQ(cubit->state().answerOf("f-serial").value, "TYPED-9");
+    client->script("POST", kCaseSearch, 200, reads("noOrders"));
+    test::runTask(
+        cubit->onSaleLinesPicked({intakeCubitLine("o-1", "i-4", "356938035643809", "cust-x")}, std::nullopt));
+    EXPECT_EQ(cubit->state().answerOf("f-imei").value, "356938035643809");
+    EXPECT_EQ(cubit->state().answerOf("f-serial").value, "TYPED-9");
+}
+
 TEST_F(ServiceOrderIntakeCubitTest, ASerialIsCheckedOnceAndALateCheckIsDropped)
 {
     scriptType("type-phone", "formPhone");

@@ -346,7 +346,9 @@ TEST_F(ServiceIntakeFormFieldsViews, ChoiceQuestionsOfferSearchAndNoAnswerOnlyWh
     ASSERT_TRUE(test::pumpUntil([&] { return prio->dropdown()->menu() != nullptr; }));
     QTest::mouseClick(prio->dropdown()->menu()->row(1), Qt::LeftButton);
     test::settle();
-    EXPECT_EQ(cubit->state().answerOf("q-prio").value, "high");
+    EXPECT_EQ(cubit->state().answerOf("q-prio").value, "HIGH") << "the wire value, as the backend reads it";
+    EXPECT_EQ(prio->dropdown()->face()->shownText(), AppLocalizations::current().servicePriorityHighLabel())
+        << "the stored answer reads back as the chosen priority";
     test::screenshot(&window, QStringLiteral("service_intake_question_choices"));
 }
 

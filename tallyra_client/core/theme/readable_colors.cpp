@@ -1,0 +1,54 @@
+#include "core/theme/readable_colors.h"
+
+#include <cmath>
+
+#include "core/theme/color_theme.h"
+
+namespace tallyra {
+
+namespace {
+
+QColor readableOver(const QColor& top, const QColor& below)
+{
+    if (top.alphaF() >= 1.0)
+        return top;
+    const double a = top.alphaF();
+    const auto mix = [a](double t, double b) { return t * a + b * (1.0 - a); };
+    return QColor::fromRgbF(float(mix(top.redF(), below.redF())), float(mix(top.greenF(), below.greenF())),
+                            float(mix(top.blueF(), below.blueF())));
+}
+
+double readableLuminance(const QColor& color)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor& text, const QColor& fill)
+{
+    const QColor below = readableOver(fill, Qt::white);
+    const double a = readableLuminance(readableOver(text, below));
+    const double b = readableLuminance(below);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+namespace ReadableColors {
+
+TextOnFill done(const ColorTheme& theme)
+{
+    // The chain's chips keep its green fill with a dark green text on it.
+    if (theme.isChain())
+        return {QColor::fromRgba(0xFF002010), theme.success};
+    return {theme.successForeground, theme.successBackground()};
+}
+
+TextOnFill waiting(const ColorTheme& theme)
+{
+    return {QColor::fromRgba(0xFF7A5700), theme.warningBackground};
+}
+
+} // namespace ReadableColors
+
+} // namespace tallyra

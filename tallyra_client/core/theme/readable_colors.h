@@ -1,0 +1,34 @@
+#pragma once
+
+// Text on a fill that can be read: the contrast ratio of two colours, and the colour pairs of
+// state chips and marks, each in both themes at 4.5:1 or more.
+
+#include <QColor>
+
+namespace tallyra {
+
+struct ColorTheme;
+
+// The text (or icon) colour and the fill it is drawn on.
+struct TextOnFill {
+    QColor text;
+    QColor fill;
+
+    bool operator==(const TextOnFill&) const = default;
+};
+
+// The smallest contrast a text on a fill may have.
+inline constexpr double kReadableContrast = 4.5;
+
+// The contrast ratio of two colours by their relative luminance, 1 to 21; a translucent colour is
+// seen over the opaque one below it (the second), and a translucent second colour over white.
+double contrastRatio(const QColor& text, const QColor& fill);
+
+namespace ReadableColors {
+// Something done or agreed: paid, accepted, approved, received, a passed check.
+TextOnFill done(const ColorTheme& theme);
+// Something still waiting on the customer or the shop: unpaid, not accepted yet.
+TextOnFill waiting(const ColorTheme& theme);
+} // namespace ReadableColors
+
+} // namespace tallyra

@@ -1,0 +1,144 @@
+#pragma once
+
+// What a user cannot read on a shown view: texts cut off or cut short with an ellipsis, blank
+// rows of its dropdowns, and texts on a fill below 4.5:1. For the view tests of any area above the
+// shared controls (the workshop, the back office): each finding is one line naming the text.
+
+#include <QAbstractButton>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+#include "core/theme/readable_colors.h"
+#include "support/drawn_text.h"
+#include "widgets/choice_controls.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/elided_label.h"
+
+namespace tallyra::test {
+
+// Labels under root that show their text cut short with an ellipsis.
+inline QStringList elidedTexts(QWidget* root)
+{
+    QStringList elided;
+    for (GlobalElidedLabel* label : root->findChildren<GlobalElidedLabel*>()) {
+        if (!label->isVisibleTo(root) || shownRect(label, root).isEmpty())
+            continue;
+        if (label->text() != label->fullText())
+            elided << QStringLiteral("\"%1\" (%2): shown as \"%3\"")
+                          .arg(label->fullText(), label->objectName(), label->text());
+    }
+    return elided;
+}
+
+// Dropdowns under root with an entry whose row would show no text.
+inline QStringList blankDropdownRows(QWidget* root)
+{
+    QStringList blank;
+    for (GlobalDropDownButtonBase* dropdown : root->findChildren<GlobalDropDownButtonBase*>()) {
+        if (!dropdown->isVisibleTo(root))
+            continue;
+        const QString name = dropdown->objectName().isEmpty() ? dropdown->settings().label : dropdown->objectName();
+        for (int i = 0; i < dropdown->listCount(); ++i)
+            if (dropdown->listLabel(i).trimmed().isEmpty() && !dropdown->listSuffix(i))
+                blank << QStringLiteral("dropdown %1: row %2 is blank").arg(name).arg(i);
+        if (dropdown->hasPinnedSlot() && dropdown->pinnedLabel().trimmed().isEmpty() && !dropdown->pinnedSuffix())
+            blank << QStringLiteral("dropdown %1: the pinned row is blank").arg(name);
+    }
+    return blank;
+}
+
+// The colour most pixels of rect have in image: the fill a text stands on.
+inline QRgb fillUnder(const QImage& image, const QRect& rect)
+{
+    QHash<QRgb, int> counts;
+    const QRect area = rect.intersected(image.rect());
+    QRgb best = 0;
+    int most = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+            const int n = ++counts[pixel];
+            if (n > most) {
+                most = n;
+                best = pixel;
+            }
+        }
+    return best;
+}
+
+// The text colour of w drawn on fill: what a segment names, its palette's text colour when enough
+// pixels show it, else the drawn pixel that stands out most from the fill (a view that paints its
+// text itself; a thin font's edges may read a little lower than its colour).
+inline QColor inkOf(const QWidget* w, const QImage& image, const QRect& rect, QRgb fill)
+{
+    // A segment paints its thin label in the colour it names; its glyphs' edges never reach it.
+    if (const auto* segment = qobject_cast<const GlobalRadioButtonWidget*>(w))
+        return segment->foregroundColor();
+    const QColor said = w->palette().color(w->foregroundRole());
+    const QRect area = rect.intersected(image.rect());
+    int near = 0;
+    QColor outmost = QColor::fromRgb(fill);
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = QColor::fromRgb(image.pixel(x, y));
+            if (qAbs(pixel.red() - said.red()) + qAbs(pixel.green() - said.green()) + qAbs(pixel.blue() - said.blue())
+                < 24)
+                ++near;
+            const double c = contrastRatio(pixel, QColor::fromRgb(fill));
+            if (c > best) {
+                best = c;
+                outmost = pixel;
+            }
+        }
+    return near >= 3 ? said : outmost;
+}
+
+// Labels and buttons under root whose text reads below 4.5:1 on the fill it is drawn on, measured
+// on image (root grabbed as shown). Texts shown disabled are left out, as the guidelines do.
+inline QStringList unreadableTexts(QWidget* root, const QImage& image)
+{
+    QStringList unreadable;
+    const qreal scale = image.devicePixelRatio();
+    const auto check = [&](QWidget* w, const QString& text) {
+        if (text.trimmed().isEmpty() || !w->isVisibleTo(root) || !w->isEnabled())
+            return;
+        const QRect shown = shownRect(w, root);
+        if (shown.width() < 4 || shown.height() < 4)
+            return;
+        const QRect pixels(QPoint(qRound(shown.left() * scale), qRound(shown.top() * scale)),
+                           QSize(qRound(shown.width() * scale), qRound(shown.height() * scale)));
+        if (inkPixels(image, pixels) < 3)
+            return;
+        const QRgb fill = fillUnder(image, pixels);
+        const QColor ink = inkOf(w, image, pixels, fill);
+        const double ratio = contrastRatio(ink, QColor::fromRgb(fill));
+        if (ratio < kReadableContrast)
+            unreadable << QStringLiteral("\"%1\" (%2): %3 on %4 is %5:1")
+                              .arg(text, w->objectName(), ink.name(), QColor::fromRgb(fill).name())
+                              .arg(ratio, 0, 'f', 2);
+    };
+    for (QLabel* label : root->findChildren<QLabel*>())
+        if (label->pixmap().isNull())
+            check(label, label->text());
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        check(button, button->text());
+    return unreadable;
+}
+
+// Everything a user cannot read on root as it shows now, grabbed once.
+inline QStringList unreadableOnScreen(QWidget* root, const QList<DrawnTextCheck>& drawn = {})
+{
+    const QImage image = root->grab().toImage();
+    QStringList found = clippedTexts(root, drawn);
+    found += elidedTexts(root);
+    found += blankDropdownRows(root);
+    found += unreadableTexts(root, image);
+    return found;
+}
+
+} // namespace tallyra::test

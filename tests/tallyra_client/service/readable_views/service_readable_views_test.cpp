@@ -1,0 +1,249 @@
+// The workshop's dialogs and pages, opened at 1280 x 720 in each of the seven languages and in
+// both themes: no text is cut off or cut short, no dropdown row is blank and every text on a fill
+// reads at 4.5:1 (tests/support/view_audit.h).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "core/enums/customer_enums.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/time/clock.h"
+#include "l10n/localization_scope.h"
+#include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
+#include "service/service_order_case/quote/service_order_quote_dialog.h"
+#include "service/service_order_case/quote/service_order_quote_offer_dialog.h"
+#include "service/service_order_case/send_text/service_order_case_send_text_dialog.h"
+#include "service/service_order_case/status_change/service_order_status_change_dialog.h"
+#include "service/service_order_case/status_change/service_order_status_change_keys.h"
+#include "service/service_orders/service_orders_page.h"
+#include "service/service_orders/widgets/service_orders_toolbar.h"
+#include "support/scoped_theme.h"
+#include "support/view_audit.h"
+#include "widgets/banner.h"
+#include "widgets/choice_controls.h"
+#include "widgets/dialog_host.h"
+#include "tallyra_client/service/service_order_case/quote/quote_case_harness.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace service_readable_views_tests {
+
+const QStringList kLanguages{"da", "de", "en", "fi", "nb", "nn", "sv"};
+
+struct Look {
+    QString language;
+    RetailThemeSetting theme;
+
+    QString name() const
+    {
+        return language + (theme == RetailThemeSetting::vikmoClassic ? QStringLiteral("_chain") : QString());
+    }
+};
+
+QList<Look> everyLook()
+{
+    QList<Look> looks;
+    for (const QString& language : kLanguages)
+        for (RetailThemeSetting theme : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic})
+            looks.append({language, theme});
+    return looks;
+}
+
+ServiceStatus readableStatus(const char* uid, const char* name, ServiceStateENUM state, const char* color)
+{
+    ServiceStatus s;
+    s.serviceStatusUid = QString::fromUtf8(uid);
+    s.name = QString::fromUtf8(name);
+    s.serviceState = state;
+    s.color = QString::fromUtf8(color);
+    return s;
+}
+
+class ServiceReadableViewsTest : public QuoteCaseHarness {
+protected:
+    void TearDown() override
+    {
+        QuoteCaseHarness::TearDown();
+        LocalizationScope::instance().setAppLanguageCode(language);
+    }
+    QString language = LocalizationScope::instance().appLanguageCode();
+    // One scene in one look: opened over the page, settled, checked and closed again.
+    void checkScene(const char* scene, const Look& look, const std::function<void()>& open)
+    {
+        SCOPED_TRACE(std::string(scene) + " " + look.name().toStdString());
+        ScopedTheme theme(look.theme);
+        LocalizationScope::instance().setAppLanguageCode(look.language);
+        open();
+        settle();
+        ASSERT_NE(DialogHost::of(&window)->top(), nullptr) << "the scene opened";
+        const QStringList found = unreadableOnScreen(&window);
+        EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+        // Pictures of the Norwegian scenes in both themes, and of every scene with a finding.
+        if (look.language == QLatin1String("nb") || !found.isEmpty())
+            screenshot(&window, QStringLiteral("service_readable_%1_%2").arg(QString::fromLatin1(scene), look.name()));
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
+
+    ServiceOrderStatusChangeFacts facts() const
+    {
+        ServiceOrderStatusChangeFacts f;
+        f.serviceOrder = caseCubit->state().serviceOrder.data.value_or(ServiceOrder{});
+        f.serviceStatuses = QList<ServiceStatus>{
+            readableStatus("st-bench", "På benken", ServiceStateENUM::inProgress, "#4F7CAC"),
+            readableStatus("st-external", "Hos ekstern verksted", ServiceStateENUM::atExternalWorkshop, "#7C3AED"),
+            readableStatus("st-ready", "Klar til henting", ServiceStateENUM::readyForPickup, "#2E7D32"),
+            readableStatus("st-done", "Hentet av kunden", ServiceStateENUM::complete, "#546E7A"),
+            readableStatus("st-cancel", "Avbrutt", ServiceStateENUM::cancelled, "#B71C1C")};
+        f.events = QList<ServiceEvent>{};
+        f.salesOrders = QList<Order>{};
+        ServiceStoreSettings store;
+        store.storeUid = QStringLiteral("store-oslo");
+        f.storeSettings = store;
+        f.serviceSettings = ServiceSettings{};
+        f.stores = QList<ServiceStore>{};
+        return f;
+    }
+};
+
+TEST_F(ServiceReadableViewsTest, TheCaseDialogsReadInEveryLanguageAndBothThemes)
+{
+    openCase();
+    TallyraUser user;
+    user.tenantUid = QStringLiteral("tenant-1");
+    user.storeUid = QStringLiteral("store-oslo");
+    for (const Look& look : everyLook()) {
+        checkScene("status_change", look, [&] {
+            spawn(ServiceOrderStatusChangeDialog::open(page, {}, facts(), ServiceOrderStatusChangeKeys::create(),
+                                                       QStringLiteral("so-7001"), ServiceRepository(coreApiOver(client)),
+                                                       user),
+                  QStringLiteral("test"));
+            pumpUntil([&] { return shown<ServiceOrderStatusChangeDialog>() != nullptr; });
+        });
+        checkScene("send_text", look, [&] {
+            client->script("GET", kTemplatesPath, 200,
+                           QByteArray::fromStdString(
+                               loadWireFixture("service_order_send_text", "templates.json").at("mixed").dump()));
+            client->script("GET", QStringLiteral("/tenants/tenant-1/serviceorders/templatevariables"), 200,
+                           QByteArray::fromStdString(
+                               loadWireFixture("service_order_send_text", "templates.json").at("variables").dump()));
+            spawn(onSendServiceOrderCaseText(page, caseCubit, MessageTypeENUM::sms), QStringLiteral("test"));
+            pumpUntil([&] { return shown<ServiceOrderCaseSendTextDialog>() != nullptr; });
+        });
+        checkScene("customer_cases", look, [&] {
+            client->script("POST", QStringLiteral("/tenants/tenant-1/serviceorders/search"), 200,
+                           R"({"items":[],"paging":{"pageNumber":1,"pageSize":10,"totalCount":0}})");
+            spawn(onOpenServiceOrderCaseCustomerCases(page, caseCubit), QStringLiteral("test"));
+            pumpUntil([&] { return shown<ServiceOrderCaseCustomerCasesDialog>() != nullptr; });
+        });
+        checkScene("quote_offer", look, [&] {
+            client->script("GET", kTemplatesPath, 500, R"({"code":"ErrInternal","message":"Templates are down"})");
+            spawn(onOpenServiceOrderQuote(page, caseCubit), QStringLiteral("test"));
+            pumpUntil([&] { return shown<ServiceOrderQuoteOfferDialog>() != nullptr; });
+        });
+    }
+}
+
+// The workspace page at 1280 x 720 with its options and two cases read, as its list and its week.
+class ServiceReadablePagesTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        delete page;
+        GlobalBanner::reset();
+        LocalizationScope::instance().setAppLanguageCode(language);
+    }
+    QString language = LocalizationScope::instance().appLanguageCode();
+    static QByteArray optionsPart(const char* key)
+    {
+        return QByteArray::fromStdString(loadWireFixture("service_orders", "options.json").at(key).dump());
+    }
+    static QByteArray casesPage(int count)
+    {
+        api::Json cases;
+        cases["items"] = api::Json::array();
+        for (int i = 0; i < count; ++i) {
+            api::Json c = loadWireFixture("service_models", "case.json");
+            c["serviceOrderUid"] = "so-" + std::to_string(i + 1);
+            c["serviceNumber"] = "S-" + std::to_string(4100 + i);
+            c["readyAtEstimate"] = "2026-01-07T12:00:00.000Z";
+            cases["items"].push_back(c);
+        }
+        cases["paging"] = {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", count}};
+        return QByteArray::fromStdString(cases.dump());
+    }
+    void showPage()
+    {
+        const QString base = QStringLiteral("/tenants/tenant-1/serviceorders/");
+        client->answer = RecordingClient::respond(200, casesPage(2));
+        client->script("GET", base + "stores", 200, optionsPart("stores"));
+        client->script("GET", base + "statuses", 200, optionsPart("statuses"));
+        client->script("GET", base + "types", 200, optionsPart("types"));
+        client->script("GET", base + "jobtypes", 200, optionsPart("jobTypes"));
+        client->script("GET", base + "externalworkshops", 200, optionsPart("externalWorkshops"));
+        auto api = coreApiOver(client);
+        TallyraUser user;
+        user.tenantUid = QStringLiteral("tenant-1");
+        user.storeUid = QStringLiteral("store-1");
+        page = new ServiceOrdersPage({ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
+                                      ProductRepository(api)},
+                                     user);
+        page->resize(1280, 720);
+        GlobalBanner::init(page);
+        showActive(page);
+        settlePage();
+    }
+    void settlePage()
+    {
+        for (int i = 0; i < 6; ++i) {
+            clock->advance(250);
+            pumpEvents(20);
+        }
+        pumpUntil([&] {
+            return !page->optionsCubit()->state().isLoading() && !page->listCubit()->state().itemList.isInProgress()
+                   && !page->weekCubit()->state().serviceOrders.isInProgress();
+        });
+        pumpEvents(20);
+    }
+    void check(const char* scene, const Look& look)
+    {
+        const QStringList found = unreadableOnScreen(page);
+        EXPECT_TRUE(found.isEmpty()) << scene << " " << look.name().toStdString() << "\n"
+                                     << found.join(QLatin1Char('\n')).toStdString();
+        if (look.language == QLatin1String("nb") || !found.isEmpty())
+            screenshot(page, QStringLiteral("service_readable_%1_%2").arg(QString::fromLatin1(scene), look.name()));
+    }
+
+    // Monday 5 January 2026, 10:00 UTC.
+    ScopedVirtualClock clock{QDateTime(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC)};
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    ServiceOrdersPage* page = nullptr;
+};
+
+TEST_F(ServiceReadablePagesTest, TheWorkspaceListAndWeekReadInEveryLanguageAndBothThemes)
+{
+    KeyRouter::instance().install();
+    for (const Look& look : everyLook()) {
+        ScopedTheme theme(look.theme);
+        LocalizationScope::instance().setAppLanguageCode(look.language);
+        showPage();
+        check("workspace_list", look);
+        auto* toolbar = page->findChild<ServiceOrdersToolbarWidget*>();
+        ASSERT_NE(toolbar, nullptr);
+        QTest::mouseClick(toolbar->viewSwitch()->segments().at(1), Qt::LeftButton);
+        settlePage();
+        // The pointer leaves the switch (no hover tint), whose selection slides over on the real clock.
+        QTest::mouseMove(page, QPoint(page->width() - 4, page->height() - 4));
+        pumpEvents(400);
+        check("workspace_week", look);
+        delete page;
+        page = nullptr;
+        GlobalBanner::reset();
+    }
+}
+
+} // namespace service_readable_views_tests
