@@ -356,6 +356,9 @@ qint64 books::cashKept(const OrderResponseSchema& order, const SettlementRespons
             for (const auto& i : order.items)
                 amount += i.totalPrice;
     }
+    // Foreign notes lie in the drawer at the kroner they were taken for.
+    if (settlement.settlementCode == u"FOREIGN_CASH")
+        amount = settlement.amount;
     // The change goes back in cash, from the settlement that completed the order.
     const SettlementResponseSchema* last = nullptr;
     for (const SettlementResponseSchema& s : order.settlements)

@@ -152,13 +152,14 @@ void registerRootObjects(TallyraSalesApp& root)
 
     root.provide<TillCubit>(
         [](TallyraSalesApp& r) {
-            return TillCubit::create(
-                TillBackend::of(r.lookup<TillRepository>()), [](std::exception_ptr error, const QVariantMap& context) {
-                    QMap<QString, QString> texts;
-                    for (auto it = context.begin(); it != context.end(); ++it)
-                        texts.insert(it.key(), it.value().toString());
-                    CrashReporter::instance().captureExceptionWithContext(error, texts, currentStackTrace());
-                });
+            return TillCubit::create(TillBackend::of(r.lookup<TillRepository>(), r.lookup<CurrencyRepository>()),
+                                     [](std::exception_ptr error, const QVariantMap& context) {
+                                         QMap<QString, QString> texts;
+                                         for (auto it = context.begin(); it != context.end(); ++it)
+                                             texts.insert(it.key(), it.value().toString());
+                                         CrashReporter::instance().captureExceptionWithContext(error, texts,
+                                                                                               currentStackTrace());
+                                     });
         },
         [](TillCubit& cubit) { cubit.close(); });
     // The open sale: one engine for the whole run, started after each sign-in.
@@ -174,7 +175,7 @@ void registerRootObjects(TallyraSalesApp& root)
     root.provide<TillContext>([](TallyraSalesApp& r) {
         auto context = std::make_shared<TillContext>();
         context->cubit = std::static_pointer_cast<TillCubit>(r.lookup<TillCubit>().shared_from_this());
-        context->backend = TillBackend::of(r.lookup<TillRepository>());
+        context->backend = TillBackend::of(r.lookup<TillRepository>(), r.lookup<CurrencyRepository>());
         context->actions.openOnboarding = [](QWidget* at) -> QCoro::Task<void> {
             auto page = OnboardingPage::open(at);
             co_await std::move(page);
