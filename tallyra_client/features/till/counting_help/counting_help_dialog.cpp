@@ -199,22 +199,24 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
     if (!cubit->state().foreign.isEmpty()) {
         auto* foreignBox = new QWidget;
         foreignBox->setObjectName(QStringLiteral("countingForeignCash"));
-        auto* foreignColumn = new QVBoxLayout(foreignBox);
-        foreignColumn->setContentsMargins(0, 0, 0, 0);
-        foreignColumn->setSpacing(8);
-        foreignColumn->addWidget(
+        // One line under the coins and notes: the heading, then each currency beside the last.
+        auto* foreignRow = new QHBoxLayout(foreignBox);
+        foreignRow->setContentsMargins(0, 0, 0, 0);
+        foreignRow->setSpacing(24);
+        foreignRow->addWidget(
             styledLabel(l.tillCountForeignCash(), [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; }));
         for (const CountingForeignCash& f : cubit->state().foreign) {
             auto* row = new QHBoxLayout;
-            row->setSpacing(12);
+            row->setSpacing(8);
             QLabel* code = styledLabel(f.currencyCode, [](const TextTheme& t, const ColorTheme&) {
                 return t.bodyMedium.withWeight(600);
             });
-            code->setFixedWidth(60);
+            code->setFixedWidth(36);
             row->addWidget(code);
             QLabel* worth = styledLabel(currencyCode + QLatin1Char(' ') + countedMoney(f.localValue()),
                                         [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; });
             worth->setObjectName(QStringLiteral("foreignWorth-%1").arg(f.currencyCode));
+            worth->setMinimumWidth(90);
             GlobalTextFieldOptions o;
             o.initialText = f.amount == 0 ? QString() : Price::fromInt(f.amount).displayableRaw();
             o.hint = l.amount();
@@ -228,18 +230,18 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
             };
             auto* field = new GlobalTextFieldWidget(o);
             field->setObjectName(QStringLiteral("foreignAmount-%1").arg(f.currencyCode));
-            field->setFixedWidth(160);
+            field->setFixedWidth(110);
             foreignFields.append(field);
             row->addWidget(field);
             row->addWidget(worth);
-            row->addStretch();
-            foreignColumn->addLayout(row);
+            foreignRow->addLayout(row);
             QObject::connect(cubit.get(), &CubitBase::changed, worth, [cubit, worth, foreignCode, currencyCode] {
                 for (const CountingForeignCash& now : cubit->state().foreign)
                     if (now.currencyCode == foreignCode)
                         worth->setText(currencyCode + QLatin1Char(' ') + countedMoney(now.localValue()));
             });
         }
+        foreignRow->addStretch();
         column->addWidget(foreignBox);
         column->addWidget(countingLine(QFrame::HLine));
     }
