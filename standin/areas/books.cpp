@@ -1,5 +1,6 @@
 #include "standin/areas/books.h"
 
+#include <QSet>
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/orders.h"
@@ -160,12 +161,22 @@ books::Paid books::countSettlements(qint64 due, const QList<SettlementResponseSc
     Paid paid;
     qint64 sum = 0;
     qint64 prePaid = 0;
+    // A pre-payment (or its refund) books itself back into the order under the same uid with this
+    // suffix: the pair moves money beside the order and pays none of it.
+    const QString kBookedBack = QStringLiteral("-prepayment");
+    QSet<QString> bookedBack;
+    for (const SettlementResponseSchema& s : settlements)
+        if (s.settlementCode == u"PREPAYMENT" && s.settlementUid.endsWith(kBookedBack)) {
+            bookedBack.insert(s.settlementUid);
+            bookedBack.insert(s.settlementUid.chopped(kBookedBack.size()));
+        }
     for (const SettlementResponseSchema& s : settlements)
         if (booksCounts(s)) {
             if (s.settlementCode == u"PREPAYMENT")
                 prePaid -= s.amount;
             sum += s.amount;
-            paid.any = true;
+            if (!bookedBack.contains(s.settlementUid))
+                paid.any = true;
         }
     paid.inFull = paid.any && (due >= 0 ? sum >= due : sum <= due);
     totals.totals = sum;
@@ -325,6 +336,9 @@ qint64 books::cashKept(const OrderResponseSchema& order, const SettlementRespons
             for (const auto& i : order.items)
                 amount += i.totalPrice;
     }
+    // Foreign notes lie in the drawer at the kroner they were taken for.
+    if (settlement.settlementCode == u"FOREIGN_CASH")
+        amount = settlement.amount;
     // The change goes back in cash, from the settlement that completed the order.
     const SettlementResponseSchema* last = nullptr;
     for (const SettlementResponseSchema& s : order.settlements)

@@ -57,8 +57,9 @@ void reserveOpenLine(api::OrderItemResponseSchema& line);
 void placeNewLine(StandinStore& store, const api::OrderResponseSchema& order, api::OrderItemResponseSchema& line);
 void nameWarehouse(StandinStore& store, api::OrderItemResponseSchema& line);
 
-// The cash the settlement left in the till: a cash amount (a refund's is negative), less the
-// change the settlement that completed the order gave back.
+// The cash the settlement left in the till: a cash amount (a refund's is negative) or foreign
+// cash at the kroner it was taken for, less the change the settlement that completed the order
+// gave back.
 qint64 cashKept(const api::OrderResponseSchema& order, const api::SettlementResponseSchema& settlement);
 
 // The till a settlement was taken on: its own, else its order's.

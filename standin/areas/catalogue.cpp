@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/call.h"
+#include "standin/demo_catalogue.h"
 #include "standin/paging.h"
 #include "standin/server.h"
 #include "tallyra_api/gen/MyWarehouseAccessListResponse.h"
@@ -162,7 +163,14 @@ Answer stockForProductsAndLocations(Call& call)
     for (const QString& productUid : productUids) {
         api::ProductSearchStockDetailsSchema p;
         p.productUid = productUid;
+        // A product of the catalogue never stocked anywhere has 0 in every warehouse.
         bool known = false;
+        for (const auto& [uid, record] : demoCatalogue().products)
+            if (uid == productUid) {
+                known = true;
+                p.productName = catalogueText(record, "name");
+                p.productSku = catalogueText(record, "sku");
+            }
         QSet<QString> seen;
         for (const QString& warehouseUid : warehouseUids) {
             if (seen.contains(warehouseUid))

@@ -120,11 +120,19 @@ Answer orderAnswer(StandinStore& store, OrderResponseSchema order)
     return recordAnswer(order);
 }
 
-QString nextOrderNumber(const Table& orders)
+// Rows: "last" -> {"orderNumber"}: the highest number given, so a deleted order's number is
+// never given again.
+const QString kOrderNumbers = QStringLiteral("orderNumbers");
+
+QString nextOrderNumber(StandinStore& store)
 {
     qint64 highest = kFirstOrderNumber.toLongLong() - 1;
-    for (const auto& [uid, row] : orders.rows())
+    for (const auto& [uid, row] : store.table(kOrders).rows())
         highest = std::max(highest, orderText(row, "orderNumber").toLongLong());
+    Table& given = store.table(kOrderNumbers);
+    if (const Json* last = given.find(QStringLiteral("last")))
+        highest = std::max(highest, last->value("orderNumber", qint64(0)));
+    given.put(QStringLiteral("last"), Json{{"orderNumber", highest + 1}});
     return QString::number(highest + 1);
 }
 
@@ -200,7 +208,7 @@ Answer createOrder(Call& call)
     const api::DateTime now = api::DateTime::fromQDateTime(call.now());
     OrderResponseSchema o;
     o.orderUid = newOrderUid();
-    o.orderNumber = nextOrderNumber(call.store.table(kOrders));
+    o.orderNumber = nextOrderNumber(call.store);
     o.createdAt = now;
     o.orderDate = now;
     o.deliveryDate = now;
@@ -637,7 +645,7 @@ OrderResponseSchema order_figures::newStoreOrder(Call& call, const QString& stor
     const api::DateTime now = api::DateTime::fromQDateTime(call.now());
     OrderResponseSchema o;
     o.orderUid = newOrderUid();
-    o.orderNumber = nextOrderNumber(call.store.table(kOrders));
+    o.orderNumber = nextOrderNumber(call.store);
     o.createdAt = now;
     o.orderDate = now;
     o.deliveryDate = now;

@@ -212,6 +212,15 @@ Answer deleteOrderSettlement(Call& call)
     if (order->settleState == api::OrderSettleStateENUM::complete)
         throw Refusal::conflict(QStringLiteral("ErrOrderIsSettled"),
                                 QStringLiteral("The order is paid; its payments stay"));
+    // A pre-payment taken in is paid back by its refund, not removed with its money kept.
+    const QString bookedBack = it->settlementUid + QStringLiteral("-prepayment");
+    const bool prePaymentPair =
+        (it->settlementCode == u"PREPAYMENT" && it->settlementUid.endsWith(QStringLiteral("-prepayment")))
+        || std::any_of(order->settlements.begin(), order->settlements.end(),
+                       [&](const auto& s) { return s.settlementUid == bookedBack; });
+    if (prePaymentPair && it->state == api::SettlementStateENUM::complete)
+        throw Refusal::conflict(QStringLiteral("ErrPrePaymentNotDeletable"),
+                                QStringLiteral("A pre-payment is paid back by refunding it"));
     payTerminate(*it);
     payRecomputeOrder(*order);
     call.store.table(kOrders).put(order->orderUid, order->toJson());

@@ -455,6 +455,10 @@ TEST_F(PaymentSettlementsEndToEnd, ForeignCashIsSettledAtTheRateAndGivesChangeIn
         *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
     EXPECT_EQ(wire.settleState, api::OrderSettleStateENUM::complete);
     EXPECT_EQ(wire.settlementTotals.change, 210000 - 159800);
+    // The amount taken in the foreign currency shows beside the kroner.
+    const QLabel* taken = find<QLabel>(QStringLiteral("settlementForeignAmountValue"));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->text(), QStringLiteral("USD 200,00"));
     ASSERT_TRUE(test::paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));

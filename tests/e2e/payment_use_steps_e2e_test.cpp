@@ -315,3 +315,91 @@ TEST_F(PaymentUseStepsEndToEnd, AnUnlinkedPaymentFromTheMoreDialogIsSettledAndAC
     ASSERT_TRUE(test::pumpUntil([&] { return closed; }, 10000));
     ASSERT_EQ(paymentOrders().size(), 1) << "only the settled one";
 }
+
+TEST_F(PaymentUseStepsEndToEnd, APrePaidOrderIsLeftChangedAndTheRestOfItsPrePaymentRefunded)
+{
+    h.standin().parties().script("paymentTerminal", api::Json{{"outcome", "approve"}, {"reads", "1"}});
+    // Two helmets sold as the sale adds them, so the backend prices the order when it changes.
+    OrderCreate create;
+    create.deviceIdentifier = h.standin().store().devices.first().deviceIdentifier;
+    create.type = OrderTypeENUM::order;
+    const Order order = runTask(repositories.orderRepository().createOrder(create, store, tenant));
+    Order two;
+    for (int i = 0; i < 2; ++i) {
+        OrderItemCreate line;
+        line.productUid = QStringLiteral("product-demo-1");
+        line.quantityOrdered = 100;
+        two = runTask(repositories.orderRepository().createOrderItem(line, order.orderUid, store, tenant));
+    }
+    ASSERT_EQ(two.items.size(), 2);
+    const qint64 helmet = two.items.first().totalPrice;
+    ASSERT_GT(helmet, 20100);
+    // Pre-paid: one helmet and 201,00 more.
+    const qint64 prePaidAmount = helmet + 20100;
+    SettlementCreate pre;
+    pre.amount = prePaidAmount;
+    pre.settlementCode = QStringLiteral("CASH");
+    pre.settlementUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    (void)runTask(repositories.orderRepository().createOrderPrePaymentSettlement(pre, order.orderUid, store, tenant));
+    // Money taken beside the order pays none of it: the order is not partly paid.
+    EXPECT_EQ(wireOrder(order.orderUid).settleState, api::OrderSettleStateENUM::notStarted);
+    EXPECT_EQ(wireOrder(order.orderUid).settlementTotals.remainingPrePayment, prePaidAmount);
+
+    // The payment opens on the pre-payment step and Escape leaves it, with no warning.
+    openPayment(order.orderUid);
+    ASSERT_EQ(top(), kUsePrePaymentsStep);
+    const int layersBefore = int(DialogHost::of(&window)->layers().size());
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 5000))
+        << "layers " << DialogHost::of(&window)->layers().size() << " (were " << layersBefore << ")";
+    test::pumpEvents(50);
+
+    // The order changes: one helmet less, less left to pay than was pre-paid.
+    const Order changed = runTask(
+        repositories.orderRepository().deleteOrderItem(two.items.last().orderItemUid, order.orderUid, store, tenant));
+    EXPECT_EQ(changed.orderTotals.grandTotal, helmet);
+    EXPECT_EQ(wireOrder(order.orderUid).settleState, api::OrderSettleStateENUM::notStarted);
+
+    // Paying it uses the helmet's price and refunds the rest, 201,00, to the card.
+    result.reset();
+    openPayment(order.orderUid);
+    ASSERT_EQ(top(), kUsePrePaymentsStep);
+    EXPECT_EQ(text(QStringLiteral("usePrePaymentsTitle")), QStringLiteral("Pay %1 with pre-payment").arg(money(helmet)));
+    EXPECT_EQ(text(QStringLiteral("prePaymentRestTitle")),
+              QStringLiteral("Refund the rest of the pre-payment: %1").arg(money(20100)));
+    auto* card = find(QStringLiteral("paymentMethodTile_payment-method-demo-NETS_CARD"));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(test::pumpUntil([&] { return card->isAncestorOf(QApplication::focusWidget()); }, 2000));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return top() == kMethodInputStep; }, 5000));
+    view()->flow()->onValidPaymentMethodInputSubmitted(PaymentInputArgs{}, *method(PaymentMethodCodeENUM::netsCard));
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 30000));
+
+    const auto refunds = settlementsOf(order.orderUid, "NETS_CARD");
+    ASSERT_EQ(refunds.size(), 1);
+    EXPECT_EQ(refunds[0].amount, -20100);
+    const api::OrderResponseSchema paid = wireOrder(order.orderUid);
+    EXPECT_EQ(paid.items.size(), 1);
+    EXPECT_EQ(paid.orderTotals.grandTotal, helmet);
+    EXPECT_EQ(paid.settleState, api::OrderSettleStateENUM::complete);
+    EXPECT_EQ(paid.settlementTotals.remainingPrePayment, 0);
+    qint64 prePaid = 0;
+    for (const auto& s : settlementsOf(order.orderUid, "PREPAYMENT"))
+        prePaid += s.amount;
+    EXPECT_EQ(prePaid, helmet - prePaidAmount + 20100) << "taken in, refunded in part, the rest used";
+}
+
+TEST_F(PaymentUseStepsEndToEnd, APrePaymentTakenInIsNotRemovedWithItsMoneyKept)
+{
+    const Order order = seedTwoHelmetOrder();
+    SettlementCreate pre;
+    pre.amount = 15000;
+    pre.settlementCode = QStringLiteral("CASH");
+    pre.settlementUid = QStringLiteral("pre-kept");
+    (void)runTask(repositories.orderRepository().createOrderPrePaymentSettlement(pre, order.orderUid, store, tenant));
+    for (const QString& uid : {QStringLiteral("pre-kept-prepayment"), QStringLiteral("pre-kept")})
+        EXPECT_ANY_THROW(
+            runTask(repositories.orderRepository().deleteOrderSettlement(order.orderUid, uid, store, tenant)))
+            << uid.toStdString();
+    EXPECT_EQ(wireOrder(order.orderUid).settlementTotals.remainingPrePayment, 15000);
+}

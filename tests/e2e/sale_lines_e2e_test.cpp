@@ -31,6 +31,11 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
+#include "support/keys.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list_tiles.h"
+#include "widgets/rich_text.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
@@ -233,4 +238,52 @@ TEST_F(SaleLinesEndToEnd, OrderingTheRestLaterMarksEveryLineStillToDeliverOnTheB
         EXPECT_EQ(stored.reservationType, SalesReservationTypeENUM::requestPurchaseorder) << stored.orderItemUid.toStdString();
     EXPECT_TRUE(sale->state().deliverableItemsNotRequestedPurchaseOrder().isEmpty());
     EXPECT_TRUE(sale->state().hasItemsWithRequestPurchaseOrder());
+}
+
+TEST_F(SaleLinesEndToEnd, TheCommissionHelmetNeverStockedOffersTheWarehousesAtZeroWithoutAFailure)
+{
+    view.resize(1280, 720);
+    test::showActive(&view);
+    GlobalBanner::init(&view);
+    StoreProductSearch search;
+    search.query = QStringLiteral("7090020015019");
+    search.exactMatch = true;
+    const auto found =
+        runTask(repositories.productRepository().searchProductsForStore(search, 1, kLinesStore, kLinesTenant));
+    ASSERT_EQ(found.items.size(), 1);
+    EXPECT_EQ(found.items.first().productUid, QStringLiteral("product-po-commission"));
+    AddProductToOrder chain(sale, AddProductChainSteps::standard({repositories.productRepository(),
+                                                                  repositories.stockRepository(),
+                                                                  repositories.warehouseRepository()}));
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        co_await chain.onAddProductToOrder(&view, nullptr, found.items.first(), 1);
+        done = true;
+    };
+    auto running = run();
+    auto tiles = [&] {
+        QStringList out;
+        DialogLayer* top = DialogHost::of(&view)->top();
+        if (!top)
+            return out;
+        for (auto* t : top->findChildren<GlobalListTileWidget*>("warehouseTile")) {
+            QStringList figures;
+            for (auto* f : t->options().trailing->findChildren<RichTextView*>())
+                figures << f->text();
+            out << t->options().title.value_or(QString()) + QStringLiteral(": ") + figures.join(QStringLiteral(", "));
+        }
+        return out;
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return !tiles().isEmpty(); }, 5000)) << "the warehouses are listed";
+    EXPECT_EQ(tiles().first(), QStringLiteral("Storgata Lager: 0 in stock, 0 reserved"));
+    EXPECT_TRUE(!GlobalBanner::current() || GlobalBanner::current()->text().isEmpty())
+        << "no failure shown: " << GlobalBanner::current()->text().toStdString();
+    DialogHost::of(&view)->top()->findChildren<GlobalListTileWidget*>("warehouseTile").first()->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return done; }, 5000));
+    EXPECT_TRUE(test::pumpUntil([&] { return order().items.size() == 1; }, 5000));
+    ASSERT_EQ(backendOrder().items.size(), 1);
+    EXPECT_EQ(backendOrder().items.first().productUid, QStringLiteral("product-po-commission"));
+    DialogHost::of(&view)->closeAll();
+    GlobalBanner::reset();
 }

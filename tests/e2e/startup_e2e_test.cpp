@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QAbstractButton>
+#include <QApplication>
 
 #include <QDir>
 #include <QFile>
@@ -287,8 +289,16 @@ TEST_F(StartupEndToEnd, ADamagedStoreIsKeptAsideSaidAndLinkingAgainWorks)
                 for (const QString& secret : secrets)
                     for (qsizetype at = 0; at + 8 <= secret.size(); ++at)
                         ASSERT_FALSE(text.contains(secret.mid(at, 8))) << text.toStdString();
-            // Enter closes it, and the form has the focus again.
-            test::tap(Qt::Key_Return);
+            EXPECT_TRUE(notice.contains(AppLocalizations::current().onboardingStoreKeptAsideOldDevice()))
+                << "the lost registration's device stays on the platform";
+            // Enter, or a click on the button, closes it, and the device code has the focus again.
+            if (index % 2 == 0) {
+                auto* close = told->findChild<QAbstractButton*>(QStringLiteral("confirmDialogConfirm"));
+                ASSERT_TRUE(close);
+                QTest::mouseClick(close, Qt::LeftButton);
+            } else {
+                test::tap(Qt::Key_Return);
+            }
             ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }));
             ASSERT_TRUE(test::pumpUntil(
                 [&] { return QApplication::focusWidget() == onboarding->view()->deviceCodeField()->editor(); }));

@@ -20,6 +20,7 @@
 #include "features/till/till_context.h"
 #include "features/till/till_status_dialog.h"
 #include "l10n/app_localizations.h"
+#include "standin/areas/orders.h"
 #include "standin/areas/tills.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
@@ -27,6 +28,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/TillCashReportResponseSchema.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
@@ -99,7 +101,7 @@ protected:
     UserManager users;
     ClientHarness h;
     RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
-    TillBackend backend = TillBackend::of(repositories.tillRepository());
+    TillBackend backend = TillBackend::of(repositories.tillRepository(), repositories.currencyRepository());
     std::shared_ptr<TillCubit> cubit = TillCubit::create(backend);
     QWidget window;
 };
@@ -176,6 +178,111 @@ TEST_F(TillEndToEnd, OpenWithACountWithdrawSellCloseAndExplainTheDifference)
     runTask(std::move(report));
     EXPECT_EQ(standinReport().comment, "Veksel gitt feil");
     EXPECT_EQ(bannerText(), AppLocalizations::current().tillClosedSuccessMessage());
+}
+
+TEST_F(TillEndToEnd, ForeignCashTakenIsExpectedCountedByCurrencyAndOnTheReport)
+{
+    runTask(cubit->onFetchTill());
+    runTask(cubit->onOpenTill(OpenTillParams{100000, {}}));
+    ASSERT_TRUE(isTillOpen(cubit->state()));
+    // A sale paid with 50,00 EUR, booked at 11,50: 575,00 in the drawer as euro notes.
+    api::OrderResponseSchema order;
+    order.orderUid = QStringLiteral("order-eur-1");
+    order.storeUid = QStringLiteral("store-demo-1");
+    order.tillUid = QStringLiteral("till-demo-1");
+    order.type = api::OrderTypeENUM::order;
+    order.orderState = api::OrderOrderStateENUM::complete;
+    order.settleState = api::OrderSettleStateENUM::complete;
+    order.orderTotals.grandTotal = 57500;
+    order.settlementTotals.totals = 57500;
+    api::SettlementResponseSchema eur;
+    eur.settlementUid = QStringLiteral("settlement-eur-1");
+    eur.settlementCode = QStringLiteral("FOREIGN_CASH");
+    eur.settlementName = QStringLiteral("Utenlandsk valuta");
+    eur.amount = 57500;
+    eur.state = api::SettlementStateENUM::complete;
+    eur.status = api::SettlementStatusENUM::captured;
+    eur.tillUid = QStringLiteral("till-demo-1");
+    eur.createdAt = standinReport().openAt;
+    eur.settledAt = eur.createdAt;
+    eur.currency.code = QStringLiteral("EUR");
+    eur.currency.amount = 5000;
+    eur.currency.exchangeRate = 1150;
+    order.settlements = {eur};
+    h.standin().store().table(standin::order_figures::kOrders).put(order.orderUid, order.toJson());
+    runTask(cubit->onFetchTill());
+    EXPECT_EQ(cubit->state().tillData.data->cashReport.cashRevenueAmount, 57500) << "the euro are in the drawer";
+
+    auto closed = CloseTillDialog::open(&window, context());
+    ASSERT_TRUE(test::pumpUntil([this] { return find("closeTillCountHelp") != nullptr; }));
+    test::tap(Qt::Key_H, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([this] { return find("foreignAmount-EUR") != nullptr; }, 5000));
+    EXPECT_EQ(find<QLabel>("expectedAmount")->text(), "1 575,00");
+    quantity("note-10000")->setFocus();
+    test::typeText("10");
+    // The kroner alone leave the euro missing: never a silent 0,00.
+    EXPECT_EQ(find<QLabel>("differenceAmount")->text(), "-575,00");
+    find<GlobalTextFieldWidget>("foreignAmount-EUR")->editor()->setFocus();
+    test::typeText("50");
+    EXPECT_EQ(find<QLabel>("foreignWorth-EUR")->text(), "NOK 575,00");
+    EXPECT_EQ(find<QLabel>("differenceAmount")->text(), "0,00");
+    test::screenshot(&window, "e2e_counting_help_foreign_cash");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(30);
+    test::typeText("1575");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(30);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(runTask(std::move(closed)), true);
+    const api::TillCashReportResponseSchema stored = standinReport();
+    EXPECT_EQ(stored.countedAmount, 157500);
+    EXPECT_EQ(stored.cashDifferenceAmount, 0);
+    qint64 euro = 0;
+    for (const api::CashDetailSchema& d : stored.cashDetailsAtClose)
+        if (d.currencyCode == u"EUR")
+            euro += d.amount;
+    EXPECT_EQ(euro, 5000) << "the euro counted by currency";
+
+    auto report = CloseTillReportDialog::open(&window, context());
+    test::pumpEvents(30);
+    ASSERT_TRUE(find<QLabel>("reportForeign-EUR"));
+    EXPECT_EQ(find<QLabel>("reportForeign-EUR")->text(), "EUR 50,00");
+    EXPECT_EQ(find<QLabel>("reportWithdrawal")->text(), "0,00") << "no withdrawal is none made";
+    EXPECT_EQ(find<QLabel>("reportDifference")->text(), "0,00");
+    test::screenshot(&window, "e2e_close_till_report_foreign_cash");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    runTask(std::move(report));
+}
+
+TEST_F(TillEndToEnd, MoreToTheBankThanCountedIsRefused)
+{
+    runTask(cubit->onFetchTill());
+    runTask(cubit->onOpenTill(OpenTillParams{269300, {}}));
+    auto closed = CloseTillDialog::open(&window, context());
+    ASSERT_TRUE(test::pumpUntil([this] { return find("closeTillCountHelp") != nullptr; }));
+    test::tap(Qt::Key_H, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([this] { return find("note-10000") != nullptr; }));
+    quantity("note-10000")->setFocus();
+    test::typeText("26");
+    quantity("coin-2000")->setFocus();
+    test::typeText("4");
+    quantity("coin-1000")->setFocus();
+    test::typeText("1");
+    quantity("coin-100")->setFocus();
+    test::typeText("3");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(30);
+    EXPECT_EQ(find<GlobalAmountTextFieldWidget>("closeTillCounted")->text(), "2 693");
+    test::typeText("9999999999999");
+    const int layers = int(DialogHost::of(&window)->layers().size());
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(30);
+    EXPECT_EQ(int(DialogHost::of(&window)->layers().size()), layers) << "no confirmation asked";
+    const QString shown = find<GlobalAmountTextFieldWidget>("closeTillBank")->field()->shownError();
+    EXPECT_EQ(shown, AppLocalizations::current().tillCountBankAboveCounted());
+    EXPECT_EQ(standinReport().status, api::TillStatusENUM::open);
+    test::tap(Qt::Key_Escape);
+    EXPECT_NE(runTask(std::move(closed)), true);
 }
 
 TEST_F(TillEndToEnd, ADrawerlessTillOpensAtOnceAndClosesAfterOneConfirmation)

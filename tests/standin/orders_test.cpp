@@ -219,6 +219,20 @@ TEST_F(StandinOrders, DeletingIsRefusedOnceReceiptsExist)
     refused(inStore("DELETE", "/orders/" + uid), 409, "ErrOrderHasReceipts");
 }
 
+TEST_F(StandinOrders, ADeletedOrdersNumberIsNotGivenAgain)
+{
+    const QString first = create();
+    const QString firstNumber = order(inStore("GET", "/orders/" + first)).value("orderNumber").toString();
+    const QString last = create();
+    const QString lastNumber = order(inStore("GET", "/orders/" + last)).value("orderNumber").toString();
+    ASSERT_EQ(inStore("DELETE", "/orders/" + last).status, 200);
+    const QString next = create();
+    const QString nextNumber = order(inStore("GET", "/orders/" + next)).value("orderNumber").toString();
+    EXPECT_NE(nextNumber, lastNumber) << "the deleted order keeps its number";
+    EXPECT_EQ(nextNumber.toLongLong(), lastNumber.toLongLong() + 1);
+    EXPECT_EQ(lastNumber.toLongLong(), firstNumber.toLongLong() + 1);
+}
+
 TEST_F(StandinOrders, TheTillReportsItsNewestOpenOrder)
 {
     QByteArray touchDevice;

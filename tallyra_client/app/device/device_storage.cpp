@@ -203,6 +203,13 @@ QCoro::Task<void> DeviceStorage::init()
         kept.append({path, at});
     };
 
+    // The registrations are for this user alone: their folder or file opened to others is closed
+    // again. (A machine key others could read is no secret any more: it goes aside below.)
+    for (const QString& path : {m_options.folder, QDir(m_options.folder).filePath(FileSystemPreferences::fileName())})
+        if (restrictToOwner(path))
+            namedLog(kDeviceStorageLog,
+                     QStringLiteral("Others could read %1; it is for its owner alone again").arg(path));
+
     // A key that cannot be used goes aside, so the first secret written makes a new one.
     QString keyProblem;
     if (m_protection->keyState(&keyProblem) == SecretProtection::KeyState::unusable)

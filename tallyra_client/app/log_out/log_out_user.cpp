@@ -181,9 +181,17 @@ QCoro::Task<void> LogOutSequence::onSignOutWithoutAsking()
         std::optional<LoadingOverlayHold> hold;
         if (GlobalLoadingOverlayWidget* overlay = at ? GlobalLoadingOverlayWidget::of(at) : nullptr)
             hold.emplace(overlay->hold());
+        const std::optional<LogOutOpenOrder> before = m_actions.openOrder ? m_actions.openOrder() : std::nullopt;
         try {
             auto saving = m_actions.saveOpenOrder();
             co_await std::move(saving);
+            // Saved when the sale no longer holds it open: the next user is told where it went.
+            const std::optional<LogOutOpenOrder> after = m_actions.openOrder ? m_actions.openOrder() : std::nullopt;
+            if (before && before->canBeSaved && (!after || after->orderUid != before->orderUid)) {
+                const AppLocalizations& l = AppLocalizations::current();
+                m_savedOrderNotice = before->shouldBeConfirmed ? l.signedOutOrderConfirmed(before->orderNumber)
+                                                               : l.signedOutOrderParked(before->orderNumber);
+            }
         } catch (...) {
             namedLog(kLogOutSequenceLog, QStringLiteral("saving the open order before the sign-out failed"),
                      std::current_exception());

@@ -65,6 +65,9 @@ public:
     // the sign-out adds it when it has read its device, so that nothing it reads lands in the new,
     // empty registration and no call goes to that registration's empty address.
     bool takeRegistrationAdd() { return std::exchange(m_registrationAddPending, false); }
+    // The open order a sign-out without asking parked or confirmed, told once after the next
+    // sign-in; empty when there is nothing to tell.
+    QString takeSavedOrderNotice() { return std::exchange(m_savedOrderNotice, QString()); }
 
     LogOutCubit& cubit() const { return *m_cubit; }
     bool isAsking() const { return m_asking; }
@@ -80,6 +83,7 @@ private:
     bool m_askingToDelete = false;
     bool m_signingOutWithoutAsking = false;
     bool m_registrationAddPending = false;
+    QString m_savedOrderNotice;
 };
 
 // The open order of the sale, none when no order is loaded.

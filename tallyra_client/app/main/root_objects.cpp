@@ -1,6 +1,7 @@
 #include "app/main/tallyra_sales_app.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include "features/openers/feature_dialog_openers.h"
 
@@ -48,6 +49,7 @@
 #include "app/splash/splash_page.h"
 #include "auth/auth_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
+#include "widgets/banner.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "data/models/device/device_health_status_response.h"
@@ -101,6 +103,8 @@
 namespace tallyra {
 
 namespace {
+// After the page that follows a sign-in has come up.
+constexpr int kSavedOrderNoticeDelayMs = 500;
 // A repository of the holder, which owns it for the whole run.
 template <class Repository>
 void provideHeld(TallyraSalesApp& root, Repository& (RepositoryHolder::*get)())
@@ -152,13 +156,14 @@ void registerRootObjects(TallyraSalesApp& root)
 
     root.provide<TillCubit>(
         [](TallyraSalesApp& r) {
-            return TillCubit::create(
-                TillBackend::of(r.lookup<TillRepository>()), [](std::exception_ptr error, const QVariantMap& context) {
-                    QMap<QString, QString> texts;
-                    for (auto it = context.begin(); it != context.end(); ++it)
-                        texts.insert(it.key(), it.value().toString());
-                    CrashReporter::instance().captureExceptionWithContext(error, texts, currentStackTrace());
-                });
+            return TillCubit::create(TillBackend::of(r.lookup<TillRepository>(), r.lookup<CurrencyRepository>()),
+                                     [](std::exception_ptr error, const QVariantMap& context) {
+                                         QMap<QString, QString> texts;
+                                         for (auto it = context.begin(); it != context.end(); ++it)
+                                             texts.insert(it.key(), it.value().toString());
+                                         CrashReporter::instance().captureExceptionWithContext(error, texts,
+                                                                                               currentStackTrace());
+                                     });
         },
         [](TillCubit& cubit) { cubit.close(); });
     // The open sale: one engine for the whole run, started after each sign-in.
@@ -174,7 +179,7 @@ void registerRootObjects(TallyraSalesApp& root)
     root.provide<TillContext>([](TallyraSalesApp& r) {
         auto context = std::make_shared<TillContext>();
         context->cubit = std::static_pointer_cast<TillCubit>(r.lookup<TillCubit>().shared_from_this());
-        context->backend = TillBackend::of(r.lookup<TillRepository>());
+        context->backend = TillBackend::of(r.lookup<TillRepository>(), r.lookup<CurrencyRepository>());
         context->actions.openOnboarding = [](QWidget* at) -> QCoro::Task<void> {
             auto page = OnboardingPage::open(at);
             co_await std::move(page);
@@ -337,6 +342,12 @@ void registerRootObjects(TallyraSalesApp& root)
     root.provide<AuthStatusReactions>([](TallyraSalesApp&) {
         auto reactions = std::make_shared<AuthStatusReactions>();
         reactions->onAuthenticated.append([](TallyraSalesApp& r) { r.lookup<AutoLogoutCubit>().onResetTimer(); });
+        // An order saved by a sign-out nobody asked for: where it went, once the new page is up.
+        reactions->onAuthenticated.append([](TallyraSalesApp& r) {
+            const QString notice = r.lookup<LogOutSequence>().takeSavedOrderNotice();
+            if (!notice.isEmpty())
+                QTimer::singleShot(kSavedOrderNoticeDelayMs, &r, [notice] { GlobalBanner::showInfoBanner(notice); });
+        });
         reactions->onUnauthenticated.append([](TallyraSalesApp& r) { r.lookup<AppPageCubit>().onReset(); });
         return reactions;
     });

@@ -120,7 +120,13 @@ protected:
     }
 };
 
-QCoro::Task<void> discardKeptAsideAnswer(QCoro::Task<std::optional<bool>> dialog) { co_await std::move(dialog); }
+// Once the notice is closed the device code is typed next: the field takes the focus back.
+QCoro::Task<void> discardKeptAsideAnswer(QCoro::Task<std::optional<bool>> dialog, QPointer<QWidget> next)
+{
+    co_await std::move(dialog);
+    if (next)
+        next->setFocus(Qt::OtherFocusReason);
+}
 
 QLabel* onboardingText(const QString& text, ControlText role, const char* name)
 {
@@ -344,17 +350,21 @@ void OnboardingPage::showEvent(QShowEvent* event)
     const AppLocalizations& l = AppLocalizations::current();
     GlobalConfirmDialogOptions notice;
     notice.title = l.onboardingStoreKeptAsideTitle();
+    // The backend still holds the device of the lost registration; only its back office removes it.
     notice.bodyText =
-        l.onboardingStoreKeptAside(QDir::toNativeSeparators(storage.folder()), names.join(QStringLiteral(", ")));
+        l.onboardingStoreKeptAside(QDir::toNativeSeparators(storage.folder()), names.join(QStringLiteral(", ")))
+        + QStringLiteral("\n\n") + l.onboardingStoreKeptAsideOldDevice();
     notice.confirmLabel = l.close();
     notice.includeCancelButton = false;
     notice.width = 560;
     QPointer<OnboardingPage> self(this);
     // After the page's first frame, over it.
     QTimer::singleShot(0, this, [self, notice] {
-        if (self)
-            spawn(discardKeptAsideAnswer(GlobalConfirmDialog::open(self, GlobalConfirmDialogType::confirm, notice)),
-                  QStringLiteral("OnboardingPage.keptAside"));
+        if (!self)
+            return;
+        QPointer<QWidget> code(self->m_view->deviceCodeField()->editor());
+        spawn(discardKeptAsideAnswer(GlobalConfirmDialog::open(self, GlobalConfirmDialogType::confirm, notice), code),
+              QStringLiteral("OnboardingPage.keptAside"));
     });
 }
 

@@ -41,6 +41,19 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
         throw PreferencesException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
 }
 
+bool restrictToOwner(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || (st.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+        return false;
+    if (S_ISDIR(st.st_mode))
+        return ::chmod(name.constData(), S_IRWXU) == 0;
+    if (S_ISREG(st.st_mode))
+        return ::chmod(name.constData(), S_IRUSR | S_IWUSR) == 0;
+    return false;
+}
+
 void ensureOwnerFolder(const QString& path)
 {
     QDir dir(path);

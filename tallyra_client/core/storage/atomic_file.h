@@ -15,6 +15,10 @@ namespace tallyra {
 void writeFileAtomically(const QString& path, const QByteArray& bytes,
                          const std::function<void(QSaveFile&)>& beforeCommit = {});
 
+// A folder or file that others may read is set back to the owner alone (700 or 600); a link is
+// left as it is. True when it was changed.
+bool restrictToOwner(const QString& path);
+
 // Creates the folder and its missing parents; a folder made here is accessible by its owner only.
 void ensureOwnerFolder(const QString& path);
 

@@ -32,6 +32,10 @@ namespace {
 QString paymentStepTitle(const PaymentFlowState& top, const PaymentData& data)
 {
     const AppLocalizations& l = AppLocalizations::current();
+    // A part of the order paid is not a payment completed: the title says so.
+    if (std::holds_alternative<PaymentFlowSettlementCompletedState>(top) && data.grandTotal() >= 0
+        && data.settleState() != OrderSettleStateENUM::complete)
+        return l.thePartialPaymentWasSettled();
     if (std::holds_alternative<PaymentFlowSettlementCompletedState>(top)
         || std::holds_alternative<PaymentFlowPrePaymentSettlementCompletedState>(top))
         return data.grandTotal() < 0 ? l.refundCompleted() : l.paymentDialogSettlementCompletedDialogTitle();

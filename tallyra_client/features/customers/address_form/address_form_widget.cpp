@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -23,6 +24,33 @@
 #include "widgets/text_field.h"
 
 namespace tallyra {
+
+bool addressTextHasControlCharacters(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (c.category() == QChar::Other_Control || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069)
+            || u == 0x200E || u == 0x200F || u == 0x061C)
+            return true;
+    }
+    return false;
+}
+
+bool addressPostalCodeFitsCountry(const QString& postalCode, const QString& countryCode)
+{
+    static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
+    static const QRegularExpression fiveDigits(QStringLiteral("^\\d{5}$"));
+    static const QRegularExpression swedish(QStringLiteral("^\\d{3} ?\\d{2}$"));
+    static const QRegularExpression other(QStringLiteral("^[A-Za-z0-9]+([ -][A-Za-z0-9]+)*$"));
+    const QString code = countryCode.toUpper();
+    if (code == u"NO" || code == u"DK")
+        return fourDigits.match(postalCode).hasMatch();
+    if (code == u"SE")
+        return swedish.match(postalCode).hasMatch();
+    if (code == u"FI" || code == u"DE")
+        return fiveDigits.match(postalCode).hasMatch();
+    return postalCode.size() <= 12 && other.match(postalCode).hasMatch();
+}
 
 namespace {
 
@@ -129,11 +157,45 @@ void AddressFormWidget::buildFields()
             o.leftTraversal = true;
             o.leftOverride = focusOnCustomerField(leftControl);
         }
+        FieldValidator own;
         if (field == AddressField::email)
-            o.validator = customerEmailValidator(required);
+            own = customerEmailValidator(required);
+        if (field == AddressField::postalCode)
+            own = [this](const QString& text) -> std::optional<QString> {
+                if (text.isEmpty() || addressPostalCodeFitsCountry(text, form_texts::orEmpty(m_formData.countryCode)))
+                    return std::nullopt;
+                return AppLocalizations::current().addressInvalidPostalCode();
+            };
+        // No control characters reach a stored address, whatever the field.
+        o.validator = [own](const QString& text) -> std::optional<QString> {
+            if (addressTextHasControlCharacters(text))
+                return AppLocalizations::current().addressControlCharacters();
+            return own ? own(text) : std::nullopt;
+        };
         const bool isNameField = field == (m_companyMode ? AddressField::companyName : AddressField::firstname);
         o.autofocus = isNameField && !readOnly && initial.isEmpty();
+        // A name longer than the backend keeps is cut to it, and the user is told.
+        const bool bounded =
+            field == AddressField::firstname || field == AddressField::lastname || field == AddressField::companyName;
+        auto made = std::make_shared<QPointer<GlobalTextFieldWidget>>();
+        if (bounded) {
+            o.onChanged = [made, inner = std::move(o.onChanged)](const QString& text) {
+                if (text.size() <= kAddressNameMaxLength) {
+                    if (inner)
+                        inner(text);
+                    return;
+                }
+                const QString cut = text.left(kAddressNameMaxLength);
+                if (*made) {
+                    (*made)->setText(cut);
+                    (*made)->setErrorText(AppLocalizations::current().addressNameCut(int(kAddressNameMaxLength)));
+                }
+                if (inner)
+                    inner(cut);
+            };
+        }
         auto* f = new GlobalTextFieldWidget(o);
+        *made = f;
         f->setObjectName(name);
         return f;
     };

@@ -18,6 +18,15 @@ class FocusNode;
 class GlobalFormScope;
 class GlobalSegmentedRadioButtonsBase;
 
+// The longest first name, surname or company name the form passes on.
+constexpr qsizetype kAddressNameMaxLength = 100;
+
+// Control characters and the marks that turn the writing direction around.
+bool addressTextHasControlCharacters(const QString& text);
+// The postal code has the form of the country's (Nordic and German forms; elsewhere letters and
+// digits with blanks or hyphens between them).
+bool addressPostalCodeFitsCountry(const QString& postalCode, const QString& countryCode);
+
 struct AddressFormWidgetOptions {
     AddressFormData formData;
     // With the edited value, after every field passed.

@@ -155,6 +155,8 @@ OrderSearchFilter OrderSearchFilter::parkedOrders(const QList<QString>& storeUid
 {
     OrderSearchFilter f = confirmedOrders(storeUids);
     f.orderStates = shownList<OrderOrderStateENUM>({OrderOrderStateENUM::parked});
+    // An offer is parked as an order is, and found among them.
+    f.orderTypes = shownList<OrderTypeENUM>({OrderTypeENUM::order, OrderTypeENUM::offer});
     return f;
 }
 

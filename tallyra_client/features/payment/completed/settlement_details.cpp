@@ -58,7 +58,18 @@ namespace {
 
 using TileColourOf = QColor (*)(const ColorTheme&);
 
-QWidget* detailsAmountTile(char32_t glyph, TileColourOf colour, const QString& title, qint64 amount, const char* name)
+// What a settlement in another currency took in that currency, as "EUR 50,00"; empty otherwise.
+QString foreignAmountText(const Settlement& settlement)
+{
+    const QString local = DeviceManager::instance().deviceInfo().currencyCode();
+    const SettlementCurrency& c = settlement.currency;
+    if (c.code.isEmpty() || c.amount == 0 || c.code.compare(local, Qt::CaseInsensitive) == 0)
+        return {};
+    return c.code + QLatin1Char(' ') + Price::fromInt(c.amount).displayable();
+}
+
+QWidget* detailsAmountTile(char32_t glyph, TileColourOf colour, const QString& title, qint64 amount, const char* name,
+                           const QString& foreign = {})
 {
     auto* row = new QWidget;
     row->setObjectName(QString::fromLatin1(name));
@@ -91,6 +102,13 @@ QWidget* detailsAmountTile(char32_t glyph, TileColourOf colour, const QString& t
     amountLabel->setFont(f);
     column->addWidget(titleLabel);
     column->addWidget(amountLabel);
+    if (!foreign.isEmpty()) {
+        auto* foreignLabel = new QLabel(foreign);
+        foreignLabel->setObjectName(QStringLiteral("settlementForeignAmountValue"));
+        foreignLabel->setAlignment(Qt::AlignRight);
+        foreignLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(foreignLabel);
+    }
     h->addLayout(column);
     return row;
 }
@@ -106,7 +124,8 @@ SettlementDetails::SettlementDetails(const PaymentData& data, const Settlement& 
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(detailsAmountTile(ViewGlyph::check, [](const ColorTheme& c) { return c.success; },
                                         settlementAmountTitle(data, settlement),
-                                        settlementShownAmount(data, settlement), "settlementPaidTile"));
+                                        settlementShownAmount(data, settlement), "settlementPaidTile",
+                                        foreignAmountText(settlement)));
     if (data.order && data.order->settlementTotals.change > 0) {
         column->addWidget(new GlobalHDividerWidget);
         column->addWidget(detailsAmountTile(ViewGlyph::keyboardReturn, [](const ColorTheme& c) { return c.textMedium; },

@@ -41,7 +41,12 @@ std::shared_ptr<CreateOfferCubit> CreateOfferCubit::create(OfferBackend backend,
     return cubit;
 }
 
-QDateTime CreateOfferCubit::defaultExpirationDate(const QDateTime& now) { return DateTimeX::daysInFuture(now, 14); }
+// An offer lasts through its last day, as a typed day does.
+QDateTime CreateOfferCubit::defaultExpirationDate(const QDateTime& now)
+{
+    const QDate day = DateTimeX::daysInFuture(now, 14).toTimeZone(localTimeZone()).date();
+    return endOfDateUtc(QDateTime(day, QTime(12, 0), localTimeZone()));
+}
 
 CreateOfferCubit::CreateOfferCubit(OfferBackend backend, QString orderUid, QString storeUid, QString tenantUid,
                                    QDateTime defaultExpirationDate)

@@ -11,6 +11,7 @@
 #include "core/extensions/string_extensions.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
+#include "data/repository/exceptions.h"
 #include "data/repository/stock_repository.h"
 #include "features/products/search/store_product_search_filter.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -343,6 +344,10 @@ QCoro::Task<bool> AddProductToOrder::confirmStockOfProduct(StoreProduct product,
         const Stock stock = co_await std::move(task);
         // Hundredths against whole pieces.
         co_return stock.quantityStock >= quantity * 100;
+    } catch (const TallyraCoreApiException& refusal) {
+        // A product never stocked in the warehouse has none there: no failure to report.
+        if (refusal.statusCode() != 404 || refusal.errorCode() != QStringLiteral("ErrWarehouseProductNotFound"))
+            m_steps.showErrorBanner(exceptionMessage(std::current_exception()));
     } catch (...) {
         m_steps.showErrorBanner(exceptionMessage(std::current_exception()));
     }

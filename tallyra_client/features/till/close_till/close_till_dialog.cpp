@@ -91,6 +91,14 @@ public:
         bank.allowDecimal = true;
         bank.allowZero = true;
         bank.allowNegative = false;
+        // What goes to the bank comes out of the counted cash.
+        bank.extraValidator = [this](const QString& text) -> std::optional<QString> {
+            const std::optional<qint64> amount = api::parseStringToApiDecimalValueOrNull(text);
+            const std::optional<qint64> counted = api::parseStringToApiDecimalValueOrNull(m_counted->text());
+            if (amount && counted && *amount > *counted)
+                return AppLocalizations::current().tillCountBankAboveCounted();
+            return std::nullopt;
+        };
         bank.onChanged = [this](const QString&) { updateConfirm(); };
         m_bank = new GlobalAmountTextFieldWidget(bank);
         m_bank->setObjectName(QStringLiteral("closeTillBank"));

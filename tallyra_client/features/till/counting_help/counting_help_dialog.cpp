@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/named_log.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -13,12 +14,14 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/models/currency/currency_details.h"
 #include "data/models/device_info.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
 #include "features/till/till_data_view.h"
 #include "features/till/till_operation_listener.h"
 #include "l10n/app_localizations.h"
+#include "tallyra_api/api_helper.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/denomination_tile.h"
@@ -42,6 +45,28 @@ QFrame* countingLine(QFrame::Shape shape)
 }
 
 QString countedMoney(qint64 amount) { return Price::fromInt(amount).displayable(); }
+
+// The tenant's other currencies, for counting the foreign cash at closing; a failed read counts
+// none (the drawer's own currency is still counted).
+QCoro::Task<QList<CountingForeignCash>>
+countingForeignCurrencies(std::function<QCoro::Task<QList<CurrencyDetails>>(QString)> listCurrencies, QString tenantUid,
+                          QString localCode)
+{
+    QList<CountingForeignCash> out;
+    if (!listCurrencies)
+        co_return out;
+    try {
+        auto task = listCurrencies(std::move(tenantUid));
+        const QList<CurrencyDetails> currencies = co_await std::move(task);
+        for (const CurrencyDetails& c : currencies)
+            if (c.exchangeRate > 0 && c.currencyCode.compare(localCode, Qt::CaseInsensitive) != 0)
+                out.append({c.currencyCode.toUpper(), c.exchangeRate, 0});
+    } catch (...) {
+        namedLog(QStringLiteral("CountingHelp"), QStringLiteral("The currencies could not be read"),
+                 std::current_exception());
+    }
+    co_return out;
+}
 
 // The difference in red unless the count matches.
 void styleDifference(QLabel* label, bool matches)
@@ -118,11 +143,19 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
     QList<CountingDenomination> denominations;
     for (const CurrencyDenomination& d : info.currencyDenominations)
         denominations.append({d.denomination, d.material});
-    const auto cubit = CountingHelpCubit::create(std::move(cashDetails), denominations);
     const TillState tillState = till.cubit->state();
     const std::optional<TillCashReport> report =
         tillState.tillData.data ? std::optional(tillState.tillData.data->cashReport) : std::nullopt;
     const bool closing = report && report->status == TillStatusENUM::open;
+    QList<CountingForeignCash> foreignCurrencies;
+    if (closing) {
+        QPointer<QWidget> guardContext(context);
+        auto read = countingForeignCurrencies(till.backend.listCurrencies, info.tenantInfo.tenantUid, currencyCode);
+        foreignCurrencies = co_await std::move(read);
+        if (!guardContext)
+            co_return std::nullopt;
+    }
+    const auto cubit = CountingHelpCubit::create(std::move(cashDetails), denominations, foreignCurrencies);
 
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("countingHelpContent"));
@@ -160,6 +193,58 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
     columns->addLayout(notesBox, 1);
     column->addLayout(columns);
     column->addWidget(countingLine(QFrame::HLine));
+
+    // Foreign notes are counted as an amount of their currency, worth its rate in the drawer's.
+    QList<GlobalTextFieldWidget*> foreignFields;
+    if (!cubit->state().foreign.isEmpty()) {
+        auto* foreignBox = new QWidget;
+        foreignBox->setObjectName(QStringLiteral("countingForeignCash"));
+        // One line under the coins and notes: the heading, then each currency beside the last.
+        auto* foreignRow = new QHBoxLayout(foreignBox);
+        foreignRow->setContentsMargins(0, 0, 0, 0);
+        foreignRow->setSpacing(24);
+        foreignRow->addWidget(
+            styledLabel(l.tillCountForeignCash(), [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; }));
+        for (const CountingForeignCash& f : cubit->state().foreign) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(8);
+            QLabel* code = styledLabel(f.currencyCode, [](const TextTheme& t, const ColorTheme&) {
+                return t.bodyMedium.withWeight(600);
+            });
+            code->setFixedWidth(36);
+            row->addWidget(code);
+            QLabel* worth = styledLabel(currencyCode + QLatin1Char(' ') + countedMoney(f.localValue()),
+                                        [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; });
+            worth->setObjectName(QStringLiteral("foreignWorth-%1").arg(f.currencyCode));
+            worth->setMinimumWidth(90);
+            GlobalTextFieldOptions o;
+            o.initialText = f.amount == 0 ? QString() : Price::fromInt(f.amount).displayableRaw();
+            o.hint = l.amount();
+            o.textAlign = Qt::AlignRight;
+            o.selectAllOnFocus = true;
+            o.errorLineHidden = true;
+            const QString foreignCode = f.currencyCode;
+            o.onChanged = [cubit, foreignCode](const QString& text) {
+                const std::optional<qint64> amount = api::parseStringToApiDecimalValueOrNull(text);
+                cubit->onForeignAmountChanged(foreignCode, amount && *amount > 0 ? *amount : 0);
+            };
+            auto* field = new GlobalTextFieldWidget(o);
+            field->setObjectName(QStringLiteral("foreignAmount-%1").arg(f.currencyCode));
+            field->setFixedWidth(110);
+            foreignFields.append(field);
+            row->addWidget(field);
+            row->addWidget(worth);
+            foreignRow->addLayout(row);
+            QObject::connect(cubit.get(), &CubitBase::changed, worth, [cubit, worth, foreignCode, currencyCode] {
+                for (const CountingForeignCash& now : cubit->state().foreign)
+                    if (now.currencyCode == foreignCode)
+                        worth->setText(currencyCode + QLatin1Char(' ') + countedMoney(now.localValue()));
+            });
+        }
+        foreignRow->addStretch();
+        column->addWidget(foreignBox);
+        column->addWidget(countingLine(QFrame::HLine));
+    }
 
     // Tab in the last coin goes to the first note.
     if (!coinRows.isEmpty() && !noteRows.isEmpty()) {

@@ -1,9 +1,11 @@
 #include "features/till/cubit/till_backend.h"
 
+#include "data/models/currency/currency_details.h"
 #include "data/models/till.h"
 #include "data/models/till/cash_report_update.h"
 #include "data/models/till/cash_report_withdrawal_create.h"
 #include "data/models/till/till_cash_report.h"
+#include "data/repository/currency_repository.h"
 #include "data/repository/till_repository.h"
 
 namespace tallyra {
@@ -39,6 +41,18 @@ TillBackend TillBackend::of(const TillRepository& repository)
     b.listTills = [r](QString store, QString tenant) { return r->listTills(std::move(store), std::move(tenant)); };
     b.getTillStatus = [r](QString store, QString tenant, QString till) {
         return r->getTillStatus(std::move(store), std::move(tenant), std::move(till));
+    };
+    return b;
+}
+
+TillBackend TillBackend::of(const TillRepository& repository, const CurrencyRepository& currencies)
+{
+    TillBackend b = of(repository);
+    const CurrencyRepository* c = &currencies;
+    b.listCurrencies = [c](QString tenant) -> QCoro::Task<QList<CurrencyDetails>> {
+        auto task = c->listCurrencies(std::move(tenant));
+        const CurrencyListResponse page = co_await std::move(task);
+        co_return page.items;
     };
     return b;
 }

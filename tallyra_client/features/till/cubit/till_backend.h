@@ -12,6 +12,8 @@ namespace tallyra {
 struct CashDetail;
 struct CashReportUpdate;
 struct CashReportWithdrawalCreate;
+struct CurrencyDetails;
+class CurrencyRepository;
 struct TillCashReport;
 struct TillListResponse;
 class TillRepository;
@@ -37,9 +39,12 @@ struct TillBackend {
     std::function<QCoro::Task<void>(QString storeUid, QString tenantUid, QString tillUid)> openCashdrawer;
     std::function<QCoro::Task<TillListResponse>(QString storeUid, QString tenantUid)> listTills;
     std::function<QCoro::Task<TillCashReport>(QString storeUid, QString tenantUid, QString tillUid)> getTillStatus;
+    // The tenant's currencies with their rates, for counting foreign cash; none set, none counted.
+    std::function<QCoro::Task<QList<CurrencyDetails>>(QString tenantUid)> listCurrencies;
 
     // The repository outlives the backend (the root context holds both).
     static TillBackend of(const TillRepository& repository);
+    static TillBackend of(const TillRepository& repository, const CurrencyRepository& currencies);
 };
 
 } // namespace tallyra

@@ -137,6 +137,28 @@ TEST_F(DeviceStorageTest, FirstStartWritesOneEmptyCurrentRegistration)
     EXPECT_EQ(readAll(filePath()), expected);
 }
 
+TEST_F(DeviceStorageTest, AStoreOpenedToOthersIsForItsOwnerAloneAgainAndLogged)
+{
+    (void)started();
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(filePath(), owner | others));
+    ASSERT_TRUE(QFile::setPermissions(folder, owner | QFile::ExeOwner | others | QFile::ExeGroup | QFile::ExeOther));
+    logs.clear();
+    auto again = started();
+    ASSERT_TRUE(again->data());
+    auto mask = [](QFile::Permissions p) {
+        return p & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    };
+    EXPECT_EQ(mask(QFileInfo(filePath()).permissions()), owner) << "600";
+    EXPECT_EQ(mask(QFileInfo(folder).permissions()), owner | QFile::ExeOwner) << "700";
+    EXPECT_TRUE(logged(QStringLiteral("DeviceStorage: Others could read ") + folder)) << logs.join('\n').toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("DeviceStorage: Others could read ") + filePath()));
+    logs.clear();
+    (void)started();
+    EXPECT_FALSE(logged(QStringLiteral("DeviceStorage: Others could read"))) << "nothing to tell the second time";
+}
+
 TEST_F(DeviceStorageTest, StoredRecordReadsWithDefaultsAndKeepsSecretsProtected)
 {
     writeFileData(storedRecord("record_valid.json"), {{"devtools.unlockedOn", "2026-01-04"}});

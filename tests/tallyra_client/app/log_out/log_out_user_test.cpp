@@ -35,6 +35,8 @@ struct LogOutSequenceRig {
     std::optional<Completer<bool>> saveGate;
     bool overlayDuringSave = false;
     QWidget* overlayHost = nullptr;
+    // A save that parks or confirms the order leaves the sale without it.
+    bool saveEndsOrder = false;
 
     LogOutBackend orders()
     {
@@ -71,6 +73,8 @@ struct LogOutSequenceRig {
             }
             if (saveFailure)
                 std::rethrow_exception(saveFailure);
+            if (saveEndsOrder)
+                open.reset();
         };
         a.signOut = [this](std::optional<QString> uid) -> QCoro::Task<void> {
             calls << QStringLiteral("signOut ") + uid.value_or(QStringLiteral("-"));
@@ -307,6 +311,34 @@ TEST_F(LogOutSequenceTest, WithoutAskingTheOrderIsSavedThenTheUserSignedOutEvenW
         EXPECT_FALSE(overlayUp());
         EXPECT_TRUE(layers().isEmpty());
         EXPECT_EQ(rig.themeResets, 0);
+    }
+}
+
+TEST_F(LogOutSequenceTest, AnOrderSavedWithoutAskingIsToldOnceAfterTheNextSignIn)
+{
+    struct NoticeCase {
+        const char* name;
+        bool confirm;
+        bool saved;
+        QString notice;
+    };
+    const NoticeCase cases[] = {
+        {"parked", false, true, "Order 100001 was parked when you were signed out. You find it under Parked orders."},
+        {"confirmed", true, true,
+         "Order 100001 was saved as confirmed when you were signed out. You find it under Confirmed orders."},
+        {"left open", false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.calls.clear();
+        rig.authenticated = true;
+        rig.open = logOutOrder(false, c.confirm);
+        rig.saveEndsOrder = c.saved;
+        rig.saveFailure = nullptr;
+        rig.saveGate.reset();
+        runTask(sequence->onSignOutWithoutAsking());
+        EXPECT_EQ(sequence->takeSavedOrderNotice(), c.notice);
+        EXPECT_EQ(sequence->takeSavedOrderNotice(), QString()) << "told once";
     }
 }
 

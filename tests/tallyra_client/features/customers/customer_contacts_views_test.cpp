@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 
@@ -540,3 +541,82 @@ TEST_F(CustomerContactsViews, TheContactFormTimesReadTheStoresZoneNotThePcs)
 }
 
 } // namespace
+
+// The guest customer's form as the sale opens it: an order address of Norway.
+class GuestAddressFormView : public CustomerViewsTest {
+protected:
+    AddressFormWidget* openForm()
+    {
+        AddressFormWidgetOptions o;
+        o.formData = AddressFormData::empty();
+        o.formData.countryCode = QStringLiteral("NO");
+        o.onSubmitted = [this](const AddressFormData& d) { submitted = d; };
+        auto* form = new AddressFormWidget(o, &window);
+        form->setObjectName(QStringLiteral("guestForm"));
+        form->resize(650, 500);
+        form->show();
+        pumpEvents(10);
+        return form;
+    }
+    void paste(const QString& name, const QString& text)
+    {
+        field(name)->editor()->setFocus();
+        QApplication::clipboard()->setText(text);
+        tap(Qt::Key_V, Qt::ControlModifier);
+        pumpEvents(5);
+    }
+    std::optional<AddressFormData> submitted;
+};
+
+TEST_F(GuestAddressFormView, ALongNameIsCutControlCharactersAndAForeignPostalCodeAreRefused)
+{
+    auto* form = openForm();
+    const QString long3010 = QString(3010, QLatin1Char('K'));
+    paste(QStringLiteral("customerFirstName"), long3010);
+    EXPECT_EQ(field(QStringLiteral("customerFirstName"))->text().size(), kAddressNameMaxLength);
+    EXPECT_EQ(form->formData().firstname.value_or(QString()).size(), kAddressNameMaxLength) << "the value is cut too";
+    EXPECT_EQ(field(QStringLiteral("customerFirstName"))->shownError(),
+              AppLocalizations::current().addressNameCut(int(kAddressNameMaxLength)));
+
+    struct Case {
+        const char* name;
+        QString lastname;
+        QString postalCode;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"bell and escape", QStringLiteral("Nord\u0001\u0007\u001Bmann"), QStringLiteral("0150"), false},
+        {"right-to-left override", QStringLiteral("Nord\u202Emann"), QStringLiteral("0150"), false},
+        {"postcode -1", QStringLiteral("Nordmann"), QStringLiteral("-1"), false},
+        {"postcode of five digits", QStringLiteral("Nordmann"), QStringLiteral("01500"), false},
+        {"a Norwegian name and postcode", QStringLiteral("Nordmann"), QStringLiteral("0150"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        submitted.reset();
+        field(QStringLiteral("customerLastName"))->editor()->setFocus();
+        tap(Qt::Key_A, Qt::ControlModifier);
+        paste(QStringLiteral("customerLastName"), c.lastname);
+        field(QStringLiteral("addressPostalCode"))->editor()->setFocus();
+        tap(Qt::Key_A, Qt::ControlModifier);
+        paste(QStringLiteral("addressPostalCode"), c.postalCode);
+        form->submit();
+        pumpEvents(5);
+        EXPECT_EQ(submitted.has_value(), c.passes);
+    }
+    EXPECT_EQ(submitted->lastname, QStringLiteral("Nordmann"));
+    EXPECT_EQ(submitted->postalCode, QStringLiteral("0150"));
+}
+
+TEST(AddressPostalCodeForms, EachCountryItsOwnForm)
+{
+    EXPECT_TRUE(addressPostalCodeFitsCountry(QStringLiteral("0150"), QStringLiteral("NO")));
+    EXPECT_FALSE(addressPostalCodeFitsCountry(QStringLiteral("-1"), QStringLiteral("NO")));
+    EXPECT_TRUE(addressPostalCodeFitsCountry(QStringLiteral("114 55"), QStringLiteral("SE")));
+    EXPECT_TRUE(addressPostalCodeFitsCountry(QStringLiteral("11455"), QStringLiteral("SE")));
+    EXPECT_FALSE(addressPostalCodeFitsCountry(QStringLiteral("1145"), QStringLiteral("SE")));
+    EXPECT_TRUE(addressPostalCodeFitsCountry(QStringLiteral("00100"), QStringLiteral("FI")));
+    EXPECT_TRUE(addressPostalCodeFitsCountry(QStringLiteral("2100"), QStringLiteral("DK")));
+    EXPECT_TRUE(addressPostalCodeFitsCountry(QStringLiteral("SW1A 1AA"), QStringLiteral("GB")));
+    EXPECT_FALSE(addressPostalCodeFitsCountry(QStringLiteral("-1"), QStringLiteral("GB")));
+}

@@ -135,8 +135,8 @@ TEST(SaleCreateOffer, DatesSentForTheDefaultAndForATypedDay)
     ScopedProcessTimeZone oslo("Europe/Oslo");
     ScopedVirtualClock clock(QDateTime(QDate(2026, 3, 20), QTime(15, 30), Qt::UTC));
     const QDateTime defaultDate = CreateOfferCubit::defaultExpirationDate(appClock().now());
-    // Local midnight of 3 April (summer time, UTC+2) is 22:00 UTC the day before.
-    EXPECT_EQ(defaultDate.toUTC(), QDateTime(QDate(2026, 4, 2), QTime(22, 0), Qt::UTC));
+    // The end of 3 April (summer time, UTC+2) is 21:59:59 UTC: the offer lasts its whole last day.
+    EXPECT_EQ(defaultDate.toUTC(), QDateTime(QDate(2026, 4, 3), QTime(21, 59, 59), Qt::UTC));
 
     struct OfferDateCase {
         const char* name;
@@ -144,7 +144,7 @@ TEST(SaleCreateOffer, DatesSentForTheDefaultAndForATypedDay)
         QDateTime sent;
     };
     const OfferDateCase offerDateCases[] = {
-        {"untouched default", std::nullopt, QDateTime(QDate(2026, 4, 2), QTime(22, 0), Qt::UTC)},
+        {"untouched default", std::nullopt, QDateTime(QDate(2026, 4, 3), QTime(21, 59, 59), Qt::UTC)},
         {"typed winter day", QDate(2026, 3, 27), QDateTime(QDate(2026, 3, 27), QTime(22, 59, 59), Qt::UTC)},
         {"typed summer day", QDate(2026, 4, 10), QDateTime(QDate(2026, 4, 10), QTime(21, 59, 59), Qt::UTC)},
     };

@@ -1,6 +1,7 @@
 #include "features/till/close_till/close_till_report/close_till_report_dialog.h"
 
 #include <QLabel>
+#include <QPair>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "data/models/device_info.h"
+#include "data/models/till/cash_detail.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
 #include "features/till/till_operation_listener.h"
@@ -72,20 +74,37 @@ QCoro::Task<void> CloseTillReportDialog::open(QWidget* context, TillContext till
     column->addWidget(new GlobalSectionWidget(l.information(), information));
 
     const QColor differenceColor = hasDifference ? tillClosedColor() : tillOpenColor();
-    auto* details = new GlobalIntrinsicKeyValuesWidget(
-        {},
-        {reportRow(l.tillClosedCashReportChangeAmountLabel(), reportMoney(report.changeAmount),
-                   QStringLiteral("reportChange")),
-         reportRow(l.tillClosedCashReportCashRevenueAmountLabel(), reportMoney(report.cashRevenueAmount),
-                   QStringLiteral("reportRevenue")),
-         reportRow(l.tillClosedCashReportCountedAmountLabel(), reportMoney(report.countedAmount),
-                   QStringLiteral("reportCounted")),
-         reportRow(l.tillClosedCashReportWithdrawalAmountLabel(), reportMoney(report.withdrawalAmount),
-                   QStringLiteral("reportWithdrawal")),
-         reportRow(l.tillClosedCashReportBankDepositAmountLabel(), reportMoney(report.bankdepositAmount),
-                   QStringLiteral("reportBankDeposit")),
-         reportRow(l.tillClosedCashReportDifferenceAmountLabel(), reportMoney(report.cashDifferenceAmount),
-                   QStringLiteral("reportDifference"), differenceColor)});
+    QList<KeyValueEntry> rows{
+        reportRow(l.tillClosedCashReportChangeAmountLabel(), reportMoney(report.changeAmount),
+                  QStringLiteral("reportChange")),
+        reportRow(l.tillClosedCashReportCashRevenueAmountLabel(), reportMoney(report.cashRevenueAmount),
+                  QStringLiteral("reportRevenue")),
+        reportRow(l.tillClosedCashReportCountedAmountLabel(), reportMoney(report.countedAmount),
+                  QStringLiteral("reportCounted"))};
+    // The foreign notes counted, by currency: they go to the bank apart from the kroner.
+    QList<QPair<QString, qint64>> foreign;
+    const QString localCode = info.currencyCode();
+    for (const CashDetail& d : report.cashDetailsAtClose) {
+        if (d.currencyCode.isEmpty() || d.currencyCode.compare(localCode, Qt::CaseInsensitive) == 0)
+            continue;
+        auto it =
+            std::find_if(foreign.begin(), foreign.end(), [&](const auto& f) { return f.first == d.currencyCode; });
+        if (it == foreign.end())
+            foreign.append({d.currencyCode, d.amount});
+        else
+            it->second += d.amount;
+    }
+    for (const auto& [code, amount] : foreign)
+        rows.append(reportRow(l.tillClosedCashReportForeignCashLabel(code), code + QLatin1Char(' ') + reportMoney(amount),
+                              QStringLiteral("reportForeign-%1").arg(code)));
+    // No withdrawal made is a deposit of nothing.
+    rows.append(reportRow(l.tillClosedCashReportWithdrawalAmountLabel(),
+                          reportMoney(report.withdrawalAmount.value_or(0)), QStringLiteral("reportWithdrawal")));
+    rows.append(reportRow(l.tillClosedCashReportBankDepositAmountLabel(), reportMoney(report.bankdepositAmount),
+                          QStringLiteral("reportBankDeposit")));
+    rows.append(reportRow(l.tillClosedCashReportDifferenceAmountLabel(), reportMoney(report.cashDifferenceAmount),
+                          QStringLiteral("reportDifference"), differenceColor));
+    auto* details = new GlobalIntrinsicKeyValuesWidget({}, rows);
     column->addWidget(new GlobalSectionWidget(l.details(), details));
 
     auto comment = std::make_shared<QString>();

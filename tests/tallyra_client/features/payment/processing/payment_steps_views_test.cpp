@@ -470,6 +470,7 @@ TEST_F(PaymentStepsViewsTest, APartialPaymentShowsNoFooterAndReturnsToTheMethods
     openProcessing(PaymentMethodCodeENUM::cash, {}, 20000);
     ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
     EXPECT_EQ(text(QStringLiteral("settlementCompletionText")), QStringLiteral("The payment was partially settled"));
+    EXPECT_EQ(view()->titleText(), QStringLiteral("The payment was partially settled")) << "not a payment completed";
     EXPECT_FALSE(find(QStringLiteral("settlementCompletedFooter")));
     shoot(QStringLiteral("payment_completed_partial"));
     settle(2000);
