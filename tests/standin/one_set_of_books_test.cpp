@@ -158,6 +158,20 @@ TEST_F(StandinOneSetOfBooks, ACounterLineReservedOnAPurchaseLineIsListedThereUnt
     EXPECT_TRUE(helmet.value("reservations").toArray().isEmpty());
 }
 
+TEST_F(StandinOneSetOfBooks, ADeletedCounterLineLeavesThePurchaseLineItWasReservedOn)
+{
+    const QString order = call("POST", kBooksStore + "/orders", R"({"type":"ORDER"})").value("orderUid").toString();
+    const QJsonObject sale = call("POST", kBooksStore + "/orders/" + order + "/items",
+                                  R"({"productUid":"product-demo-1","quantityOrdered":100})");
+    const QString line = sale.value("items").toArray().first().toObject().value("orderItemUid").toString();
+    call("PUT", kBooksStore + "/orders/" + order + "/items/" + line,
+         R"({"reservationType":"PURCHASEORDER","purchaseOrderItemUid":"rcv-line-helmet"})");
+    ASSERT_EQ(poLine("rcv-line-helmet").value("quantityReserved").toInteger(), 100);
+    call("DELETE", kBooksStore + "/orders/" + order + "/items/" + line);
+    EXPECT_EQ(poLine("rcv-line-helmet").value("quantityReserved").toInteger(), 0);
+    EXPECT_TRUE(poLine("rcv-line-helmet").value("reservations").toArray().isEmpty());
+}
+
 TEST_F(StandinOneSetOfBooks, TheDemosRequestOrdersAreOrdersTheOrderReadsAnswer)
 {
     QJsonObject request = call("GET", "/tenants/tenant-demo/orders/order-request-29");
