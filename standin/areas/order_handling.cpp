@@ -557,9 +557,9 @@ void order_figures::reserveOnPurchaseOrderLine(StandinStore& store, const OrderR
 }
 
 void order_figures::releaseFromPurchase(StandinStore& store, const OrderResponseSchema& order,
-                                        const api::OrderItemResponseSchema& line)
+                                        const api::OrderItemResponseSchema& line, bool lineGoes)
 {
-    const auto broughtBy = purchaseOrderLineHolding(store, line.orderItemUid);
+    const auto broughtBy = lineGoes ? std::nullopt : purchaseOrderLineHolding(store, line.orderItemUid);
     releaseFromPurchaseOrders(store, line.orderItemUid);
     receiving::releaseFromReceivementLines(store, line.orderItemUid);
     if (!broughtBy)

@@ -482,7 +482,9 @@ Answer deleteOrderItem(Call& call)
 {
     OrderResponseSchema order = lineOrder(call);
     const QString uid = call.path(QStringLiteral("orderItemUid"));
-    lineOf(order, uid);
+    // A line reserved on a purchase leaves the purchase order line with it.
+    if (const OrderItemResponseSchema& gone = lineOf(order, uid); gone.reservationDetails.purchaseOrder)
+        order_figures::releaseFromPurchase(call.store, order, gone, true);
     order.items.erase(std::remove_if(order.items.begin(), order.items.end(),
                                      [&](const OrderItemResponseSchema& i) { return i.orderItemUid == uid; }),
                       order.items.end());

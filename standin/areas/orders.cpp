@@ -282,10 +282,8 @@ Answer updateOrder(Call& call)
     if (const auto it = body.find("invoiceAddress"); it != body.end() && it->is_object())
         setOrderAddress(o.invoiceAddress, *it);
     // A customer's groups may bring other prices and campaigns.
-    if (body.contains("customerUid")) {
-        sale_pricing::priceOrder(call.store, o, call.now());
+    if (body.contains("customerUid") && sale_pricing::priceOrder(call.store, o, call.now()))
         order_figures::recomputeOrderLines(o);
-    }
     // ----
     keepOrder(call, o);
     return orderAnswer(call.store, o);

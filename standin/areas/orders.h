@@ -54,9 +54,9 @@ std::optional<api::OrderResponseSchema> requestDemoOrder(StandinStore& store, co
 void reserveOnPurchaseOrderLine(StandinStore& store, const api::OrderResponseSchema& order,
                                 api::OrderItemResponseSchema& line, const QString& purchaseOrderItemUid);
 // Takes the sales line off the purchase order and receipt lines it waits on; one whose goods came
-// stays listed on that purchase order line as handled.
+// stays listed on that purchase order line as handled, unless the line itself goes.
 void releaseFromPurchase(StandinStore& store, const api::OrderResponseSchema& order,
-                         const api::OrderItemResponseSchema& line);
+                         const api::OrderItemResponseSchema& line, bool lineGoes = false);
 // ----
 // ---- Service cases
 // A new open order of the store for the customer, numbered and kept as creating an order keeps it,

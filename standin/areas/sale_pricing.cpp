@@ -1,6 +1,7 @@
 #include "standin/areas/sale_pricing.h"
 
 #include <QHash>
+#include <tuple>
 #include <algorithm>
 #include <cmath>
 
@@ -203,8 +204,16 @@ LinePrice linePrice(StandinStore& store, const QString& storeUid, const QString&
     return out;
 }
 
-void priceOrder(StandinStore& store, OrderResponseSchema& order, const QDateTime& now)
+bool priceOrder(StandinStore& store, OrderResponseSchema& order, const QDateTime& now)
 {
+    const auto pricesOf = [](const OrderResponseSchema& o) {
+        QList<std::tuple<qint64, qint64, QString>> out;
+        for (const auto& line : o.items)
+            out.append({line.itemPrice, line.originalItemPrice, line.itemPriceOrigin});
+        return out;
+    };
+    const auto pricesBefore = pricesOf(order);
+    const auto discountsBefore = order.discounts;
     const QStringList groups = customerGroupsOf(store, order.customerUid);
     for (OrderItemResponseSchema& line : order.items) {
         if (!pricingOpen(line) || line.itemPrice != line.originalItemPrice)
@@ -290,8 +299,16 @@ void priceOrder(StandinStore& store, OrderResponseSchema& order, const QDateTime
         for (const auto* line : lines)
             d->orderItemUids.append(line->orderItemUid);
         held(*d, c.preventCombinations);
+        // A discount as an earlier pricing gave it keeps its uid and times.
+        for (const auto& earlier : discountsBefore)
+            if (earlier.orderDiscountUid == d->orderDiscountUid && earlier.orderItemUids == d->orderItemUids
+                && earlier.amount == d->amount && earlier.type == d->type) {
+                d->createdAt = earlier.createdAt;
+                d->lastModifiedAt = earlier.lastModifiedAt;
+            }
         order.discounts.append(*d);
     }
+    return pricesOf(order) != pricesBefore || order.discounts != discountsBefore;
 }
 
 api::OrderDiscountResponseSchema codeDiscount(StandinStore& store, const OrderResponseSchema& order,

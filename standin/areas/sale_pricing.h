@@ -36,8 +36,8 @@ LinePrice linePrice(StandinStore& store, const QString& storeUid, const QString&
 
 // Prices the order's open lines again (those whose price the seller did not set) and puts the
 // discounts of the active campaigns without a code on the lines they select, in place of the
-// ones an earlier pricing put there.
-void priceOrder(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now);
+// ones an earlier pricing put there. True when a price or a discount changed.
+bool priceOrder(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now);
 
 // The discount a campaign code gives on the order: the active campaign of that code in the store,
 // on the lines its selection holds. An unknown code, one already on the order or an order without

@@ -5,6 +5,7 @@
 
 #include "standin/areas/areas.h"
 #include "standin/call.h"
+#include "standin/demo_catalogue.h"
 #include "standin/paging.h"
 #include "standin/store.h"
 #include "tallyra_api/wire/date_time.h"
@@ -123,6 +124,21 @@ Answer listWarehouseProductStockHistory(Call& call)
     return stockLogPage(found, page, false);
 }
 
+// The cost of a product whose stock row holds none: the store's cost price of the catalogue, else
+// the product's purchase price.
+qint64 stockLogCatalogueCost(StandinStore& store, const stock_logs::Movement& m)
+{
+    const Json* w = store.table(kStockLogWarehouses).find(m.warehouseUid);
+    const QString storeUid = w ? stockLogText(*w, "storeUid") : QString();
+    const auto& prices = demoCatalogue().storePrices;
+    if (const auto it = prices.constFind(storeUid + u'/' + m.productUid); it != prices.constEnd())
+        return it->value("costPrice", qint64(0));
+    for (const auto& [uid, product] : demoCatalogue().products)
+        if (uid == m.productUid)
+            return product.value("purchasePrice", qint64(0));
+    return 0;
+}
+
 } // namespace
 
 namespace stock_logs {
@@ -207,7 +223,7 @@ Json bookStock(StandinStore& store, Movement m, std::optional<qint64> unitCost)
     };
     const qint64 before = number(row, "quantityStock");
     const bool hasCost = row.contains("averageCost") && row.at("averageCost").is_number_integer();
-    const qint64 costBefore = hasCost ? number(row, "averageCost") : unitCost.value_or(0);
+    const qint64 costBefore = hasCost ? number(row, "averageCost") : unitCost.value_or(stockLogCatalogueCost(store, m));
     const qint64 after = before + m.quantityDelta;
     qint64 costAfter = costBefore;
     if (unitCost && m.quantityDelta > 0 && after > 0) {

@@ -185,7 +185,7 @@ TEST_F(StandinCampaigns, ActivationKeepsTheValiditySentInUtcAndRefusesAnEndBefor
     EXPECT_EQ(c.validFrom, tallyra::api::DateTime::utc(2027, 3, 5, 7, 0));
     EXPECT_EQ(c.validTo, tallyra::api::DateTime::utc(2027, 4, 1));
 
-    const auto backwards = call("PUT", "campaign-demo-helmet", Json{{"validTo", "2026-05-01T00:00:00Z"}});
+    const auto backwards = call("PUT", "campaign-demo-helmet", Json{{"validTo", "2025-12-01T00:00:00Z"}});
     EXPECT_EQ(backwards.status, 422);
     EXPECT_EQ(errorCode(backwards), "ErrInvalidDateRange");
     // The validity and the stores change in every status.

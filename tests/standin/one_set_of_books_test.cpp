@@ -158,6 +158,20 @@ TEST_F(StandinOneSetOfBooks, ACounterLineReservedOnAPurchaseLineIsListedThereUnt
     EXPECT_TRUE(helmet.value("reservations").toArray().isEmpty());
 }
 
+TEST_F(StandinOneSetOfBooks, ADeletedCounterLineLeavesThePurchaseLineItWasReservedOn)
+{
+    const QString order = call("POST", kBooksStore + "/orders", R"({"type":"ORDER"})").value("orderUid").toString();
+    const QJsonObject sale = call("POST", kBooksStore + "/orders/" + order + "/items",
+                                  R"({"productUid":"product-demo-1","quantityOrdered":100})");
+    const QString line = sale.value("items").toArray().first().toObject().value("orderItemUid").toString();
+    call("PUT", kBooksStore + "/orders/" + order + "/items/" + line,
+         R"({"reservationType":"PURCHASEORDER","purchaseOrderItemUid":"rcv-line-helmet"})");
+    ASSERT_EQ(poLine("rcv-line-helmet").value("quantityReserved").toInteger(), 100);
+    call("DELETE", kBooksStore + "/orders/" + order + "/items/" + line);
+    EXPECT_EQ(poLine("rcv-line-helmet").value("quantityReserved").toInteger(), 0);
+    EXPECT_TRUE(poLine("rcv-line-helmet").value("reservations").toArray().isEmpty());
+}
+
 TEST_F(StandinOneSetOfBooks, TheDemosRequestOrdersAreOrdersTheOrderReadsAnswer)
 {
     QJsonObject request = call("GET", "/tenants/tenant-demo/orders/order-request-29");
@@ -266,4 +280,32 @@ TEST_F(StandinOneSetOfBooks, AUnitSoldTakenBackAndSoldAgainReadsSoInItsHistory)
     ASSERT_GE(log.size(), 3);
     EXPECT_EQ(log[log.size() - 2].value("transactionType", std::string()), "RETURN");
     expectRunning(log);
+}
+
+TEST_F(StandinOneSetOfBooks, AMoveOfAProductWhoseRowHoldsNoCostIsLoggedAtTheStoresCostPrice)
+{
+    tallyra::api::OrderResponseSchema order;
+    order.orderUid = QStringLiteral("order-books-2");
+    order.orderNumber = QStringLiteral("90002");
+    order.storeUid = QStringLiteral("store-demo-1");
+    order.storeName = QStringLiteral("Storgata");
+    tallyra::api::OrderItemResponseSchema line;
+    line.orderItemUid = QStringLiteral("order-books-2-line");
+    line.productUid = QStringLiteral("product-sale-visor");
+    line.name = QStringLiteral("Bell Z20 visir");
+    line.productType = tallyra::api::ProductTypeENUM::stock;
+    line.warehouseUid = QStringLiteral("warehouse-demo-1");
+    line.quantityOrdered = 100;
+    order.items = {line};
+    const Json* row = server.store().table(QStringLiteral("stock")).find("product-sale-visor/warehouse-demo-1");
+    ASSERT_TRUE(row);
+    ASSERT_FALSE(row->contains("averageCost"));
+    tallyra::standin::books::handOut(server.store(), order, order.items[0], 100,
+                                     QDateTime(QDate(2026, 12, 31), QTime(10, 0), Qt::UTC));
+    const QList<Json> log = logOf("product-sale-visor");
+    ASSERT_FALSE(log.isEmpty());
+    const Json& out = log.last();
+    EXPECT_EQ(out.value("transactionType", std::string()), "DELIVERY");
+    EXPECT_EQ(out.value("costNew", qint64(0)), 9000) << "the visor's cost price in Storgata";
+    EXPECT_EQ(out.value("costDelta", qint64(-1)), 0);
 }

@@ -1,0 +1,620 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <nlohmann/json.hpp>
+
+#include "app/user/user_manager.h"
+#include "backoffice/campaigns/discount_and_rules/campaign_discount_and_rules_cubit.h"
+#include "backoffice/campaigns/open/campaign_open_cubit.h"
+#include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
+#include "backoffice/purchase_orders/reservations/purchase_order_reservations_cubit.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/time/clock.h"
+#include "data/models/campaign/campaign_requests.h"
+#include "data/models/device_info.h"
+#include "data/models/order/order.h"
+#include "data/models/order/order_requests.h"
+#include "data/models/payment/settlement_requests.h"
+#include "data/models/price/pricelist.h"
+#include "data/models/price/pricelist_price.h"
+#include "data/models/purchasing/rma_order.h"
+#include "data/models/stock/warehouse_stock_log.h"
+#include "data/models/stock/warehouse_stock_log_search.h"
+#include "data/models/tallyra_user.h"
+#include "data/models/tenant_user.h"
+#include "data/repository/campaign_repository.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/price_repository.h"
+#include "data/repository/product_group_repository.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/rma_order_repository.h"
+#include "data/repository/service_repository.h"
+#include "data/repository/stock_repository.h"
+#include "data/repository/store_repository.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/serialnumber/serialnumber_input_service.h"
+#include "standin/areas/campaigns.h"
+#include "standin/areas/orders.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "support/client_harness.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/run_task.h"
+#include "support/wire_fixtures.h"
+#include "tallyra_api/api_config.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/TenantExtensionSchema.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+using tallyra::test::runTask;
+using Action = PurchaseOrderReservationsActionTypeENUM;
+
+namespace back_office_day_e2e {
+
+const QString kTenant = QStringLiteral("tenant-demo");
+const QString kStorgata = QStringLiteral("store-demo-1");
+const QString kLager = QStringLiteral("warehouse-demo-1");
+
+ClientHarness::Options dayHarnessOptions()
+{
+    ClientHarness::Options o;
+    // The stand-in's clock moves on by hours during the day.
+    o.tokenTtlSeconds = 86400;
+    return o;
+}
+
+// A back-office day at Storgata, through the client's controllers and repositories against one
+// stand-in, on its clock (the last day of 2026 from 09:00 UTC): what the back office sets reaches the
+// counter, a counter reservation meets its purchase, goods go back to the supplier and to Bryggen, and
+// the stock and serial histories hold every move with its reference and cost. After each step the
+// test reads the stand-in's store. Bryggen's PC (BERGEN01) speaks to the stand-in directly.
+class BackOfficeDayEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        SerialnumberInputService::setInstance(&serials);
+        at(9, 0);
+        h.linkDemoDevice();
+        TallyraUser kari;
+        kari.username = "1001";
+        kari.password = "demo1001";
+        kari.tenantUid = kTenant;
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-1";
+        tenantUser.tenantRole = TenantRoleENUM::admin;
+        kari.tenantUser = tenantUser;
+        users.setUser(kari);
+        // The tenant's SMS extension, off in the demo data, switched on.
+        for (api::TenantExtensionSchema& e : h.standin().store().tenant.extensions)
+            if (e.extensionCode == api::ExtensionCodeENUM::sms)
+                e.active = true;
+        runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
+        // Purchase order 40101, sent to the supplier: helmets at 299,50 and serial-numbered bikes.
+        h.standin()
+            .store()
+            .table(QStringLiteral("purchaseOrders"))
+            .put(QStringLiteral("po-receiving-1"), test::loadWireFixture("receiving", "standin_purchase_order.json"));
+    }
+    void TearDown() override
+    {
+        for (auto& c : closers)
+            c();
+        test::settle();
+        SerialnumberInputService::setInstance(nullptr);
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+
+    void at(int hour, int minute)
+    {
+        h.standin().setClock(QDateTime(QDate(2026, 12, 31), QTime(hour, minute), Qt::UTC));
+    }
+
+    // ---- What the stand-in holds
+
+    api::OrderResponseSchema storedOrder(const QString& uid)
+    {
+        const auto o = h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(uid);
+        EXPECT_TRUE(o) << uid.toStdString();
+        return o.value_or(api::OrderResponseSchema{});
+    }
+    static const api::OrderItemResponseSchema* lineOf(const api::OrderResponseSchema& o, const char* productUid)
+    {
+        for (const auto& l : o.items)
+            if (l.productUid == QLatin1String(productUid))
+                return &l;
+        ADD_FAILURE() << "no line of " << productUid;
+        return nullptr;
+    }
+    static const api::OrderDiscountResponseSchema* discountOf(const api::OrderResponseSchema& o,
+                                                              const api::OrderItemResponseSchema& line)
+    {
+        for (const auto& d : o.discounts)
+            if (d.orderItemUids.contains(line.orderItemUid))
+                return &d;
+        return nullptr;
+    }
+    api::Json storedCampaign(const QString& uid)
+    {
+        const api::Json* c = h.standin().store().table(standin::campaign_figures::kCampaigns).find(uid);
+        EXPECT_TRUE(c) << uid.toStdString();
+        return c ? *c : api::Json::object();
+    }
+    api::Json purchaseLine(const char* uid)
+    {
+        const api::Json* po = h.standin().store().table(QStringLiteral("purchaseOrders")).find("po-receiving-1");
+        for (const api::Json& l : po->at("items"))
+            if (l.value("purchaseOrderItemUid", std::string()) == uid)
+                return l;
+        ADD_FAILURE() << "no purchase line " << uid;
+        return api::Json::object();
+    }
+    qint64 stockOf(const char* productUid, const char* warehouse = "warehouse-demo-1")
+    {
+        const api::Json* row = h.standin().store().table(QStringLiteral("stock")).find(
+            QLatin1String(productUid) + u'/' + QLatin1String(warehouse));
+        return row ? row->value("quantityStock", qint64(0)) : 0;
+    }
+    bool unitHeld(const char* serial)
+    {
+        return h.standin().store().table(QStringLiteral("serialUnits")).contains(
+            QStringLiteral("warehouse-demo-1|product-bike-1|%1").arg(QLatin1String(serial)));
+    }
+    QList<api::Json> notifications(const char* templateType)
+    {
+        QList<api::Json> out;
+        for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("notifications")).rows())
+            if (row.value("templateType", "") == templateType)
+                out << row.at("notification");
+        return out;
+    }
+
+    // ---- Bryggen's PC, straight to the stand-in
+
+    QJsonObject bryggen(const QByteArray& method, const QString& path, const QByteArray& body = {}, int status = 200)
+    {
+        if (bryggenAccess.isEmpty()) {
+            const QByteArray link = QJsonDocument(QJsonObject{{"appId", api::ApiConfig::applicationId()},
+                                                              {"userCode", "1001"},
+                                                              {"password", "demo1001"},
+                                                              {"systemInformation", "Bryggen PC"}})
+                                        .toJson(QJsonDocument::Compact);
+            const auto linked = h.standin().answer("POST", "/device/BERGEN01/link", {}, link);
+            EXPECT_EQ(linked.status, 200) << linked.body.constData();
+            const QByteArray device =
+                "Bearer " + QJsonDocument::fromJson(linked.body).object().value("token").toString().toLatin1();
+            const auto login =
+                h.standin().answer("POST", "/account", device, R"({"userCode":"1001","password":"demo1001"})");
+            bryggenAccess =
+                "Bearer " + QJsonDocument::fromJson(login.body).object().value("accessToken").toString().toLatin1();
+        }
+        const auto a = h.standin().answer(method, "/tenants/tenant-demo" + path, bryggenAccess, body);
+        EXPECT_EQ(a.status, status) << method.constData() << " " << path.toStdString() << ": " << a.body.constData();
+        return QJsonDocument::fromJson(a.body).object();
+    }
+    // Storgata's PC on the calls the client has no controller for here.
+    QJsonObject storgata(const QByteArray& method, const QString& path, const QByteArray& body = {}, int status = 200)
+    {
+        const auto a = h.standin().answer(method, "/tenants/tenant-demo" + path, accessToken().toLatin1(), body);
+        EXPECT_EQ(a.status, status) << method.constData() << " " << path.toStdString() << ": " << a.body.constData();
+        return QJsonDocument::fromJson(a.body).object();
+    }
+    QString accessToken()
+    {
+        if (storgataAccess.isEmpty()) {
+            const QByteArray link = QJsonDocument(QJsonObject{{"appId", api::ApiConfig::applicationId()},
+                                                              {"userCode", "1001"},
+                                                              {"password", "demo1001"},
+                                                              {"systemInformation", "Storgata back office"}})
+                                        .toJson(QJsonDocument::Compact);
+            const auto linked = h.standin().answer("POST", "/device/OFFICE01/link", {}, link);
+            const QByteArray device =
+                "Bearer " + QJsonDocument::fromJson(linked.body).object().value("token").toString().toLatin1();
+            const auto login =
+                h.standin().answer("POST", "/account", device, R"({"userCode":"1001","password":"demo1001"})");
+            storgataAccess =
+                "Bearer " + QJsonDocument::fromJson(login.body).object().value("accessToken").toString().toLatin1();
+        }
+        return QString::fromLatin1(storgataAccess);
+    }
+
+    // ---- The controllers
+
+    std::shared_ptr<CampaignOpenCubit> openCampaign(const QString& uid)
+    {
+        const auto api = h.api().coreApi;
+        auto cubit = CampaignOpenCubit::create(uid, CampaignRepository(api), ProductGroupRepository(api),
+                                               StoreRepository(api));
+        closers.append([cubit] { cubit->close(); });
+        EXPECT_TRUE(test::pumpUntil([&] { return cubit->state().campaignData.isComplete(); }, 10000));
+        return cubit;
+    }
+    Campaign createCampaign(CampaignCreate create)
+    {
+        create.validTo = api::DateTime::utc(2027, 12, 31);
+        create.storeUids = {kStorgata};
+        return runTask(CampaignRepository(h.api().coreApi).createCampaign(create, kTenant));
+    }
+    // The receiving controller takes in helmets, with every reservation it can use or none.
+    Receivement receiveHelmets(qint64 quantity, bool withReservations)
+    {
+        const auto api = h.api().coreApi;
+        auto receiving = PurchaseOrderReceivementCubit::create(
+            {PurchaseRepository(api), ReceivementRepository(api), WarehouseRepository(api), OrderRepository(api)},
+            QStringLiteral("po-receiving-1"), kStorgata, ReceivementModeENUM::receive, std::nullopt);
+        closers.append([receiving] { receiving->close(); });
+        EXPECT_TRUE(test::pumpUntil([&] { return receiving->state().initStatus.isComplete(); }, 10000));
+        const auto helmet = *receiving->state().getItem(QStringLiteral("rcv-line-helmet"));
+        runTask(receiving->onItemChanged(
+            QStringLiteral("rcv-line-helmet"),
+            {quantity, std::nullopt,
+             withReservations ? receivement_rules::reservationsThatReceivementCanUse(helmet)
+                              : QList<OrderItemReservation>{}}));
+        runTask(receiving->onSubmitted());
+        EXPECT_TRUE(receiving->state().createReceivementState.isComplete())
+            << receiving->state().createReceivementState.error.value_or("").toStdString();
+        return receiving->state().createReceivementState.result.value_or(Receivement{});
+    }
+    PurchaseOrder purchaseOrder()
+    {
+        return runTask(PurchaseRepository(h.api().coreApi)
+                           .getPurchaseOrder(QStringLiteral("po-receiving-1"), kStorgata, kTenant));
+    }
+    // A return to Bergans Engros, finished: new, waiting for approval, sent, then taken out of stock.
+    RMAOrder returnToSupplier(const QString& uid, RMAOrderItemCreate line)
+    {
+        RMAOrderRepository rma(h.api().coreApi);
+        RMAOrderCreate create;
+        create.storeUid = kStorgata;
+        create.supplierUid = QStringLiteral("supplier-demo-2");
+        create.rmaOrderUid = uid;
+        create.reason = QStringLiteral("Reklamasjon");
+        (void)runTask(rma.createRMAOrder(create, kTenant));
+        line.warehouseUid = kLager;
+        (void)runTask(rma.createRMAOrderItem(line, uid, kTenant));
+        for (RMAOrderStatusRequestENUM s : {RMAOrderStatusRequestENUM::waitingForApproval,
+                                            RMAOrderStatusRequestENUM::sentToSupplier}) {
+            RMAOrderUpdate u;
+            u.status = s;
+            (void)runTask(rma.updateRMAOrder(u, uid, kTenant));
+        }
+        EXPECT_FALSE(runTask(rma.finalizeRMAOrder(uid, kTenant)).isEmpty()) << "the stock report";
+        return runTask(rma.getRMAOrder(uid, kTenant));
+    }
+
+    ScopedVirtualClock vc;
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    SerialnumberInputService serials;
+    ClientHarness h{dayHarnessOptions()};
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    QList<std::function<void()>> closers;
+    QByteArray bryggenAccess;
+    QByteArray storgataAccess;
+};
+
+} // namespace back_office_day_e2e
+
+using namespace back_office_day_e2e;
+
+TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMoveIsInTheHistories)
+{
+    const auto api = h.api().coreApi;
+
+    // ---- 09:00 A pricelist price: the visor at 199,00 in "Butikkpris Storgata", by a pricelist campaign.
+    PriceRepository prices(api);
+    PricelistCreate list;
+    list.name = QStringLiteral("Butikkpris Storgata");
+    list.externalId = QString();
+    const Pricelist pricelist = runTask(prices.createPricelist(list, kTenant));
+    (void)runTask(prices.createPricelistPrice({api::DateTime::utc(2026, 12, 1), 19900, QStringLiteral("product-sale-visor")},
+                                              pricelist.pricelistUid, kTenant));
+    CampaignCreate byList;
+    byList.name = QStringLiteral("Butikkpris Storgata");
+    byList.displayName = QStringLiteral("Butikkpris");
+    byList.validFrom = api::DateTime::utc(2026, 12, 1);
+    byList.type = CampaignTypeENUM::pricelist;
+    byList.discountType = CampaignDiscountTypeENUM::qualifiedProduct;
+    byList.pricelistUid = pricelist.pricelistUid;
+    const Campaign listCampaign = createCampaign(byList);
+    auto listOpen = openCampaign(listCampaign.campaignUid);
+    runTask(listOpen->onCampaignActivated(std::nullopt, std::nullopt));
+    EXPECT_EQ(storedCampaign(listCampaign.campaignUid).value("status", std::string()), "ACTIVE");
+
+    // ---- A percent campaign: 20 % on the product group "Frontlys" (the helmet light, 399,00).
+    CampaignCreate lights;
+    lights.name = QStringLiteral("Lys 20 prosent");
+    lights.displayName = QStringLiteral("Lys -20 %");
+    lights.validFrom = api::DateTime::utc(2026, 12, 1);
+    lights.type = CampaignTypeENUM::campaign;
+    lights.discountType = CampaignDiscountTypeENUM::qualifiedProduct;
+    const Campaign lightCampaign = createCampaign(lights);
+    auto lightOpen = openCampaign(lightCampaign.campaignUid);
+    runTask(lightOpen->onAddItemsToCampaignSelection(CampaignSelectionItemInclusionENUM::include,
+                                                     CampaignSelectionItemTypeENUM::productGroup,
+                                                     {QStringLiteral("group-4-2-1")}));
+    auto rules = std::make_shared<CampaignDiscountAndRulesCubit>(lightOpen->state().campaign(), CampaignRepository(api));
+    closers.append([rules] { rules->close(); });
+    rules->onDiscountTypeChanged(CampaignDiscountInputType::percentage);
+    rules->onDiscountAmountChanged(2000);
+    runTask(rules->onSubmitted());
+    ASSERT_TRUE(rules->state().saveState.isComplete()) << rules->state().saveState.error.value_or("").toStdString();
+    lightOpen->onCampaignUpdated(*rules->state().saveState.result);
+    runTask(lightOpen->onCampaignActivated(std::nullopt, std::nullopt));
+    const api::Json storedLights = storedCampaign(lightCampaign.campaignUid);
+    EXPECT_EQ(storedLights.value("status", std::string()), "ACTIVE");
+    EXPECT_EQ(storedLights.value("discountPercent", qint64(0)), 2000);
+
+    // ---- A campaign from 15:00: 10 % on the helmet (1 799,00), scheduled.
+    CampaignCreate evening;
+    evening.name = QStringLiteral("Kveldssalg hjelm");
+    evening.displayName = QStringLiteral("Kveldssalg");
+    evening.validFrom = api::DateTime::utc(2026, 12, 31, 15);
+    evening.type = CampaignTypeENUM::campaign;
+    evening.discountType = CampaignDiscountTypeENUM::qualifiedProduct;
+    const Campaign eveningCampaign = createCampaign(evening);
+    auto eveningOpen = openCampaign(eveningCampaign.campaignUid);
+    runTask(eveningOpen->onAddItemsToCampaignSelection(CampaignSelectionItemInclusionENUM::include,
+                                                       CampaignSelectionItemTypeENUM::product,
+                                                       {QStringLiteral("product-sale-helmet")}));
+    CampaignUpdate tenPercent;
+    tenPercent.discountPercent = 1000;
+    (void)runTask(CampaignRepository(api).updateCampaign(eveningCampaign.campaignUid, kTenant, tenPercent));
+    runTask(eveningOpen->onInit());
+    runTask(eveningOpen->onCampaignActivated(std::nullopt, std::nullopt));
+    EXPECT_EQ(storedCampaign(eveningCampaign.campaignUid).value("status", std::string()), "ACTIVE");
+
+    // ---- 10:00 The counter sells the visor, the light and the helmet.
+    at(10, 0);
+    auto sale = SaleCubit::create(SaleBackend::of(
+        repositories.orderRepository(), repositories.customerRepository(), repositories.customerContactRepository(),
+        repositories.deliveryRepository(), repositories.receiptRepository(), repositories.productRepository(),
+        repositories.handlingRepository(), repositories.orderHandlingRepository()));
+    closers.append([sale] { sale->close(); });
+    runTask(sale->onInit());
+    ASSERT_TRUE(test::pumpUntil([&] { return !sale->state().initState.isInProgress(); }));
+    runTask(sale->onCreateNewOrder(false, false));
+    ASSERT_TRUE(sale->state().hasOpenOrder());
+    for (const char* product : {"product-sale-visor", "product-sale-light", "product-sale-helmet"}) {
+        const StoreProduct p =
+            runTask(repositories.productRepository().getProductForStore(QLatin1String(product), kStorgata, kTenant));
+        const qsizetype before = sale->state().order.data->items.size();
+        runTask(sale->onProductAdded(p, {}, 1));
+        ASSERT_TRUE(test::pumpUntil([&] { return sale->state().order.data->items.size() == before + 1; }));
+    }
+    const QString saleUid = sale->state().order.data->orderUid;
+    api::OrderResponseSchema sold = storedOrder(saleUid);
+    const auto* visor = lineOf(sold, "product-sale-visor");
+    ASSERT_TRUE(visor);
+    EXPECT_EQ(visor->itemPrice, 19900);
+    EXPECT_EQ(visor->originalItemPrice, 19900);
+    EXPECT_EQ(visor->itemPriceOrigin, "CAMPAIGN");
+    EXPECT_EQ(discountOf(sold, *visor), nullptr) << "the pricelist's price, no discount";
+    const auto* light = lineOf(sold, "product-sale-light");
+    ASSERT_TRUE(light);
+    const auto* lightDiscount = discountOf(sold, *light);
+    ASSERT_TRUE(lightDiscount);
+    EXPECT_EQ(lightDiscount->origin, api::DiscountOriginENUM::campaign);
+    EXPECT_EQ(lightDiscount->campaignUid, lightCampaign.campaignUid);
+    EXPECT_EQ(lightDiscount->name, "Lys 20 prosent");
+    EXPECT_EQ(light->totalPrice, 31920);
+    const auto* helmet = lineOf(sold, "product-sale-helmet");
+    ASSERT_TRUE(helmet);
+    EXPECT_EQ(discountOf(sold, *helmet), nullptr) << "not before 15:00";
+    EXPECT_EQ(helmet->totalPrice, 179900);
+    // The client reads the campaign chip's name from the line's campaign discount.
+    const Order& shown = *sale->state().order.data;
+    for (const OrderItem& item : shown.items)
+        if (item.productUid == u"product-sale-light") {
+            const auto chip = shown.getOrderItemCampaignDiscount(item.orderItemUid);
+            ASSERT_TRUE(chip.has_value());
+            EXPECT_EQ(chip->name, "Lys 20 prosent");
+        }
+
+    // ---- 15:30 The evening campaign is in force: the next change of the sale gives it.
+    at(15, 30);
+    const StoreProduct helmetProduct =
+        runTask(repositories.productRepository().getProductForStore(QStringLiteral("product-sale-helmet"), kStorgata, kTenant));
+    EXPECT_EQ(helmetProduct.storeProductDetails.campaignPrice, 161910) << "the search shows it from now";
+    OrderItemUpdate two;
+    two.quantityOrdered = 200;
+    (void)runTask(OrderRepository(api).updateOrderItem(two, helmet->orderItemUid, saleUid, kStorgata, kTenant));
+    sold = storedOrder(saleUid);
+    helmet = lineOf(sold, "product-sale-helmet");
+    ASSERT_TRUE(discountOf(sold, *helmet));
+    EXPECT_EQ(discountOf(sold, *helmet)->campaignUid, eveningCampaign.campaignUid);
+    EXPECT_EQ(helmet->totalPrice, 2 * 161910);
+    // Paid in cash: the goods leave Storgata Lager.
+    const qint64 visorsBefore = stockOf("product-sale-visor");
+    OrderSettlementCreate cash;
+    cash.amount = sold.settlementTotals.remaining;
+    cash.storePaymentMethodUid = QStringLiteral("payment-method-demo-cash");
+    (void)runTask(OrderRepository(api).createOrderSettlement(cash, saleUid, kStorgata, kTenant));
+    sold = storedOrder(saleUid);
+    EXPECT_EQ(sold.settleState, api::OrderSettleStateENUM::complete);
+    EXPECT_EQ(stockOf("product-sale-visor"), visorsBefore - 100);
+
+    // ---- A customer's order of a helmet, reserved at the counter on the purchase order's helmet line.
+    OrderCreate forIngrid;
+    forIngrid.customerUid = QStringLiteral("cust-demo-1");
+    forIngrid.type = OrderTypeENUM::order;
+    const Order ingrid = runTask(OrderRepository(api).createOrder(forIngrid, kStorgata, kTenant));
+    OrderItemCreate helmets;
+    helmets.productUid = QStringLiteral("product-demo-1");
+    helmets.quantityOrdered = 100;
+    const Order withHelmets = runTask(OrderRepository(api).createOrderItem(helmets, ingrid.orderUid, kStorgata, kTenant));
+    OrderItemUpdate onPurchase;
+    onPurchase.reservationType = SalesReservationTypeENUM::purchaseorder;
+    onPurchase.purchaseOrderItemUid = QStringLiteral("rcv-line-helmet");
+    onPurchase.serialnumber = QString();
+    (void)runTask(OrderRepository(api).updateOrderItem(onPurchase, withHelmets.items.first().orderItemUid,
+                                                       ingrid.orderUid, kStorgata, kTenant));
+    const api::OrderResponseSchema ingridsOrder = storedOrder(ingrid.orderUid);
+    const auto* waiting = lineOf(ingridsOrder, "product-demo-1");
+    ASSERT_TRUE(waiting && waiting->reservationDetails.purchaseOrder);
+    EXPECT_EQ(waiting->reservationDetails.purchaseOrder->purchaseOrderNumber, "40101");
+    EXPECT_EQ(waiting->reservationDetails.purchaseOrder->purchaseOrderUid, "po-receiving-1");
+    EXPECT_EQ(purchaseLine("rcv-line-helmet").value("quantityReserved", qint64(0)), 100);
+
+    // ---- Received in two parts; the purchase line's goods fill the customer's reservation.
+    const qint64 helmetsBefore = stockOf("product-demo-1");
+    const Receivement first = receiveHelmets(100, true);
+    EXPECT_EQ(stockOf("product-demo-1"), helmetsBefore + 100);
+    EXPECT_EQ(purchaseLine("rcv-line-helmet").value("quantityReceived", qint64(0)), 100);
+    EXPECT_EQ(purchaseLine("rcv-line-helmet").value("quantityReserved", qint64(0)), 100) << "still waiting on the line";
+    const Receivement second = receiveHelmets(100, false);
+    EXPECT_EQ(stockOf("product-demo-1"), helmetsBefore + 200);
+    EXPECT_EQ(purchaseLine("rcv-line-helmet").value("quantityReceived", qint64(0)), 200);
+    EXPECT_NE(first.receivementUid, second.receivementUid);
+
+    // The follow-up: the customer is texted and the helmets go to the warehouse for her.
+    auto followUp = PurchaseOrderReservationsCubit::create(
+        {PurchaseRepository(api), WarehouseRepository(api), OrderRepository(api), NotificationRepository(api)},
+        purchaseOrder(), {Action::notifyCustomer, Action::readyToBeDeliveredOut});
+    closers.append([followUp] { followUp->close(); });
+    ASSERT_TRUE(test::pumpUntil([&] { return followUp->state().initStatus.isComplete(); }, 10000))
+        << followUp->state().initStatus.error.value_or("").toStdString();
+    ASSERT_EQ(followUp->state().allItems.size(), 1);
+    runTask(followUp->onItemSelectionToggledAll());
+    runTask(followUp->onSubmitted());
+    EXPECT_TRUE(followUp->state().selectedActionTypes.isEmpty()) << "every action succeeded";
+    const QList<api::Json> sms = notifications("SMS_ORDER_ARRIVED_AT_STORE");
+    ASSERT_EQ(sms.size(), 1);
+    EXPECT_EQ(sms[0].at("recipient"), "+4791234567");
+    EXPECT_EQ(sms[0].at("orderUid"), ingrid.orderUid.toStdString());
+    EXPECT_EQ(lineOf(storedOrder(ingrid.orderUid), "product-demo-1")->reservationType,
+              api::SalesReservationTypeENUM::warehouse);
+
+    // ---- Back to the supplier: one helmet, and two of three bikes of the purchase order by their serials.
+    RMAOrderItemCreate oneHelmet;
+    oneHelmet.requestedQuantity = 100;
+    oneHelmet.requestedUnitPrice = 29950;
+    oneHelmet.productUid = QStringLiteral("product-demo-1");
+    const qint64 helmetsHeld = stockOf("product-demo-1");
+    const RMAOrder helmetBack = returnToSupplier(QStringLiteral("rma-day-helmet"), oneHelmet);
+    EXPECT_EQ(stockOf("product-demo-1"), helmetsHeld - 100);
+    storgata("POST", "/stores/store-demo-1/receivements",
+             R"({"receivementUid":"rc-day-bikes","items":[
+                 {"purchaseOrderItemUid":"rcv-line-bike","quantity":100,"serialnumber":"TM5-8101"},
+                 {"purchaseOrderItemUid":"rcv-line-bike","quantity":100,"serialnumber":"TM5-8102"},
+                 {"purchaseOrderItemUid":"rcv-line-bike","quantity":100,"serialnumber":"TM5-8103"}],
+                 "packingList":"PL-8100","purchaseOrderUid":"po-receiving-1","status":"RECEIVED",
+                 "warehouseUid":"warehouse-demo-1"})");
+    EXPECT_TRUE(unitHeld("TM5-8101") && unitHeld("TM5-8102") && unitHeld("TM5-8103"));
+    const qint64 bikesHeld = stockOf("product-bike-1");
+    RMAOrderItemCreate twoBikes;
+    twoBikes.requestedQuantity = 200;
+    twoBikes.requestedUnitPrice = 324950;
+    twoBikes.productUid = QStringLiteral("product-bike-1");
+    twoBikes.serialNumber = QStringLiteral("TM5-8101, TM5-8103");
+    const RMAOrder bikesBack = returnToSupplier(QStringLiteral("rma-day-bikes"), twoBikes);
+    EXPECT_EQ(stockOf("product-bike-1"), bikesHeld - 200);
+    EXPECT_FALSE(unitHeld("TM5-8101"));
+    EXPECT_TRUE(unitHeld("TM5-8102"));
+    EXPECT_FALSE(unitHeld("TM5-8103"));
+
+    // ---- A transfer: Bryggen asks for two visors, Storgata sends them, Bryggen takes them in.
+    const qint64 visorsHeld = stockOf("product-sale-visor");
+    const qint64 visorsInBergen = stockOf("product-sale-visor", "warehouse-demo-2");
+    const QString transfer = QStringLiteral("ipo-day-1");
+    const QString ipo = "/organizations/organization-demo/internal-purchase-orders/" + transfer;
+    bryggen("POST", "/organizations/organization-demo/internal-purchase-orders",
+            R"({"internalPurchaseOrderUid":"ipo-day-1","sendingStoreUid":"store-demo-1",
+                "receivingStoreUid":"store-demo-2","creatingStoreUid":"store-demo-2","note":"Visirer"})");
+    const QString ipoLine = bryggen("POST", ipo + "/items",
+                                    R"({"productUid":"product-sale-visor","quantityOrdered":200,"costPrice":9000})")
+                                .value("internalPurchaseOrderItemUid")
+                                .toString();
+    bryggen("PUT", ipo, R"({"status":"READY_FOR_CONFIRMATION"})");
+    storgata("PUT", ipo, R"({"status":"PREPARING_FOR_SHIPMENT"})");
+    storgata("PUT", ipo + "/items/" + ipoLine + "/send",
+             R"({"quantitySent":200,"serialnumbers":[],"shipFromWarehouseUid":"warehouse-demo-1"})");
+    storgata("PUT", ipo, R"({"status":"IN_TRANSIT"})");
+    EXPECT_EQ(stockOf("product-sale-visor"), visorsHeld - 200);
+    bryggen("PUT", ipo, R"({"status":"ARRIVED"})");
+    bryggen("PUT", ipo + "/items/" + ipoLine + "/receive",
+            R"({"quantityReceived":200,"receiveToWarehouseUid":"warehouse-demo-2"})");
+    EXPECT_EQ(stockOf("product-sale-visor", "warehouse-demo-2"), visorsInBergen + 200);
+
+    // ---- The stock history of Storgata Lager holds every move with its reference and cost.
+    WarehouseStockLogSearch today;
+    today.fromDateTime = api::DateTime::utc(2026, 12, 31);
+    today.toDateTime = api::DateTime::utc(2026, 12, 31, 23, 59, 59);
+    today.warehouseUids = {kLager};
+    const WarehouseStockLogListResponse history =
+        runTask(StockRepository(api).listWarehouseStockHistory(today, 1, 200, kStorgata, kTenant));
+    QList<WarehouseStockLog> moves = history.items;
+    std::reverse(moves.begin(), moves.end());
+    const auto movesOf = [&](const char* productUid) {
+        QList<WarehouseStockLog> out;
+        for (const auto& m : moves)
+            if (m.productUid == QLatin1String(productUid))
+                out << m;
+        return out;
+    };
+    const QList<WarehouseStockLog> visors = movesOf("product-sale-visor");
+    ASSERT_EQ(visors.size(), 2);
+    EXPECT_EQ(visors[0].transactionType, TransactionTypeENUM::delivery);
+    ASSERT_TRUE(visors[0].referenceDetails.salesOrder);
+    EXPECT_EQ(visors[0].referenceDetails.salesOrder->orderUid, saleUid);
+    EXPECT_EQ(visors[1].transactionType, TransactionTypeENUM::internal);
+    ASSERT_TRUE(visors[1].referenceDetails.internalPurchaseOrder);
+    const QList<WarehouseStockLog> helmetMoves = movesOf("product-demo-1");
+    ASSERT_EQ(helmetMoves.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(helmetMoves[i].transactionType, TransactionTypeENUM::receive);
+        ASSERT_TRUE(helmetMoves[i].referenceDetails.receivement);
+        EXPECT_EQ(helmetMoves[i].referenceDetails.receivement->purchaseOrderUid, "po-receiving-1");
+        EXPECT_EQ(helmetMoves[i].referenceDetails.receivement->purchaseNumber, "40101");
+        EXPECT_GT(helmetMoves[i].costNew, 0) << "in at the purchase line's cost";
+    }
+    EXPECT_EQ(helmetMoves[0].referenceDetails.receivement->receivementUid, first.receivementUid);
+    EXPECT_EQ(helmetMoves[1].referenceDetails.receivement->receivementUid, second.receivementUid);
+    EXPECT_EQ(helmetMoves[2].transactionType, TransactionTypeENUM::rmaOrder);
+    ASSERT_TRUE(helmetMoves[2].referenceDetails.rmaOrder);
+    EXPECT_EQ(helmetMoves[2].referenceDetails.rmaOrder->rmaOrderUid, helmetBack.rmaOrderUid);
+    EXPECT_EQ(helmetMoves[2].costNew, helmetMoves[1].costNew) << "what leaves keeps the cost";
+    const QList<WarehouseStockLog> bikeMoves = movesOf("product-bike-1");
+    ASSERT_EQ(bikeMoves.size(), 4);
+    EXPECT_EQ(bikeMoves[3].transactionType, TransactionTypeENUM::rmaOrder);
+    EXPECT_EQ(bikeMoves[3].quantityDelta, -200);
+    EXPECT_EQ(bikeMoves[3].referenceDetails.rmaOrder->rmaOrderUid, bikesBack.rmaOrderUid);
+    // The running quantity never jumps: each line starts where the one before it of the product ended.
+    for (const char* product : {"product-sale-visor", "product-sale-light", "product-sale-helmet", "product-demo-1",
+                                "product-bike-1"}) {
+        const QList<WarehouseStockLog> of = movesOf(product);
+        for (qsizetype i = 1; i < of.size(); ++i)
+            EXPECT_EQ(of[i].quantityOrigin, of[i - 1].quantityNew) << product << " line " << i;
+        for (const auto& m : of)
+            EXPECT_EQ(m.quantityNew - m.quantityDelta, m.quantityOrigin) << product;
+    }
+
+    // ---- The serial history: received with its receipt, sent back with its return.
+    ServiceRepository service(api);
+    const auto kindsOf = [&](const char* serial) {
+        QList<SerialTimelineEntryKindENUM> out;
+        for (const auto& e : runTask(service.getSerialNumberTimeline(QStringLiteral("product-bike-1"),
+                                                                     QLatin1String(serial), kTenant))
+                                 .items)
+            out.prepend(e.kind);
+        return out;
+    };
+    EXPECT_EQ(kindsOf("TM5-8101"),
+              (QList<SerialTimelineEntryKindENUM>{SerialTimelineEntryKindENUM::stockReceived,
+                                                  SerialTimelineEntryKindENUM::rmaSent}));
+    EXPECT_EQ(kindsOf("TM5-8102"), (QList<SerialTimelineEntryKindENUM>{SerialTimelineEntryKindENUM::stockReceived}));
+    const auto sentBack = runTask(service.getSerialNumberTimeline(QStringLiteral("product-bike-1"),
+                                                                  QStringLiteral("TM5-8103"), kTenant));
+    ASSERT_FALSE(sentBack.items.isEmpty());
+    ASSERT_TRUE(sentBack.items.first().rmaOrder.has_value());
+    EXPECT_EQ(sentBack.items.first().rmaOrder->rmaOrderUid, bikesBack.rmaOrderUid);
+}
