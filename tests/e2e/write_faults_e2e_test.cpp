@@ -38,6 +38,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "features/openers/service_hand_out_openers.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
@@ -172,6 +173,8 @@ protected:
 
     void SetUp() override
     {
+        // No workshop offer after a payment: an app run before this test may have left its opener.
+        ServiceHandOutOpeners::instance().makeSettlementBlock = {};
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);
         h.linkDemoDevice();
