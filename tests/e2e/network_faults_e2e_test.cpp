@@ -272,10 +272,16 @@ TEST_F(NetworkFaultsEndToEnd, EachScanThroughAFaultIsBookedOnceAndTheSaleShowsWh
     }
     test::screenshot(&run.window(), QStringLiteral("e2e_fault_scan_not_sent"));
 
-    // The network is back: Enter tries the kept code again and adds one line; the screen agrees.
+    // The network is back: Enter tries the kept code again. Its earlier try may still land, so the
+    // sale asks first; the seller's yes reads the order and adds one line; the screen agrees.
     const qsizetype before = storedLines(uid).size();
     ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
     test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() != nullptr; }, 10000));
+    EXPECT_EQ(storedLines(uid).size(), before) << "nothing sent before the yes";
+    test::pumpEvents(300);
+    test::screenshot(&run.window(), QStringLiteral("e2e_fault_scan_again_asks"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return storedLines(uid).size() == before + 1; }, 15000));
     ASSERT_TRUE(test::pumpUntil([&] { return shownLines(sale) == storedLines(uid); }, 5000));
     EXPECT_EQ(storedLines(uid).size(), 1 + qsizetype(std::size(kFaultsAfterTheWrite)) + 1);
@@ -318,11 +324,10 @@ TEST_F(NetworkFaultsEndToEnd, AScanWhoseAnswerAndTheReadAfterItWereLostIsBookedO
     test::pumpEvents(400);
     test::screenshot(&run.window(), QStringLiteral("e2e_fault_scan_and_read_lost"));
 
-    // The network is back: Enter tries the kept code again.
-    ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
-    test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return added == 1; }, 15000));
-    ASSERT_TRUE(test::pumpUntil([&] { return shownLines(sale) == storedLines(uid); }, 5000));
+    // The network is back: the sale reads the order again while the line may still land, and shows
+    // the line the stand-in made; nothing is sent again.
+    ASSERT_TRUE(test::pumpUntil([&] { return shownLines(sale) == storedLines(uid); }, 15000));
+    EXPECT_TRUE(sale.state().lineMayStillLandProductUid.isEmpty());
     test::pumpEvents(200);
     EXPECT_EQ(storedLines(uid).size(), 2) << "one scan, one line";
     EXPECT_EQ(proxy.seen(QStringLiteral("createOrderItem")), sent + 1) << "the write went out once";
@@ -409,21 +414,20 @@ TEST_F(NetworkFaultsEndToEnd, ACashPaymentThroughEachFaultIsBookedOnceAndComplet
         test::typeText(QStringLiteral("399"));
         test::tap(Qt::Key_Return);
         ASSERT_TRUE(test::pumpUntil([&] { return proxy.allInjected(); }, 10000));
-        // The payment says it failed and offers to try again; Ctrl+Enter, as its button shows,
-        // tries with the same settlement, which the stand-in books at most once.
-        QWidget* failed = nullptr;
-        ASSERT_TRUE(test::pumpUntil(
-            [&] {
-                failed = shown(run.window(), QStringLiteral("paymentProcessingStartError"));
-                return failed && failed->isAncestorOf(QApplication::focusWidget());
-            },
-            kFaultTimeoutMs + 10000));
-        if (fault == NetworkFault::answerLost) {
-            test::pumpEvents(400);
-            test::screenshot(&run.window(), QStringLiteral("e2e_fault_pay_answer_lost"));
+        if (fault == NetworkFault::closedBeforeSent) {
+            // Its answer lost and the order holding none: only the same settlement may be tried
+            // again, Ctrl+Enter as its button shows, which the stand-in books at most once.
+            QWidget* failed = nullptr;
+            ASSERT_TRUE(test::pumpUntil(
+                [&] {
+                    failed = shown(run.window(), QStringLiteral("paymentProcessingStartError"));
+                    return failed && failed->isAncestorOf(QApplication::focusWidget());
+                },
+                kFaultTimeoutMs + 10000));
+            EXPECT_TRUE(cashOf(uid).isEmpty());
+            test::tap(Qt::Key_Return, Qt::ControlModifier);
         }
-        EXPECT_EQ(cashOf(uid).size(), fault == NetworkFault::closedBeforeSent ? 0 : 1);
-        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        // After the write, the order read back holds the payment, which is followed to its end.
         ASSERT_TRUE(test::pumpUntil(
             [&] { return shown(run.window(), QStringLiteral("paymentSettlementCompletedView")) != nullptr; }, 15000));
         ASSERT_TRUE(test::paymentCompletedViewHasFocus());
@@ -483,21 +487,8 @@ TEST_F(NetworkFaultsEndToEnd, ACardPaymentThroughAFaultAtItsStartOrAStatusReadIs
         proxy.inject(QString::fromLatin1(c.operation), c.fault, c.nth);
         test::tap(Qt::Key_Return);
         ASSERT_TRUE(test::pumpUntil([&] { return proxy.allInjected(); }, 20000));
-        if (QLatin1String(c.operation) == QLatin1String("createOrderSettlement")) {
-            // The start says it failed; Ctrl+Enter tries again with the same settlement, which the
-            // stand-in refuses as made already, and the payment follows the one it holds.
-            ASSERT_TRUE(test::pumpUntil(
-                [&] {
-                    QWidget* failed = shown(run.window(), QStringLiteral("paymentProcessingStartError"));
-                    return failed && failed->isAncestorOf(QApplication::focusWidget());
-                },
-                kFaultTimeoutMs + 10000));
-            if (c.fault == NetworkFault::answerLost) {
-                test::pumpEvents(400);
-                test::screenshot(&run.window(), QStringLiteral("e2e_fault_card_answer_lost"));
-            }
-            test::tap(Qt::Key_Return, Qt::ControlModifier);
-        }
+        // A lost start answer: the order read back holds the settlement, which is followed as
+        // if it had been answered; nothing asks to try again.
         ASSERT_TRUE(test::pumpUntil(
             [&] { return shown(run.window(), QStringLiteral("paymentSettlementCompletedView")) != nullptr; }, 30000));
         ASSERT_TRUE(test::paymentCompletedViewHasFocus());

@@ -16,6 +16,7 @@
 
 #include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
+#include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
@@ -37,6 +38,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "features/openers/service_hand_out_openers.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
@@ -46,6 +48,7 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
 #include "data/repository/till_repository.h"
+#include "features/serialnumber/serialnumber_input_service.h"
 #include "features/till/cubit/till_cubit.h"
 #include "l10n/app_localizations.h"
 #include "standin/areas/orders.h"
@@ -57,6 +60,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/wire_fixtures.h"
 #include "tallyra_api/core_device_api.h"
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
@@ -81,7 +85,16 @@ constexpr int kLateMs = 2500;
 constexpr int kRecoveryMs = 15000;
 
 enum class Fault { refuse, lost, silent, late };
-enum class Kind { cashPayment, terminalPayment, gatewayPayment, saleLine, purchaseOrderLine, tillOpen, tillClose };
+enum class Kind {
+    cashPayment,
+    terminalPayment,
+    gatewayPayment,
+    saleLine,
+    purchaseOrderLine,
+    tillOpen,
+    tillClose,
+    receiving
+};
 
 const char* nameOf(Fault f)
 {
@@ -115,6 +128,8 @@ const char* nameOf(Kind k)
         return "tillOpen";
     case Kind::tillClose:
         return "tillClose";
+    case Kind::receiving:
+        return "receiving";
     }
     return "";
 }
@@ -158,6 +173,8 @@ protected:
 
     void SetUp() override
     {
+        // No workshop offer after a payment: an app run before this test may have left its opener.
+        ServiceHandOutOpeners::instance().makeSettlementBlock = {};
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);
         h.linkDemoDevice();
@@ -188,7 +205,10 @@ protected:
             purchase->close();
         if (till)
             till->close();
+        if (receiving)
+            receiving->close();
         test::settle();
+        SerialnumberInputService::setInstance(nullptr);
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }
@@ -471,8 +491,61 @@ protected:
         EXPECT_EQ(storedReports(), reportsBefore + (opening && fault != Fault::refuse ? 1 : 0)) << "booked once";
     }
 
+    // ---- Receiving goods, through the receiving controller; the seller submits again after a failure
+
+    void receivingOnce(Fault fault)
+    {
+        SerialnumberInputService::setInstance(&serials);
+        h.standin()
+            .store()
+            .table(QStringLiteral("purchaseOrders"))
+            .put(QStringLiteral("po-receiving-1"), test::loadWireFixture("receiving", "standin_purchase_order.json"));
+        const auto api = h.api().coreApi;
+        receiving = PurchaseOrderReceivementCubit::create(
+            {PurchaseRepository(api), ReceivementRepository(api), WarehouseRepository(api), OrderRepository(api)},
+            QStringLiteral("po-receiving-1"), kStore, ReceivementModeENUM::receive, std::nullopt);
+        ASSERT_TRUE(test::pumpUntil([&] { return receiving->state().initStatus.isComplete(); }, 10000));
+        auto stock = [&] {
+            const api::Json* row =
+                h.standin().store().table(QStringLiteral("stock")).find(QStringLiteral("product-demo-1/warehouse-demo-1"));
+            return row ? row->value("quantityStock", qint64(0)) : qint64(0);
+        };
+        auto stored = [&] {
+            int n = 0;
+            for (const auto& [uid, r] : h.standin().store().table(QStringLiteral("receivements")).rows())
+                if (r.value("purchaseOrderUid", "") == "po-receiving-1")
+                    ++n;
+            return n;
+        };
+        const qint64 before = stock();
+        runTask(receiving->onItemChanged(QStringLiteral("rcv-line-helmet"), {100, QStringLiteral("Top box"), std::nullopt}));
+        h.standin().faultRoute(QStringLiteral("createReceivement"), routeFault(fault));
+        runTask(receiving->onSubmitted());
+        if (fault == Fault::refuse) {
+            EXPECT_TRUE(receiving->state().createReceivementState.isError());
+            EXPECT_EQ(stored(), 0);
+            EXPECT_EQ(stock(), before);
+            return;
+        }
+        // The seller submits again: the same receivement, refused as a repeat when it landed.
+        if (!receiving->state().createReceivementState.isComplete())
+            runTask(receiving->onSubmitted());
+        ASSERT_TRUE(receiving->state().createReceivementState.isComplete());
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(stored(), 1) << "booked once";
+        EXPECT_EQ(stock(), before + 100);
+        QString storedUid;
+        for (const auto& [uid, r] : h.standin().store().table(QStringLiteral("receivements")).rows())
+            if (r.value("purchaseOrderUid", "") == "po-receiving-1")
+                storedUid = QString::fromStdString(r.value("receivementUid", ""));
+        EXPECT_EQ(storedUid, receiving->state().createReceivementState.result->receivementUid)
+            << "the screen holds the store's receivement";
+    }
+
     TokenRefreshNotifier notifier;
     UserManager users;
+    SerialnumberInputService serials;
+    std::shared_ptr<PurchaseOrderReceivementCubit> receiving;
     ClientHarness h{shortTimeout()};
     RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
     QWidget window;
@@ -518,6 +591,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::tillClose:
         tillOnce(c.fault, false);
         break;
+    case Kind::receiving:
+        receivingOnce(c.fault);
+        break;
     }
 }
 
@@ -526,7 +602,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn([] {
         std::vector<WriteCase> all;
         for (Kind k : {Kind::cashPayment, Kind::terminalPayment, Kind::gatewayPayment, Kind::saleLine,
-                       Kind::purchaseOrderLine, Kind::tillOpen, Kind::tillClose})
+                       Kind::purchaseOrderLine, Kind::tillOpen, Kind::tillClose, Kind::receiving})
             for (Fault f : {Fault::refuse, Fault::lost, Fault::silent, Fault::late})
                 all.push_back({k, f});
         return all;

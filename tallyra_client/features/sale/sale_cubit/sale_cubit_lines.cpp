@@ -250,7 +250,9 @@ QCoro::Task<void> SaleCubit::lookForLandingAdd()
     }
     if (isClosed() || !m_landingAdd)
         co_return;
-    const bool landed = read && saleNewLineOfProduct(*read, landing.add.itemUidsBefore, landing.add.productUid);
+    const std::optional<OrderItem> made =
+        read ? saleNewLineOfProduct(*read, landing.add.itemUidsBefore, landing.add.productUid) : std::nullopt;
+    const bool landed = made.has_value();
     const bool timeLeft = appClock().nowUtc() < landing.sentAt.addMSecs(kWriteMayLandWithinMs);
     SaleState::Change shown;
     if (read) {
@@ -263,6 +265,10 @@ QCoro::Task<void> SaleCubit::lookForLandingAdd()
         if (read)
             m_unsettledAdd.reset();
         shown.lineMayStillLandProductUid = QString();
+        // The add ends as done with the line it made, so nothing invites scanning it again.
+        if (made)
+            shown.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::complete(
+                ProductAddResultData{std::nullopt, std::nullopt, *made, state().getMissingCustomerInfo({*made})});
         publish(shown);
         co_return;
     }

@@ -33,6 +33,7 @@
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "tallyra_client/features/payment/processing/processing_test_fakes.h"
+#include "widgets/error_view.h"
 #include "widgets/banner.h"
 #include "features/orders/sections/receipt_tasks_section.h"
 #include "widgets/buttons.h"
@@ -197,15 +198,34 @@ TEST_F(PaymentStepsViewsTest, ATerminalPaymentCancelledThenForcedShowsEachBody)
     EXPECT_FALSE(find<GlobalButton>(QStringLiteral("paymentProcessingCancel")));
 }
 
+// Refused in the backend's own words, so nothing runs (a lost answer may not be left: it may still run).
 TEST_F(PaymentStepsViewsTest, AStartFailureShowsRetryAndReturnAndMayBeLeft)
 {
-    f.failNext.insert(QStringLiteral("createOrderSettlement"), payCoreFailure(504, QByteArray()));
+    f.failNext.insert(QStringLiteral("createOrderSettlement"),
+                      payCoreFailureCode(422, QStringLiteral("ErrSettlementFailed")));
     openProcessing(PaymentMethodCodeENUM::cash);
     ASSERT_TRUE(find(QStringLiteral("paymentProcessingStartError")));
     shoot(QStringLiteral("payment_processing_start_error"));
     test::tap(Qt::Key_Escape);
     settle();
     EXPECT_TRUE(topIs(0) || !find(QStringLiteral("paymentProcessingView")));
+}
+
+// The create's answer is lost and the order does not hold it: it may still run, so only the same
+// payment may be tried again and the dialog is not left.
+TEST_F(PaymentStepsViewsTest, ALostCreateAnswerOffersOnlyRetryAndMayNotBeLeft)
+{
+    f.failNext.insert(QStringLiteral("createOrderSettlement"), payCoreFailure(504, QByteArray()));
+    openProcessing(PaymentMethodCodeENUM::cash);
+    ASSERT_TRUE(find(QStringLiteral("paymentProcessingStartError")));
+    shoot(QStringLiteral("payment_processing_answer_lost"));
+    auto* failed = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
+    ASSERT_TRUE(failed);
+    ASSERT_EQ(failed->buttons().size(), 1);
+    EXPECT_EQ(failed->buttons().first()->text(), AppLocalizations::current().retry());
+    test::tap(Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(find(QStringLiteral("paymentProcessingView"))) << "not left while it may run";
 }
 
 TEST_F(PaymentStepsViewsTest, ACashPaymentCountsDownAndAnyKeyStopsItForGood)

@@ -500,6 +500,10 @@ TEST(SaleLostAnswer, AnAddThatLandsAfterItsAnswerWasLostIsShownWhenItLandsAndNev
         EXPECT_EQ(rig.itemUids(), c.lines);
         EXPECT_EQ(*rig.state().order.data, rig.fake->orders.value("o1")) << "the screen holds what the backend holds";
         EXPECT_TRUE(rig.state().lineMayStillLandProductUid.isEmpty());
+        if (c.landsAtLook > 1) {
+            ASSERT_TRUE(rig.state().productAddState.isComplete()) << "the add ends as done with its line";
+            EXPECT_EQ(rig.state().productAddState.result->orderItem.orderItemUid, QStringLiteral("late-1"));
+        }
         // The calls since the scan, or since the start.
         EXPECT_EQ(rig.fake->calls.count(QStringLiteral("createOrderItem o1 p-1")), c.scannedAfter == 0 ? 0 : 1)
             << "sent once only";
