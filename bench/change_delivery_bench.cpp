@@ -23,6 +23,7 @@
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/http_client.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 using nlohmann::json;
@@ -212,6 +213,7 @@ double cdBenchBestMs()
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     QCoreApplication app(argc, argv);
     // The warehouse order reads the signed-in device's store.
     test::TestDeviceContext context;
@@ -220,6 +222,7 @@ int main(int argc, char** argv)
     info.storeInfo.storeUid = QStringLiteral("store-1");
     info.storeInfo.defaultWarehouseUid = QStringLiteral("w0");
     test::runTask(context.device().setDeviceInfo(info));
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -228,5 +231,5 @@ int main(int argc, char** argv)
     const double best = cdBenchBestMs();
     std::printf("a choice over %d lines and %d deliveries: best %.3f ms (limit %.1f ms): %s\n", kCdBenchLines,
                 kCdBenchDeliveries, best, kCdLimitMs, best < kCdLimitMs ? "within" : "OVER");
-    return best < kCdLimitMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, best < kCdLimitMs ? 0 : 1);
 }

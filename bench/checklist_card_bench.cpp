@@ -20,6 +20,7 @@
 #include "support/repository_cases.h"
 #include "support/test_paths.h"
 #include "tallyra_api/gen/ServiceOrderResponseSchema.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -73,6 +74,7 @@ ServiceOrder cardBenchCase(int answered)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -115,5 +117,5 @@ int main(int argc, char** argv)
                 "(limit %.0f ms): %s\n",
                 kCardBenchBlocks, kCardBenchItems, median, runs.front(), kCardBenchLimitMs,
                 median < kCardBenchLimitMs ? "within" : "OVER");
-    return median < kCardBenchLimitMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, median < kCardBenchLimitMs ? 0 : 1);
 }

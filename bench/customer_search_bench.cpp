@@ -14,6 +14,7 @@
 #include "features/customers/search/customer_search_view.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -110,14 +111,17 @@ BENCHMARK(BM_SmsCounterKeystrokeAt1000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
     // The search's own log lines would drown the figures.
     setNamedLogSink([](const QString&, const QString&) {});
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    (void)smoke;
     return 0;
 }

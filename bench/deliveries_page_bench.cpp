@@ -23,6 +23,7 @@
 #include "features/deliveries/update_deliveries_cubit.h"
 #include "tallyra_api/gen/DeliverySearchListResponse.h"
 #include "widgets/list/list_item.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -136,10 +137,12 @@ double bestDeliveriesPageMs()
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -148,5 +151,5 @@ int main(int argc, char** argv)
     const double ms = bestDeliveriesPageMs();
     std::printf("30 deliveries from the answer's text to painted: best %.2f ms (one frame %.1f ms): %s\n", ms,
                 kDeliveriesFrameMs, ms < kDeliveriesFrameMs ? "within" : "OVER");
-    return ms < kDeliveriesFrameMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, ms < kDeliveriesFrameMs ? 0 : 1);
 }

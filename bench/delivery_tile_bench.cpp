@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "features/orders/order_delivery/order_delivery_state.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -107,7 +108,9 @@ double bestTileMs()
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     QCoreApplication app(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -116,5 +119,5 @@ int main(int argc, char** argv)
     const double best = bestTileMs();
     std::printf("canSubmit and saveSteps of a %d-line tile: best %.3f ms (limit %.1f ms): %s\n", kTileBenchLines, best,
                 kTileLimitMs, best < kTileLimitMs ? "within" : "OVER");
-    return best < kTileLimitMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, best < kTileLimitMs ? 0 : 1);
 }

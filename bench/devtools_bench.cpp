@@ -8,6 +8,7 @@
 
 #include "devtools/cubit/devtools_state.h"
 #include "devtools/http_log_item_open/json_tree_model.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -91,9 +92,12 @@ BENCHMARK(BM_JsonTreeSearch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     QCoreApplication app(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    (void)smoke;
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -87,12 +88,15 @@ BENCHMARK(BM_DropdownFiltersAKeystroke)->Unit(benchmark::kMillisecond)->MinTime(
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tallyra::ThemeManager::instance().apply(tallyra::RetailThemeSetting::tallyraDefault);
     tallyra::KeyRouter::instance().install();
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    (void)smoke;
     return 0;
 }

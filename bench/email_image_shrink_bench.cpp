@@ -16,6 +16,7 @@
 
 #include "core/state/spawn.h"
 #include "features/notifications/email/email_image_shrinker.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -72,9 +73,12 @@ BENCHMARK(BM_ShrinkTwelveMegapixelJpeg)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     QCoreApplication app(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    (void)smoke;
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "widgets/list/list_item.h"
 #include "widgets/styled_text.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -167,14 +168,17 @@ BENCHMARK(BM_ScrollStepWith300Rows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
     // The search's own log lines would drown the figures.
     setNamedLogSink([](const QString&, const QString&) {});
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    (void)smoke;
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/dialog_host.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 using Json = nlohmann::ordered_json;
@@ -77,6 +78,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     KeyRouter::instance().install();
@@ -149,5 +151,6 @@ int main(int argc, char** argv)
                 "(%d lines shown)\n",
                 kScanBenchLines, a, kScanBenchRounds, b, shown);
     DialogHost::of(&window)->closeAll();
-    return a < kScanFrameMs && b < kScanFrameMs && shown == kScanBenchLines + 1 ? 0 : 1;
+    // What was shown is checked in a smoke run too.
+    return !(shown == kScanBenchLines + 1) ? 1 : tallyra::bench::benchExit(smoke, a < kScanFrameMs && b < kScanFrameMs ? 0 : 1);
 }

@@ -34,6 +34,7 @@
 #include "tallyra_api/api_config.h"
 #include "tallyra_api/core_public_api.h"
 #include "tallyra_api/gen/DeviceLinkRequestSchema.h"
+#include "bench_smoke.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ double timeChild(const QString& mode, const QString& program = QCoreApplication:
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "login")
         return runLoginChild(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "bare")
@@ -181,5 +183,6 @@ int main(int argc, char** argv)
         std::printf("bare window, Qt alone:    median %.1f ms of %d runs\n", mq, kRuns);
         std::printf("ratio login / Qt alone:   %.2f\n", ml / mq);
     }
+    (void)smoke;
     return 0;
 }

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include "bench_smoke.h"
 
 using namespace tallyra::api;
 using tallyra::Order;
@@ -386,6 +387,8 @@ double bestSaleMilliseconds(void (*step)())
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -428,5 +431,5 @@ int main(int argc, char** argv)
                 double(saleOrder().size()) / 1e3, bestSaleMilliseconds(saleDecode));
     std::printf("answer text to the rules of a sale redraw: best %.3f ms (budget %.1f ms): %s\n", sale,
                 kSaleBudgetMilliseconds, sale < kSaleBudgetMilliseconds ? "within" : "OVER");
-    return sale < kSaleBudgetMilliseconds ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, sale < kSaleBudgetMilliseconds ? 0 : 1);
 }

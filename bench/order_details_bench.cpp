@@ -55,6 +55,7 @@
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -310,6 +311,7 @@ struct DetailsBenchAnswer {
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -424,7 +426,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(widgetsPerRow));
     if (over) {
         std::fprintf(stderr, "a second-wave answer takes a frame or more to show\n");
-        return 1;
+        return tallyra::bench::benchExit(smoke, 1);
     }
     return 0;
 }

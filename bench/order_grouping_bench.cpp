@@ -4,6 +4,7 @@
 
 #include "features/orders/utils/get_grouped_order_settlements.h"
 #include "features/orders/utils/order_item_grouping.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -94,4 +95,14 @@ BENCHMARK(BM_GroupOrderLinesAndPayments)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

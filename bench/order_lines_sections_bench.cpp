@@ -23,6 +23,7 @@
 #include "features/orders/order_items/order_items_sections.h"
 #include "support/device_context_fixture.h"
 #include "support/run_task.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -186,6 +187,7 @@ BENCHMARK(BM_SectionsOf100LinesWidthChange)->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -196,8 +198,10 @@ int main(int argc, char** argv)
     info.tenantInfo.tenantUid = QStringLiteral("tenant-demo");
     info.storeInfo.storeUid = QStringLiteral("store-demo-1");
     test::runTask(context.device().setDeviceInfo(info));
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    (void)smoke;
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "support/recording_client.h"
 #include "tallyra_client/features/orders/search/order_search_test_support.h"
 #include "tallyra_api/core_api.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -144,6 +145,7 @@ double bestListPageMs(bool customerRows)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -153,6 +155,7 @@ int main(int argc, char** argv)
     // The lists read the device's tenant, store and extensions.
     test::TestDeviceContext device;
     test::useOrderSearchDevice(device, true);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -165,5 +168,5 @@ int main(int argc, char** argv)
     const double customer = bestListPageMs(true);
     std::printf("answer to 30 order rows painted: best %.1f ms; customer orders rows: best %.1f ms (one frame %.1f ms): %s\n",
                 plain, customer, kListFrameMs, std::max(plain, customer) < kListFrameMs ? "within" : "OVER");
-    return std::max(plain, customer) < kListFrameMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, std::max(plain, customer) < kListFrameMs ? 0 : 1);
 }

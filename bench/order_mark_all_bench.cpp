@@ -6,6 +6,7 @@
 #include "features/orders/order_items_action/order_action_table.h"
 #include "features/orders/order_pickup_label/order_pickup_label_cubit.h"
 #include "features/orders/order_pickup_label/order_pickup_label_dialog.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -76,10 +77,13 @@ BENCHMARK(BM_MarkAllOf200Lines)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    (void)smoke;
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -123,6 +124,8 @@ double bestOrderPageMilliseconds()
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -136,5 +139,5 @@ int main(int argc, char** argv)
                 kOrdersShown);
     std::printf("answer to published state: best %.3f ms (one frame %.1f ms): %s\n", ms, kFrameMilliseconds,
                 ms < kFrameMilliseconds ? "within" : "OVER");
-    return ms < kFrameMilliseconds ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, ms < kFrameMilliseconds ? 0 : 1);
 }

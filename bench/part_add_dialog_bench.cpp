@@ -17,6 +17,7 @@
 #include "support/repository_cases.h"
 #include "support/test_paths.h"
 #include "widgets/text_field.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -32,6 +33,7 @@ constexpr double kPartBenchLimitMs = 16.0;
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -93,5 +95,5 @@ int main(int argc, char** argv)
                 "%.2f ms (limit %.0f ms): %s\n",
                 kPartBenchUnits, median, runs.front(), runs.back(), kPartBenchLimitMs,
                 median < kPartBenchLimitMs ? "within" : "OVER");
-    return median < kPartBenchLimitMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, median < kPartBenchLimitMs ? 0 : 1);
 }

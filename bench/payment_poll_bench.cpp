@@ -33,6 +33,7 @@
 #include "tallyra_client/features/payment/processing/processing_test_fakes.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 using namespace tallyra::proctest;
@@ -75,6 +76,7 @@ double pollBenchMedian(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     KeyRouter::instance().install();
@@ -180,7 +182,7 @@ int main(int argc, char** argv)
     }
     if (median >= kPollFrameMs) {
         std::fprintf(stderr, "a poll answer takes a frame or more to show\n");
-        return 1;
+        return tallyra::bench::benchExit(smoke, 1);
     }
     return 0;
 }

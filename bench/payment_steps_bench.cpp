@@ -37,6 +37,7 @@
 #include "tallyra_client/features/payment/payment_test_models.h"
 #include "widgets/amount_fields.h"
 #include "widgets/text_field.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 using namespace tallyra::paytest;
@@ -294,6 +295,7 @@ BENCHMARK(BM_PaymentAmountKeystrokeToState)->Unit(benchmark::kMicrosecond)->Iter
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -306,9 +308,11 @@ int main(int argc, char** argv)
     SlowedClock slowed(PAYBENCH_SLOWDOWN);
     if (PAYBENCH_SLOWDOWN > 1)
         Clock::setInstance(&slowed);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Clock::setInstance(nullptr);
+    (void)smoke;
     return 0;
 }

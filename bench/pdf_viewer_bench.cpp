@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "widgets/dialog_host.h"
 #include "widgets/pdf/pdf_viewer_dialog.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -69,12 +70,15 @@ BENCHMARK(BM_PdfViewerFirstPageShows)->Unit(benchmark::kMillisecond)->UseManualT
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    (void)smoke;
     return 0;
 }

@@ -40,6 +40,7 @@
 #include "tallyra_api/core_api.h"
 #include "widgets/info_views.h"
 #include "widgets/text_field.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -346,14 +347,17 @@ BENCHMARK(BM_ClientPartOfAPageOf30)->Unit(benchmark::kMillisecond)->Iterations(b
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
     setNamedLogSink([](const QString&, const QString&) {});
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_bench.reset();
+    (void)smoke;
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "data/models/purchasing/purchase_order.h"
 #include "features/purchase_orders/items_for_product/purchase_order_items_for_product_cubit.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -85,7 +86,9 @@ double coverageBenchMedianMs(int demandedPerOrder)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     QCoreApplication app(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -97,5 +100,5 @@ int main(int argc, char** argv)
         "coverage of %d orders (3 demanded lines of 12) against %d products: median %.3f ms (limit %.1f ms): %s\n",
         kCoverageOrders, kCoverageProducts, median, kCoverageLimitMs, median < kCoverageLimitMs ? "within" : "OVER");
     std::printf("every line demanded: median %.3f ms (not checked)\n", all);
-    return median < kCoverageLimitMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, median < kCoverageLimitMs ? 0 : 1);
 }

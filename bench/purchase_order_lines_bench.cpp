@@ -27,6 +27,7 @@
 #include "support/run_task.h"
 #include "support/test_paths.h"
 #include "widgets/banner.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -80,6 +81,7 @@ void linesBenchSettle()
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -169,5 +171,5 @@ int main(int argc, char** argv)
     std::printf("new sorting until painted: median %.2f ms, slowest %.2f ms (budget %.0f ms)\n", sort,
                 *std::max_element(sorts.begin(), sorts.end()), kLinesBenchFrameMs);
     cubit->close();
-    return answer < kLinesBenchFrameMs && sort < kLinesBenchFrameMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, answer < kLinesBenchFrameMs && sort < kLinesBenchFrameMs ? 0 : 1);
 }

@@ -26,6 +26,7 @@
 #include "support/recording_client.h"
 #include "support/run_task.h"
 #include "tallyra_api/core_api.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -141,6 +142,7 @@ double bestPurchasePageMs(bool* shown)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -158,6 +160,7 @@ int main(int argc, char** argv)
     krone.denomination = 100;
     info.currencyDenominations.append(krone);
     test::runTask(device.device().setDeviceInfo(info));
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -169,5 +172,6 @@ int main(int argc, char** argv)
     const double ms = bestPurchasePageMs(&shown);
     std::printf("answer to 30 purchase order rows painted: best %.1f ms (one frame %.1f ms): %s\n", ms,
                 kPurchaseFrameMs, shown && ms < kPurchaseFrameMs ? "within" : "OVER");
-    return shown && ms < kPurchaseFrameMs ? 0 : 1;
+    // What was shown is checked in a smoke run too.
+    return !(shown) ? 1 : tallyra::bench::benchExit(smoke, ms < kPurchaseFrameMs ? 0 : 1);
 }

@@ -31,6 +31,7 @@
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -75,6 +76,7 @@ double receivementMedian(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -236,5 +238,5 @@ int main(int argc, char** argv)
                 dialogTick < kReceivementTickMs ? "within" : "OVER");
     std::printf("the first build of all %d rows: painted %.1f ms, its queued work done %.1f ms (not checked)\n",
                 kReceivementBenchLines, built, settled);
-    return tick < kReceivementTickMs && dialogTick < kReceivementTickMs && sort < kReceivementSortMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, tick < kReceivementTickMs && dialogTick < kReceivementTickMs && sort < kReceivementSortMs ? 0 : 1);
 }

@@ -20,6 +20,7 @@
 #include "features/sale/discount/sale_discount_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -158,10 +159,12 @@ double bestTableRedrawMs()
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     KeyRouter::instance().install();
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -174,5 +177,5 @@ int main(int argc, char** argv)
                 keystroke, kKeystrokeLimitMs, keystroke < kKeystrokeLimitMs ? "within" : "OVER");
     std::printf("value keystroke and redraw of %d rows: best %.3f ms (one frame %.1f ms): %s\n", kDiscountBenchLines,
                 redraw, kFrameMs, redraw < kFrameMs ? "within" : "OVER");
-    return keystroke < kKeystrokeLimitMs && redraw < kFrameMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, keystroke < kKeystrokeLimitMs && redraw < kFrameMs ? 0 : 1);
 }

@@ -52,6 +52,7 @@
 #include "tallyra_api/core_public_api.h"
 #include "tallyra_api/gen/DeviceLinkRequestSchema.h"
 #include "widgets/dialog_host.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -355,6 +356,7 @@ struct MemoryBenchPc {
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "sale")
         return runSaleChild(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "bare")
@@ -443,5 +445,5 @@ int main(int argc, char** argv)
                 bench::median(firstLine), bench::median(intoSight), bench::median(pastSight));
     std::printf("%d park and reopen cycles:       %+.1f %% (target: within %.0f %%): %s\n", kCycles, 100 * growth,
                 100 * kCycleLimit, cyclesOk ? "within" : "OVER");
-    return ratioOk && lineOk && cyclesOk ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, ratioOk && lineOk && cyclesOk ? 0 : 1);
 }

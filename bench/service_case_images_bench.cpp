@@ -22,6 +22,7 @@
 #include "support/recording_client.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/ServiceOrderAssetResponse.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -145,11 +146,13 @@ BENCHMARK(BM_GridOfTwoHundredScrollsARowAStep)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return g_missed ? 1 : 0;
+    return tallyra::bench::benchExit(smoke, g_missed ? 1 : 0);
 }

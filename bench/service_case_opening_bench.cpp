@@ -16,6 +16,7 @@
 #include "support/recording_client.h"
 #include "support/run_task.h"
 #include "tallyra_api/core_api.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -128,6 +129,7 @@ double caseBenchOpeningMs(const CaseBenchAnswers& answers)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     QCoreApplication app(argc, argv);
     const CaseBenchAnswers answers;
     std::vector<double> times;
@@ -145,5 +147,5 @@ int main(int argc, char** argv)
                 "best %.2f ms, median %.2f ms (limit %.0f ms): %s\n",
                 kCaseBenchEvents, kCaseBenchNotifications, times.front(), median, kCaseBenchLimitMs,
                 median < kCaseBenchLimitMs ? "within" : "OVER");
-    return median < kCaseBenchLimitMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, median < kCaseBenchLimitMs ? 0 : 1);
 }

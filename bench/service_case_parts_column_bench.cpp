@@ -21,6 +21,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/test_paths.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -61,6 +62,7 @@ ServiceOrderCasePartsInputs partsBenchInputs(int changed)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -98,5 +100,5 @@ int main(int argc, char** argv)
                 "ms (limit %.0f ms): %s\n",
                 kPartsBenchLines, median, runs.front(), kPartsBenchLimitMs,
                 median < kPartsBenchLimitMs ? "within" : "OVER");
-    return median < kPartsBenchLimitMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, median < kPartsBenchLimitMs ? 0 : 1);
 }

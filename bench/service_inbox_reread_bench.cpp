@@ -17,6 +17,7 @@
 #include "service/service_inbox/service_inbox_cubit.h"
 #include "service/service_inbox/service_inbox_dialog.h"
 #include "data/models/tallyra_user.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -153,7 +154,12 @@ RereadFigures rereadFigures()
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
+    // Offscreen unless asked otherwise: the benchmark needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -164,5 +170,5 @@ int main(int argc, char** argv)
                 "(limit %.0f ms): %s\n",
                 kInboxBenchLines, f.mean, f.median, f.slowest, kInboxFrameMs,
                 f.slowest < kInboxFrameMs ? "within" : "OVER");
-    return f.slowest < kInboxFrameMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, f.slowest < kInboxFrameMs ? 0 : 1);
 }

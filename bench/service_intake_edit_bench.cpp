@@ -11,6 +11,7 @@
 
 #include "core/state/cubit.h"
 #include "service/service_order_intake/state/service_order_intake_state.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -75,7 +76,9 @@ BENCHMARK(BM_ServiceIntakeFieldEdit)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     QCoreApplication app(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -93,5 +96,6 @@ int main(int argc, char** argv)
     }
     std::printf("one field edit of an intake with %d answers (%d published): best %.3f ms (limit %.1f ms): %s\n",
                 kEditBenchAnswers, published, best, kEditLimitMs, best < kEditLimitMs ? "within" : "OVER");
-    return best < kEditLimitMs && published == 50 ? 0 : 1;
+    // What was shown is checked in a smoke run too.
+    return !(published == 50) ? 1 : tallyra::bench::benchExit(smoke, best < kEditLimitMs ? 0 : 1);
 }

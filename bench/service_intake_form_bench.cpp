@@ -11,6 +11,7 @@
 
 #include "data/models/service/service_form.h"
 #include "service/service_order_intake/rules/service_intake_form_rules.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -72,7 +73,9 @@ double bestFormMs()
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     QCoreApplication app(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -84,5 +87,5 @@ int main(int argc, char** argv)
     std::printf("visibility and preselection of a %d-placement form (%lld shown): best %.3f ms (limit %.1f ms): %s\n",
                 kFormBenchPlacements, static_cast<long long>(shown), best, kFormLimitMs,
                 best < kFormLimitMs ? "within" : "OVER");
-    return best < kFormLimitMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, best < kFormLimitMs ? 0 : 1);
 }

@@ -15,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_placements.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -79,6 +80,7 @@ void formKeystrokeSettle(QWidget* window)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -143,5 +145,5 @@ int main(int argc, char** argv)
                 kFormKeystrokeQuestions, kFormKeystrokeKeys, int(typed.size()), median, times.front(), times.back(),
                 kFormKeystrokeFrameMs, median < kFormKeystrokeFrameMs ? "within" : "OVER");
     cubit->close();
-    return median < kFormKeystrokeFrameMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, median < kFormKeystrokeFrameMs ? 0 : 1);
 }

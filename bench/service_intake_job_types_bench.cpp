@@ -15,6 +15,7 @@
 #include "data/repository/store_repository.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -40,6 +41,7 @@ void settleLayout()
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -84,5 +86,5 @@ int main(int argc, char** argv)
     const double worst = times.back();
     std::printf("%d job types laid out again on a resize: median %.2f ms, slowest %.2f ms (limit %.0f ms): %s\n",
                 kJobTypesBenchEntries, median, worst, kJobTypesFrameMs, median < kJobTypesFrameMs ? "within" : "OVER");
-    return median < kJobTypesFrameMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, median < kJobTypesFrameMs ? 0 : 1);
 }

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -95,7 +96,9 @@ BENCHMARK(BM_ServiceIntakeKeystroke)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     QCoreApplication app(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -117,5 +120,5 @@ int main(int argc, char** argv)
     const bool within = best < kKeystrokeLimitMs && published == 50;
     std::printf("a keystroke in an intake of %d questions (%d published): best %.3f ms, slowest %.3f ms (limit %.1f ms): %s\n",
                 kKeystrokeBenchQuestions, published, best, slowest, kKeystrokeLimitMs, within ? "within" : "OVER");
-    return within ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, within ? 0 : 1);
 }

@@ -18,6 +18,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "service/service_order_case/timeline/service_order_case_timeline_widget.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -110,6 +111,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -146,5 +148,5 @@ int main(int argc, char** argv)
                 *std::min_element(rereads.begin(), rereads.end()), rereadMedian, kLogFrameMs);
     std::printf("show more to 100 drawn: best %.2f ms, median %.2f ms (target %.0f ms)\n",
                 *std::min_element(more.begin(), more.end()), moreMedian, kLogFrameMs);
-    return rereadMedian < kLogFrameMs && moreMedian < kLogFrameMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, rereadMedian < kLogFrameMs && moreMedian < kLogFrameMs ? 0 : 1);
 }

@@ -24,6 +24,9 @@
 #include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "support/recording_client.h"
+#include "tallyra_api/core_api.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -79,17 +82,24 @@ ServiceOrderCaseState caseBenchState(int round)
 }
 
 struct CaseBenchDialog {
+    // The repositories speak to an API, as in the app; what the dialog reads beside the state
+    // (the papers' printers) is answered empty.
+    std::shared_ptr<test::RecordingClient> client = std::make_shared<test::RecordingClient>();
+    std::shared_ptr<api::CoreApi> api =
+        std::make_shared<api::CoreApi>(api::ApiConfig(std::make_shared<test::FixedRegistration>()), client);
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     std::shared_ptr<CaseBenchCubit> cubit;
     ServiceOrderCaseDialog* dialog = nullptr;
 
     CaseBenchDialog()
     {
+        client->answer = test::RecordingClient::respond(
+            200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":20,"totalCount":0}})");
         TallyraUser user;
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
-        cubit = std::make_shared<CaseBenchCubit>(ServiceRepository(nullptr), CustomerRepository(nullptr),
-                                                 OrderRepository(nullptr), ProductRepository(nullptr), false,
+        cubit = std::make_shared<CaseBenchCubit>(ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
+                                                 ProductRepository(api), false,
                                                  QStringLiteral("case-bench"), user.storeUid, user);
         auto* column = new QVBoxLayout(window.get());
         column->setContentsMargins(0, 0, 0, 0);
@@ -208,11 +218,13 @@ BENCHMARK(BM_ServiceOrderCaseArrow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
     KeyRouter::instance().install();
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -227,5 +239,5 @@ int main(int argc, char** argv)
                 kCaseFrameMs);
     std::printf("case view, arrow move among %d stops (best of 60): %.4f ms (target %.0f ms)\n", kCaseBenchStops,
                 arrowMs, kCaseArrowMs);
-    return stateMs < kCaseFrameMs && arrowMs < kCaseArrowMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, stateMs < kCaseFrameMs && arrowMs < kCaseArrowMs ? 0 : 1);
 }

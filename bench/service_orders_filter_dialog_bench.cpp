@@ -19,6 +19,7 @@
 #include "tallyra_api/core_api.h"
 #include "widgets/choice_controls.h"
 #include "widgets/global_dialog.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -172,6 +173,7 @@ double msSince(std::chrono::steady_clock::time_point start)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -212,5 +214,6 @@ int main(int argc, char** argv)
                 bestContent, bestComplete);
     std::printf("a status ticked to the new filter published and painted: best %.1f ms (one frame %.1f ms): %s\n",
                 bestTick, kFilterFrameMs, ok && bestTick < kFilterFrameMs ? "within" : "OVER");
-    return ok && bestOpen < kFilterOpenBudgetMs && bestTick < kFilterFrameMs ? 0 : 1;
+    // What was shown is checked in a smoke run too.
+    return !(ok) ? 1 : tallyra::bench::benchExit(smoke, bestOpen < kFilterOpenBudgetMs && bestTick < kFilterFrameMs ? 0 : 1);
 }

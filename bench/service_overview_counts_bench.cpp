@@ -14,6 +14,7 @@
 #include "data/models/service/service_settings.h"
 #include "service/service_overview/service_overview_counts.h"
 #include "service/service_overview/service_overview_page.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -94,6 +95,7 @@ struct OverviewBench {
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -114,5 +116,6 @@ int main(int argc, char** argv)
     const double median = times[times.size() / 2];
     std::printf("new overview counts to the four groups painted: best %.1f ms, median %.1f ms of 30 (one frame %.1f ms): %s\n",
                 best, median, kOverviewFrameMs, shown && median < kOverviewFrameMs ? "within" : "OVER");
-    return shown && median < kOverviewFrameMs ? 0 : 1;
+    // What was shown is checked in a smoke run too.
+    return !(shown) ? 1 : tallyra::bench::benchExit(smoke, median < kOverviewFrameMs ? 0 : 1);
 }

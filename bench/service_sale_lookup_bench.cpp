@@ -19,6 +19,7 @@
 #include "data/repository/receipt_repository.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_views.h"
 #include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -76,6 +77,7 @@ void saleLookupBenchSettle(QWidget* window)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -169,5 +171,5 @@ int main(int argc, char** argv)
                 kSaleLookupFrameMs,
                 median < kSaleLookupFrameMs ? "within" : "OVER");
     cubit->close();
-    return median < kSaleLookupFrameMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, median < kSaleLookupFrameMs ? 0 : 1);
 }

@@ -14,6 +14,7 @@
 #include "core/diagnostics/named_log.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 using namespace tallyra::bench;
@@ -79,6 +80,7 @@ double newState(BoxBench& b, int r)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -122,5 +124,5 @@ int main(int argc, char** argv)
     std::printf("a new box state with one case more until painted, %d states: best %.2f ms, median %.2f ms, slowest "
                 "%.2f ms (one frame %.0f ms): %s\n",
                 kRedrawRounds, state.best, state.median, state.slowest, kBoxFrameMs, stateWithin ? "within" : "OVER");
-    return tickWithin && stateWithin ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, tickWithin && stateWithin ? 0 : 1);
 }

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "service/shipments/rules/service_shipment_message_preview.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -83,6 +84,8 @@ double slowestPreviewMs(int& parts)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -92,5 +95,6 @@ int main(int argc, char** argv)
     const double slowest = slowestPreviewMs(parts);
     std::printf("preview parts of %d cases in %d groups: slowest %.4f ms (limit %.1f ms): %s\n",
                 3 * kPreviewBenchPerGroup, parts, slowest, kPreviewLimitMs, slowest < kPreviewLimitMs ? "within" : "OVER");
-    return parts == 3 && slowest < kPreviewLimitMs ? 0 : 1;
+    // What was shown is checked in a smoke run too.
+    return !(parts == 3) ? 1 : tallyra::bench::benchExit(smoke, slowest < kPreviewLimitMs ? 0 : 1);
 }

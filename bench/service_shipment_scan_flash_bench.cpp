@@ -12,6 +12,7 @@
 #include "core/diagnostics/named_log.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 using namespace tallyra::bench;
@@ -69,6 +70,7 @@ double scanFlash(BoxBench& b, int r)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -91,5 +93,5 @@ int main(int argc, char** argv)
     std::printf("scanned case added, answer published until its row is in sight and painted flashed, %d scans: best "
                 "%.2f ms, median %.2f ms, slowest %.2f ms (one frame %.0f ms): %s\n",
                 kFlashRounds, times.front(), median, times.back(), kBoxFrameMs, within ? "within" : "OVER");
-    return within ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, within ? 0 : 1);
 }

@@ -11,6 +11,7 @@
 #include "data/repository/service_repository.h"
 #include "service/shipments/cubit/service_shipment_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -101,7 +102,9 @@ double slowestTickMs()
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     QCoreApplication app(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -110,5 +113,5 @@ int main(int argc, char** argv)
     const double slowest = slowestTickMs();
     std::printf("tick by scan in a %d-case box, published: slowest %.3f ms (limit %.1f ms): %s\n", kTickBenchCases,
                 slowest, kTickLimitMs, slowest < kTickLimitMs ? "within" : "OVER");
-    return slowest < kTickLimitMs ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, slowest < kTickLimitMs ? 0 : 1);
 }

@@ -24,6 +24,7 @@
 #include "service/service_orders/widgets/service_orders_week_view.h"
 #include "support/recording_client.h"
 #include "tallyra_api/core_api.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -99,8 +100,19 @@ struct WeekBench {
     {
         const api::Json o = weekFixture("service_orders/options.json");
         const QString base = QStringLiteral("/tenants/tenant-1/serviceorders/");
-        client->script("GET", base + "statuses", 200, QByteArray::fromStdString(o.at("statuses").dump()));
-        client->script("GET", base + "stores", 200, QByteArray::fromStdString(o.at("stores").dump()));
+        const auto part = [&o](const char* key) { return QByteArray::fromStdString(o.at(key).dump()); };
+        // Every read the options make, answered as the app's backend would.
+        client->script("GET", base + "statuses", 200, part("statuses"));
+        client->script("GET", base + "stores", 200, part("stores"));
+        client->script("GET", base + "types", 200, part("types"));
+        client->script("GET", base + "jobtypes", 200, part("jobTypes"));
+        client->script("GET", base + "settings", 200, part("settings"));
+        client->script("GET", QStringLiteral("/tenants/tenant-1/stores/store-1/serviceorders/settings"), 200,
+                       part("storeSettings"));
+        client->script("GET", base + "formfields", 200, part("formFields"));
+        client->script("GET", base + "forms", 200, part("generalForms"));
+        client->script("GET", base + "forms", 200, part("storeForms"));
+        client->script("GET", base + "externalworkshops", 200, part("externalWorkshops"));
         for (int p = 0; p < 20; ++p)
             client->script("POST", base + "search", 200, weekPageText(p, round));
         TallyraUser user;
@@ -167,6 +179,7 @@ struct WeekBench {
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -174,7 +187,7 @@ int main(int argc, char** argv)
     KeyRouter::instance().install();
     setNamedLogSink([](const QString&, const QString&) {});
     ScopedVirtualClock clock(QDateTime(QDate(2026, 1, 6), QTime(10, 0), Qt::UTC));
-    const int rounds = 9;
+    const int rounds = smoke ? 1 : 9;
     std::vector<double> layouts;
     std::vector<double> arrows;
     bool shown = true;
@@ -189,11 +202,13 @@ int main(int argc, char** argv)
     }
     std::sort(layouts.begin(), layouts.end());
     std::sort(arrows.begin(), arrows.end());
-    const bool layoutWithin = shown && layouts.front() < kWeekLayoutMs;
+    const bool layoutWithin = layouts.front() < kWeekLayoutMs;
     const bool arrowWithin = arrows.front() < kWeekFrameMs;
     std::printf("last page to 1000 week cards painted: best %.1f ms, median %.1f ms of %d (budget %.0f ms): %s\n",
                 layouts.front(), layouts[layouts.size() / 2], rounds, kWeekLayoutMs, layoutWithin ? "within" : "OVER");
     std::printf("arrow key to the next card focused and painted: best %.2f ms, median %.2f ms (one frame %.0f ms): %s\n",
                 arrows.front(), arrows[arrows.size() / 2], kWeekFrameMs, arrowWithin ? "within" : "OVER");
-    return layoutWithin && arrowWithin ? 0 : 1;
+    if (!shown)
+        std::printf("week view: not every card was shown\n");
+    return !shown ? 1 : tallyra::bench::benchExit(smoke, layoutWithin && arrowWithin ? 0 : 1);
 }

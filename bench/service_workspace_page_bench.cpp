@@ -21,6 +21,7 @@
 #include "service/service_orders/service_orders_page.h"
 #include "support/recording_client.h"
 #include "tallyra_api/core_api.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -140,6 +141,7 @@ struct WorkspaceBench {
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -165,5 +167,6 @@ int main(int argc, char** argv)
     const double median = times[times.size() / 2];
     std::printf("answer to 50 service case rows painted: best %.1f ms, median %.1f ms of %d (one frame %.1f ms): %s\n",
                 best, median, rounds, kWorkspaceFrameMs, shown && best < kWorkspaceFrameMs ? "within" : "OVER");
-    return shown && best < kWorkspaceFrameMs ? 0 : 1;
+    // What was shown is checked in a smoke run too.
+    return !(shown) ? 1 : tallyra::bench::benchExit(smoke, best < kWorkspaceFrameMs ? 0 : 1);
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -99,6 +100,8 @@ double bestMilliseconds(Run run)
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -110,5 +113,5 @@ int main(int argc, char** argv)
     std::printf("page: %.1f kB (%d store products)\n", double(page().size()) / 1e3, kProducts);
     std::printf("JSON text to models: best %.3f ms (budget %.1f ms): %s\n", ms, kBudgetMilliseconds,
                 ms < kBudgetMilliseconds ? "within" : "OVER");
-    return ms < kBudgetMilliseconds ? 0 : 1;
+    return tallyra::bench::benchExit(smoke, ms < kBudgetMilliseconds ? 0 : 1);
 }

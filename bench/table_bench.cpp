@@ -15,6 +15,7 @@
 #include "widgets/table/editable_cell.h"
 #include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -132,13 +133,16 @@ BENCHMARK(BM_CellEntersEditMode)->Unit(benchmark::kMillisecond)->Iterations(kRow
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("TALLYRA_BENCH_BARE"))
         ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    (void)smoke;
     return 0;
 }

@@ -29,6 +29,7 @@
 #include "features/report/turnover/shared/turnover_report_tables.h"
 #include "features/report/turnover/shared/turnover_tab_view.h"
 #include "features/report/turnover/stores/quick_totals_cubit.h"
+#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -280,12 +281,15 @@ BENCHMARK(BM_LaterBatchOfRows)->Unit(benchmark::kMillisecond)->UseManualTime()->
 
 int main(int argc, char** argv)
 {
+    const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    (void)smoke;
     return 0;
 }
