@@ -23,6 +23,8 @@ SymbolIcon serviceTypeIconForKey(const QString& key)
         {QStringLiteral("camera"), {0xE412}},                                          // photo_camera
         {QStringLiteral("printer"), {0xE8AD}},                                         // print
         {QStringLiteral("car"), {0xE531}},                                             // directions_car
+        {QStringLiteral("ebike"), {0xEB1B}},                                           // electric_bike
+        {QStringLiteral("ski"), {0xE509}},                                             // downhill_skiing
     };
     return icons.value(key, SymbolIcon{58882});
 }

@@ -139,7 +139,8 @@ QCoro::Task<void> onPayServiceOrderCaseSalesOrder(QPointer<QWidget> context,
         GlobalBanner::showInfoBanner(AppLocalizations::current().orderOpenAlreadyOpenOrderDialogTextStart());
         co_return;
     }
-    if (orderNeedsTakeOverConfirmation(order)) {
+    // Only an order held at a till can be open on another one; the case's own new order is on none.
+    if (orderNeedsTakeOverConfirmation(order) && !order.tillUid.isEmpty()) {
         auto asking = hooks.confirmTakeOver(context, order, caseCubit->serviceRepository());
         const std::optional<bool> takeOver = co_await std::move(asking);
         if (!context || takeOver != true)

@@ -101,6 +101,9 @@ ServiceOrderTermsQrWidget::ServiceOrderTermsQrWidget(std::function<void()> onNew
     column->setSpacing(0);
     auto* heading = new QLabel(l.serviceOrderTermsSignOnDevice());
     heading->setTextFormat(Qt::PlainText);
+    // A long heading takes a second line rather than being cut at the dialog's width.
+    heading->setWordWrap(true);
+    heading->setAlignment(Qt::AlignHCenter);
     ControlStyles::label(heading, ControlText::dialogTitle);
     column->addWidget(heading);
     column->addSpacing(8);
@@ -215,7 +218,8 @@ ServiceOrderTermsSigningDialog::ServiceOrderTermsSigningDialog(std::shared_ptr<S
     });
     row->addWidget(m_qr, 1, Qt::AlignTop);
     auto* side = new QWidget;
-    side->setFixedWidth(260);
+    // Room for the longest button label on one line.
+    side->setFixedWidth(320);
     auto* sideColumn = new QVBoxLayout(side);
     sideColumn->setContentsMargins(0, 0, 0, 0);
     sideColumn->setSpacing(0);
@@ -343,7 +347,9 @@ QCoro::Task<ServiceOrderTermsSigningOutcomeENUM> ServiceOrderTermsSigningDialog:
     QPointer<ServiceOrderTermsSigningDialog> guard(view);
     GlobalDialogOptions options;
     options.dialogTitle = AppLocalizations::current().serviceOrderTermsRecordTitle();
-    options.width = 640;
+    // Wide enough for the heading and the buttons on one line each, so that the code and its
+    // status keep their room at a screen 720 pixels high.
+    options.width = 780;
     options.onClose = [guard] {
         if (guard)
             guard->requestClose();

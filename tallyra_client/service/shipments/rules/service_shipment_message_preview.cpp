@@ -37,10 +37,9 @@ QList<KeptStatus> keptStatuses(const QList<ServiceShipmentItem>& finishedCases)
     return out;
 }
 
-bool sendsAnyText(const QList<QString>& types, const ServiceTemplateTexts& texts)
-{
-    return std::any_of(types.cbegin(), types.cend(), [&](const QString& t) { return texts.of(t).has_value(); });
-}
+// The backend sends by the status's active rules alone, with or without a text of the store's
+// own: a status with a rule is shown as sending, its missing text as missing.
+bool sendsByRules(const QList<QString>& types) { return !types.isEmpty(); }
 
 QString escapedHtml(QString text)
 {
@@ -113,7 +112,7 @@ QList<ServiceShipmentPreviewPart> serviceShipmentPreviewParts(const ServiceShipm
         part.toExternalWorkshop = true;
         part.serviceStatusUid = in.actStatuses.sentToExternalWorkshop;
         part.statusTypes = typesOf(part.serviceStatusUid);
-        if (part.serviceStatusUid && !sendsAnyText(part.statusTypes, in.texts))
+        if (part.serviceStatusUid && !sendsByRules(part.statusTypes))
             return {};
         return {part};
     }
@@ -181,7 +180,7 @@ QList<ServiceShipmentPreviewPart> serviceShipmentPreviewParts(const ServiceShipm
     }
     QList<ServiceShipmentPreviewPart> shown;
     for (const ServiceShipmentPreviewPart& part : parts)
-        if (part.keepsStatus || !part.serviceStatusUid || sendsAnyText(part.statusTypes, in.texts))
+        if (part.keepsStatus || !part.serviceStatusUid || sendsByRules(part.statusTypes))
             shown.append(part);
     return shown;
 }

@@ -494,4 +494,35 @@ TEST_F(ServiceOrdersOpenRequestsTest, AnOverviewListHidesTheSearchAndFiltersUnti
     EXPECT_TRUE(showsOrdinaryListControls(page));
 }
 
+// A saved list the backend refuses, opened from the overview before the workspace counted it: the
+// broken list's notice stands in place of the table, not a failure with a retry that can only fail.
+TEST_F(ServiceOrdersOpenRequestsTest, ASavedListTheBackendRefusesShowsAsBrokenNotAsAFailure)
+{
+    scriptOptions();
+    const api::Json list = test::loadWireFixture("service_orders", "saved_list_title_asc.json");
+    api::Json lists = {{"items", api::Json::array({list})},
+                       {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", 1}}}};
+    client->answer = RecordingClient::respond(200, casesPage(0));
+    const QByteArray refused = R"({"code":"ErrBadRequest","message":"serviceStatusUids: no service status st-gone"})";
+    for (int i = 0; i < 3; ++i) {
+        client->script("GET", kBase + "savedlists", 200, QByteArray::fromStdString(lists.dump()));
+        client->script("POST", kSearch, 400, refused);
+        client->script("POST", kSearch + "/counts", 400, refused);
+    }
+    showPage(requestFor(savedList()));
+    ASSERT_TRUE(test::pumpUntil([&] {
+        const auto* notice = page->findChild<QWidget*>(QStringLiteral("serviceOrdersSavedListBroken"));
+        return notice && notice->isVisible();
+    }));
+    test::pumpEvents(50);
+    QStringList texts;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->isVisible())
+            texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("The list names something that no longer exists")))
+        << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Something went wrong"))) << texts.join('|').toStdString();
+    test::screenshot(page, "service_orders_overview_saved_list_broken");
+}
+
 } // namespace service_orders_open_requests_tests

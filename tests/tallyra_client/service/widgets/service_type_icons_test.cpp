@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QSet>
 
 #include "service/widgets/service_type_icon_view.h"
 #include "service/widgets/service_type_icons.h"
@@ -50,4 +51,16 @@ TEST(ServiceTypeIcons, KeysIconsAndPictures)
     EXPECT_FALSE(serviceTypeIconForKey(QStringLiteral("bike")).matchTextDirection);
     EXPECT_EQ(serviceTypePictureForKey(QStringLiteral("guitar")), QStringLiteral("assets/svg/service_type_guitar.svg"));
     EXPECT_EQ(serviceTypePictureForKey(QStringLiteral("wrench")), std::nullopt);
+}
+
+// The keys the shop's types are set up with each get an icon of their own, none the generic one.
+TEST(ServiceTypeIcons, TheShopsTypesDoNotShareAnIcon)
+{
+    QSet<char32_t> seen;
+    for (const char* key : {"bike", "ebike", "ski", "watch", "phone", "wrench"}) {
+        const char32_t code = serviceTypeIconForKey(QString::fromLatin1(key)).codePoint;
+        EXPECT_NE(code, serviceTypeIconForKey(QString()).codePoint) << key << " falls back to the generic icon";
+        EXPECT_FALSE(seen.contains(code)) << key << " shares its icon";
+        seen.insert(code);
+    }
 }

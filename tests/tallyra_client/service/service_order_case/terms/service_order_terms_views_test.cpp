@@ -17,6 +17,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "l10n/localization_scope.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
 #include "service/service_order_case/terms/service_order_status_terms_held.h"
@@ -32,6 +33,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/view_audit.h"
 #include "tallyra_api/gen/ServiceOrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -311,6 +313,32 @@ TEST_F(ServiceOrderTermsViewsTest, TheSigningDialogShowsItsCodeTheEndedCodeAndAF
     ASSERT_TRUE(pumpUntil([&] { return signingDone; }));
     EXPECT_EQ(signingOutcome, Outcome::recorded);
     EXPECT_FALSE(lastBody(kAcceptances).contains("signature"));
+}
+
+TEST_F(ServiceOrderTermsViewsTest, TheSigningDialogReadsWholeInEveryLanguage)
+{
+    const QString language = LocalizationScope::instance().appLanguageCode();
+    for (const char* code : {"da", "de", "en", "fi", "nb", "nn", "sv"})
+        for (bool touchMode : {false, true}) {
+            SCOPED_TRACE(std::string(code) + (touchMode ? " touch" : ""));
+            LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code));
+            client->script("POST", kSession, 200, sessionBody(QDateTime::currentDateTimeUtc().addSecs(900)));
+            ASSERT_NE(openSigning(touchMode), nullptr);
+            const QStringList found = unreadableOnScreen(&window);
+            EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+            // The code's status stands under the code, not over it.
+            QWidget* qr = find<ServiceOrderTermsSigningDialog>()->qr()->code();
+            QWidget* status = find<ServiceOrderTermsSigningDialog>()->qr()->statusLabel();
+            EXPECT_GE(status->mapTo(&window, QPoint(0, 0)).y(), qr->mapTo(&window, QPoint(0, qr->height())).y())
+                << "the status is drawn over the code";
+            if (!found.isEmpty() || QLatin1String(code) == QLatin1String("nb"))
+                screenshot(&window, QStringLiteral("service_order_terms_signing_%1%2")
+                                        .arg(QString::fromLatin1(code), touchMode ? "_touch" : ""));
+            DialogHost::of(&window)->closeAll();
+            pumpUntil([&] { return signingDone; });
+            signingDone = false;
+        }
+    LocalizationScope::instance().setAppLanguageCode(language);
 }
 
 TEST_F(ServiceOrderTermsViewsTest, TheTermsDialogRecordsAndVoidsAndMovesTheFocusAfterEach)

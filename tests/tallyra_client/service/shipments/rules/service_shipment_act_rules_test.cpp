@@ -188,13 +188,29 @@ const PreviewCase kPreviewCases[] = {
          in.actStatuses.sentToExternalWorkshop = "s-ext";
      },
      "external count=- status=s-ext types=SMS_E"},
-    {"AnExternalStatusWithoutAnyTextShowsNothing",
+    {"AnExternalStatusWithoutActiveRulesShowsNothing",
+     [](auto& in) {
+         in.toExternalWorkshop = true;
+         in.actStatuses.sentToExternalWorkshop = "s-silent";
+     },
+     ""},
+    // The rules send, with or without a text of the tenant's: the preview says so.
+    {"AnExternalStatusWithRulesButNoTextStillSends",
      [](auto& in) {
          in.toExternalWorkshop = true;
          in.actStatuses.sentToExternalWorkshop = "s-ext";
          in.texts = actTexts({"SMS_A"});
      },
-     ""},
+     "external count=- status=s-ext types=SMS_E"},
+    {"ReceivingWithRulesButNoTextsStillSends",
+     [](auto& in) {
+         in.act = ServiceShipmentActENUM::receive;
+         in.createSales = true;
+         in.legs = {Leg::toStore, Leg::toStore};
+         in.actStatuses.receivedAtStore = "s-home";
+         in.texts = {};
+     },
+     "one count=2 status=s-home types=SMS_B,EMAIL_B"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, ServiceShipmentPreviewPartCases, ::testing::ValuesIn(kPreviewCases),
