@@ -17,6 +17,7 @@
 #include "service/service_inbox/service_inbox_buttons.h"
 #include "service/service_inbox/service_inbox_count_cubit.h"
 #include "service/service_inbox/service_inbox_dialog.h"
+#include "service/service_orders/service_orders_cubit.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "widgets/text_field.h"
@@ -282,6 +283,10 @@ TEST_F(ServiceInboxAppEndToEnd, CtrlIOnTheWorkspaceOpensTheInboxAndEscapeGivesTh
                 && page->view()->searchField()->editor()->hasFocus();
         },
         15000));
+    // The list's first page is in before the inbox opens: one that lands while the inbox is open is
+    // a changed result, and then the first row takes the focus when the inbox closes.
+    ASSERT_TRUE(test::pumpUntil([&] { return page->view()->listCubit()->state().page() != nullptr; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return page->view()->searchField()->editor()->hasFocus(); }, 5000));
     ServiceInboxButtonWidget* button = page->findChild<ServiceInboxButtonWidget*>();
     ASSERT_TRUE(test::pumpUntil([&] { return button && button->bubble(); }, 10000));
     EXPECT_EQ(button->bubble()->text(), QStringLiteral("14"));
