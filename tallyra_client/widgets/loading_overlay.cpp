@@ -1,6 +1,8 @@
 #include "widgets/loading_overlay.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -138,9 +140,26 @@ void GlobalLoadingOverlayWidget::apply(bool shown, std::optional<QString> text)
         setFocusPolicy(Qt::NoFocus);
         const bool hadFocus = hasFocus();
         QWidget::hide();
-        if (hadFocus && m_focusBefore && m_focusBefore->isVisible())
-            m_focusBefore->setFocus(Qt::OtherFocusReason);
+        const QList<TypedKey> typed = std::exchange(m_typed, {});
+        QPointer<QWidget> back = m_focusBefore;
         m_focusBefore = nullptr;
+        if (hadFocus && back && back->isVisible()) {
+            back->setFocus(Qt::OtherFocusReason);
+            // The keys typed meanwhile, as they came; each goes to whatever has the focus then.
+            for (const TypedKey& k : typed) {
+                QWidget* to = QApplication::focusWidget();
+                if (!to)
+                    break;
+                QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, k.text);
+                press.setTimestamp(k.timestamp);
+                QApplication::sendEvent(to, &press);
+                if (QWidget* now = QApplication::focusWidget()) {
+                    QKeyEvent release(QEvent::KeyRelease, k.key, Qt::NoModifier, k.text);
+                    release.setTimestamp(k.timestamp);
+                    QApplication::sendEvent(now, &release);
+                }
+            }
+        }
     }
     if (changed)
         Q_EMIT loadingChanged(shown);
@@ -166,5 +185,18 @@ void GlobalLoadingOverlayWidget::mousePressEvent(QMouseEvent* event) { event->ac
 void GlobalLoadingOverlayWidget::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 void GlobalLoadingOverlayWidget::keyPressEvent(QKeyEvent* event) { event->accept(); }
+
+KeyResult GlobalLoadingOverlayWidget::onChainKey(const QKeyEvent& event)
+{
+    constexpr qsizetype kMaxTyped = 512;
+    const bool down = event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
+    const bool plain = !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    const bool printable = event.text().size() == 1 && event.text().at(0).isPrint();
+    if (down && plain && !event.isAutoRepeat() && (printable || enter) && hasFocus()
+        && qobject_cast<QLineEdit*>(m_focusBefore.data()) && m_typed.size() < kMaxTyped)
+        m_typed.append({event.key(), event.text(), quint64(event.timestamp())});
+    return KeyResult::handled;
+}
 
 } // namespace tallyra
