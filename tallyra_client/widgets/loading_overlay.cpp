@@ -8,11 +8,17 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/keyboard/scan_detector.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
+
+namespace {
+// Set while the keys kept during loading include a scanner's.
+const char* const kTypedByScanner = "tallyraTypedByScanner";
+} // namespace
 
 GlobalLoadingOverlayWidget::GlobalLoadingOverlayWidget(QWidget* covered, bool isLoading)
     : QWidget(covered), m_covered(covered), m_ownerLoading(isLoading)
@@ -140,7 +146,10 @@ void GlobalLoadingOverlayWidget::apply(bool shown, std::optional<QString> text)
         setFocusPolicy(Qt::NoFocus);
         const bool hadFocus = hasFocus();
         QWidget::hide();
-        const QList<TypedKey> typed = std::exchange(m_typed, {});
+        const bool byScanner = property(kTypedByScanner).toBool();
+        setProperty(kTypedByScanner, false);
+        const QList<TypedKey> typed = byScanner ? std::exchange(m_typed, {}) : QList<TypedKey>{};
+        m_typed.clear();
         QPointer<QWidget> back = m_focusBefore;
         m_focusBefore = nullptr;
         if (hadFocus && back && back->isVisible()) {
@@ -194,8 +203,15 @@ KeyResult GlobalLoadingOverlayWidget::onChainKey(const QKeyEvent& event)
     const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
     const bool printable = event.text().size() == 1 && event.text().at(0).isPrint();
     if (down && plain && !event.isAutoRepeat() && (printable || enter) && hasFocus()
-        && qobject_cast<QLineEdit*>(m_focusBefore.data()) && m_typed.size() < kMaxTyped)
+        && qobject_cast<QLineEdit*>(m_focusBefore.data()) && m_typed.size() < kMaxTyped) {
         m_typed.append({event.key(), event.text(), quint64(event.timestamp())});
+        // Only a scanner's keys are typed again: a key a person presses while loading is dropped.
+        const ScanDetector& scans = ScanDetector::instance();
+        const bool inBurst = enter ? scans.lastEvaluation() && scans.lastEvaluation()->detectedAsScan
+                                   : ScanDetector::instance().tracker().burstLength() >= 2;
+        if (inBurst)
+            setProperty(kTypedByScanner, true);
+    }
     return KeyResult::handled;
 }
 
