@@ -17,6 +17,7 @@
 #include "widgets/copy_views.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
+#include "core/lists/list_column_config.h"
 #include "l10n/localization_scope.h"
 #include "widgets/rich_text.h"
 #include "widgets/working_indicator.h"
@@ -153,6 +154,15 @@ TEST_F(OrderItemRowTest, AReturnsDiscountShowsItsWholeLabelAndAmountInThePriceCo
         }
     shoot(QStringLiteral("order_item_row_return_discount"));
     delete row;
+    // In a narrow price column, as the compact order views have, the label keeps its whole text
+    // on a line of its own above the amount.
+    auto* narrow = new GlobalOrderItemPriceWidget(orderLinesItem(item), columnWidth(110));
+    const ListCellPart* label = narrow->part(QStringLiteral("orderItemPriceDiscountLabel"));
+    const ListCellPart* amount = narrow->part(QStringLiteral("orderItemPriceDiscount"));
+    ASSERT_TRUE(label && amount);
+    EXPECT_EQ(label->text, QStringLiteral("Rabatt (20%)"));
+    EXPECT_EQ(amount->text, QStringLiteral("-79,80"));
+    delete narrow;
     LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
 }
 
