@@ -190,9 +190,13 @@ GlobalTypeAheadSearchFieldStoreProductWidget::GlobalTypeAheadSearchFieldStorePro
         spawn(openSearch(this, text, true), QStringLiteral("product typeahead search"));
     };
     o.onSubmit = [this](const QString& text) {
+        if (!m_options.addProduct) {
+            spawn(submit(this, text), QStringLiteral("product typeahead submit"));
+            return;
+        }
         // Out of the field before the next key, so that a scan typed at once starts afresh.
         m_field->clear();
-        submitText(text);
+        enqueue(text, false);
     };
     o.onEmptySubmit = [this] {
         if (m_options.searchOnEmptySubmit)
@@ -205,9 +209,11 @@ GlobalTypeAheadSearchFieldStoreProductWidget::GlobalTypeAheadSearchFieldStorePro
     setFocusProxy(m_field);
 }
 
-void GlobalTypeAheadSearchFieldStoreProductWidget::submitText(const QString& text)
+void GlobalTypeAheadSearchFieldStoreProductWidget::submitText(const QString& text) { enqueue(text, true); }
+
+void GlobalTypeAheadSearchFieldStoreProductWidget::enqueue(const QString& text, bool kept)
 {
-    m_submitted.append(text);
+    m_submitted.append({text, kept});
     if (!m_working)
         spawn(runSubmitted(this), QStringLiteral("product typeahead submit"));
 }
@@ -225,11 +231,11 @@ GlobalTypeAheadSearchFieldStoreProductWidget::runSubmitted(QPointer<GlobalTypeAh
     self->m_working = true;
     while (self && !self->m_submitted.isEmpty()) {
         // A text kept while a dialog was over the field waits until the dialog is gone.
-        if (!self->isOnTopLayer()) {
+        if (self->m_submitted.first().kept && !self->isOnTopLayer()) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(20));
             continue;
         }
-        const QString text = self->m_submitted.takeFirst();
+        const QString text = self->m_submitted.takeFirst().text;
         auto task = submit(self, text);
         co_await std::move(task);
     }
@@ -237,19 +243,20 @@ GlobalTypeAheadSearchFieldStoreProductWidget::runSubmitted(QPointer<GlobalTypeAh
         self->m_working = false;
 }
 
-QCoro::Task<void>
+QCoro::Task<bool>
 GlobalTypeAheadSearchFieldStoreProductWidget::chosen(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self,
                                                      StoreProduct product,
                                                      std::shared_ptr<const StoreProductSearchFilter> filter)
 {
     if (!self)
-        co_return;
+        co_return false;
     if (self->m_options.addProduct) {
         auto task = self->m_options.addProduct(std::move(product), std::move(filter));
-        co_await std::move(task);
-    } else if (self->m_options.onProductSelected) {
-        self->m_options.onProductSelected(product, filter);
+        co_return co_await std::move(task);
     }
+    if (self->m_options.onProductSelected)
+        self->m_options.onProductSelected(product, filter);
+    co_return true;
 }
 
 QCoro::Task<void>
@@ -284,11 +291,16 @@ QCoro::Task<void>
 GlobalTypeAheadSearchFieldStoreProductWidget::submit(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self,
                                                      QString text)
 {
-    // The field was emptied at Enter; what it holds now was typed since.
+    // With addProduct the field was emptied at Enter; what it holds now was typed since.
     auto scan = FeatureDialogOpeners::instance().handleCustomerScan(self, text);
     const bool taken = co_await std::move(scan);
-    if (!self || taken)
+    if (!self)
         co_return;
+    if (taken) {
+        if (!self->m_options.addProduct)
+            self->m_field->clear();
+        co_return;
+    }
     std::optional<StoreProduct> found;
     try {
         StoreProductSearch search;
@@ -313,7 +325,11 @@ GlobalTypeAheadSearchFieldStoreProductWidget::submit(QPointer<GlobalTypeAheadSea
         co_return;
     if (found) {
         auto adding = chosen(self, std::move(*found), nullptr);
-        co_await std::move(adding);
+        const bool added = co_await std::move(adding);
+        // Not added (the write failed): the code comes back for another try, unless something
+        // else was typed or waits meanwhile.
+        if (!added && self && self->m_field->text().isEmpty() && self->m_submitted.isEmpty())
+            self->m_field->setText(text);
         co_return;
     }
     auto searching = openSearch(self, text, false);

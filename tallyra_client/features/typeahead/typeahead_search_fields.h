@@ -101,8 +101,8 @@ struct GlobalTypeAheadSearchFieldStoreProductOptions {
     // The chosen product and, when it was added in the search dialog, that dialog's filter.
     std::function<void(const StoreProduct&, std::shared_ptr<const StoreProductSearchFilter>)> onProductSelected;
     // When given, a product found for an Enter's text goes here instead, and the next text waits
-    // until it has been added.
-    std::function<QCoro::Task<void>(StoreProduct, std::shared_ptr<const StoreProductSearchFilter>)> addProduct{};
+    // until it has been added; false when it was not added (the text comes back for another try).
+    std::function<QCoro::Task<bool>(StoreProduct, std::shared_ptr<const StoreProductSearchFilter>)> addProduct{};
     std::function<void(int)> onQuantityChanged{};
     bool searchOnEmptySubmit = false;
     FocusNode* focusNode = nullptr;
@@ -123,7 +123,8 @@ public:
     GlobalTypeAheadSearchFieldWidget* field() const { return m_field; }
     // Texts taken with Enter and not yet done with, the one being worked on included.
     qsizetype pendingSubmits() const { return m_submitted.size() + (m_working ? 1 : 0); }
-    // Takes a text as if it had been typed and ended with Enter; the field keeps what it holds.
+    // Takes a code kept from elsewhere (a scan into a dialog over the field) as if it had been typed
+    // and ended with Enter, once no dialog is over the field; the field keeps what it holds.
     void submitText(const QString& text);
 
 private:
@@ -132,13 +133,19 @@ private:
     static QCoro::Task<void> submit(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, QString text);
     bool isOnTopLayer() const;
     static QCoro::Task<void> runSubmitted(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self);
-    static QCoro::Task<void> chosen(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, StoreProduct product,
+    static QCoro::Task<bool> chosen(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, StoreProduct product,
                                     std::shared_ptr<const StoreProductSearchFilter> filter);
+    void enqueue(const QString& text, bool kept);
     ProductRepository m_repository;
     TallyraUser m_user;
     GlobalTypeAheadSearchFieldStoreProductOptions m_options;
     GlobalTypeAheadSearchFieldWidget* m_field = nullptr;
-    QList<QString> m_submitted;
+    struct Submitted {
+        QString text;
+        // Kept from a dialog over the field: waits until the dialog is gone.
+        bool kept = false;
+    };
+    QList<Submitted> m_submitted;
     bool m_working = false;
 };
 

@@ -37,7 +37,7 @@ QString withoutWhitespace(QString text) { return text.remove(QRegularExpression(
 
 ProductSearchAddFieldWidget::ProductSearchAddFieldWidget(
     KeyboardSaleContext context, FocusNode* focusNode, std::function<void(int)> onQuantity,
-    std::function<QCoro::Task<void>(StoreProduct, std::shared_ptr<const StoreProductSearchFilter>)> onProduct,
+    std::function<QCoro::Task<bool>(StoreProduct, std::shared_ptr<const StoreProductSearchFilter>)> onProduct,
     QWidget* parent)
     : QWidget(parent), m_context(std::move(context))
 {
@@ -237,18 +237,31 @@ QCoro::Task<void> OrderTableInputRowWidget::quantityEditingComplete()
         self->m_focus->focusProducts();
 }
 
-QCoro::Task<void> OrderTableInputRowWidget::addProduct(QPointer<OrderTableInputRowWidget> self, StoreProduct product,
+QCoro::Task<bool> OrderTableInputRowWidget::addProduct(QPointer<OrderTableInputRowWidget> self, StoreProduct product,
                                                        std::shared_ptr<const StoreProductSearchFilter> filter)
 {
     if (!self || !self->m_context.makeAddProduct)
-        co_return;
+        co_return false;
     std::shared_ptr<AddProductToOrder> chain = self->m_context.makeAddProduct();
     std::shared_ptr<SaleCubit> sale = self->m_context.sale;
+    // Whether the chain started an addition, and whether one completed.
+    auto tried = std::make_shared<bool>(false);
+    auto completed = std::make_shared<bool>(false);
+    SaleCubit* watched = sale.get();
+    const QMetaObject::Connection watchTried = QObject::connect(watched, &CubitBase::changed, [watched, tried] {
+        if (watched->state().productAddState.isInProgress())
+            *tried = true;
+    });
+    const QMetaObject::Connection watchDone =
+        QObject::connect(sale.get(), &SaleCubit::productAddCompleted, [completed] { *completed = true; });
     auto adding = chain->onAddProductToOrder(self.data(), std::move(filter), std::move(product), self->m_quantity);
     co_await std::move(adding);
     // The lines the chain started are in the sale's queue of writes: done when it has come to them.
     auto written = sale->whenOrderWritesEnded();
     co_await std::move(written);
+    QObject::disconnect(watchTried);
+    QObject::disconnect(watchDone);
+    co_return !*tried || *completed;
 }
 
 } // namespace tallyra

@@ -21,9 +21,9 @@ struct SaleState;
 class ProductSearchAddFieldWidget : public QWidget {
     Q_OBJECT
 public:
-    // onProduct adds the product and completes when it has been added.
+    // onProduct adds the product and completes when it has been added (false when that failed).
     ProductSearchAddFieldWidget(KeyboardSaleContext context, FocusNode* focusNode, std::function<void(int)> onQuantity,
-                                std::function<QCoro::Task<void>(StoreProduct, std::shared_ptr<const StoreProductSearchFilter>)>
+                                std::function<QCoro::Task<bool>(StoreProduct, std::shared_ptr<const StoreProductSearchFilter>)>
                                     onProduct,
                                 QWidget* parent = nullptr);
     ~ProductSearchAddFieldWidget() override;
@@ -61,7 +61,7 @@ private:
     void setQuantity(int quantity);
     void updateHint();
     QCoro::Task<void> quantityEditingComplete();
-    static QCoro::Task<void> addProduct(QPointer<OrderTableInputRowWidget> self, StoreProduct product,
+    static QCoro::Task<bool> addProduct(QPointer<OrderTableInputRowWidget> self, StoreProduct product,
                                         std::shared_ptr<const StoreProductSearchFilter> filter);
 
     KeyboardSaleContext m_context;
