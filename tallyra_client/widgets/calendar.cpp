@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -174,13 +175,28 @@ GlobalCalendarWidget::GlobalCalendarWidget(GlobalCalendarOptions options, QWidge
         bp.setColor(QPalette::ButtonText, c.textHigh);
         bar->setPalette(bp);
     }
+    // The shown month and year as a title of our own: the toolkit's month and year buttons draw
+    // their text in the style's button colours, which leave it unseen on the touch theme.
     for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"})
         if (auto* b = calendar->findChild<QToolButton*>(QString::fromLatin1(name))) {
             b->setAttribute(Qt::WA_TransparentForMouseEvents);
             b->setFocusPolicy(Qt::NoFocus);
             b->setPopupMode(QToolButton::DelayedPopup);
             b->setMenu(nullptr);
+            b->setVisible(false);
         }
+    if (auto* bar = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        auto* title = new QLabel(bar);
+        title->setObjectName(QStringLiteral("calendarMonthTitle"));
+        title->setTextFormat(Qt::PlainText);
+        title->setAlignment(Qt::AlignCenter);
+        ControlStyles::textStyle(title, t.textTheme.titleSmall.withColor(c.textHigh));
+        if (auto* row = qobject_cast<QBoxLayout*>(bar->layout())) {
+            const auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+            const int at = month ? row->indexOf(const_cast<QToolButton*>(month)) : -1;
+            row->insertWidget(at >= 0 ? at : row->count() / 2, title);
+        }
+    }
     const std::pair<const char*, const char*> arrows[] = {{"qt_calendar_prevmonth", "‹"},
                                                           {"qt_calendar_nextmonth", "›"}};
     for (const auto& [name, glyph] : arrows)
@@ -200,7 +216,17 @@ GlobalCalendarWidget::GlobalCalendarWidget(GlobalCalendarOptions options, QWidge
 
     connect(calendar, &QCalendarWidget::clicked, this, &GlobalCalendarWidget::onDayChosen);
     connect(calendar, &QCalendarWidget::activated, this, &GlobalCalendarWidget::onDayChosen);
-    connect(calendar, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
+    const auto showTitle = [calendar](int year, int month) {
+        if (auto* title = calendar->findChild<QLabel*>(QStringLiteral("calendarMonthTitle"))) {
+            QString name = QLocale(intlLocale()).standaloneMonthName(month, QLocale::LongFormat);
+            if (!name.isEmpty())
+                name[0] = name[0].toUpper();
+            title->setText(name + QLatin1Char(' ') + QString::number(year));
+        }
+    };
+    showTitle(m_viewDate.year(), m_viewDate.month());
+    connect(calendar, &QCalendarWidget::currentPageChanged, this, [this, showTitle](int year, int month) {
+        showTitle(year, month);
         if (m_viewDate.year() == year && m_viewDate.month() == month)
             return;
         const QDate focus = m_calendar->selectedDate();

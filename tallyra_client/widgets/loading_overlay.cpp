@@ -1,16 +1,24 @@
 #include "widgets/loading_overlay.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/keyboard/scan_detector.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
+
+namespace {
+// Set while the keys kept during loading include a scanner's.
+const char* const kTypedByScanner = "tallyraTypedByScanner";
+} // namespace
 
 GlobalLoadingOverlayWidget::GlobalLoadingOverlayWidget(QWidget* covered, bool isLoading)
     : QWidget(covered), m_covered(covered), m_ownerLoading(isLoading)
@@ -138,9 +146,29 @@ void GlobalLoadingOverlayWidget::apply(bool shown, std::optional<QString> text)
         setFocusPolicy(Qt::NoFocus);
         const bool hadFocus = hasFocus();
         QWidget::hide();
-        if (hadFocus && m_focusBefore && m_focusBefore->isVisible())
-            m_focusBefore->setFocus(Qt::OtherFocusReason);
+        const bool byScanner = property(kTypedByScanner).toBool();
+        setProperty(kTypedByScanner, false);
+        const QList<TypedKey> typed = byScanner ? std::exchange(m_typed, {}) : QList<TypedKey>{};
+        m_typed.clear();
+        QPointer<QWidget> back = m_focusBefore;
         m_focusBefore = nullptr;
+        if (hadFocus && back && back->isVisible()) {
+            back->setFocus(Qt::OtherFocusReason);
+            // The keys typed meanwhile, as they came; each goes to whatever has the focus then.
+            for (const TypedKey& k : typed) {
+                QWidget* to = QApplication::focusWidget();
+                if (!to)
+                    break;
+                QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, k.text);
+                press.setTimestamp(k.timestamp);
+                QApplication::sendEvent(to, &press);
+                if (QWidget* now = QApplication::focusWidget()) {
+                    QKeyEvent release(QEvent::KeyRelease, k.key, Qt::NoModifier, k.text);
+                    release.setTimestamp(k.timestamp);
+                    QApplication::sendEvent(now, &release);
+                }
+            }
+        }
     }
     if (changed)
         Q_EMIT loadingChanged(shown);
@@ -166,5 +194,25 @@ void GlobalLoadingOverlayWidget::mousePressEvent(QMouseEvent* event) { event->ac
 void GlobalLoadingOverlayWidget::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 void GlobalLoadingOverlayWidget::keyPressEvent(QKeyEvent* event) { event->accept(); }
+
+KeyResult GlobalLoadingOverlayWidget::onChainKey(const QKeyEvent& event)
+{
+    constexpr qsizetype kMaxTyped = 512;
+    const bool down = event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
+    const bool plain = !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    const bool printable = event.text().size() == 1 && event.text().at(0).isPrint();
+    if (down && plain && !event.isAutoRepeat() && (printable || enter) && hasFocus()
+        && qobject_cast<QLineEdit*>(m_focusBefore.data()) && m_typed.size() < kMaxTyped) {
+        m_typed.append({event.key(), event.text(), quint64(event.timestamp())});
+        // Only a scanner's keys are typed again: a key a person presses while loading is dropped.
+        const ScanDetector& scans = ScanDetector::instance();
+        const bool inBurst = enter ? scans.lastEvaluation() && scans.lastEvaluation()->detectedAsScan
+                                   : ScanDetector::instance().tracker().burstLength() >= 2;
+        if (inBurst)
+            setProperty(kTypedByScanner, true);
+    }
+    return KeyResult::handled;
+}
 
 } // namespace tallyra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -76,7 +77,9 @@ public:
     QWidget* covered() const { return m_covered; }
 
     Stage keyStage() const override { return Stage::handler; }
-    KeyResult onChainKey(const QKeyEvent&) override { return KeyResult::handled; }
+    // Every key stops here. What is typed into a field it covers (a scanner's code) is kept and
+    // typed into that field once the overlay goes, in order.
+    KeyResult onChainKey(const QKeyEvent& event) override;
 
 Q_SIGNALS:
     void loadingChanged(bool isLoading);
@@ -100,6 +103,12 @@ private:
     QLabel* m_text = nullptr;
     GlobalWorkingIndicatorWidget* m_indicator = nullptr;
     QPointer<QWidget> m_focusBefore;
+    struct TypedKey {
+        int key;
+        QString text;
+        quint64 timestamp;
+    };
+    QList<TypedKey> m_typed;
 };
 
 } // namespace tallyra

@@ -608,10 +608,10 @@ TEST_F(AppOpenersEndToEnd, AScannedPackageShowsItsSlotsAndAddPutsItOnTheOrder)
     auto* search = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(search);
     EXPECT_TRUE(cubit.state().getOrderLines().isEmpty());
-    // The row keeps its text until an addition completes: the scan is typed over it.
-    EXPECT_EQ(search->text(), code);
+    // The scan left the field at its Enter: the closed question leaves no code behind for the
+    // next scan to be appended to.
+    EXPECT_EQ(search->text(), QString());
 
-    test::tap(Qt::Key_Home, Qt::ShiftModifier);
     test::typeDemoKeys(code);
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::untilDoneAnsweringThePin(run.window(), [&] { return (slots = slotsShown()) != nullptr; }, 15000));

@@ -262,6 +262,60 @@ TEST_F(KeyboardSaleEndToEnd, ASellerScansTwoProductsAndChangesAQuantityByKeysOnl
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_parked_reopened"));
 }
 
+// A hundred scans back to back, each key 2 ms after the one before as a scanner types: every one
+// becomes its own line, in the order scanned, and none opens the product search.
+TEST_F(KeyboardSaleEndToEnd, AHundredScansBackToBackBecomeAHundredLinesInTheOrderScanned)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    OpenSaleView* view = openSale(run);
+    ASSERT_TRUE(view);
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    const QString visor = QStringLiteral("7090020000770");
+    const QString light = QStringLiteral("7090020000886");
+    QStringList scanned;
+    for (int i = 0; i < 100; ++i)
+        scanned << (i % 3 == 1 ? light : visor);
+    quint64 stamp = 100000;
+    for (const QString& code : scanned) {
+        for (const QChar c : code + QChar(u'\r')) {
+            const Qt::Key key = c == u'\r' ? Qt::Key_Return : Qt::Key(Qt::Key_0 + c.digitValue());
+            test::keyDown(key, {}, stamp);
+            test::keyUp(key, {}, stamp);
+            stamp += 2;
+            QTest::qWait(2);
+        }
+    }
+    // The first line makes the order, which may ask for the PIN again on a slow run.
+    const bool all = test::untilDoneAnsweringThePin(
+        run.window(), [&] { return sale.state().getOrderLines().size() >= scanned.size(); }, 60000);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_hundred_scans"));
+    ASSERT_TRUE(all) << sale.state().getOrderLines().size() << " "
+                     << (DialogHost::of(&run.window())->top()
+                             ? DialogHost::of(&run.window())->top()->objectName().toStdString()
+                             : std::string("no layer"));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return view->inputRow()->searchField()->field()->pendingSubmits() == 0; }, 10000));
+    const auto stored = storedOrder(sale.state().order.data->orderUid);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->items.size(), scanned.size());
+    QList<api::OrderItemResponseSchema> items = stored->items;
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.sortOrder < b.sortOrder; });
+    QStringList products;
+    for (const auto& item : items)
+        products << item.productUid;
+    QStringList expected;
+    for (const QString& code : scanned)
+        expected << (code == visor ? QStringLiteral("product-sale-visor") : QStringLiteral("product-sale-light"));
+    EXPECT_EQ(products, expected);
+    EXPECT_EQ(stored->orderTotals.grandTotal, 67 * 24900 + 33 * 39900);
+    EXPECT_EQ(DialogHost::of(&run.window())->top(), DialogHost::of(&run.window())->layerHolding(view))
+        << "no search opened over the sale";
+    EXPECT_EQ(view->inputRow()->searchField()->text(), QString());
+    test::pumpEvents(50);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_hundred_scans"));
+}
+
 // A sale that bills a service case lists that case under the order chip, read from the stand-in's
 // cases, and Ctrl+J opens the case read-only.
 TEST_F(KeyboardSaleEndToEnd, AnOrderThatBillsAServiceCaseListsItAndCtrlJOpensItReadOnly)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -361,6 +363,32 @@ TEST_F(PaymentSettlementsEndToEnd, ADeclinedCardShowsWhyAndReturnsToTheMethods)
     ASSERT_TRUE(cancelled && !cancelled->buttons().isEmpty());
     QTest::mouseClick(cancelled->buttons().first(), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return view()->titleText() == QStringLiteral("Choose payment method"); }));
+}
+
+TEST_F(PaymentSettlementsEndToEnd, BackFromACancelledPaymentKeepsTheFocusInThePaymentDialog)
+{
+    // A control of the page behind the dialog, where a lost focus would land.
+    auto* behind = new QPushButton(QStringLiteral("Sale"), &window);
+    behind->show();
+    script("paymentTerminal", {{"outcome", "decline"}, {"reads", "1"}});
+    const Order order = seedTwoHelmetOrder();
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::netsCard);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancelledView")); }, 15000));
+    auto* cancelled = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingCancelledView"));
+    ASSERT_TRUE(cancelled && !cancelled->buttons().isEmpty());
+    // Enter on "Back", as a keyboard seller goes.
+    cancelled->buttons().first()->setFocus(Qt::TabFocusReason);
+    test::pumpEvents(5);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return view()->titleText() == QStringLiteral("Choose payment method"); }));
+    test::pumpEvents(30);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_NE(focus, behind);
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(view()->isAncestorOf(focus)) << focus->metaObject()->className() << " "
+                                             << focus->objectName().toStdString();
+    EXPECT_TRUE(focus->isVisible());
 }
 
 TEST_F(PaymentSettlementsEndToEnd, APendingCardThatIgnoresTheCancelIsForced)

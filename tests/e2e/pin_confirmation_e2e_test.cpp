@@ -107,6 +107,17 @@ protected:
         keyTime += 10;
         test::tap(Qt::Key_Return, {}, keyTime);
     }
+    // Digits as a fast typist sends them, 40 ms apart, and Enter 40 ms after the last.
+    void typeFast(const QString& digits)
+    {
+        keyTime += 200;
+        for (const QChar c : digits) {
+            keyTime += 40;
+            test::tap(Qt::Key(Qt::Key_0 + c.digitValue()), {}, keyTime);
+        }
+        keyTime += 40;
+        test::tap(Qt::Key_Return, {}, keyTime);
+    }
     void press(Qt::Key key, Qt::KeyboardModifiers mods = {})
     {
         keyTime += 200;
@@ -206,17 +217,25 @@ TEST_F(PinConfirmationEndToEnd, TheSaleGateAsksOnlyWhenThePinIsTenSecondsOld)
     EXPECT_EQ(pinChecks(), checksBefore);
     EXPECT_FALSE(sale->has_value());
 
-    // A scanner's burst and Enter do not confirm; an Enter by hand does.
-    scan(QStringLiteral("1234"));
+    // A scanned code neither confirms nor stays in the PIN field.
+    scan(QStringLiteral("7090020000770"));
     settleFor(5);
-    EXPECT_EQ(view->pinField()->field()->text(), u"1234");
+    EXPECT_EQ(view->pinField()->field()->text(), u"");
     EXPECT_EQ(pinChecks(), checksBefore);
     EXPECT_FALSE(sale->has_value());
-    press(Qt::Key_Return);
+    // A wrong PIN typed fast, 40 ms a key, and Enter at once is checked and refused; the right one
+    // typed as fast right after confirms.
+    typeFast(QStringLiteral("1111"));
+    ASSERT_TRUE(settle([&] { return pinChecks() == checksBefore + 1 && !view->cubit()->state().isConfirming(); }));
+    settleFor(5);
+    EXPECT_EQ(view->errorLabel()->text(), kWrongPinText);
+    EXPECT_FALSE(sale->has_value());
+    ASSERT_EQ(QApplication::focusWidget(), view->pinField()->field()->editor());
+    typeFast(QStringLiteral("1234"));
     ASSERT_TRUE(settle([&] { return sale->has_value(); }));
     const QDateTime confirmedAt = appClock().now();
     EXPECT_TRUE(**sale);
-    EXPECT_EQ(pinChecks(), checksBefore + 1);
+    EXPECT_EQ(pinChecks(), checksBefore + 2);
     EXPECT_TRUE(settle([&] { return noDialog(run); }));
     EXPECT_EQ(run.auth().state().status, AuthStatus::authenticated);
 
@@ -236,7 +255,7 @@ TEST_F(PinConfirmationEndToEnd, TheSaleGateAsksOnlyWhenThePinIsTenSecondsOld)
     ASSERT_TRUE(settle([&] { return after->has_value(); }));
     EXPECT_FALSE(**after);
     EXPECT_TRUE(settle([&] { return noDialog(run); }));
-    EXPECT_EQ(pinChecks(), checksBefore + 1);
+    EXPECT_EQ(pinChecks(), checksBefore + 2);
 }
 
 TEST_F(PinConfirmationEndToEnd, TheEnterThatStartsTheSaleDoesNotSubmitTheEmptyPin)

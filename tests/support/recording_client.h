@@ -7,7 +7,9 @@
 #include <QString>
 #include <QUrl>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <chrono>
 
@@ -51,6 +53,9 @@ public:
 
     QList<Sent> sent;
     api::HttpResponse answer = respond(200, "{}");
+    // When set, answers a request that has no scripted answer left, before `answer`: by what was
+    // sent (none falls back to `answer`).
+    std::function<std::optional<api::HttpResponse>(const Sent&)> responder;
 
     // Queues an answer, or a failure the transport throws, for one method and path.
     void script(const QString& method, const QString& path, api::HttpResponse response)
@@ -137,6 +142,9 @@ private:
         auto queue = m_scripted.find(method + u' ' + url.path());
         if (queue != m_scripted.end() && !queue->isEmpty())
             next = queue->dequeue();
+        else if (responder)
+            if (std::optional<api::HttpResponse> r = responder(sent.last()))
+                next.response = std::move(*r);
         std::shared_ptr<bool> heldOne;
         if (auto next = m_heldNext.find(method + u' ' + url.path()); next != m_heldNext.end() && !next->isEmpty()) {
             heldOne = next->dequeue();

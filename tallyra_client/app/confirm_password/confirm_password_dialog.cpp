@@ -35,6 +35,8 @@ namespace tallyra {
 
 namespace {
 const QString kConfirmLog = QStringLiteral("ConfirmPasswordDialog");
+// EAN-8, the shortest product barcode.
+constexpr int kShortestCodeInPin = 8;
 
 QString confirmUserName(const TallyraUser& user)
 {
@@ -76,6 +78,8 @@ ConfirmPasswordView::ConfirmPasswordView(TallyraSalesApp& root, std::shared_ptr<
     column->addWidget(name);
 
     m_pin = new PincodeFormFieldWidget({.autofocus = true, .onSubmitted = [this] { verify(); }});
+    // A PIN typed fast is no scan: Enter confirms it. A code as long as the shortest barcode is.
+    ScanDetector::setShortestScanIn(m_pin, kShortestCodeInPin);
     column->addWidget(m_pin, 0, Qt::AlignHCenter);
     // A touch till may have no keyboard: the pad types into the PIN field, which keeps the focus.
     if (DeviceManager::instance().isTouchMode()) {

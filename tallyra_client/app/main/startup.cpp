@@ -1,5 +1,6 @@
 #include "app/main/startup.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMainWindow>
 #include <QPointer>
@@ -37,6 +38,7 @@
 #include "http/certificate_warm_up.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_config.h"
+#include "widgets/banner.h"
 
 #ifndef TALLYRA_CRASH_REPORTER_DSN
 #define TALLYRA_CRASH_REPORTER_DSN ""
@@ -115,6 +117,11 @@ StartupServices StartupServices::processWide()
     s.initScanDetector = [] {
         KeyRouter::instance().install();
         ScanDetector::instance().init();
+        ScanDetector::instance().setRefusedScanHandler([](const QString& code) {
+            QApplication::beep();
+            if (GlobalBanner::isInitialized())
+                GlobalBanner::showWarningBanner(AppLocalizations::current().scanNotUsedBanner(code));
+        });
     };
     s.setHttpLogBaseUrl = [](const QString& url) { HTTPLogRepository::instance().setBaseUrl(url); };
     s.initHttpLogExcludes = [] { return HTTPLogExcludeRepository::instance().init(); };

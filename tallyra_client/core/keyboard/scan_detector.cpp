@@ -1,5 +1,7 @@
 #include "core/keyboard/scan_detector.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDebug>
 #include <QHideEvent>
 #include <QJsonObject>
@@ -107,7 +109,105 @@ void ScanDetector::init()
     KeyRouter::instance().install();
 }
 
-bool ScanDetector::handleKeyEvent(const QKeyEvent& event)
+namespace {
+
+const char* const kShortestScanProperty = "tallyraShortestScan";
+
+// A button, or a control that Enter presses as one (marked "tallyraPressedByEnter", the tabs of the
+// bottom bar). Controls that take typed keys through their own bindings (a PIN pad's holder) are not.
+bool scanWouldPress(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) || w->property("tallyraPressedByEnter").toBool();
+}
+
+bool insideIgnoreScan(const QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (qobject_cast<const GlobalIgnoreScan*>(w))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+int shortestScanAt(const QWidget* receiver)
+{
+    for (const QWidget* w = receiver; w; w = w->parentWidget()) {
+        const QVariant length = w->property(kShortestScanProperty);
+        if (length.isValid())
+            return length.toInt();
+        if (w->isWindow())
+            break;
+    }
+    return ScanBurstTracker::kMinBurstLength;
+}
+
+} // namespace
+
+void ScanDetector::setShortestScanIn(QWidget* field, int length)
+{
+    if (field)
+        field->setProperty(kShortestScanProperty, length);
+}
+
+void ScanDetector::setHeldScanTaker(QObject* owner, std::function<bool(const QString&)> take)
+{
+    m_heldScanOwner = owner;
+    m_heldScanTaker = std::move(take);
+}
+
+void ScanDetector::clearHeldScanTaker(QObject* owner)
+{
+    if (m_heldScanOwner != owner)
+        return;
+    m_heldScanOwner = nullptr;
+    m_heldScanTaker = nullptr;
+}
+
+void ScanDetector::setRefusedScanHandler(std::function<void(const QString&)> refused)
+{
+    m_refusedScan = std::move(refused);
+}
+
+void ScanDetector::followBurst(const QKeyEvent& event, QWidget* receiver, ScanDuration stamp)
+{
+    if (m_tracker.burstLength() == 0) {
+        m_burstReceiver = nullptr;
+        m_burstField = nullptr;
+        m_burstText.clear();
+        return;
+    }
+    const bool counted = m_tracker.lastCharacterTime() == stamp;
+    if (counted && m_tracker.burstLength() == 1) {
+        // A new burst: remember where it goes and what that field held before it.
+        m_burstReceiver = receiver;
+        m_burstField = qobject_cast<QLineEdit*>(receiver);
+        m_textBeforeBurst = m_burstField ? m_burstField->text() : QString();
+        m_burstText.clear();
+    }
+    const QString text = event.text();
+    if (text.size() == 1 && text.at(0).isPrint())
+        m_burstText += text;
+}
+
+void ScanDetector::keepScanFromControl(QWidget* receiver)
+{
+    const QString code = m_burstText.trimmed();
+    if (m_burstField && m_burstField == receiver)
+        m_burstField->setText(m_textBeforeBurst);
+    if (code.isEmpty())
+        return;
+    if (m_heldScanOwner && m_heldScanTaker && m_heldScanTaker(code))
+        return;
+    namedLog(QStringLiteral("ScanDetector"), QStringLiteral("scan not used: ") + code);
+    if (m_refusedScan)
+        m_refusedScan(code);
+    else
+        QApplication::beep();
+}
+
+bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
 {
     if (event.type() != QEvent::KeyPress && event.type() != QEvent::ShortcutOverride)
         return false;
@@ -115,12 +215,32 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event)
         return false;
     const bool modifierHeld = bool(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
     const ScanDuration stamp{qint64(event.timestamp()) * 1000};
-    const ScanKeyResult result = m_tracker.onKeyDown(event.text(), modifierHeld, Qt::Key(event.key()), stamp);
-    if (!result.isEnter)
+    const QString character = event.text();
+    const Qt::Key key = Qt::Key(event.key());
+    // A burst's characters all go to one control: one that goes elsewhere starts a new burst.
+    if (receiver && m_burstReceiver != receiver && m_tracker.burstLength() > 0 && key != Qt::Key_Return
+        && key != Qt::Key_Enter)
+        m_tracker.reset();
+    const bool sameReceiver = !receiver || m_burstReceiver == receiver;
+    const ScanKeyResult result = m_tracker.onKeyDown(character, modifierHeld, key, stamp);
+    if (!result.isEnter) {
+        followBurst(event, receiver, stamp);
         return false;
-    const bool detected = result.action == ScanKeyAction::suppress;
-    const bool suppressed = detected && m_suppressorCount > 0;
+    }
+    bool detected = result.action == ScanKeyAction::suppress;
+    if (detected && receiver && (!sameReceiver || result.burstLength < shortestScanAt(receiver)))
+        detected = false;
+    const bool intoGuardedView = detected && m_suppressorCount > 0;
+    const bool ontoControl = detected && receiver && scanWouldPress(receiver);
+    const bool suppressed = intoGuardedView || ontoControl;
     m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, detected, suppressed};
+    // Taken back out of a field of a view that holds back scans (a dialog's amount, a PIN); a view
+    // that only marks itself (a 0-sized holder) keeps what was typed into its fields.
+    if (suppressed && receiver && (ontoControl || insideIgnoreScan(receiver)))
+        keepScanFromControl(receiver);
+    m_burstReceiver = nullptr;
+    m_burstField = nullptr;
+    m_burstText.clear();
     return suppressed;
 }
 
@@ -145,6 +265,12 @@ void ScanDetector::removeSuppressor()
 void ScanDetector::resetForTest()
 {
     m_tracker.reset();
+    m_burstReceiver = nullptr;
+    m_burstField = nullptr;
+    m_burstText.clear();
+    m_heldScanOwner = nullptr;
+    m_heldScanTaker = nullptr;
+    m_refusedScan = nullptr;
     m_suppressorCount = 0;
     m_lastEvaluation.reset();
 }

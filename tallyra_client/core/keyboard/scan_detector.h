@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace tallyra {
@@ -68,8 +71,21 @@ public:
     void init();
     bool isInitialised() const { return m_initialised; }
 
-    // True when the event is consumed.
-    bool handleKeyEvent(const QKeyEvent& event);
+    // True when the event is consumed. receiver is the control the key goes to, none when not known.
+    // A scan's Enter is also consumed when it would reach a control that takes no text (a button,
+    // a tab): a scan presses nothing. A consumed scan typed into a field is taken back out of it
+    // and offered to the held-scan taker; without one, or when it declines, the scan is refused.
+    bool handleKeyEvent(const QKeyEvent& event, QWidget* receiver = nullptr);
+
+    // Takes the code of a scan kept from where it was typed (the open sale queues it); true when
+    // taken. Ends by itself when owner goes.
+    void setHeldScanTaker(QObject* owner, std::function<bool(const QString& code)> take);
+    void clearHeldScanTaker(QObject* owner);
+    // Tells the user that a scan was not used (a sound and a message).
+    void setRefusedScanHandler(std::function<void(const QString& code)> refused);
+    // In field and the controls inside it, a burst shorter than length is typing, not a scan (a PIN
+    // typed fast); its Enter always passes.
+    static void setShortestScanIn(QWidget* field, int length);
 
     void addSuppressor();
     void removeSuppressor();
@@ -84,10 +100,22 @@ public:
     void uninitialiseForTest() { m_initialised = false; }
 
 private:
+    void followBurst(const QKeyEvent& event, QWidget* receiver, ScanDuration stamp);
+    void keepScanFromControl(QWidget* receiver);
+
     ScanBurstTracker m_tracker;
     int m_suppressorCount = 0;
     std::optional<ScanEnterEvaluation> m_lastEvaluation;
     bool m_initialised = false;
+    // The current burst: the control its first character went to, a field's text before it, and
+    // the text it typed.
+    QPointer<QWidget> m_burstReceiver;
+    QPointer<QLineEdit> m_burstField;
+    QString m_textBeforeBurst;
+    QString m_burstText;
+    QPointer<QObject> m_heldScanOwner;
+    std::function<bool(const QString&)> m_heldScanTaker;
+    std::function<void(const QString&)> m_refusedScan;
 };
 
 // Shows its child unchanged; while it exists the scanner's Enter is consumed, except while it is

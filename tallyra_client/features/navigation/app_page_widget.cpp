@@ -73,6 +73,8 @@ BottomNavBarTabWidget::BottomNavBarTabWidget(bool autofocus, const QString& labe
 {
     setObjectName(QStringLiteral("bottomNavBarTab"));
     setFocusPolicy(Qt::StrongFocus);
+    // Pressed by Enter like a button: a scan's Enter must not press it (the scan detector reads it).
+    setProperty("tallyraPressedByEnter", true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(kWidth, kHeight);
     auto* row = new QHBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "features/payment/payment_flow_view.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <algorithm>
 #include <QVBoxLayout>
@@ -142,8 +143,16 @@ void PaymentFlowPages::sync()
         m_fade->jumpTo(firstFrame);
         m_fade->animateTo(1);
         top->raise();
-        if (!top->focusWidget() && !qobject_cast<OrderStatusesView*>(top))
-            top->setFocus(Qt::OtherFocusReason);
+        // The step left may have held the focus: hidden, it hands it on to whatever comes next in
+        // the window, behind the dialog. The focus comes back to the control this step last had.
+        const QWidget* now = QApplication::focusWidget();
+        if (!now || !top->isAncestorOf(now)) {
+            QWidget* last = top->focusWidget();
+            if (last && last != top && top->isAncestorOf(last) && last->isVisible() && last->isEnabled())
+                last->setFocus(Qt::OtherFocusReason);
+            else if (!qobject_cast<OrderStatusesView*>(top))
+                top->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

@@ -624,18 +624,12 @@ void PaymentMethodInputView::renderForeignCash()
             bo.leftAligned = true;
             bo.expandWidth = true;
             bo.autofocus = i == 0 && !m_selectedCurrencyCode;
-            auto* pick = new GlobalButton(
-                selected ? GlobalButtonKind::primary : GlobalButtonKind::secondary,
-                (selected ? QStringLiteral("◉  ") : QStringLiteral("○  ")) + c.name,
-                [self, c, totalText, selected] {
-                    if (!self)
-                        return;
-                    if (selected) {
-                        if (auto* field = self->m_foreign->findChild<GlobalAmountTextFieldWidget*>(
-                                QStringLiteral("paymentForeignCashAmount_") + c.currency.currencyCode))
-                            field->field()->setFocus(Qt::OtherFocusReason);
-                        return;
-                    }
+            // Selecting a row builds the rows again: the focus goes into the new row's amount, so
+            // that it is typed into at once and stays in the dialog.
+            const auto choose = [self, c, totalText, selected] {
+                if (!self)
+                    return;
+                if (!selected) {
                     const PaymentInputState& st = self->m_cubit->state();
                     self->m_selectedCurrencyCode = c.currency.currencyCode;
                     if (!st.paramKeyInputs.isEmpty())
@@ -644,16 +638,27 @@ void PaymentMethodInputView::renderForeignCash()
                               QStringLiteral("foreign currency"));
                     self->m_cubit->onAmountInputChanged(totalText);
                     self->renderForeignCash();
-                },
-                bo, row);
+                }
+                if (auto* field = self->m_foreign->findChild<GlobalAmountTextFieldWidget*>(
+                        QStringLiteral("paymentForeignCashAmount_") + c.currency.currencyCode))
+                    field->field()->setFocus(Qt::OtherFocusReason);
+            };
+            auto* pick = new GlobalButton(selected ? GlobalButtonKind::primary : GlobalButtonKind::secondary,
+                                          (selected ? QStringLiteral("◉  ") : QStringLiteral("○  ")) + c.name,
+                                          choose, bo, row);
             pick->setObjectName(QStringLiteral("paymentForeignCashPick_") + c.currency.currencyCode);
             line->addWidget(pick, 1);
             GlobalAmountTextFieldOptions o;
             o.initialText = totalText;
             o.label = l.amount();
             o.prefix = c.currency.currencyCode;
-            o.enabled = selected;
+            // Every row's amount takes a click or the focus: that selects its row.
             o.required = selected;
+            if (!selected)
+                o.onFocusChanged = [choose](bool focused) {
+                    if (focused)
+                        QTimer::singleShot(0, [choose] { choose(); });
+                };
             o.allowNegative = remaining < 0;
             o.forceNegative = remaining < 0;
             o.allowZero = false;

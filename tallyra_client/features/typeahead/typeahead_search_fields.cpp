@@ -1,7 +1,11 @@
 #include "features/typeahead/typeahead_search_fields.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <chrono>
+
+#include <qcoro/qcorotimer.h>
 
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
@@ -15,6 +19,7 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
+#include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
 
 namespace tallyra {
@@ -177,9 +182,22 @@ GlobalTypeAheadSearchFieldStoreProductWidget::GlobalTypeAheadSearchFieldStorePro
             m_options.onQuantityChanged(shortcut.actionValue());
     };
     o.onSearch = [this](const QString& text) {
+        // Digits alone wait for Enter: a scanner types them, and a busy moment between two of its
+        // keys is no pause of the seller's.
+        static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+        if (digits.match(text.trimmed()).hasMatch())
+            return;
         spawn(openSearch(this, text, true), QStringLiteral("product typeahead search"));
     };
-    o.onSubmit = [this](const QString& text) { spawn(submit(this, text), QStringLiteral("product typeahead submit")); };
+    o.onSubmit = [this](const QString& text) {
+        if (!m_options.addProduct) {
+            spawn(submit(this, text), QStringLiteral("product typeahead submit"));
+            return;
+        }
+        // Out of the field before the next key, so that a scan typed at once starts afresh.
+        m_field->clear();
+        enqueue(text, false);
+    };
     o.onEmptySubmit = [this] {
         if (m_options.searchOnEmptySubmit)
             spawn(openSearch(this, QString(), false), QStringLiteral("product typeahead search"));
@@ -189,6 +207,56 @@ GlobalTypeAheadSearchFieldStoreProductWidget::GlobalTypeAheadSearchFieldStorePro
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_field);
     setFocusProxy(m_field);
+}
+
+void GlobalTypeAheadSearchFieldStoreProductWidget::submitText(const QString& text) { enqueue(text, true); }
+
+void GlobalTypeAheadSearchFieldStoreProductWidget::enqueue(const QString& text, bool kept)
+{
+    m_submitted.append({text, kept});
+    if (!m_working)
+        spawn(runSubmitted(this), QStringLiteral("product typeahead submit"));
+}
+
+bool GlobalTypeAheadSearchFieldStoreProductWidget::isOnTopLayer() const
+{
+    const DialogHost* host = DialogHost::of(this);
+    const DialogLayer* top = host ? host->top() : nullptr;
+    return !top || top == host->layerHolding(this);
+}
+
+QCoro::Task<void>
+GlobalTypeAheadSearchFieldStoreProductWidget::runSubmitted(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self)
+{
+    self->m_working = true;
+    while (self && !self->m_submitted.isEmpty()) {
+        // A text kept while a dialog was over the field waits until the dialog is gone.
+        if (self->m_submitted.first().kept && !self->isOnTopLayer()) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+            continue;
+        }
+        const QString text = self->m_submitted.takeFirst().text;
+        auto task = submit(self, text);
+        co_await std::move(task);
+    }
+    if (self)
+        self->m_working = false;
+}
+
+QCoro::Task<bool>
+GlobalTypeAheadSearchFieldStoreProductWidget::chosen(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self,
+                                                     StoreProduct product,
+                                                     std::shared_ptr<const StoreProductSearchFilter> filter)
+{
+    if (!self)
+        co_return false;
+    if (self->m_options.addProduct) {
+        auto task = self->m_options.addProduct(std::move(product), std::move(filter));
+        co_return co_await std::move(task);
+    }
+    if (self->m_options.onProductSelected)
+        self->m_options.onProductSelected(product, filter);
+    co_return true;
 }
 
 QCoro::Task<void>
@@ -213,20 +281,24 @@ GlobalTypeAheadSearchFieldStoreProductWidget::openSearch(QPointer<GlobalTypeAhea
     if (!self)
         co_return;
     self->m_field->clear();
-    if (chosen && self->m_options.onProductSelected)
-        self->m_options.onProductSelected(chosen->product, chosen->filter);
+    if (chosen) {
+        auto adding = GlobalTypeAheadSearchFieldStoreProductWidget::chosen(self, chosen->product, chosen->filter);
+        co_await std::move(adding);
+    }
 }
 
 QCoro::Task<void>
 GlobalTypeAheadSearchFieldStoreProductWidget::submit(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self,
                                                      QString text)
 {
+    // With addProduct the field was emptied at Enter; what it holds now was typed since.
     auto scan = FeatureDialogOpeners::instance().handleCustomerScan(self, text);
     const bool taken = co_await std::move(scan);
     if (!self)
         co_return;
     if (taken) {
-        self->m_field->clear();
+        if (!self->m_options.addProduct)
+            self->m_field->clear();
         co_return;
     }
     std::optional<StoreProduct> found;
@@ -241,19 +313,27 @@ GlobalTypeAheadSearchFieldStoreProductWidget::submit(QPointer<GlobalTypeAheadSea
         if (!answer.items.isEmpty())
             found = answer.items.first();
     } catch (...) {
-        // The text stays so the user can try again; no dialog opens.
-        if (self)
+        // The text goes back into the field so the user can try again; no dialog opens.
+        if (self) {
             GlobalBanner::showErrorBanner(exceptionMessage(std::current_exception()));
+            if (self->m_field->text().isEmpty())
+                self->m_field->setText(text);
+        }
         co_return;
     }
     if (!self)
         co_return;
     if (found) {
-        if (self->m_options.onProductSelected)
-            self->m_options.onProductSelected(*found, nullptr);
+        auto adding = chosen(self, std::move(*found), nullptr);
+        const bool added = co_await std::move(adding);
+        // Not added (the write failed): the code comes back for another try, unless something
+        // else was typed or waits meanwhile.
+        if (!added && self && self->m_field->text().isEmpty() && self->m_submitted.isEmpty())
+            self->m_field->setText(text);
         co_return;
     }
-    co_await openSearch(self, text, false);
+    auto searching = openSearch(self, text, false);
+    co_await std::move(searching);
 }
 
 } // namespace tallyra

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include <qcoro/qcorotask.h>
 
 #include "core/state/debouncer.h"
 #include "data/models/tallyra_user.h"
@@ -97,6 +100,9 @@ private:
 struct GlobalTypeAheadSearchFieldStoreProductOptions {
     // The chosen product and, when it was added in the search dialog, that dialog's filter.
     std::function<void(const StoreProduct&, std::shared_ptr<const StoreProductSearchFilter>)> onProductSelected;
+    // When given, a product found for an Enter's text goes here instead, and the next text waits
+    // until it has been added; false when it was not added (the text comes back for another try).
+    std::function<QCoro::Task<bool>(StoreProduct, std::shared_ptr<const StoreProductSearchFilter>)> addProduct{};
     std::function<void(int)> onQuantityChanged{};
     bool searchOnEmptySubmit = false;
     FocusNode* focusNode = nullptr;
@@ -106,6 +112,8 @@ struct GlobalTypeAheadSearchFieldStoreProductOptions {
 
 // Finds a store product: typing opens the product search with the text; Enter offers the text to
 // the sale as a customer code, then looks for one exact match (code, EAN), else opens the search.
+// An Enter's text leaves the field at once; texts entered while an earlier one is still being
+// looked up or added wait for it and follow in the order they came (scans back to back).
 class GlobalTypeAheadSearchFieldStoreProductWidget : public QWidget {
     Q_OBJECT
 public:
@@ -113,15 +121,32 @@ public:
                                                  GlobalTypeAheadSearchFieldStoreProductOptions options,
                                                  QWidget* parent = nullptr);
     GlobalTypeAheadSearchFieldWidget* field() const { return m_field; }
+    // Texts taken with Enter and not yet done with, the one being worked on included.
+    qsizetype pendingSubmits() const { return m_submitted.size() + (m_working ? 1 : 0); }
+    // Takes a code kept from elsewhere (a scan into a dialog over the field) as if it had been typed
+    // and ended with Enter, once no dialog is over the field; the field keeps what it holds.
+    void submitText(const QString& text);
 
 private:
     static QCoro::Task<void> openSearch(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, QString text,
                                         bool offerToSale);
     static QCoro::Task<void> submit(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, QString text);
+    bool isOnTopLayer() const;
+    static QCoro::Task<void> runSubmitted(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self);
+    static QCoro::Task<bool> chosen(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, StoreProduct product,
+                                    std::shared_ptr<const StoreProductSearchFilter> filter);
+    void enqueue(const QString& text, bool kept);
     ProductRepository m_repository;
     TallyraUser m_user;
     GlobalTypeAheadSearchFieldStoreProductOptions m_options;
     GlobalTypeAheadSearchFieldWidget* m_field = nullptr;
+    struct Submitted {
+        QString text;
+        // Kept from a dialog over the field: waits until the dialog is gone.
+        bool kept = false;
+    };
+    QList<Submitted> m_submitted;
+    bool m_working = false;
 };
 
 } // namespace tallyra

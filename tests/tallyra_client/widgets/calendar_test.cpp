@@ -17,6 +17,9 @@
 #include "support/keys.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include <QLabel>
+#include "core/theme/app_sizes.h"
+#include "l10n/localization_scope.h"
 #include "widgets/calendar.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
@@ -120,6 +123,31 @@ TEST_F(CalendarTest, ArrowLeftAndRightPageTheMonthFromItsFirstDay)
     EXPECT_EQ(calendar->calendarView()->yearShown(), 2024);
     test::tap(Qt::Key_Escape);
     EXPECT_EQ(dateOf(test::runTask(std::move(task))), std::nullopt);
+}
+
+TEST_F(CalendarTest, TheHeaderShowsTheMonthAndYearOnATouchScreenAsOnAKeyboardOne)
+{
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "keyboard");
+        AppSizesScaler::instance().setTouchMode(touch);
+        auto task = openSelect({.initialDate = QDate(2027, 1, 14)});
+        test::pumpEvents(5);
+        auto* title = calendar->findChild<QLabel*>(QStringLiteral("calendarMonthTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), QStringLiteral("Januar 2027"));
+        EXPECT_TRUE(title->isVisibleTo(&window));
+        EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
+        EXPECT_NE(title->palette().color(QPalette::WindowText), title->parentWidget()->palette().color(QPalette::Window));
+        if (touch)
+            test::screenshot(calendar->window(), QStringLiteral("calendar_touch_month_title"));
+        test::tap(Qt::Key_Right);
+        EXPECT_EQ(title->text(), QStringLiteral("Februar 2027"));
+        test::tap(Qt::Key_Escape);
+        test::runTask(std::move(task));
+    }
+    AppSizesScaler::instance().setTouchMode(false);
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
 }
 
 TEST_F(CalendarTest, ViewModeKeepsItsSelectionAndCloseCalendarClosesThePopover)

@@ -1224,9 +1224,8 @@ QList<ListCellLine> rowPriceLines(const OrderItem& item, const ListColumnConfig&
         const TextStyle green = style.withColor(orderPaidGreen());
         const QString amount = Price::fromInt(item.totalDiscountAmount).displayable();
         RowPart label = RowPart::textPart(QStringLiteral("orderItemPriceDiscountLabel"), item.discountPrefix(), green);
+        bool ownLines = false;
         if (column.width) {
-            // The label takes what the amount leaves, cut with an ellipsis as a label of that width
-            // would be, and narrower while the line as drawn is wider than the column.
             const QFont font = green.toFont();
             const QFontMetrics fm(font);
             const QFontMetricsF drawn(font);
@@ -1234,15 +1233,20 @@ QList<ListCellLine> rowPriceLines(const OrderItem& item, const ListColumnConfig&
                 return std::ceil(drawn.horizontalAdvance(t)) + 8 + std::ceil(drawn.horizontalAdvance(amount))
                     <= *column.width;
             };
-            const QString prefix = label.text;
-            for (int room = *column.width - 8 - fm.boundingRect(amount).width(); room >= 0; --room) {
-                label.text = fm.elidedText(prefix, Qt::ElideRight, room);
-                if (fits(label.text))
-                    break;
+            // A label that does not fit beside the amount (a return's minus makes it wider) goes on
+            // a line of its own above it, whole when it fits the column.
+            if (!fits(label.text)) {
+                ownLines = true;
+                label.text = fm.elidedText(label.text, Qt::ElideRight, *column.width);
             }
         }
-        lines << ListCellLine{
-            {std::move(label), RowPart::textPart(QStringLiteral("orderItemPriceDiscount"), amount, green)}, 8, 0};
+        if (ownLines) {
+            lines << rowLine(std::move(label));
+            lines << rowLine(RowPart::textPart(QStringLiteral("orderItemPriceDiscount"), amount, green));
+        } else {
+            lines << ListCellLine{
+                {std::move(label), RowPart::textPart(QStringLiteral("orderItemPriceDiscount"), amount, green)}, 8, 0};
+        }
         lines << rowLine(RowPart::textPart(QStringLiteral("orderItemPriceTotal"),
                                            Price::fromInt(item.totalPrice).displayable(), style));
     }

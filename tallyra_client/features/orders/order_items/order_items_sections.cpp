@@ -373,6 +373,8 @@ QString toString(OrderItemGroupKind kind)
         return QStringLiteral("OrderItemGroupKind.delivery");
     case OrderItemGroupKind::neverDelivered:
         return QStringLiteral("OrderItemGroupKind.neverDelivered");
+    case OrderItemGroupKind::receiveAtPayment:
+        return QStringLiteral("OrderItemGroupKind.receiveAtPayment");
     }
     return QString();
 }
@@ -393,6 +395,8 @@ QString orderItemGroupTitle(const OrderItemGroup& group, const std::optional<Ord
         return sectionsDeliveryTitle(group, delivery);
     case OrderItemGroupKind::neverDelivered:
         return l.neverDelivered();
+    case OrderItemGroupKind::receiveAtPayment:
+        return l.receiveAtPayment();
     }
     return QString();
 }

@@ -64,6 +64,8 @@ OrderItemGroupKind groupKindOf(const OrderItem& item, const std::optional<QSet<Q
             return OrderItemGroupKind::delivery;
         if (item.isReserved())
             return OrderItemGroupKind::pickUpLater;
+        if (item.quantityOrdered < 0)
+            return OrderItemGroupKind::receiveAtPayment;
         return OrderItemGroupKind::deliverAtPayment;
     }
     if (hasDelivery && groupable && groupable->contains(item.deliveryUid))
@@ -108,7 +110,7 @@ QList<OrderItemGroup> groupOrderItems(const std::optional<QSet<QString>>& groupa
     std::stable_sort(tops.begin(), tops.end(),
                      [&](qsizetype a, qsizetype b) { return bySortOrder(items[a], items[b]); });
 
-    QList<OrderItemLine> byKind[6];
+    QList<OrderItemLine> byKind[7];
     QList<QString> deliveryOrder;
     QHash<QString, QList<OrderItemLine>> byDelivery;
     for (qsizetype top : tops) {
@@ -152,6 +154,7 @@ QList<OrderItemGroup> groupOrderItems(const std::optional<QSet<QString>>& groupa
             out.append(OrderItemGroup{kind, byKind[int(kind)], {}});
     };
     add(OrderItemGroupKind::deliverAtPayment);
+    add(OrderItemGroupKind::receiveAtPayment);
     add(OrderItemGroupKind::deliveredFromStore);
     add(OrderItemGroupKind::pickUpLater);
     add(OrderItemGroupKind::toBeCollected);

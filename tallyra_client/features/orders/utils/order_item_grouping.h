@@ -19,7 +19,9 @@ enum class OrderItemGroupKind {
     deliverAtPayment,
     pickUpLater,
     delivery,
-    neverDelivered
+    neverDelivered,
+    // A return line of an open order, taken back when the order is paid.
+    receiveAtPayment
 };
 
 // A top-level line with every line that hangs under it, by ascending sort order.

@@ -530,6 +530,9 @@ void DiscountDialogParts::buildValueField(const DiscountState& s)
     auto* field = new GlobalTextFieldWidget(o);
     field->setObjectName(QStringLiteral("discountValueField"));
     field->setFixedWidth(140);
+    // A number of every kind: a touch screen's keyboard opens on its number pad.
+    if (QLineEdit* line = field->lineEdit())
+        line->setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText);
     if (valueField) {
         valueField->hide();
         valueField->deleteLater();

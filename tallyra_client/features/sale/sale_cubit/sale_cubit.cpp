@@ -77,6 +77,13 @@ SaleOrderTurn SaleCubit::takeOrderTurn()
     return SaleOrderTurn(std::move(previous), own);
 }
 
+QCoro::Task<void> SaleCubit::whenOrderWritesEnded()
+{
+    auto self = selfPtr(this);
+    SaleOrderTurn turn = takeOrderTurn();
+    co_await turn.wait();
+}
+
 QString SaleCubit::tenantUid() const { return m_backend.deviceInfo().tenantInfo.tenantUid; }
 
 QString SaleCubit::myStoreUid() const { return m_backend.deviceInfo().storeInfo.storeUid; }

@@ -197,6 +197,8 @@ public:
     // Never fails: an order that cannot be read is left out.
     QCoro::Task<QList<Order>> internalGetLinkedOrders(Order order, QList<Order> alreadyFetched = {});
     std::optional<api::DateTime> internalGetDefaultValidUntilForParking() const;
+    // Completes when every write on the open order started before it has ended.
+    QCoro::Task<void> whenOrderWritesEnded();
 
 Q_SIGNALS:
     // A product line was added, after its complete state was published. Listeners that react to

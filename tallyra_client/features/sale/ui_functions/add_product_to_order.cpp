@@ -192,6 +192,8 @@ QCoro::Task<void> AddProductToOrder::onAddProductToOrder(QWidget* context,
     // 7. Return or sell.
     if (m_sale->state().returnMode) {
         GlobalConfirmDialogOptions options;
+        options.title = AppLocalizations::current().returnOrSellDialogTitle();
+        options.bodyText = AppLocalizations::current().returnOrSellDialogText(product.name);
         options.extraOption = GlobalConfirmDialogExtraOption::returnOrSell;
         options.onExtraOptionPressed = [] {};
         options.popOnExtraOptionPressed = true;

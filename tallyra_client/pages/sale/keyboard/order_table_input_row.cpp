@@ -9,6 +9,7 @@
 #include "core/extensions/view_context_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_sizes.h"
@@ -36,7 +37,7 @@ QString withoutWhitespace(QString text) { return text.remove(QRegularExpression(
 
 ProductSearchAddFieldWidget::ProductSearchAddFieldWidget(
     KeyboardSaleContext context, FocusNode* focusNode, std::function<void(int)> onQuantity,
-    std::function<void(const StoreProduct&, std::shared_ptr<const StoreProductSearchFilter>)> onProduct,
+    std::function<QCoro::Task<bool>(StoreProduct, std::shared_ptr<const StoreProductSearchFilter>)> onProduct,
     QWidget* parent)
     : QWidget(parent), m_context(std::move(context))
 {
@@ -49,7 +50,7 @@ ProductSearchAddFieldWidget::ProductSearchAddFieldWidget(
     options.squareBorders = true;
     options.shortcutHint = m_hint;
     options.onQuantityChanged = std::move(onQuantity);
-    options.onProductSelected = std::move(onProduct);
+    options.addProduct = std::move(onProduct);
     m_field = new GlobalTypeAheadSearchFieldStoreProductWidget(*m_context.products, std::move(options));
     m_hint->setVisible(false);
 
@@ -64,6 +65,14 @@ ProductSearchAddFieldWidget::ProductSearchAddFieldWidget(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new GlobalCallbackShortcuts(bindings, m_field));
     setFocusProxy(m_field);
+    // A scan kept from a dialog over the sale, or from a control of the sale that takes no text,
+    // is added after what is being added now.
+    ScanDetector::instance().setHeldScanTaker(this, [self](const QString& code) {
+        if (!self)
+            return false;
+        self->m_field->submitText(code);
+        return true;
+    });
     connect(m_field->field()->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
         const bool empty = text.isEmpty();
         if (empty != m_empty) {
@@ -72,6 +81,8 @@ ProductSearchAddFieldWidget::ProductSearchAddFieldWidget(
         }
     });
 }
+
+ProductSearchAddFieldWidget::~ProductSearchAddFieldWidget() { ScanDetector::instance().clearHeldScanTaker(this); }
 
 QString ProductSearchAddFieldWidget::text() const { return m_field->field()->text(); }
 
@@ -129,9 +140,8 @@ OrderTableInputRowWidget::OrderTableInputRowWidget(KeyboardSaleContext context, 
             if (self)
                 self->setQuantity(q);
         },
-        [self](const StoreProduct& product, std::shared_ptr<const StoreProductSearchFilter> filter) {
-            if (self)
-                self->addProduct(product, std::move(filter));
+        [self](StoreProduct product, std::shared_ptr<const StoreProductSearchFilter> filter) {
+            return addProduct(self, std::move(product), std::move(filter));
         });
     connect(m_search, &ProductSearchAddFieldWidget::textEmptinessChanged, this, [this] { updateHint(); });
     onApplicationFocusChange(this, [this] { updateHint(); });
@@ -199,7 +209,9 @@ void OrderTableInputRowWidget::onSaleChanged(const SaleState& state)
     const bool complete = state.productAddState.isComplete();
     if (complete && !m_lastAddComplete) {
         setQuantity(1);
-        m_search->clear();
+        // While entered texts are being added, the field holds the next one, typed since.
+        if (m_search->field()->pendingSubmits() == 0)
+            m_search->clear();
     }
     m_lastAddComplete = complete;
 }
@@ -225,19 +237,31 @@ QCoro::Task<void> OrderTableInputRowWidget::quantityEditingComplete()
         self->m_focus->focusProducts();
 }
 
-void OrderTableInputRowWidget::addProduct(const StoreProduct& product,
-                                          std::shared_ptr<const StoreProductSearchFilter> filter)
+QCoro::Task<bool> OrderTableInputRowWidget::addProduct(QPointer<OrderTableInputRowWidget> self, StoreProduct product,
+                                                       std::shared_ptr<const StoreProductSearchFilter> filter)
 {
-    if (!m_context.makeAddProduct)
-        return;
-    auto chain = m_context.makeAddProduct();
-    spawn(
-        [](std::shared_ptr<AddProductToOrder> c, QPointer<OrderTableInputRowWidget> at,
-           std::shared_ptr<const StoreProductSearchFilter> f, StoreProduct p, int quantity) -> QCoro::Task<void> {
-            auto adding = c->onAddProductToOrder(at, std::move(f), std::move(p), quantity);
-            co_await std::move(adding);
-        }(chain, this, std::move(filter), product, m_quantity),
-        QStringLiteral("InputRow.addProduct"));
+    if (!self || !self->m_context.makeAddProduct)
+        co_return false;
+    std::shared_ptr<AddProductToOrder> chain = self->m_context.makeAddProduct();
+    std::shared_ptr<SaleCubit> sale = self->m_context.sale;
+    // Whether the chain started an addition, and whether one completed.
+    auto tried = std::make_shared<bool>(false);
+    auto completed = std::make_shared<bool>(false);
+    SaleCubit* watched = sale.get();
+    const QMetaObject::Connection watchTried = QObject::connect(watched, &CubitBase::changed, [watched, tried] {
+        if (watched->state().productAddState.isInProgress())
+            *tried = true;
+    });
+    const QMetaObject::Connection watchDone =
+        QObject::connect(sale.get(), &SaleCubit::productAddCompleted, [completed] { *completed = true; });
+    auto adding = chain->onAddProductToOrder(self.data(), std::move(filter), std::move(product), self->m_quantity);
+    co_await std::move(adding);
+    // The lines the chain started are in the sale's queue of writes: done when it has come to them.
+    auto written = sale->whenOrderWritesEnded();
+    co_await std::move(written);
+    QObject::disconnect(watchTried);
+    QObject::disconnect(watchDone);
+    co_return !*tried || *completed;
 }
 
 } // namespace tallyra

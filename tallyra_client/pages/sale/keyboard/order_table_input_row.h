@@ -21,10 +21,12 @@ struct SaleState;
 class ProductSearchAddFieldWidget : public QWidget {
     Q_OBJECT
 public:
+    // onProduct adds the product and completes when it has been added (false when that failed).
     ProductSearchAddFieldWidget(KeyboardSaleContext context, FocusNode* focusNode, std::function<void(int)> onQuantity,
-                                std::function<void(const StoreProduct&, std::shared_ptr<const StoreProductSearchFilter>)>
+                                std::function<QCoro::Task<bool>(StoreProduct, std::shared_ptr<const StoreProductSearchFilter>)>
                                     onProduct,
                                 QWidget* parent = nullptr);
+    ~ProductSearchAddFieldWidget() override;
     GlobalTypeAheadSearchFieldStoreProductWidget* field() const { return m_field; }
     QString text() const;
     void clear();
@@ -59,7 +61,8 @@ private:
     void setQuantity(int quantity);
     void updateHint();
     QCoro::Task<void> quantityEditingComplete();
-    void addProduct(const StoreProduct& product, std::shared_ptr<const StoreProductSearchFilter> filter);
+    static QCoro::Task<bool> addProduct(QPointer<OrderTableInputRowWidget> self, StoreProduct product,
+                                        std::shared_ptr<const StoreProductSearchFilter> filter);
 
     KeyboardSaleContext m_context;
     QPointer<OrderViewFocus> m_focus;

@@ -233,6 +233,110 @@ TEST_F(ScanDetectorTest, AnIgnoreScanViewConsumesOnlyTheScannersEnter)
     EXPECT_EQ(w.submissions, 2);
 }
 
+TEST_F(ScanDetectorTest, AScanKeptFromAFieldGoesToTheTakerOrIsRefused)
+{
+    // A dialog's field, inside the view that holds back scans.
+    SearchWindow w;
+    QWidget* content = w.field->parentWidget();
+    auto* guard = new GlobalIgnoreScan(w.field, content);
+    content->layout()->addWidget(guard);
+    guard->show();
+    w.field->setFocus();
+    QStringList taken, refused;
+    QObject owner;
+    ScanDetector::instance().setRefusedScanHandler([&refused](const QString& code) { refused << code; });
+    // A dialog's amount field: the scan neither stays in it nor submits it.
+    w.field->setText(QStringLiteral("100"));
+    w.scan(QStringLiteral("7090020014043"), 1000, 2, 2);
+    EXPECT_EQ(w.field->text(), QStringLiteral("100"));
+    EXPECT_EQ(w.submissions, 0);
+    EXPECT_EQ(refused, QStringList{QStringLiteral("7090020014043")}) << "no taker: refused";
+
+    ScanDetector::instance().setHeldScanTaker(&owner, [&taken](const QString& code) {
+        taken << code;
+        return true;
+    });
+    w.scan(QStringLiteral("SO-1234"), 2000, 2, 2);
+    EXPECT_EQ(taken, QStringList{QStringLiteral("SO-1234")}) << "the hyphen is part of the code";
+    EXPECT_EQ(w.field->text(), QStringLiteral("100"));
+    EXPECT_EQ(refused.size(), 1);
+
+    // Typed by hand, the same keys stay where they were typed.
+    w.field->clear();
+    w.scan(QStringLiteral("1234"), 5000, 200, 200);
+    EXPECT_EQ(w.field->text(), QStringLiteral("1234"));
+    EXPECT_EQ(taken.size(), 1);
+    ScanDetector::instance().clearHeldScanTaker(&owner);
+}
+
+TEST_F(ScanDetectorTest, AFastPinIsTypingWhereAScanMustBeAsLongAsTheShortestBarcode)
+{
+    SearchWindow w;
+    QStringList refused;
+    ScanDetector::instance().setRefusedScanHandler([&refused](const QString& code) { refused << code; });
+    ScanDetector::setShortestScanIn(w.field, 8);
+    QWidget* content = w.field->parentWidget();
+    auto* guard = new GlobalIgnoreScan(w.field, content);
+    content->layout()->addWidget(guard);
+    guard->show();
+    w.field->setFocus();
+    struct Case {
+        QString typed;
+        int gapMs;
+        bool confirms;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("1234"), 40, true},          // a PIN typed fast
+        {QStringLiteral("123456"), 2, true},         // even at a scanner's speed
+        {QStringLiteral("1234"), 300, true},         // typed slowly
+        {QStringLiteral("70900200"), 2, false},      // EAN-8
+        {QStringLiteral("7090020000770"), 2, false}, // EAN-13
+    };
+    qint64 start = 1000;
+    for (const Case& c : cases) {
+        w.field->clear();
+        const int before = w.submissions;
+        w.scan(c.typed, start, c.gapMs, c.gapMs);
+        start += 10000;
+        EXPECT_EQ(w.submissions - before, c.confirms ? 1 : 0) << c.typed.toStdString() << " " << c.gapMs;
+        EXPECT_EQ(w.field->text(), c.confirms ? c.typed : QString()) << c.typed.toStdString();
+    }
+    EXPECT_EQ(refused, (QStringList{QStringLiteral("70900200"), QStringLiteral("7090020000770")}));
+}
+
+TEST_F(ScanDetectorTest, AScansEnterPressesNoButtonAndABurstSpreadOverTwoControlsIsNoScan)
+{
+    SearchWindow w;
+    QStringList refused;
+    ScanDetector::instance().setRefusedScanHandler([&refused](const QString& code) { refused << code; });
+    int clicks = 0;
+    auto* tab = new QPushButton(QStringLiteral("Sale"), w.field->parentWidget());
+    QObject::connect(tab, &QPushButton::clicked, [&clicks] { ++clicks; });
+    tab->show();
+    tab->setFocus();
+    ASSERT_TRUE(tab->hasFocus());
+    w.scan(QStringLiteral("7090020000770"), 1000, 2, 2);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(refused, QStringList{QStringLiteral("7090020000770")});
+    ASSERT_TRUE(ScanDetector::instance().lastEvaluation());
+    EXPECT_TRUE(ScanDetector::instance().lastEvaluation()->suppressed);
+    // Return typed by hand still presses it.
+    test::tap(Qt::Key_Return, {}, 9000);
+    EXPECT_EQ(clicks, 1);
+
+    // Digits typed into the field, then Enter on the button within the burst's time: not a scan.
+    w.field->setFocus();
+    test::keyDown(Qt::Key_1, {}, 20000, false, QStringLiteral("1"));
+    test::keyDown(Qt::Key_2, {}, 20002, false, QStringLiteral("2"));
+    test::keyDown(Qt::Key_3, {}, 20004, false, QStringLiteral("3"));
+    test::keyDown(Qt::Key_4, {}, 20006, false, QStringLiteral("4"));
+    tab->setFocus();
+    test::tap(Qt::Key_Return, {}, 20008);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(w.field->text(), QStringLiteral("1234"));
+    EXPECT_EQ(refused.size(), 1);
+}
+
 TEST_F(ScanDetectorTest, AClosedIgnoreScanViewWaitingToBeDeletedTakesNoScan)
 {
     SearchWindow w;

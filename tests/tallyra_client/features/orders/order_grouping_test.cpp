@@ -50,7 +50,7 @@ OrderItem creditedUndelivered(OrderItem item)
 // "kind:uid(child,child) uid | kind..." of the groups, for readable comparisons.
 QString groupingShape(const QList<OrderItemGroup>& groups)
 {
-    static const char* const names[] = {"store", "collect", "atPayment", "later", "delivery", "never"};
+    static const char* const names[] = {"store", "collect", "atPayment", "later", "delivery", "never", "takenBack"};
     QStringList out;
     for (const OrderItemGroup& g : groups) {
         QStringList lines;
@@ -159,6 +159,16 @@ const GroupingCase kOrderGroupingCases[] = {
      {linkedTo(groupingLine("p", 1), LinkT::service, "q"), linkedTo(groupingLine("q", 2), LinkT::service, "p")},
      Mode::open,
      "atPayment:p q"},
+    {"AnExchangesReturnLineIsTakenBackAtPaymentAfterTheLinesHandedOut",
+     QSet<QString>{},
+     {[] {
+          OrderItem r = groupingLine("ret", 1);
+          r.quantityOrdered = -100;
+          return r;
+      }(),
+      groupingLine("sale", 2)},
+     Mode::open,
+     "atPayment:sale | takenBack:ret"},
     {"GroupsInDisplayOrder",
      QSet<QString>{QStringLiteral("D")},
      {creditedUndelivered(groupingLine("never", 1)), onDelivery(groupingLine("dl", 2), "D"),

@@ -1822,5 +1822,41 @@ TEST_F(PaymentInputViewTest, ForeignCashRowsShowWhatRemainsInEachCurrency)
     shoot(QStringLiteral("payment_input_foreign_cash"));
 }
 
+TEST_F(PaymentInputViewTest, AClickedCurrencyRowOrItsAmountTakesTheTypingAtOnce)
+{
+    fakes.order.settlementTotals = payTotals(210000);
+    fakes.order.orderTotals.grandTotal = 210000;
+    OrderPaymentMethod foreign = payMethod(PaymentMethodCodeENUM::foreignCash);
+    foreign.name = QStringLiteral("Valuta");
+    foreign.parameters = {inputParam("CURRENCY", "Valuta", TenantPaymentMethodParameterTypeENUM::text)};
+    PaymentMethodInputView* input = openInput(foreign);
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentForeignCashPick_EUR")) != nullptr; }));
+    const auto amountField = [&](const char* code) {
+        return find<GlobalAmountTextFieldWidget>(QStringLiteral("paymentForeignCashAmount_") + QLatin1String(code));
+    };
+    // A click on the EUR row: the focus is in its amount, inside the payment, and typing goes there.
+    QTest::mouseClick(find<QAbstractButton>(QStringLiteral("paymentForeignCashPick_EUR")), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return input->cubit()->state().valueOf("CURRENCY") == QStringLiteral("EUR"); }));
+    test::pumpEvents(10);
+    ASSERT_TRUE(amountField("EUR"));
+    EXPECT_TRUE(amountField("EUR")->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));
+    ASSERT_TRUE(test::pumpUntil([&] { return input->cubit()->state().amountToSettle == 5000; }));
+
+    // A click straight into the USD amount selects that row and takes the typing.
+    GlobalAmountTextFieldWidget* usd = amountField("USD");
+    ASSERT_TRUE(usd);
+    QWidget* usdEditor = usd->field()->lineEdit();
+    QTest::mouseClick(usdEditor, Qt::LeftButton, {}, usdEditor->rect().center());
+    ASSERT_TRUE(test::pumpUntil([&] { return input->cubit()->state().valueOf("CURRENCY") == QStringLiteral("USD"); }));
+    test::pumpEvents(10);
+    ASSERT_TRUE(amountField("USD"));
+    ASSERT_TRUE(amountField("USD")->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("120"));
+    ASSERT_TRUE(test::pumpUntil([&] { return input->cubit()->state().amountToSettle == 12000; }));
+    shoot(QStringLiteral("payment_input_foreign_cash_clicked"));
+}
+
 } // namespace
 } // namespace tallyra

@@ -139,6 +139,8 @@ TEST_F(SaleFeatureDialogs, DiscountRowsSelectWithSpaceAndTheLastMovesIntoTheValu
     auto* value = find<GlobalTextFieldWidget>("discountValueField");
     ASSERT_NE(value, nullptr) << "the actions show while lines are selected";
     EXPECT_EQ(focus(), value->editor()) << "selecting the last row focuses the value field";
+    // A touch screen's keyboard opens on its number pad for the value.
+    EXPECT_TRUE(value->lineEdit()->inputMethodHints().testFlag(Qt::ImhFormattedNumbersOnly));
 
     typeText(QStringLiteral("100"));
     EXPECT_EQ(value->text(), QStringLiteral("100")) << "100 % is accepted";

@@ -17,6 +17,8 @@
 #include "widgets/copy_views.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
+#include "core/lists/list_column_config.h"
+#include "l10n/localization_scope.h"
 #include "widgets/rich_text.h"
 #include "widgets/working_indicator.h"
 
@@ -127,6 +129,41 @@ TEST_F(OrderItemRowTest, PriceCellShowsQuantityAmountAndDiscount)
         EXPECT_EQ(labelText("orderItemPriceTotal"), c.total);
         delete row;
     }
+}
+
+TEST_F(OrderItemRowTest, AReturnsDiscountShowsItsWholeLabelAndAmountInThePriceColumn)
+{
+    // The exchange's return of a light bought at 20 % off, in Swedish as at the counter.
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("sv"));
+    const api::Json item = {{"quantityOrdered", -100},
+                            {"itemPrice", 39900},
+                            {"itemDiscountPercentage", 2000},
+                            {"itemDiscountAmount", 7980},
+                            {"totalDiscountAmount", -7980},
+                            {"totalPrice", -31920}};
+    GlobalOrderItemRowWidget* row = placeRow(item);
+    EXPECT_EQ(labelText("orderItemPriceAmount"), QStringLiteral("-399,00"));
+    EXPECT_EQ(labelText("orderItemPriceDiscountLabel"), QStringLiteral("Rabatt (20%)"));
+    EXPECT_EQ(labelText("orderItemPriceDiscount"), QStringLiteral("-79,80"));
+    EXPECT_EQ(labelText("orderItemPriceTotal"), QStringLiteral("-319,20"));
+    // Every part lies inside its cell.
+    for (const GlobalOrderItemRowWidget::PaintedCell& c : paintedCells("orderItemPrice"))
+        for (const char* part : {"orderItemPriceDiscountLabel", "orderItemPriceDiscount"}) {
+            const QRect r = partRect(c, part);
+            EXPECT_TRUE(c.cell->geometry().contains(r)) << part;
+        }
+    shoot(QStringLiteral("order_item_row_return_discount"));
+    delete row;
+    // In a narrow price column, as the compact order views have, the label keeps its whole text
+    // on a line of its own above the amount.
+    auto* narrow = new GlobalOrderItemPriceWidget(orderLinesItem(item), columnWidth(110));
+    const ListCellPart* label = narrow->part(QStringLiteral("orderItemPriceDiscountLabel"));
+    const ListCellPart* amount = narrow->part(QStringLiteral("orderItemPriceDiscount"));
+    ASSERT_TRUE(label && amount);
+    EXPECT_EQ(label->text, QStringLiteral("Rabatt (20%)"));
+    EXPECT_EQ(amount->text, QStringLiteral("-79,80"));
+    delete narrow;
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
 }
 
 TEST_F(OrderItemRowTest, ALineWithACampaignDiscountShowsTheCampaignsNameChip)

@@ -23,6 +23,8 @@ QCoro::Task<void> chainDone() { co_return; }
 // The chain's dialogs as scripted answers; every question is written down in `asked`.
 struct ChainScript {
     QStringList asked;
+    // Each question's title and text, "title|text".
+    QStringList confirmTexts;
     bool password = true;
     std::optional<bool> returnOrSell;
     std::optional<bool> requestPurchase;
@@ -61,8 +63,9 @@ struct ChainScript {
             asked << "reference " + format;
             return chainAnswer(std::optional<QString>(QStringLiteral("REF-1")));
         };
-        s.confirm = [this](QWidget*, GlobalConfirmDialogType type, GlobalConfirmDialogOptions) {
+        s.confirm = [this](QWidget*, GlobalConfirmDialogType type, GlobalConfirmDialogOptions options) {
             asked << toString(type);
+            confirmTexts << options.title + u'|' + options.bodyText.value_or(QString());
             if (type == GlobalConfirmDialogType::returnOrSell)
                 return chainAnswer(returnOrSell);
             if (type == GlobalConfirmDialogType::requestPurchase)
@@ -181,6 +184,12 @@ TEST(SaleAddChain, ReturnOrSell)
         rig.add(chainProduct(typed.query), typed.quantity.value_or(1), c.sent.size());
         EXPECT_EQ(rig.quantities(), c.sent) << c.name;
         EXPECT_TRUE(rig.script.asked.contains(toString(GlobalConfirmDialogType::returnOrSell))) << c.name;
+        // The question says what it asks, about which product.
+        const AppLocalizations& l = AppLocalizations::current();
+        EXPECT_EQ(rig.script.confirmTexts,
+                  QStringList{l.returnOrSellDialogTitle() + u'|' + l.returnOrSellDialogText(typed.query)})
+            << c.name;
+        EXPECT_FALSE(l.returnOrSellDialogTitle().isEmpty());
     }
 }
 

@@ -9,6 +9,8 @@
 #include "core/ui/focus_node.h"
 #include "widgets/confirm_dialog.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
+#include "features/sale/widgets/order_item_change_price_dialog.h"
+#include "widgets/amount_fields.h"
 #include "core/text/form_validator.h"
 #include "features/typeahead/typeahead_search_fields.h"
 #include "l10n/localization_scope.h"
@@ -19,6 +21,8 @@
 #include "pages/sale/keyboard/settlement_section.h"
 #include "support/drawn_text.h"
 #include "support/qt_warnings.h"
+#include "support/scoped_scan_detector.h"
+#include "support/wire_fixtures.h"
 #include "tallyra_client/pages/sale/keyboard/keyboard_sale_test_support.h"
 #include "widgets/copy_views.h"
 #include "widgets/dialog_host.h"
@@ -779,6 +783,163 @@ TEST_F(OpenSale, TheInputRowsQuantityIsTakenOnlyWithEnterAndGoesBackToOneAfterAn
     ASSERT_TRUE(sale->state().productAddState.isComplete());
     EXPECT_EQ(row->quantity(), 1);
     EXPECT_EQ(cell->value(), QStringLiteral("1"));
+}
+
+// A scanner: every key 2 ms after the one before, the event loop running in between.
+void scannerTypes(const QString& code, quint64& timestampMs)
+{
+    for (const QChar c : code + QChar(u'\r')) {
+        const Qt::Key key = c == u'\r' ? Qt::Key_Return : Qt::Key(Qt::Key_0 + c.digitValue());
+        keyDown(key, {}, timestampMs);
+        keyUp(key, {}, timestampMs);
+        timestampMs += 2;
+        QTest::qWait(2);
+    }
+}
+
+// The store's exact search: a 13-digit code starting 70900 is the product "p-" and the code.
+std::optional<api::HttpResponse> scannedProductAnswer(const RecordingClient::Sent& sent)
+{
+    if (!sent.url.path().endsWith(QStringLiteral("/products/search")))
+        return std::nullopt;
+    const api::Json body = api::Json::parse(sent.bodyText().value_or(QStringLiteral("{}")).toStdString());
+    const std::string query = body.value("query", std::string());
+    api::Json items = api::Json::array();
+    if (query.size() == 13 && query.rfind("70900", 0) == 0) {
+        // A plain product: sold and handed out now, no notice, reference or serial number.
+        api::Json product = loadWireFixture("catalogue", "store_product.json");
+        product["productUid"] = "p-" + query;
+        product["name"] = query;
+        product["allowSale"] = "YES";
+        product["allowDelivery"] = "YES";
+        product["internalInfo"] = "";
+        product["serialNoRequired"] = "NO";
+        product["requirements"]["orderItemReference"] = "";
+        items.push_back(product);
+    }
+    const api::Json page{{"items", items},
+                         {"paging", {{"pageNumber", 1}, {"pageSize", 1}, {"totalCount", items.size()}}}};
+    return RecordingClient::respond(200, QByteArray::fromStdString(page.dump()));
+}
+
+TEST_F(OpenSale, ScansBackToBackAreAddedOneAfterTheOtherInTheOrderTheyCame)
+{
+    ScopedScanDetector detector;
+    QStringList searched;
+    openers.openStoreProductSearchDialog =
+        [&searched](QWidget*, StoreProductSearchDialogArgs args) -> QCoro::Task<std::optional<StoreProductSearchChoice>> {
+        searched << args.initialSearchText;
+        co_return std::nullopt;
+    };
+    client->responder = scannedProductAnswer;
+    context.makeAddProduct = [this] {
+        AddProductChainSteps steps;
+        steps.deviceInfo = [this] { return fake->device; };
+        return std::make_shared<AddProductToOrder>(sale, steps);
+    };
+    openOrder(saleOrder(QStringLiteral("o1"), {}));
+    OpenSaleView* view = openSale();
+    focus()->productSearch()->requestFocus();
+    pumpEvents(5);
+    ASSERT_TRUE(focus()->productSearch()->hasFocus());
+    QStringList codes;
+    for (int i = 0; i < 100; ++i)
+        codes << QStringLiteral("70900%1").arg(i, 8, 10, QChar(u'0'));
+    // The first line's answer is slow: the next scans come while it is being added.
+    const QString first = "createOrderItem o1 p-" + codes.first();
+    fake->hold(first);
+    quint64 stamp = 100000000;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        scannerTypes(codes.at(i), stamp);
+        if (i == 9)
+            fake->release(first);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return fake->itemCreates.size() >= codes.size(); }, 30000))
+        << fake->itemCreates.size();
+    ASSERT_TRUE(pumpUntil([&] { return view->inputRow()->searchField()->field()->pendingSubmits() == 0; }, 10000));
+    pumpEvents(20);
+    QStringList added;
+    for (const OrderItemCreate& create : fake->itemCreates)
+        added << create.productUid.mid(2);
+    EXPECT_EQ(added, codes);
+    EXPECT_EQ(sale->state().getOrderLines().size(), codes.size());
+    EXPECT_TRUE(searched.isEmpty()) << searched.join(u' ').toStdString();
+    EXPECT_EQ(view->inputRow()->searchField()->text(), QString());
+    EXPECT_TRUE(focus()->productSearch()->hasFocus());
+    screenshot(&window, QStringLiteral("sale_hundred_scans"));
+}
+
+TEST_F(OpenSale, AScanIntoThePriceDialogsAmountIsHeldAndAddedWhenTheDialogCloses)
+{
+    ScopedScanDetector detector;
+    client->responder = scannedProductAnswer;
+    context.makeAddProduct = [this] {
+        AddProductChainSteps steps;
+        steps.deviceInfo = [this] { return fake->device; };
+        return std::make_shared<AddProductToOrder>(sale, steps);
+    };
+    runTask(device.device().setDeviceInfo(fake->device));
+    OrderItem unpriced = keyboardSaleLine(QStringLiteral("a"), 100, 0);
+    openOrder(saleOrder(QStringLiteral("o1"), {unpriced}));
+    OpenSaleView* view = openSale();
+    spawn(OrderItemChangePriceDialog::open(view, sale, unpriced), QStringLiteral("test"));
+    GlobalAmountTextFieldWidget* amount = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        amount = window.findChild<GlobalAmountTextFieldWidget*>(QStringLiteral("changePriceAmount"));
+        return amount && amount->field()->lineEdit()->hasFocus();
+    }));
+    QTest::keyClicks(amount->field()->lineEdit(), QStringLiteral("125"));
+    const QString typed = amount->field()->lineEdit()->text();
+    quint64 stamp = 100000000;
+    scannerTypes(QStringLiteral("7090000000043"), stamp);
+    pumpEvents(20);
+    EXPECT_EQ(amount->field()->lineEdit()->text(), typed) << "the scan is not typed into the amount";
+    EXPECT_TRUE(window.findChild<GlobalAmountTextFieldWidget*>(QStringLiteral("changePriceAmount")));
+    EXPECT_TRUE(fake->itemCreates.isEmpty()) << "nothing is added under the dialog";
+    screenshot(&window, QStringLiteral("sale_scan_held_by_price_dialog"));
+    keyDown(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return fake->itemCreates.size() == 1; }, 10000));
+    EXPECT_EQ(fake->itemCreates.first().productUid, QStringLiteral("p-7090000000043"));
+    EXPECT_EQ(view->inputRow()->searchField()->text(), QString());
+}
+
+TEST_F(OpenSale, AfterACancelledReferenceTheNextScanStartsInAnEmptyField)
+{
+    ScopedScanDetector detector;
+    client->responder = scannedProductAnswer;
+    int asked = 0;
+    context.makeAddProduct = [this, &asked] {
+        AddProductChainSteps steps;
+        steps.deviceInfo = [this] { return fake->device; };
+        // The first product asks for a reference, which the seller cancels.
+        steps.orderItemReference = [&asked](QWidget*, QString, QString) -> QCoro::Task<std::optional<QString>> {
+            ++asked;
+            co_return std::nullopt;
+        };
+        return std::make_shared<AddProductToOrder>(sale, steps);
+    };
+    openOrder(saleOrder(QStringLiteral("o1"), {}));
+    OpenSaleView* view = openSale();
+    focus()->productSearch()->requestFocus();
+    pumpEvents(5);
+    client->responder = [](const RecordingClient::Sent& sent) {
+        std::optional<api::HttpResponse> answer = scannedProductAnswer(sent);
+        // 7090000000001 wants a reference.
+        if (answer && sent.bodyText().value_or(QString()).contains(QStringLiteral("7090000000001"))) {
+            api::Json page = api::Json::parse(answer->bodyBytes.toStdString());
+            page["items"][0]["requirements"]["orderItemReference"] = "########";
+            answer = RecordingClient::respond(200, QByteArray::fromStdString(page.dump()));
+        }
+        return answer;
+    };
+    quint64 stamp = 100000000;
+    scannerTypes(QStringLiteral("7090000000001"), stamp);
+    ASSERT_TRUE(pumpUntil([&] { return asked == 1; }));
+    EXPECT_EQ(view->inputRow()->searchField()->text(), QString()) << "the cancelled code left the field";
+    scannerTypes(QStringLiteral("7090000000002"), stamp);
+    ASSERT_TRUE(pumpUntil([&] { return fake->itemCreates.size() == 1; }, 10000));
+    EXPECT_EQ(fake->itemCreates.first().productUid, QStringLiteral("p-7090000000002"));
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(OpenSale, ShiftEnterInTheEmptyProductSearchLeavesAndUpGoesToTheCustomer)
