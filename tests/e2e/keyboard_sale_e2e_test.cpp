@@ -285,9 +285,10 @@ TEST_F(KeyboardSaleEndToEnd, AHundredScansBackToBackBecomeAHundredLinesInTheOrde
             QTest::qWait(2);
         }
     }
-    // The first line makes the order, which may ask for the PIN again on a slow run.
+    // The first line makes the order, which may ask for the PIN again on a slow run. A hundred adds
+    // one after the other take about 8 s on a quiet machine and many times that beside a full test run.
     const bool all = test::untilDoneAnsweringThePin(
-        run.window(), [&] { return sale.state().getOrderLines().size() >= scanned.size(); }, 60000);
+        run.window(), [&] { return sale.state().getOrderLines().size() >= scanned.size(); }, 240000);
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_hundred_scans"));
     ASSERT_TRUE(all) << sale.state().getOrderLines().size() << " "
                      << (DialogHost::of(&run.window())->top()

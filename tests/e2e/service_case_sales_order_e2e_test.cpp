@@ -167,9 +167,7 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, TheCreatedOrderBillsTheLinesIsPaidAndLeads
     test::screenshot(button, QStringLiteral("service-case-sales-order-e2e-create-button"));
     QTest::mouseClick(button->button(), Qt::LeftButton);
     confirmShownDialog();
-    // The payment prompt, answered yes; the new order is open, so the warning that it may be open
-    // on another till is answered with continue.
-    confirmShownDialog();
+    // The payment prompt, answered yes; the case's own new order opens without a take-over question.
     confirmShownDialog();
     ASSERT_TRUE(test::pumpUntil([&] { return created.has_value(); }, 15000));
     ASSERT_TRUE(created->has_value());

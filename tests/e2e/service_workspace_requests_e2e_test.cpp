@@ -176,8 +176,7 @@ TEST_F(ServiceWorkspaceRequestsEndToEnd, CtrlJAfterPayingTheCasesSalesOrderOpens
     step("1_case");
     ASSERT_TRUE(createButton());
     QTest::mouseClick(createButton(), Qt::LeftButton);
-    // Create it; take payment now; the new order is open, so continue past the other-till warning.
-    ASSERT_NO_FATAL_FAILURE(confirmShown(run));
+    // Create it and take payment now; the case's own new order opens without a take-over question.
     ASSERT_NO_FATAL_FAILURE(confirmShown(run));
     ASSERT_NO_FATAL_FAILURE(confirmShown(run));
     ASSERT_TRUE(test::passSalePinGate(run.window()));
