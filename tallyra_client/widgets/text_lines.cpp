@@ -5,7 +5,7 @@
 
 namespace tallyra {
 
-QStringList wrappedTextLines(const QString& text, const QFont& font, int width, int maxLines)
+QStringList wrappedTextLines(const QString& text, const QFont& font, int width, int maxLines, bool breakInsideWords)
 {
     if (width <= 0 || text.isEmpty())
         return {text};
@@ -14,7 +14,7 @@ QStringList wrappedTextLines(const QString& text, const QFont& font, int width, 
         return {fm.elidedText(text, Qt::ElideRight, width)};
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(breakInsideWords ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
     layout.setTextOption(option);
     QStringList lines;
     layout.beginLayout();
@@ -31,7 +31,8 @@ QStringList wrappedTextLines(const QString& text, const QFont& font, int width, 
             lines.append(fits ? rest : fm.elidedText(rest, Qt::ElideRight, width));
             break;
         }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
+        lines.append(!breakInsideWords && line.naturalTextWidth() > width ? fm.elidedText(shown, Qt::ElideRight, width) : shown);
     }
     layout.endLayout();
     return lines;

@@ -18,7 +18,11 @@
 #include "app/onboarding/onboarding_page.h"
 #include "backoffice/report/serial_history/serial_history_dialog.h"
 #include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
+#include "backoffice/campaigns/campaign_openers.h"
 #include "core/state/spawn.h"
+#include "features/purchase_orders/purchase_order_create_openers.h"
+#include "features/rma_orders/rma_order_openers.h"
+#include "features/list_search_page/back_office_list_page.h"
 #include "features/navigation/app_page_cubit.h"
 #include "l10n/localization_scope.h"
 #include "standin_client_test.h"
@@ -48,7 +52,46 @@ struct DialogEntry {
     const char* name;
     std::optional<AppPageENUM> page;
     std::function<void(QWidget* window)> open;
+    // Keys pressed once the dialog shows, before it is checked.
+    std::optional<QKeyCombination> then = std::nullopt;
+    // On a list page: the item the page opens, rather than a new one.
+    const char* uid = nullptr;
 };
+
+// An existing purchase order opened as its list page opens it.
+std::function<void(QWidget*)> openPurchaseOrder(const char* uid)
+{
+    return [uid](QWidget* window) {
+        spawn([](QWidget* at, QString which) -> QCoro::Task<void> {
+            auto opening = PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog(
+                at, std::move(which), QStringLiteral("store-demo-1"));
+            co_await std::move(opening);
+        }(window, QString::fromLatin1(uid)),
+              QStringLiteral("test"));
+    };
+}
+
+std::function<void(QWidget*)> openReturn(const char* uid)
+{
+    return [uid](QWidget* window) {
+        spawn([](QWidget* at, QString which) -> QCoro::Task<void> {
+            auto opening = RMAOrderOpeners::instance().openRMAOrderDialog(at, std::move(which));
+            co_await std::move(opening);
+        }(window, QString::fromLatin1(uid)),
+              QStringLiteral("test"));
+    };
+}
+
+std::function<void(QWidget*)> openCampaign(const char* uid)
+{
+    return [uid](QWidget* window) {
+        spawn([](QWidget* at, QString which) -> QCoro::Task<void> {
+            auto opening = CampaignDialogOpeners::instance().openCampaignDialog(at, std::move(which));
+            co_await std::move(opening);
+        }(window, QString::fromLatin1(uid)),
+              QStringLiteral("test"));
+    };
+}
 
 class BackofficeDialogTextsEndToEnd : public test::StandinClientTest {
 protected:
@@ -106,6 +149,11 @@ const QList<DialogEntry>& backofficeDialogs()
              }(window),
                    QStringLiteral("test"));
          }},
+        {"purchase_order_open_new", std::nullopt, openPurchaseOrder("po-demo-07")},
+        {"purchase_order_open_part_received", std::nullopt, openPurchaseOrder("po-demo-03")},
+        {"campaign_open", std::nullopt, openCampaign("campaign-demo-spring")},
+        {"pricelist_open", AppPageENUM::productsPricelists, {}, std::nullopt, "pricelist-summer"},
+        {"customer_group_open", AppPageENUM::customersCustomerGroups, {}, std::nullopt, "customer-group-demo-1"},
     };
     return entries;
 }
@@ -131,7 +179,19 @@ TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWho
                 test::pumpEvents(200);
                 pages.onSetActivePage(*entry.page);
                 test::pumpEvents(1200);
-                test::tap(Qt::Key_N, Qt::ControlModifier);
+                if (!entry.uid) {
+                    test::tap(Qt::Key_N, Qt::ControlModifier);
+                } else {
+                    BackOfficeListPage* list = nullptr;
+                    for (BackOfficeListPage* shown : window->findChildren<BackOfficeListPage*>())
+                        if (shown->isVisible())
+                            list = shown;
+                    if (!list) {
+                        faults << where + QStringLiteral(": no list page");
+                        continue;
+                    }
+                    list->onOpen(QString::fromLatin1(entry.uid));
+                }
             } else {
                 entry.open(window);
             }
@@ -141,6 +201,10 @@ TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWho
             }
             // The dialog's lists and choices arrive.
             test::pumpEvents(1500);
+            if (entry.then) {
+                test::tap(entry.then->key(), entry.then->keyboardModifiers());
+                test::pumpEvents(300);
+            }
             DialogLayer* layer = DialogHost::of(window)->top();
             for (const QString& fault : test::dialogTextFaults(layer))
                 faults << where + QStringLiteral(": ") + fault;

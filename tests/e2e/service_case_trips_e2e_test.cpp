@@ -15,6 +15,7 @@
 #include "service/service_order_case/stores/service_order_case_stores_widget.h"
 #include "service/service_order_case/stores/service_order_case_trips_dialog.h"
 #include "support/client_harness.h"
+#include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"

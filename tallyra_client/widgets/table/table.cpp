@@ -1,6 +1,7 @@
 #include "widgets/table/table.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -197,8 +199,35 @@ const GlobalCellTextWidget::Measures& GlobalCellTextWidget::measures() const
 
 QStringList GlobalCellTextWidget::linesFor(const QFont& font, int width) const
 {
-    return wrappedTextLines(m_text, font, width, m_maxLines);
+    return wrappedTextLines(m_text, font, width, m_maxLines, !m_wordsWhole);
 }
+
+void GlobalCellTextWidget::setWordsWhole(bool whole)
+{
+    if (whole == m_wordsWhole)
+        return;
+    m_wordsWhole = whole;
+    updateGeometry();
+    update();
+}
+
+QStringList GlobalCellTextWidget::shownLines() const
+{
+    const Measures& m = measures();
+    const QFontMetrics fm(m.font);
+    QStringList lines = m_maxLines == 1 || width() >= m.advance ? QStringList{m_text} : linesFor(m.font, width());
+    // Only as many lines as fit the height are drawn.
+    const int fitting = std::max(1, height() / std::max(1, fm.lineSpacing()));
+    if (lines.size() > fitting) {
+        lines = lines.mid(0, fitting);
+        lines.last() = fm.elidedText(lines.last() + QStringLiteral(" …"), Qt::ElideRight, width());
+    }
+    for (QString& line : lines)
+        line = fm.elidedText(line, Qt::ElideRight, width());
+    return lines;
+}
+
+bool GlobalCellTextWidget::isCut() const { return shownLines().join(u' ').simplified() != m_text.simplified(); }
 
 int GlobalCellTextWidget::lineCountFor(int width) const
 {
@@ -230,18 +259,11 @@ void GlobalCellTextWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setFont(font);
     p.setPen(m.style.color.isValid() ? m.style.color : palette().color(QPalette::WindowText));
-    QStringList lines = m_maxLines == 1 || width() >= m.advance ? QStringList{m_text} : linesFor(font, width());
-    // Only as many lines as fit the height are drawn.
-    const int fitting = std::max(1, height() / std::max(1, fm.lineSpacing()));
-    if (lines.size() > fitting) {
-        lines = lines.mid(0, fitting);
-        lines.last() = fm.elidedText(lines.last() + QStringLiteral(" …"), Qt::ElideRight, width());
-    }
+    const QStringList lines = shownLines();
     const int total = int(lines.size()) * fm.lineSpacing();
     int y = std::max(0, (height() - total) / 2);
-    for (const QString& line : std::as_const(lines)) {
-        p.drawText(QRect(0, y, width(), fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(line, Qt::ElideRight, width()));
+    for (const QString& line : lines) {
+        p.drawText(QRect(0, y, width(), fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += fm.lineSpacing();
     }
 }
@@ -259,8 +281,23 @@ GlobalTableHeaderCellWidget::GlobalTableHeaderCellWidget(Qt::Alignment alignment
     const Qt::Alignment side = alignment & Qt::AlignHorizontal_Mask;
     layout->setContentsMargins(side & Qt::AlignRight ? 0 : 8, 0, side & Qt::AlignLeft ? 0 : 8, 0);
     layout->setSpacing(0);
+    if (auto* text = qobject_cast<GlobalCellTextWidget*>(child))
+        text->setWordsWhole(true);
     if (child)
         layout->addWidget(child, 0, alignment);
+}
+
+bool GlobalTableHeaderCellWidget::event(QEvent* event)
+{
+    // A title cut short is read whole in its tooltip.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* text = findChild<GlobalCellTextWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (text && text->isCut()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text->text(), this);
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 GlobalTableHeaderCellWidget* GlobalTableHeaderCellWidget::empty(bool useOptionColor)

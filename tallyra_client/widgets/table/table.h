@@ -95,6 +95,10 @@ public:
     TextStyle effectiveStyle() const;
     // The lines the text takes at the width, at most maxLines.
     int lineCountFor(int width) const;
+    // Lines break only between words; a word wider than the cell is cut with an ellipsis.
+    void setWordsWhole(bool whole);
+    // Whether the text as drawn at the current size leaves part of it out.
+    bool isCut() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -116,8 +120,10 @@ private:
     };
     const Measures& measures() const;
     QStringList linesFor(const QFont& font, int width) const;
+    QStringList shownLines() const;
     QString m_text;
     int m_maxLines;
+    bool m_wordsWhole = false;
     std::optional<TextStyle> m_style;
     mutable std::optional<Measures> m_measures;
 };
@@ -138,6 +144,7 @@ public:
     static constexpr int kHeight = 36;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "features/orders/order_items/order_item_delivery_info.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "core/extensions/date_time_extensions.h"
@@ -125,7 +127,7 @@ QString GlobalOrderItemDeliveryInfoWidget::transactionLabel(const OrderItem& ite
 
 OrderItemDeliveryInfoText
 GlobalOrderItemDeliveryInfoWidget::textOf(const std::optional<OrderDeliveryWithDetails>& delivery,
-                                          const OrderItem& item)
+                                          const OrderItem& item, bool sourcesOnLines)
 {
     const AppLocalizations& l = AppLocalizations::current();
     if (item.reservationType == SalesReservationTypeENUM::paymentOnly)
@@ -135,7 +137,7 @@ GlobalOrderItemDeliveryInfoWidget::textOf(const std::optional<OrderDeliveryWithD
     QList<SimpleTextSpanItem> sources;
     if (_hasSource(item) && transaction != OrderItemWarehouseTransaction::deliverNone
         && transaction != OrderItemWarehouseTransaction::receiveNone)
-        sources = reservationInfoSpans(item, {.allowMultipleLines = true, .inSentence = true});
+        sources = reservationInfoSpans(item, {.allowMultipleLines = sourcesOnLines, .inSentence = true});
 
     const bool fullyDelivered = deliveryInfoFullyDelivered(item);
     std::optional<api::DateTime> pickupDate;
@@ -171,10 +173,25 @@ GlobalOrderItemDeliveryInfoWidget::GlobalOrderItemDeliveryInfoWidget(std::option
                                                                      OrderItem orderItem,
                                                                      std::optional<TextStyle> textStyle,
                                                                      QWidget* parent)
+    : GlobalOrderItemDeliveryInfoWidget(textOf(delivery, orderItem), std::move(textStyle), std::nullopt, parent)
+{
+}
+
+GlobalOrderItemDeliveryInfoWidget* GlobalOrderItemDeliveryInfoWidget::inCell(
+    std::optional<OrderDeliveryWithDetails> delivery, OrderItem orderItem, int maxLines, QWidget* parent)
+{
+    auto* widget = new GlobalOrderItemDeliveryInfoWidget(textOf(delivery, orderItem, false), std::nullopt,
+                                                         std::max(1, maxLines), parent);
+    widget->m_tipWhenCut = true;
+    return widget;
+}
+
+GlobalOrderItemDeliveryInfoWidget::GlobalOrderItemDeliveryInfoWidget(const OrderItemDeliveryInfoText& info,
+                                                                     std::optional<TextStyle> textStyle,
+                                                                     std::optional<int> maxLines, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("orderItemDeliveryInfo"));
-    const OrderItemDeliveryInfoText info = textOf(delivery, orderItem);
     TextStyle style;
     if (textStyle) {
         style = *textStyle;
@@ -187,9 +204,24 @@ GlobalOrderItemDeliveryInfoWidget::GlobalOrderItemDeliveryInfoWidget(std::option
     column->setContentsMargins(0, 0, 0, 0);
     QWidget* view = orderItemReservationInfo(info.parts, style, info.spacing);
     m_view = static_cast<RichTextView*>(view);
+    if (maxLines) {
+        RichTextBuilder builder = m_view->builder();
+        builder.maxLines = maxLines;
+        builder.textCutOff = TextCutOff::ellipsis;
+        m_view->setBuilder(std::move(builder));
+    }
     column->addWidget(view);
 }
 
 QString GlobalOrderItemDeliveryInfoWidget::text() const { return m_view->text(); }
+
+bool GlobalOrderItemDeliveryInfoWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && m_tipWhenCut && m_view->isCutOff()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_view->text(), this);
+        return true;
+    }
+    return QWidget::event(event);
+}
 
 } // namespace tallyra

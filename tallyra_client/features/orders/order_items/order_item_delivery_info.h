@@ -29,8 +29,13 @@ public:
     GlobalOrderItemDeliveryInfoWidget(std::optional<OrderDeliveryWithDetails> delivery, OrderItem orderItem,
                                       std::optional<TextStyle> textStyle = std::nullopt, QWidget* parent = nullptr);
 
+    // For a cell of a fixed height: the sources in their short form, separated by "|" rather than
+    // put on lines of their own, cut with an ellipsis after maxLines, the whole text in the tooltip.
+    static GlobalOrderItemDeliveryInfoWidget* inCell(std::optional<OrderDeliveryWithDetails> delivery,
+                                                     OrderItem orderItem, int maxLines, QWidget* parent = nullptr);
+
     static OrderItemDeliveryInfoText textOf(const std::optional<OrderDeliveryWithDetails>& delivery,
-                                            const OrderItem& orderItem);
+                                            const OrderItem& orderItem, bool sourcesOnLines = true);
     // A translated "status from source" sentence split at the mark (U+E000) that stands for the
     // source; without exactly one mark, the status followed by the sources.
     static QList<SimpleTextSpanItem> sourceSentenceParts(const QString& sentence, const QString& dateText,
@@ -42,11 +47,18 @@ public:
     RichTextView* textView() const { return m_view; }
     QString text() const;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    GlobalOrderItemDeliveryInfoWidget(const OrderItemDeliveryInfoText& info, std::optional<TextStyle> textStyle,
+                                      std::optional<int> maxLines, QWidget* parent);
+
     // Whether the line has a place its goods come from or go to.
     static bool _hasSource(const OrderItem& orderItem);
 
     RichTextView* m_view = nullptr;
+    bool m_tipWhenCut = false;
 };
 
 } // namespace tallyra

@@ -762,7 +762,7 @@ void OrderTableRowWidget::build()
                 {}, Qt::AlignRight | Qt::AlignVCenter);
         } else {
             auto* cell = focusableOrderCell(
-                new GlobalOrderItemDeliveryInfoWidget(line.delivery, item),
+                GlobalOrderItemDeliveryInfoWidget::inCell(line.delivery, item, 2),
                 [self, shared] {
                     if (!self)
                         return;

@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -436,6 +438,39 @@ TEST_F(TableViewTest, CellTextsWrapAtMostToTheirLinesWithAnEllipsis)
     EXPECT_EQ(two.lineCountFor(120), 2);
     EXPECT_EQ(one.lineCountFor(120), 1);
     EXPECT_EQ(two.lineCountFor(4000), 1);
+}
+
+TEST_F(TableViewTest, HeaderTitlesBreakOnlyBetweenWordsAndACutTitleIsReadInItsTooltip)
+{
+    struct Case {
+        const char* title;
+        const char* widthOf; // the cell is as wide as this text
+        int lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Fraktkostnad", "Frakt", 1, true},
+        {"Innkjøpspris", "Innkjøp", 1, true},
+        {"Innkjøpspris eks. mva", "Innkjøpspris", 2, false},
+        {"Antall", "Antall bestilt", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto* text = new GlobalCellTextWidget(QString::fromUtf8(c.title), 2);
+        GlobalTableHeaderCellWidget cell(Qt::AlignLeft | Qt::AlignVCenter, false, text);
+        const int width = QFontMetrics(text->effectiveStyle().toFont()).horizontalAdvance(QString::fromUtf8(c.widthOf)) + 4;
+        EXPECT_EQ(text->lineCountFor(width), c.lines);
+        text->resize(width, text->heightForWidth(width));
+        EXPECT_EQ(text->isCut(), c.cut);
+        QHelpEvent tip(QEvent::ToolTip, QPoint(4, 4), cell.mapToGlobal(QPoint(4, 4)));
+        QToolTip::hideText();
+        QApplication::sendEvent(&cell, &tip);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.cut ? text->text() : QString());
+    }
+    // A row's cell text still breaks inside a word that does not fit.
+    GlobalCellTextWidget body(QStringLiteral("Fraktkostnad"), 2);
+    const int half = QFontMetrics(body.effectiveStyle().toFont()).horizontalAdvance(QStringLiteral("Frakt")) + 4;
+    EXPECT_EQ(body.lineCountFor(half), 2);
 }
 
 TEST_F(TableViewTest, TheSubsidyHeaderHasItsFourTitles)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,6 +30,8 @@
 #include "widgets/copy_views.h"
 #include "widgets/dialog_host.h"
 #include "widgets/key_values.h"
+#include "widgets/rich_text.h"
+#include "l10n/app_localizations.h"
 #include "widgets/table/editable_cell.h"
 #include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
@@ -566,6 +571,49 @@ TEST_F(OpenSale, TheOrderTablesColumnTitlesShowWholeInEveryLanguage)
         ASSERT_TRUE(header);
         EXPECT_EQ(clippedLabels(header), QStringList());
         screenshot(&window, QStringLiteral("sale_order_header_%1").arg(QLatin1String(code)));
+        DialogHost::of(&window)->closeAll();
+        pumpUntil([] { return OpenSaleDialog::current() == nullptr; });
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
+}
+
+// A line reserved on a purchase order the supplier has not confirmed says so whole in its row.
+TEST_F(OpenSale, ThePurchaseOrderLinesFlowCellShowsItsUnconfirmedStatusWhole)
+{
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    OrderItem reserved = keyboardSaleLine(QStringLiteral("a"), 100);
+    reserved.reservationType = SalesReservationTypeENUM::purchaseorder;
+    reserved.quantityReserved = reserved.quantityOrdered;
+    SalesReservationPurchaseOrder po;
+    po.purchaseOrderUid = QStringLiteral("po-1");
+    po.purchaseOrderItemUid = QStringLiteral("poi-1");
+    po.purchaseOrderNumber = QStringLiteral("40048");
+    po.quantityOrdered = 100;
+    reserved.reservationDetails.purchaseOrder = po;
+    openOrder(saleOrder(QStringLiteral("o1"), {reserved}));
+    for (const char* code : {"nb", "de", "fi"}) {
+        SCOPED_TRACE(code);
+        LocalizationScope::instance().setAppLanguageCode(QLatin1String(code));
+        OpenSaleView* view = openSale();
+        ASSERT_TRUE(view);
+        pumpEvents(20);
+        QWidget* cell = view->rows()->rowOf(QStringLiteral("a"))->findChild<QWidget*>(QStringLiteral("orderLineDelivery"));
+        ASSERT_TRUE(cell);
+        auto* text = cell->findChild<RichTextView*>();
+        ASSERT_TRUE(text);
+        const QString status = AppLocalizations::current().orderItemPurchaseOrderExpectedDeliveryDateLabel();
+        EXPECT_TRUE(text->text().contains(status)) << text->text().toStdString();
+        // Norwegian reads whole in the row's two lines; a longer language ends its second line with
+        // an ellipsis and is read whole in the tooltip, never cut off below the row.
+        if (QLatin1String(code) == QLatin1String("nb"))
+            EXPECT_FALSE(text->isCutOff());
+        EXPECT_LE(text->heightForWidth(text->width()), text->height()) << text->text().toStdString();
+        QHelpEvent tip(QEvent::ToolTip, QPoint(4, 4), text->mapToGlobal(QPoint(4, 4)));
+        QToolTip::hideText();
+        QApplication::sendEvent(text, &tip);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), text->isCutOff() ? text->text() : QString());
+        EXPECT_LE(text->mapTo(cell, QPoint(0, text->height())).y(), cell->height()) << "inside its row";
+        screenshot(&window, QStringLiteral("sale_order_flow_unconfirmed_%1").arg(QLatin1String(code)));
         DialogHost::of(&window)->closeAll();
         pumpUntil([] { return OpenSaleDialog::current() == nullptr; });
     }
