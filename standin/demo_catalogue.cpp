@@ -514,6 +514,17 @@ const DemoCatalogue& demoCatalogue()
     return catalogue;
 }
 
+const api::Json* demoCatalogueProduct(const QString& productUid)
+{
+    static const QHash<QString, const api::Json*> byUid = [] {
+        QHash<QString, const api::Json*> out;
+        for (const auto& [uid, product] : demoCatalogue().products)
+            out.insert(uid, &product);
+        return out;
+    }();
+    return byUid.value(productUid);
+}
+
 namespace {
 
 quint32 pngCrc(const QByteArray& data)

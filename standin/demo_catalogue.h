@@ -29,6 +29,8 @@ struct DemoCatalogue {
     api::Json stock;
 };
 const DemoCatalogue& demoCatalogue();
+// A product of the demo catalogue by its uid, or none.
+const api::Json* demoCatalogueProduct(const QString& productUid);
 
 // A small PNG image of one colour for the image path of a product ("/_standin/media/NAME.png"),
 // or an empty array when the name is none of the catalogue's.

@@ -80,16 +80,7 @@ QList<api::OrderProductLinePropertyResponseSchema> linePropertiesOf(const Json& 
     return out;
 }
 
-const Json* lineCatalogueProduct(const QString& productUid)
-{
-    static const QHash<QString, const Json*> byUid = [] {
-        QHash<QString, const Json*> out;
-        for (const auto& [uid, product] : demoCatalogue().products)
-            out.insert(uid, &product);
-        return out;
-    }();
-    return byUid.value(productUid);
-}
+const Json* lineCatalogueProduct(const QString& productUid) { return demoCatalogueProduct(productUid); }
 
 // The store's price and cost of a product (minor units, VAT included in the price).
 std::pair<qint64, qint64> linePriceAndCost(const QString& storeUid, const Json& product)

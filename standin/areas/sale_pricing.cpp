@@ -33,16 +33,7 @@ QString pricingText(const Json& j, const char* key)
     return it != j.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
-const Json* pricingProduct(const QString& productUid)
-{
-    static const QHash<QString, const Json*> byUid = [] {
-        QHash<QString, const Json*> out;
-        for (const auto& [uid, product] : demoCatalogue().products)
-            out.insert(uid, &product);
-        return out;
-    }();
-    return byUid.value(productUid);
-}
+const Json* pricingProduct(const QString& productUid) { return demoCatalogueProduct(productUid); }
 
 // A date before the year 1000 is no bound.
 bool pricingBounded(const api::DateTime& d) { return d.year() >= 1000; }

@@ -48,16 +48,7 @@ std::optional<qint64> itemNumber(const Json& row, const char* key)
     return it->get<qint64>();
 }
 
-const Json* itemProduct(const QString& productUid)
-{
-    static const QHash<QString, const Json*> byUid = [] {
-        QHash<QString, const Json*> out;
-        for (const auto& [uid, product] : demoCatalogue().products)
-            out.insert(uid, &product);
-        return out;
-    }();
-    return byUid.value(productUid);
-}
+const Json* itemProduct(const QString& productUid) { return demoCatalogueProduct(productUid); }
 
 const Json* itemStorePrice(const QString& storeUid, const QString& productUid)
 {
