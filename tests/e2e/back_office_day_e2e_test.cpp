@@ -617,4 +617,9 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     ASSERT_FALSE(sentBack.items.isEmpty());
     ASSERT_TRUE(sentBack.items.first().rmaOrder.has_value());
     EXPECT_EQ(sentBack.items.first().rmaOrder->rmaOrderUid, bikesBack.rmaOrderUid);
+    // The reception row names the purchase order the unit came on.
+    const SerialTimelineEntry& received = sentBack.items.last();
+    EXPECT_EQ(received.title, QStringLiteral("Mottatt på lager fra innkjøpsordre 40101"));
+    ASSERT_TRUE(received.receivement.has_value());
+    EXPECT_FALSE(received.receivement->receivementUid.isEmpty());
 }

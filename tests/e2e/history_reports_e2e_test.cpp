@@ -175,7 +175,7 @@ TEST_F(HistoryReportsEndToEnd, AUnitReceivedAndSoldListsBothAndEnterOnTheSaleOpe
     // Newest first: the sale on top, the receipt of the demo's goods further down.
     QWidget* first = view->table()->rows().first();
     EXPECT_TRUE(historyE2eShows(first, QStringLiteral("Solgt")));
-    EXPECT_TRUE(historyE2eShows(view->table(), QStringLiteral("Mottatt på lager")));
+    EXPECT_TRUE(historyE2eShows(view->table(), QStringLiteral("Mottatt på lager fra innkjøpsordre 40047")));
     EXPECT_TRUE(historyE2eShows(view->table(), QStringLiteral("PL-2611-47")));
     test::screenshot(window.findChild<GlobalDialog*>("serialHistoryDialog"), "e2e_serial_history_sold");
 

@@ -218,6 +218,18 @@ TEST_F(StandinOneSetOfBooks, AReceiptComesInAtThePurchaseLinesCostNamingItsOrder
     server.store().table(QStringLiteral("stock")).put("product-bike-1/warehouse-demo-1", empty);
     receiveBikes({"TM5-7001"});
     EXPECT_EQ(logOf("product-bike-1").last().value("costNew", qint64(0)), 324950);
+    // The unit's history names the purchase order it came on, and opens its receipt.
+    const QJsonArray timeline =
+        call("GET", "/tenants/tenant-demo/serialnumbers/TM5-7001/timeline?pageNumber=1&pageSize=10")
+            .value("items")
+            .toArray();
+    ASSERT_EQ(timeline.size(), 1);
+    const QJsonObject received = timeline[0].toObject();
+    EXPECT_EQ(received.value("kind").toString(), "STOCK_RECEIVED");
+    EXPECT_EQ(received.value("title").toString(), QStringLiteral("Mottatt på lager fra innkjøpsordre 40101"));
+    EXPECT_EQ(received.value("receivement").toObject().value("receivementUid").toString(), "rc-bikes");
+    EXPECT_EQ(received.value("receivement").toObject().value("packingList").toString(), "PL-1");
+    EXPECT_EQ(received.value("store").toObject().value("name").toString(), "Storgata");
 }
 
 TEST_F(StandinOneSetOfBooks, AReturnToSupplierTakesTheQuantityAndItsSerialUnitsWithTheirHistory)

@@ -25,6 +25,7 @@
 #include "core/theme/app_sizes.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
+#include "features/campaigns/campaign_name_chip.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_items/order_item_delivery_info.h"
 #include "features/orders/sections/order_action_button.h"
@@ -736,6 +737,9 @@ void OrderTableRowWidget::build()
                 h->setContentsMargins(0, 0, 0, 0);
                 h->setSpacing(4);
                 h->addStretch(1);
+                // A campaign's discount carries the campaign's tag.
+                if (item.totalDiscountAmount != 0 && line.discount && line.discount->isCampaign())
+                    h->addWidget(new CampaignIconWidget, 0, Qt::AlignVCenter);
                 h->addWidget(cellLabel(orderLineDiscountText(line), Qt::AlignRight | Qt::AlignVCenter, std::nullopt,
                                        item.totalDiscountAmount != 0 ? 600 : 400));
                 shownDiscount = d;

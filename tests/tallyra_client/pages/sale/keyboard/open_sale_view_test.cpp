@@ -11,6 +11,7 @@
 #include "core/state/cubit.h"
 #include "core/ui/focus_node.h"
 #include "widgets/confirm_dialog.h"
+#include "features/campaigns/campaign_name_chip.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
 #include "features/sale/widgets/order_item_change_price_dialog.h"
 #include "widgets/amount_fields.h"
@@ -554,6 +555,49 @@ TEST_F(OpenSale, ALongSkuEndsWithAnEllipsisInsideItsColumn)
     window.resize(1280, 720);
     pumpEvents(20);
     EXPECT_EQ(skuText("b")->text(), QStringLiteral("SKU-b"));
+}
+
+// A line discounted by a campaign shows the campaign's tag before its discount; a seller's own
+// discount shows the discount alone.
+TEST_F(OpenSale, ACampaignsDiscountShowsTheCampaignBesideIt)
+{
+    OrderItem light = keyboardSaleLine(QStringLiteral("light"), 100, 39900);
+    light.totalDiscountAmount = -7980;
+    light.itemDiscountPercentage = 2000;
+    light.totalPrice = 31920;
+    OrderItem visor = keyboardSaleLine(QStringLiteral("visor"), 200, 24900);
+    visor.totalDiscountAmount = -2490;
+    visor.itemDiscountPercentage = 1000;
+    visor.totalPrice = 22410;
+    Order order = saleOrder(QStringLiteral("o1"), {light, visor});
+    OrderDiscount campaign;
+    campaign.orderDiscountUid = QStringLiteral("d-campaign");
+    campaign.name = QStringLiteral("Lys 20 prosent");
+    campaign.origin = DiscountOriginENUM::campaign;
+    campaign.type = DiscountTypeENUM::percentage;
+    campaign.amount = 2000;
+    campaign.orderItemUids = {QStringLiteral("light")};
+    OrderDiscount own;
+    own.orderDiscountUid = QStringLiteral("d-own");
+    own.origin = DiscountOriginENUM::manual;
+    own.type = DiscountTypeENUM::percentage;
+    own.amount = 1000;
+    own.orderItemUids = {QStringLiteral("visor")};
+    order.discounts = {campaign, own};
+    openOrder(order);
+    OpenSaleView* view = openSale();
+    pumpEvents(20);
+    const auto discountCell = [view](const char* uid) {
+        return view->rows()->rowOf(QString::fromLatin1(uid))->findChild<QWidget*>(QStringLiteral("orderLineDiscount"));
+    };
+    ASSERT_TRUE(discountCell("light"));
+    ASSERT_TRUE(discountCell("visor"));
+    auto* tag = discountCell("light")->findChild<CampaignIconWidget*>();
+    ASSERT_TRUE(tag) << "the campaign's tag before its discount";
+    EXPECT_TRUE(tag->isVisibleTo(discountCell("light")));
+    EXPECT_TRUE(discountCell("light")->findChild<QLabel*>() != nullptr);
+    EXPECT_FALSE(discountCell("visor")->findChild<CampaignIconWidget*>()) << "a seller's own discount has no tag";
+    screenshot(&window, QStringLiteral("sale_order_campaign_discount"));
 }
 
 // The order table's column titles show whole at 1280 by 720 in every language.
