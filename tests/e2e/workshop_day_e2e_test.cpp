@@ -170,7 +170,9 @@ protected:
     {
         act(user, ServiceShipmentActENUM::send, box, std::nullopt);
     }
-    ServiceShipmentActOutcome receiveBox(const TallyraUser& user, const ServiceShipment& box, bool createSales)
+    // createSales: the switch of a box that brings cases home; none where the dialog has none.
+    ServiceShipmentActOutcome receiveBox(const TallyraUser& user, const ServiceShipment& box,
+                                         std::optional<bool> createSales)
     {
         return act(user, ServiceShipmentActENUM::receive, box, createSales);
     }
@@ -272,6 +274,9 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     nextStep();
     auto signing = std::make_shared<ServiceOrderTermsSigningCubit>(std::make_shared<ServiceIntakeIdempotencyKeys>(),
                                                                    store, caseUid, service(), kari);
+    // The dialog opens a signing code first; the customer accepts in the store instead.
+    runTask(signing->onStarted());
+    ASSERT_TRUE(signing->state().session.has_value());
     runTask(signing->onAcceptedWithoutSignature());
     EXPECT_EQ(signing->state().outcome, ServiceOrderTermsSigningOutcomeENUM::recorded);
     signing->close();
@@ -293,7 +298,9 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     EXPECT_EQ(caseRow().at("locationStoreUid"), "store-demo-1");
     nextStep();
     const ServiceShipment out = boxWithTheCase(kari, QStringLiteral("store-demo-2"));
+    const int smsBefore = messagesOfTheCase("SMS");
     sendBox(kari, out);
+    EXPECT_EQ(messagesOfTheCase("SMS"), smsBefore + 1) << "the status rule tells the customer";
     EXPECT_EQ(shipmentRow(out).at("status"), "IN_TRANSIT");
     EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-on-way");
     EXPECT_EQ(entriesSince(seen), (Entries{{"MOVED", ""}, {"SHIPMENT_SENT", "service-status-on-way"}}));
@@ -302,7 +309,7 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     // ---- Nora receives it at Bryggen.
     nextStep();
     signInAs(nora);
-    receiveBox(nora, out, false);
+    receiveBox(nora, out, std::nullopt);
     EXPECT_EQ(shipmentRow(out).at("status"), "RECEIVED");
     EXPECT_EQ(caseRow().at("locationStoreUid"), "store-demo-2");
     EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-bench");
@@ -364,7 +371,8 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     auto offer = std::make_shared<ServiceOrderQuoteOfferCubit>(nora, service(), TemplateRepository(h.api().coreApi),
                                                                caseUid, nora.storeUid, QStringLiteral("nb"));
     runTask(offer->onInit());
-    runTask(offer->onSavedWithoutSending(129900));
+    // "Lagre pris" with no channel ticked.
+    runTask(offer->onSubmitted({}, 129900));
     ASSERT_TRUE(offer->state().write.isComplete()) << offer->state().write.error.value_or("").toStdString();
     offer->close();
     EXPECT_EQ(caseRow().at("quoteState"), "SENT");
@@ -384,10 +392,10 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     // ---- Home to Storgata, received there with its sale.
     nextStep();
     const ServiceShipment home = boxWithTheCase(nora, store);
-    const int smsBefore = messagesOfTheCase("SMS");
+    const int smsOnTheWay = messagesOfTheCase("SMS");
     sendBox(nora, home);
     EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-to-store") << "the way home has its own status";
-    EXPECT_EQ(messagesOfTheCase("SMS"), smsBefore + 1) << "the status rule tells the customer";
+    EXPECT_EQ(messagesOfTheCase("SMS"), smsOnTheWay + 1) << "the status rule tells the customer";
     nextStep();
     signInAs(kari);
     const ServiceShipmentActOutcome back = receiveBox(kari, home, true);
