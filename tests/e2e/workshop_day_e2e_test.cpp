@@ -351,6 +351,11 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     auto parts = std::make_shared<ServiceOrderCasePartsCubit>(
         []() -> QCoro::Task<void> { co_return; }, repositories.productRepository(), service(),
         repositories.warehouseRepository(), nora.storeUid, caseUid, nora);
+    const auto bryggenHelmets = [&] {
+        return h.standin().store().table(QStringLiteral("stock")).find(QStringLiteral("product-demo-1/warehouse-demo-2"))
+            ->value("quantityStock", qint64(-1));
+    };
+    ASSERT_EQ(bryggenHelmets(), 250);
     ServiceOrderPartDraft part;
     part.productUid = QStringLiteral("product-demo-1");
     part.warehouseUid = QStringLiteral("warehouse-demo-2");
@@ -358,6 +363,7 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     ASSERT_EQ(added.kind, ServiceOrderPartAddENUM::added) << added.message.value_or(QString()).toStdString();
     parts->close();
     ASSERT_EQ(caseRow().at("items").size(), 1u);
+    EXPECT_EQ(bryggenHelmets(), 150) << "one helmet left Bryggen Lager";
     const std::string partLine = caseRow().at("items")[0].value("serviceOrderItemUid", std::string());
     EXPECT_EQ(caseRow().at("totals").at("grandTotal"), 129900);
     EXPECT_EQ(caseRow().at("amountDue"), 129900);
@@ -399,6 +405,8 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     nextStep();
     signInAs(kari);
     const ServiceShipmentActOutcome back = receiveBox(kari, home, true);
+    EXPECT_EQ(messagesOfTheCase("SMS"), smsOnTheWay + 2) << "and again when it is ready";
+    EXPECT_EQ(messagesOfTheCase("EMAIL"), 1);
     ASSERT_TRUE(back.receiveOutcome);
     EXPECT_TRUE(back.receiveOutcome->notReady.isEmpty());
     EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-ready");
