@@ -38,6 +38,12 @@ void exitTilesMoveFocus(const QList<QPointer<OrderActionButtonWidget>>& tiles, i
         for (int j = i + step; j >= 0 && j < tiles.size(); j += step) {
             if (tiles[j] && tiles[j]->isEnabled()) {
                 tiles[j]->tile()->setFocus(Qt::TabFocusReason);
+                // The list scrolls in a short window: the tile the arrows reached comes into view.
+                for (QWidget* w = tiles[j]->parentWidget(); w; w = w->parentWidget())
+                    if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                        area->ensureWidgetVisible(tiles[j], 0, 0);
+                        break;
+                    }
                 return;
             }
         }

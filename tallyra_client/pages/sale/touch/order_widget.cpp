@@ -320,8 +320,11 @@ OrderOpenCustomerWidget::OrderOpenCustomerWidget(const SaleState& state, const T
     const bool guest = state.hasGuestCustomer();
     if (!hasCustomer && !guest) {
         auto addGuest = a.addGuestCustomer;
+        // A link over the button, at its text's height: the lines keep room for two rows in a short window.
+        ButtonOptions link;
+        link.compact = true;
         auto* guestButton = new GlobalButton(GlobalButtonKind::text, l.orderAddGuestCustomerButtonLabel(),
-                                             [self, addGuest] { runPanel(addGuest, self, "guest"); });
+                                             [self, addGuest] { runPanel(addGuest, self, "guest"); }, link);
         guestButton->setObjectName(QStringLiteral("addGuestCustomer"));
         column->addWidget(guestButton, 0, Qt::AlignHCenter);
         ButtonOptions add;

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -190,6 +191,51 @@ TEST_F(SaleExitDialogs, TheFirstTileHasTheFocusAndArrowsAndEnterChoose)
     auto escaped = OrderExitActionsDialog::open(&window, order);
     tap(Qt::Key_Escape);
     EXPECT_EQ(runTask(std::move(escaped)), std::nullopt);
+}
+
+// The list is taller than the window: each tile the arrows reach scrolls into view, to the last and back.
+TEST_F(SaleExitDialogs, TheArrowsScrollTheFocusedTileIntoView)
+{
+    OrderExitFlags order;
+    order.canParkWithDate = true;
+    order.discountAvailable = true;
+    order.offerAllowed = true;
+    order.canAddPrePayment = true;
+    order.hasRefundablePrePayments = true;
+    order.canRefundPrePayment = true;
+    order.deleteAllowed = true;
+    auto choosing = OrderExitActionsDialog::open(&window, order);
+    ASSERT_NE(top(), nullptr);
+    auto* scroll = top()->findChild<QScrollArea*>(QStringLiteral("orderExitActionsScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const auto tiles = top()->findChildren<OrderActionButtonWidget*>();
+    ASSERT_GT(scroll->widget()->height(), scroll->viewport()->height()) << "the list scrolls";
+    auto inView = [&](QWidget* w) {
+        const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        return scroll->viewport()->rect().contains(r);
+    };
+    auto focusedTile = [&]() -> OrderActionButtonWidget* {
+        for (OrderActionButtonWidget* t : tiles)
+            if (t == QApplication::focusWidget() || t->isAncestorOf(QApplication::focusWidget()))
+                return t;
+        return nullptr;
+    };
+    for (int i = 1; i < tiles.size(); ++i) {
+        tap(Qt::Key_Down);
+        pumpEvents(5);
+        ASSERT_NE(focusedTile(), nullptr) << i;
+        EXPECT_TRUE(inView(focusedTile())) << toString(focusedTile()->action()).toStdString();
+    }
+    EXPECT_EQ(focusedTile(), tiles.last());
+    screenshot(&window, QStringLiteral("sale_exit_last_tile"));
+    for (int i = 1; i < tiles.size(); ++i) {
+        tap(Qt::Key_Up);
+        pumpEvents(5);
+        EXPECT_TRUE(inView(focusedTile())) << toString(focusedTile()->action()).toStdString();
+    }
+    EXPECT_EQ(focusedTile(), tiles.first());
+    tap(Qt::Key_Escape);
+    EXPECT_EQ(runTask(std::move(choosing)), std::nullopt);
 }
 
 TEST_F(SaleExitDialogs, AClickOnATileChoosesItWhereverItLands)

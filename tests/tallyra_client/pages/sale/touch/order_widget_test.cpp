@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -372,6 +373,46 @@ TEST_F(TouchOrderPanelTest, PrePaidAndRemainingAndTheTwoPrePaymentButtons)
     ASSERT_NE(find(QStringLiteral("orderAddPrePayment")), nullptr);
     ASSERT_NE(find(QStringLiteral("orderRefundPrePayment")), nullptr);
     EXPECT_EQ(find(QStringLiteral("orderPayment"))->text(), QStringLiteral("Payment"));
+}
+
+// At the panel's height in a 1280 x 720 window, with two featured methods and the pre-payment
+// button, two lines show whole under the customer's buttons without scrolling.
+TEST_F(TouchOrderPanelTest, TwoLinesShowWholeUnderTheCustomerAtTheSmallestWindow)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    window.resize(500, 664);
+    OrderItem visor = saleLine(QStringLiteral("l1"));
+    visor.name = QStringLiteral("Bell Z20 visir");
+    visor.sku = QStringLiteral("SALE-Z20-VISIR");
+    visor.totalPrice = 24900;
+    OrderItem light = saleLine(QStringLiteral("l2"));
+    light.name = QStringLiteral("Hjelmlykt USB");
+    light.sku = QStringLiteral("SALE-HJELMLYKT");
+    light.totalPrice = 39900;
+    Order order = saleOrder(QStringLiteral("o1"), {visor, light});
+    order.orderTotals.grandTotal = 64800;
+    order.settlementTotals.remaining = 64800;
+    order.allowedActions = {AllowedOrderActionENUM::delete_};
+    order.tenantUserDisplayName = QStringLiteral("Ola Hansen");
+    OrderPaymentMethod pre;
+    pre.storePaymentMethodUid = QStringLiteral("pre");
+    pre.paymentMethodCode = PaymentMethodCodeENUM::prePayment;
+    pre.allowPrepayment = true;
+    openOrder(order, {featuredMethod("cash", PaymentMethodCodeENUM::cash, "Kontant"),
+                      featuredMethod("card", PaymentMethodCodeENUM::netsCard, "Kort"), pre});
+    showPanel();
+    pumpEvents(20);
+    ASSERT_NE(find(QStringLiteral("orderPrePayment")), nullptr);
+    ASSERT_NE(find(QStringLiteral("featuredPayment:card")), nullptr);
+    auto* scroll = find<QScrollArea>(QStringLiteral("orderLinesScroll"));
+    ASSERT_NE(scroll, nullptr);
+    screenshot(&window, QStringLiteral("touch_order_two_lines"));
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+        << "lines " << scroll->widget()->height() << " px in a list of " << scroll->viewport()->height();
+    auto* add = find(QStringLiteral("addCustomer"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_LE(add->mapTo(&window, QPoint(0, add->height())).y(), scroll->mapTo(&window, QPoint(0, 0)).y())
+        << "the list starts under the add-customer button";
 }
 
 // The billed service cases of a touch order: a strip under the header for an order that bills
