@@ -20,6 +20,7 @@
 #include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
 #include "backoffice/campaigns/campaign_openers.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
 #include "features/purchase_orders/purchase_order_create_openers.h"
 #include "features/rma_orders/rma_order_openers.h"
 #include "features/list_search_page/back_office_list_page.h"
@@ -32,6 +33,7 @@
 #include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/dialog_host.h"
+#include "widgets/stepper.h"
 
 using namespace tallyra;
 
@@ -47,7 +49,8 @@ void typeDialogTextKeys(const QString& text)
     }
 }
 
-// One way into a dialog: a page and the key that opens it there, or a call of its own.
+// One way into a dialog: a page and Ctrl+N there, or a call of its own (on the page when one is
+// named).
 struct DialogEntry {
     const char* name;
     std::optional<AppPageENUM> page;
@@ -91,6 +94,31 @@ std::function<void(QWidget*)> openCampaign(const char* uid)
         }(window, QString::fromLatin1(uid)),
               QStringLiteral("test"));
     };
+}
+
+// A step's label that runs out of the stepper or has less room than its text.
+std::optional<QString> stepLabelCut(QWidget* w)
+{
+    auto* stepper = qobject_cast<GlobalStepperWidget*>(w);
+    if (!stepper)
+        return std::nullopt;
+    for (int i = 0; i < stepper->steps().size(); ++i) {
+        const QString label = stepper->steps().at(i).label;
+        const QRectF at = stepper->labelRect(i);
+        const TextStyle& body = ThemeManager::instance().theme().textTheme.bodyMedium;
+        const QFont font = stepper->stateOf(i) == GlobalStepperWidget::StepState::active
+            ? body.withWeight(700).toFont()
+            : body.toFont();
+        const double needs = QFontMetricsF(font).horizontalAdvance(label) * stepper->scale();
+        if (at.left() < -0.5 || at.right() > stepper->width() + 0.5 || at.width() + 1 < needs)
+            return QStringLiteral("step \"%1\": drawn at %2..%3 of a stepper %4 wide, needs %5")
+                .arg(label)
+                .arg(at.left())
+                .arg(at.right())
+                .arg(stepper->width())
+                .arg(needs);
+    }
+    return std::nullopt;
 }
 
 class BackofficeDialogTextsEndToEnd : public test::StandinClientTest {
@@ -154,6 +182,14 @@ const QList<DialogEntry>& backofficeDialogs()
         {"campaign_open", std::nullopt, openCampaign("campaign-demo-spring")},
         {"pricelist_open", AppPageENUM::productsPricelists, {}, std::nullopt, "pricelist-summer"},
         {"customer_group_open", AppPageENUM::customersCustomerGroups, {}, std::nullopt, "customer-group-demo-1"},
+        {"purchase_order_open_new_detailed", std::nullopt, openPurchaseOrder("po-demo-07"),
+         QKeyCombination(Qt::ControlModifier, Qt::Key_D)},
+        {"purchase_order_open_part_received_detailed", std::nullopt, openPurchaseOrder("po-demo-03"),
+         QKeyCombination(Qt::ControlModifier, Qt::Key_D)},
+        {"rma_order_open_new", std::nullopt, openReturn("rma-demo-new")},
+        {"rma_order_open_waiting", std::nullopt, openReturn("rma-demo-waiting")},
+        {"rma_order_open_declined", std::nullopt, openReturn("rma-demo-declined")},
+        {"rma_order_open_sent", std::nullopt, openReturn("rma-demo-sent")},
     };
     return entries;
 }
@@ -169,9 +205,13 @@ TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWho
     AppPageCubit& pages = run.root().lookup<AppPageCubit>();
     QStringList faults;
     int checked = 0;
+    // TALLYRA_DIALOG_TEXTS_ONLY=<part of a name> checks only those dialogs, while mending one.
+    const QString only = qEnvironmentVariable("TALLYRA_DIALOG_TEXTS_ONLY");
     for (const char* code : {"nb", "da", "de", "en", "fi", "nn", "sv"}) {
         LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code));
         for (const DialogEntry& entry : backofficeDialogs()) {
+            if (!only.isEmpty() && !QLatin1String(entry.name).contains(only))
+                continue;
             const QString where = QStringLiteral("%1/%2").arg(QLatin1String(code), QLatin1String(entry.name));
             if (entry.page) {
                 // Another page first, so the page is built anew in this language.
@@ -179,7 +219,9 @@ TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWho
                 test::pumpEvents(200);
                 pages.onSetActivePage(*entry.page);
                 test::pumpEvents(1200);
-                if (!entry.uid) {
+                if (entry.open) {
+                    entry.open(window);
+                } else if (!entry.uid) {
                     test::tap(Qt::Key_N, Qt::ControlModifier);
                 } else {
                     BackOfficeListPage* list = nullptr;
@@ -206,7 +248,7 @@ TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWho
                 test::pumpEvents(300);
             }
             DialogLayer* layer = DialogHost::of(window)->top();
-            for (const QString& fault : test::dialogTextFaults(layer))
+            for (const QString& fault : test::dialogTextFaults(layer, {stepLabelCut}))
                 faults << where + QStringLiteral(": ") + fault;
             ++checked;
             if (QLatin1String(code) == QLatin1String("nb") || QLatin1String(code) == QLatin1String("de"))
@@ -217,6 +259,8 @@ TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWho
             test::pumpEvents(100);
         }
     }
-    EXPECT_EQ(checked, 7 * backofficeDialogs().size());
+    if (only.isEmpty()) {
+        EXPECT_EQ(checked, 7 * backofficeDialogs().size());
+    }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }

@@ -216,6 +216,28 @@ TEST(StepperTest, StepsBeforeTheActiveOneAreFinishedAndOnlyItsLineTextShows)
     EXPECT_EQ(none.stateOf(1), S::upcoming);
 }
 
+TEST(StepperTest, ALabelWiderThanTheCircleAtEitherEndStaysInsideTheRow)
+{
+    // The return's four steps in German at the width a 1280 wide dialog gives them.
+    GlobalStepperWidget stepper(1,
+                                {{{ViewGlyph::edit}, QStringLiteral("Neu"), QString()},
+                                 {{ViewGlyph::sms}, QStringLiteral("Wartet auf Genehmigung"), QString()},
+                                 {{ViewGlyph::swapHorizontal}, QStringLiteral("An Lieferanten gesendet"), QString()},
+                                 {{ViewGlyph::check}, QStringLiteral("Abgeschlossen"), QString()}});
+    stepper.resize(1192, stepper.heightForWidth(1192));
+    const QFont font = ThemeManager::instance().theme().textTheme.bodyMedium.toFont();
+    for (int i : {0, 3}) {
+        SCOPED_TRACE(i);
+        const QRectF at = stepper.labelRect(i);
+        EXPECT_GE(at.left(), 0);
+        EXPECT_LE(at.right(), stepper.width());
+        EXPECT_GE(at.width() / stepper.scale(), QFontMetricsF(font).horizontalAdvance(stepper.steps().at(i).label));
+    }
+    // The last label ends at the row's end; one that fits stays centred under its circle.
+    EXPECT_NEAR(stepper.labelRect(3).right(), stepper.width(), 2);
+    EXPECT_NEAR(stepper.labelRect(1).center().x(), (60 + 220 + 30) * stepper.scale(), 1);
+}
+
 TEST(StepperTest, AStepsCircleHoldsItsSymbolFromTheSymbolsFont)
 {
     const std::optional<QFont> font = symbolIconFont(26);

@@ -31,6 +31,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/rich_text.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
 #include "widgets/small_views.h"
@@ -229,13 +230,14 @@ TEST_F(RmaOrderDialogView, ContinueOffersWhatTheStatusAllowsAndCtrlEnterIsInertW
             pumpEvents(150);
             EXPECT_FALSE(find("rmaOrderContinueDialog"));
             if (QString::fromLatin1(c.status) == u"DECLINED_BY_SUPPLIER") {
-                // A reference wider than its column is cut with an ellipsis; the tooltip holds it whole.
+                // A reference longer than two lines of its column is cut with an ellipsis; the
+                // tooltip holds it whole.
                 QWidget* our = find("rmaOrderInfoOurReference");
                 ASSERT_TRUE(our);
-                auto* text = our->findChild<QLabel*>(QStringLiteral("rmaReferenceText"));
+                auto* text = our->findChild<RichTextView*>(QStringLiteral("rmaReferenceText"));
                 ASSERT_TRUE(text);
-                EXPECT_TRUE(text->text().endsWith(QChar(0x2026))) << text->text().toStdString();
-                EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->width());
+                EXPECT_TRUE(text->isCutOff());
+                EXPECT_EQ(text->lineCount(), 2);
                 EXPECT_TRUE(text->toolTip().remove(u'\n').remove(u' ').contains(
                     QStringLiteral("Returnedbytheworkshop")));
                 shoot(QStringLiteral("rma_order_dialog_declined"));
