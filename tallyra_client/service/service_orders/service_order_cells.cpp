@@ -446,7 +446,11 @@ GlobalPaintedTableCell text(const Place& place, const QString& name, const QStri
 {
     if (text.isEmpty())
         return cellOf(place, {lineOf({emptyPart()})});
-    return cellOf(place, {lineOf({ListCellPart::textPart(name, text, style, maxLines)})});
+    ListCellPart part = ListCellPart::textPart(name, text, style, maxLines);
+    part.breakInsideWords = false;
+    GlobalPaintedTableCell cell = cellOf(place, {lineOf({std::move(part)})});
+    cell.wholeWhenCut = {name};
+    return cell;
 }
 
 GlobalPaintedTableCell number(const Place& place, const QString& serviceNumber, PriorityENUM priority)
@@ -474,7 +478,9 @@ GlobalPaintedTableCell serviceType(const Place& place, const std::optional<QStri
     ListCellPart nameText = name.isEmpty() ? emptyPart()
                                            : ListCellPart::textPart(QStringLiteral("serviceTypeName"), name, style, 2);
     nameText.gapBefore = 8;
+    nameText.breakInsideWords = false;
     GlobalPaintedTableCell cell = cellOf(place, {lineOf({std::move(icon), std::move(nameText)})});
+    cell.wholeWhenCut = {QStringLiteral("serviceTypeName")};
     if (!picture)
         return cell;
     cell.paintOver = [key, tint](QPainter& p, const QRect& box, const ListCellBlock& block) {
@@ -506,6 +512,7 @@ GlobalPaintedTableCell status(const Place& place, const QString& name, std::opti
     ListCellPart chip = ListCellPart::chipPart(QStringLiteral("statusName"), name, cellStyle(textColor, true),
                                                background, border, true);
     chip.maxLines = std::max(1, maxLines);
+    chip.breakInsideWords = false;
     QList<ListCellLine> lines{lineOf({std::move(chip)})};
     if (paymentState) {
         const ServiceOrderPaymentChipWidget::Look look = ServiceOrderPaymentChipWidget::lookOf(*paymentState);
@@ -515,7 +522,9 @@ GlobalPaintedTableCell status(const Place& place, const QString& name, std::opti
                             cellStyle(look.foreground, true), look.background, look.foreground, true)},
                         2);
     }
-    return cellOf(place, std::move(lines));
+    GlobalPaintedTableCell cell = cellOf(place, std::move(lines));
+    cell.wholeWhenCut = {QStringLiteral("statusName")};
+    return cell;
 }
 
 GlobalPaintedTableCell stores(const Place& place, const ServiceOrder& serviceOrder, const ServiceStoreLookup& storeFor,

@@ -191,7 +191,9 @@ std::vector<GlobalPaintedTableCell> serviceOrdersRowCells(const ServiceOrder& c,
     cells.push_back(P::text(at(std::nullopt, 3), QStringLiteral("title"), c.title, row));
     cells.push_back(P::text(at(std::nullopt, 2), QStringLiteral("customer"), c.customerName, row));
     cells.push_back(P::serviceType(at(std::nullopt, 2), iconName, c.serviceTypeName, row));
-    cells.push_back(P::status(at(std::nullopt, 2), c.serviceStatusName, statusColor, false, 1, payment, prepaid));
+    // Two lines of the status where no payment chip stands under it.
+    cells.push_back(P::status(at(std::nullopt, 2), c.serviceStatusName, statusColor, false, payment ? 1 : 2, payment,
+                              prepaid));
     cells.push_back(P::stores(at(std::nullopt, 3), c, storeFor, serviceOrdersTenantName()));
     cells.push_back(P::text(at(std::nullopt, 2), QStringLiteral("assignee"), c.assignedUserDisplayName, row));
     cells.push_back(P::text(at(std::nullopt, 2), QStringLiteral("registered"),
@@ -287,7 +289,7 @@ void ServiceOrdersView::renderOptions()
         delete m_notice;
         if (s.hasStaffNotice()) {
             m_notice = new ServiceStaffNoticeWidget(s.tenantStaffNotice(), s.storeStaffNotice(),
-                                                    serviceOrdersDeviceStoreName(), false);
+                                                    serviceOrdersDeviceStoreName(), true);
             m_notice->setObjectName(QStringLiteral("serviceOrdersStaffNotice"));
             m_noticeSlot->addWidget(m_notice);
         }
@@ -332,9 +334,10 @@ void ServiceOrdersView::buildShown()
     m_noticeSlot = new QVBoxLayout;
     m_noticeSlot->setContentsMargins(20, 12, 20, 0);
     column->addLayout(m_noticeSlot);
+    // Compact: with both notices a window 720 pixels high still shows five rows a page.
     if (s.hasStaffNotice()) {
         m_notice = new ServiceStaffNoticeWidget(s.tenantStaffNotice(), s.storeStaffNotice(),
-                                                serviceOrdersDeviceStoreName(), false);
+                                                serviceOrdersDeviceStoreName(), true);
         m_notice->setObjectName(QStringLiteral("serviceOrdersStaffNotice"));
         m_noticeSlot->addWidget(m_notice);
     }

@@ -137,7 +137,7 @@ void ServiceOrdersOverviewListBar::follow()
 
 // ---- Broken saved list
 
-QWidget* serviceOrdersSavedListBrokenNotice(const QString& message)
+QWidget* serviceOrdersSavedListBrokenNotice(const QString& message, QList<DataEmptyAction> actions)
 {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("serviceOrdersSavedListBroken"));
@@ -146,7 +146,8 @@ QWidget* serviceOrdersSavedListBrokenNotice(const QString& message)
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     auto* empty =
-        new GlobalDataEmptyWidget(AppLocalizations::current().serviceOrdersSavedListBroken(), ViewGlyph::warning, message);
+        new GlobalDataEmptyWidget(AppLocalizations::current().serviceOrdersSavedListBroken(), ViewGlyph::warning, message,
+                                  std::move(actions));
     empty->setFixedWidth(500);
     row->addWidget(empty);
     row->addStretch(1);

@@ -421,4 +421,55 @@ TEST(ServiceOrderPaintedCellsTest, TheServiceTypesIconIsDrawnInTheTextColourBefo
     }
 }
 
+TEST(ServiceOrderPaintedCellsTest, TextsBreakOnlyBetweenWordsAndOneCutShortReadsWholeInItsTip)
+{
+    // The workspace's columns at 1280 px: about 110 px for the type and the status.
+    const P::Place narrow{columnWidth(110), QMargins(8, 4, 8, 4)};
+    const P::Place wide{columnWidth(300), QMargins(8, 4, 8, 4)};
+    const QColor orange(QStringLiteral("#EF6C00"));
+    using Pay = ServiceOrderPaymentStateENUM;
+    struct Case {
+        const char* caption;
+        GlobalPaintedTableCell cell;
+        const char* part;
+        QString text;
+        int lines;
+        bool cut;
+    };
+    const QString bike = QStringLiteral("Sykkelservice");
+    const QString external = QStringLiteral("Hos eksternt verksted");
+    std::vector<Case> cases;
+    cases.push_back({"a type's one word wider than its room", P::serviceType(narrow, QStringLiteral("bike"), bike, rowStyle()),
+                     "serviceTypeName", bike, 1, true});
+    cases.push_back({"a type that fits", P::serviceType(wide, QStringLiteral("bike"), bike, rowStyle()),
+                     "serviceTypeName", bike, 1, false});
+    cases.push_back({"a status over two lines", P::status(narrow, external, orange, false, 2, std::nullopt, false),
+                     "statusName", external, 2, false});
+    cases.push_back({"a status on one line over its payment",
+                     P::status(narrow, external, orange, false, 1, Pay::unpaid, false), "statusName", external, 1, true});
+    cases.push_back({"a customer's one long word",
+                     P::text(narrow, QStringLiteral("customer"), QStringLiteral("Fjordkantenkafeen"), rowStyle()),
+                     "customer", QStringLiteral("Fjordkantenkafeen"), 1, true});
+    cases.push_back({"a title over two lines",
+                     P::text(narrow, QStringLiteral("title"), QStringLiteral("Bremsene hviner"), rowStyle()), "title",
+                     QStringLiteral("Bremsene hviner"), 2, false});
+    PaintedCellRows sheet;
+    QList<GlobalPaintedTableRowWidget*> rows;
+    for (Case& c : cases)
+        rows << sheet.add(cellsOf(std::move(c.cell), c.caption));
+    sheet.shoot(QStringLiteral("service_painted_cells_word_breaks"));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Case& c = cases.at(size_t(i));
+        GlobalPaintedTableRowWidget* row = rows.at(i);
+        const QString name = QString::fromLatin1(c.part);
+        const QRect at = row->partRect(name);
+        const QFontMetrics fm(row->paintedCell(1).block.part(name)->style.toFont());
+        // Lines of the text itself: a chip's padding is less than one more line.
+        EXPECT_EQ((at.height() + fm.height() / 2) / fm.lineSpacing(), c.lines) << c.caption;
+        const QRect box = row->contentRect(1);
+        EXPECT_EQ(row->paintedCell(1).block.partCut(name, box.size()), c.cut) << c.caption;
+        EXPECT_EQ(row->toolTipAt(at.center()), c.cut ? c.text : QString()) << c.caption;
+    }
+}
+
 } // namespace service_order_painted_cells_tests

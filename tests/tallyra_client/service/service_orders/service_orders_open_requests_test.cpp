@@ -26,7 +26,9 @@
 #include "service/service_orders/widgets/service_orders_toolbar.h"
 #include "service/service_orders/widgets/service_orders_week_view.h"
 #include "widgets/banner.h"
+#include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
 #include "widgets/choice_controls.h"
+#include "widgets/list_tiles.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -523,6 +525,96 @@ TEST_F(ServiceOrdersOpenRequestsTest, ASavedListTheBackendRefusesShowsAsBrokenNo
         << texts.join('|').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("Something went wrong"))) << texts.join('|').toStdString();
     test::screenshot(page, "service_orders_overview_saved_list_broken");
+}
+
+// A saved list the backend refuses, chosen in the ordinary list: the broken list's notice stands in
+// place of the table and offers to change its filters or delete it, not a failure with a retry.
+TEST_F(ServiceOrdersOpenRequestsTest, ABrokenListChosenInTheListShowsItsNoticeWithChangeAndDelete)
+{
+    scriptOptions();
+    api::Json good = test::loadWireFixture("service_orders", "saved_list_free_sort.json");
+    api::Json gone = test::loadWireFixture("service_orders", "saved_list_title_asc.json");
+    good["savedListUid"] = "list-good";
+    good["name"] = "Good list";
+    gone["savedListUid"] = "list-gone";
+    gone["name"] = "Old parts status";
+    const api::Json lists = {{"items", api::Json::array({good, gone})},
+                             {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", 2}}}};
+    const api::Json onlyGood = {{"items", api::Json::array({good})},
+                                {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", 1}}}};
+    const QByteArray refused = R"({"code":"ErrBadRequest","message":"serviceStatusUids: no service status st-gone"})";
+    bool deleted = false;
+    // The lists, then the counts: the gone list is refused in any batch that holds it.
+    client->responder = [&](const RecordingClient::Sent& sent) -> std::optional<api::HttpResponse> {
+        const QString path = sent.url.path();
+        if (path == kBase + "savedlists")
+            return RecordingClient::respond(200, QByteArray::fromStdString((deleted ? onlyGood : lists).dump()));
+        if (path == kBase + "savedlists/list-gone" && sent.method == "DELETE") {
+            deleted = true;
+            return RecordingClient::respond(200, "{}");
+        }
+        const QString body = sent.bodyText().value_or(QString());
+        if (path == kSearch + "/counts")
+            return body.contains("list-gone") ? RecordingClient::respond(400, refused)
+                                              : RecordingClient::respond(200, R"({"results":[]})");
+        if (path == kSearch && body.contains("st-gone"))
+            return RecordingClient::respond(400, refused);
+        return std::nullopt;
+    };
+    showPage(nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return page->findChild<ServiceOrdersSavedListsSwitch*>() != nullptr; }));
+    settle();
+    auto* listsSwitch = page->findChild<ServiceOrdersSavedListsSwitch*>();
+    // "All", then the lists by their position: the gone list is the third.
+    const auto segments = listsSwitch->segments()->segments();
+    ASSERT_EQ(segments.size(), 3);
+    QTest::mouseClick(segments.at(2), Qt::LeftButton);
+    settle();
+    const auto notice = [&] {
+        auto* shown = page->findChild<QWidget*>(QStringLiteral("serviceOrdersSavedListBroken"));
+        return shown && shown->isVisible() ? shown : nullptr;
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return notice() != nullptr; }));
+    QStringList texts;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->isVisible())
+            texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("The list names something that no longer exists")))
+        << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("serviceStatusUids: no service status st-gone")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Something went wrong"))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Try again"))) << texts.join('|').toStdString();
+    auto* empty = notice()->findChild<GlobalDataEmptyWidget*>();
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(empty->actionButtons().size(), 2);
+    test::screenshot(page, "service_orders_saved_list_broken_in_the_list");
+
+    // "Change filters" opens the filter panel over the list's filters.
+    auto* change = qobject_cast<QAbstractButton*>(empty->actionButtons().at(0));
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->text(), QStringLiteral("Change filters"));
+    QTest::mouseClick(change, Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return page->findChild<ServiceOrdersFilterDialog*>() != nullptr; }));
+    test::pumpEvents(40);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return page->findChild<ServiceOrdersFilterDialog*>() == nullptr; }));
+    settle();
+
+    // "Delete" asks, and the list goes; the table of all cases comes back.
+    ASSERT_NE(notice(), nullptr);
+    auto* remove = qobject_cast<QAbstractButton*>(notice()->findChild<GlobalDataEmptyWidget*>()->actionButtons().at(1));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), QStringLiteral("Delete"));
+    QTest::mouseClick(remove, Qt::LeftButton);
+    test::pumpEvents(60);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return deleted; }));
+    settle();
+    EXPECT_TRUE(test::pumpUntil([&] { return notice() == nullptr; }));
+    EXPECT_FALSE(page->listCubit()->filter().savedList.has_value());
+    ASSERT_NE(page->view()->table(), nullptr);
+    EXPECT_TRUE(page->view()->table()->isVisible());
 }
 
 } // namespace service_orders_open_requests_tests

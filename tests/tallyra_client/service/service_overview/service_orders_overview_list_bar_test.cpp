@@ -21,6 +21,7 @@
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/ServiceSavedListResponseSchema.h"
 #include "widgets/banner.h"
+#include "widgets/list_tiles.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
 #include "widgets/table/table.h"
@@ -207,12 +208,16 @@ TEST_F(ServiceOrdersOverviewListBarTest, ABrokenSavedListShowsItsNoticeInPlaceOf
     EXPECT_TRUE(detail);
     test::screenshot(page, "service_orders_overview_bar_broken");
 
-    // "Change filters": the ordinary list view, the saved list still chosen.
+    // "Change filters": the ordinary list view, the saved list still chosen; still broken, its
+    // notice there offers to change its filters or delete it.
     QTest::mouseClick(bar()->changeFiltersButton(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(page->requestInForce());
     EXPECT_EQ(bar(), nullptr);
-    EXPECT_EQ(page->view()->brokenSavedListNotice(), nullptr);
+    ASSERT_NE(page->view()->brokenSavedListNotice(), nullptr);
+    auto* offer = page->view()->brokenSavedListNotice()->findChild<GlobalDataEmptyWidget*>();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->actionButtons().size(), 2);
     ASSERT_TRUE(page->listCubit()->filter().savedList);
     EXPECT_EQ(page->listCubit()->filter().savedList->savedListUid, barSavedList().savedListUid);
 }
