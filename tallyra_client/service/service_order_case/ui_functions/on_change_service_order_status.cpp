@@ -174,26 +174,10 @@ QCoro::Task<bool> onConfirmServiceOrderStatusChoice(QWidget* context,
     co_return co_await std::move(confirming);
 }
 
-namespace {
-
-ServiceOrderStatusWriteFake& statusWriteFake()
-{
-    static ServiceOrderStatusWriteFake fake;
-    return fake;
-}
-
-} // namespace
-
-void setServiceOrderStatusWriteFakeForTests(ServiceOrderStatusWriteFake fake) { statusWriteFake() = std::move(fake); }
-
 QCoro::Task<ServiceOrderStatusChangeOutcome>
 onWriteServiceOrderStatus(QWidget* context, std::shared_ptr<ServiceOrderStatusChangeCubit> change,
                           ServiceStatus status, std::optional<ServiceOrderPaymentNeeded> askedSale)
 {
-    if (const ServiceOrderStatusWriteFake fake = statusWriteFake()) {
-        auto faked = fake(context, change, std::move(status));
-        co_return co_await std::move(faked);
-    }
     QPointer<QWidget> view(context);
     change->onChoiceStarted({status});
     auto init = change->onInit();

@@ -70,6 +70,8 @@ void setServiceIntakeNewCustomerEditor(ServiceIntakeNewCustomerEditor editor)
     saleLookupNewCustomerEditor() = std::move(editor);
 }
 
+const ServiceIntakeNewCustomerEditor& serviceIntakeNewCustomerEditor() { return saleLookupNewCustomerEditor(); }
+
 ServiceOrderIntakeSaleLookupDialog::ServiceOrderIntakeSaleLookupDialog(ServiceOrderIntakeSaleLookupDialogArgs args,
                                                                        QWidget* parent)
     : QWidget(parent), m_args(std::move(args)), m_boxFocus(new FocusNode(this)), m_firstRowFocus(new FocusNode(this)),

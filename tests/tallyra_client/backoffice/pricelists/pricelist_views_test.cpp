@@ -12,7 +12,7 @@
 #include "backoffice/pricelists/open/pricelist_open_sub_dialogs.h"
 #include "backoffice/pricelists/pricelist_dropdown.h"
 #include "backoffice/pricelists/pricelists_page.h"
-#include "backoffice/prices/pricelist_prices_list_widget.h"
+#include "backoffice/pricelists/open/pricelist_prices_list_widget.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
