@@ -17,6 +17,7 @@
 #include "core/state/spawn.h"
 #include "features/notifications/email/email_image_shrinker.h"
 #include "bench_smoke.h"
+#include "bench_targets.h"
 
 using namespace tallyra;
 
@@ -77,8 +78,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = tallyra::bench::runWithTargets(
+        smoke, {{"BM_ShrinkTwelveMegapixelJpeg", "", 1000.0, "a 12-megapixel photo shrunk"},
+                {"BM_ShrinkTwelveMegapixelJpeg", "longest_ui_gap_ms", 16.0, "the longest wait of the event loop meanwhile, a frame"}});
     benchmark::Shutdown();
-    (void)smoke;
-    return 0;
+    return status;
 }

@@ -20,6 +20,7 @@
 #include "widgets/list/list_item.h"
 #include "widgets/styled_text.h"
 #include "bench_smoke.h"
+#include "bench_targets.h"
 
 using namespace tallyra;
 
@@ -177,8 +178,9 @@ int main(int argc, char** argv)
     setNamedLogSink([](const QString&, const QString&) {});
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = tallyra::bench::runWithTargets(
+        smoke, {{"BM_NextPageOf30After300Rows", "", 16.0, "the next page of 30 painted, a frame"},
+                {"BM_ScrollStepWith300Rows", "", 16.0, "a scroll step, a frame"}});
     benchmark::Shutdown();
-    (void)smoke;
-    return 0;
+    return status;
 }

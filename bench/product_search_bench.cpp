@@ -41,6 +41,7 @@
 #include "widgets/info_views.h"
 #include "widgets/text_field.h"
 #include "bench_smoke.h"
+#include "bench_targets.h"
 
 using namespace tallyra;
 
@@ -355,9 +356,10 @@ int main(int argc, char** argv)
     setNamedLogSink([](const QString&, const QString&) {});
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = tallyra::bench::runWithTargets(
+        smoke, {{"BM_LastKeystrokeToFirstRowPainted", "", 300.0, "last keystroke to the first row, the 200 ms pause and 100 ms"},
+                {"BM_ClientPartOfAPageOf30", "", 16.0, "the client's part of a page of 30, a frame"}});
     benchmark::Shutdown();
     g_bench.reset();
-    (void)smoke;
-    return 0;
+    return status;
 }
