@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <algorithm>
-#include <stdexcept>
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
@@ -161,8 +160,7 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchas
     auto self = selfPtr(this);
     publish({.addItemState = AsyncState<>::inProgress()});
     if (!formData.storeProduct) {
-        publish({.addItemState = AsyncState<>::failed(exceptionMessage(
-                     std::make_exception_ptr(std::runtime_error("no product chosen"))))});
+        publish({.addItemState = AsyncState<>::failed(AppLocalizations::current().somethingWentWrong())});
         co_return;
     }
     const QString productUid = formData.storeProduct->productUid;
