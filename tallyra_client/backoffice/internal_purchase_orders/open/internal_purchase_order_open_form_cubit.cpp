@@ -1,10 +1,13 @@
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
 
 #include <QByteArray>
+#include <algorithm>
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/state/spawn.h"
+#include "data/repository/exceptions.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/files/download_file.h"
 #include "data/models/device_info.h"
@@ -154,19 +157,116 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::writeLineThenReread(LineOp
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchase_orders::AddProductFormData formData)
 {
-    auto running = writeLineThenReread(
-        &InternalPurchaseOrderOpenFormStateChange::addItemState, [this, formData]() -> QCoro::Task<void> {
-            if (!formData.storeProduct)
-                throw std::runtime_error("no product chosen");
-            InternalPurchaseOrderItemCreate create;
-            create.productUid = formData.storeProduct->productUid;
-            create.quantityOrdered = formData.quantity * 100;
-            create.costPrice = 0;
-            auto call = m_repositories.internalPurchases.createInternalPurchaseOrderItem(
-                create, orderUid(), m_organizationUid, m_tenantUid);
-            co_await std::move(call);
+    auto self = selfPtr(this);
+    publish({.addItemState = AsyncState<>::inProgress()});
+    if (!formData.storeProduct) {
+        publish({.addItemState = AsyncState<>::failed(AppLocalizations::current().somethingWentWrong())});
+        co_return;
+    }
+    const QString productUid = formData.storeProduct->productUid;
+    const QString purchaseOrderUid = orderUid();
+    QSet<QString> uidsBefore;
+    if (state().order.data)
+        for (const InternalPurchaseOrderItem& l : state().order.data->items)
+            uidsBefore.insert(l.internalPurchaseOrderItemUid);
+    const QDateTime sentAt = appClock().nowUtc();
+    InternalPurchaseOrderItemCreate create;
+    create.productUid = productUid;
+    create.quantityOrdered = formData.quantity * 100;
+    create.costPrice = 0;
+    std::exception_ptr failure;
+    bool written = false;
+    try {
+        auto call = m_repositories.internalPurchases.createInternalPurchaseOrderItem(create, purchaseOrderUid,
+                                                                                     m_organizationUid, m_tenantUid);
+        co_await std::move(call);
+        written = true;
+        auto rereading = getPurchaseOrderDetails();
+        InternalPurchaseOrder order = co_await std::move(rereading);
+        publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
+                 .addItemState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (written) {
+        // Added; only the read after it failed.
+        publish({.addItemState = AsyncState<>::complete()});
+        co_return;
+    }
+    if (isWriteOutcomeUnknown(failure)) {
+        // The answer was lost: the order as the backend holds it tells whether the line landed.
+        std::optional<InternalPurchaseOrder> read;
+        try {
+            auto rereading = getPurchaseOrderDetails();
+            read = co_await std::move(rereading);
+        } catch (...) {
+        }
+        const bool landed = read && std::any_of(read->items.begin(), read->items.end(), [&](const auto& l) {
+            return !uidsBefore.contains(l.internalPurchaseOrderItemUid) && l.product.productUid == productUid;
         });
-    co_await std::move(running);
+        InternalPurchaseOrderOpenFormStateChange change;
+        if (read)
+            change.order = AsyncData<InternalPurchaseOrder>::complete(*read);
+        if (landed) {
+            change.addItemState = AsyncState<>::complete();
+        } else {
+            startLookingForLandingLine({purchaseOrderUid, productUid, uidsBefore, sentAt});
+            change.addItemState =
+                AsyncState<>::failed(AppLocalizations::current().internalPurchaseOrderLineAnswerLostMayStillLand());
+            change.addItemMayStillLandProductUid = productUid;
+        }
+        publish(std::move(change));
+        co_return;
+    }
+    publish({.addItemState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+void InternalPurchaseOrderOpenFormCubit::startLookingForLandingLine(LandingLine line)
+{
+    m_landingLine = std::move(line);
+    std::weak_ptr<InternalPurchaseOrderOpenFormCubit> weak = selfPtr(this);
+    m_landingLook = appClock().singleShot(kLandingLookMs, [weak] {
+        if (auto c = weak.lock(); c && !c->isClosed())
+            spawn(c->lookForLandingLine(), QStringLiteral("InternalPurchaseOrderOpenFormCubit.lookForLandingLine"));
+    });
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::lookForLandingLine()
+{
+    auto self = selfPtr(this);
+    if (!m_landingLine)
+        co_return;
+    const LandingLine line = *m_landingLine;
+    const bool sameOrder = orderUid() == line.internalPurchaseOrderUid;
+    std::optional<InternalPurchaseOrder> read;
+    if (sameOrder) {
+        try {
+            auto rereading = getPurchaseOrderDetails();
+            read = co_await std::move(rereading);
+        } catch (...) {
+            // Looked for again until its time has passed.
+        }
+    }
+    if (isClosed() || !m_landingLine)
+        co_return;
+    const bool landed = read && std::any_of(read->items.begin(), read->items.end(), [&](const auto& l) {
+        return !line.itemUidsBefore.contains(l.internalPurchaseOrderItemUid) && l.product.productUid == line.productUid;
+    });
+    const bool timeLeft = sameOrder && appClock().nowUtc() < line.sentAt.addMSecs(kWriteMayLandWithinMs);
+    InternalPurchaseOrderOpenFormStateChange change;
+    if (read)
+        change.order = AsyncData<InternalPurchaseOrder>::complete(*read);
+    if (landed || !timeLeft) {
+        m_landingLine.reset();
+        change.addItemMayStillLandProductUid = QString();
+        if (landed)
+            change.addItemState = AsyncState<>::complete();
+        publish(std::move(change));
+        co_return;
+    }
+    publish(std::move(change));
+    startLookingForLandingLine(line);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::updateItem(QString itemUid, qint64 quantityOrdered)

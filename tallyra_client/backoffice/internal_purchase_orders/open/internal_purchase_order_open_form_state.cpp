@@ -18,6 +18,7 @@ InternalPurchaseOrderOpenFormState::copyWith(InternalPurchaseOrderOpenFormStateC
     s.updateGeneralDataState = c.updateGeneralDataState.value_or(AsyncState<>::idle());
     s.deleteOrderState = c.deleteOrderState.value_or(AsyncState<>::idle());
     s.addItemState = c.addItemState.value_or(AsyncState<>::idle());
+    s.addItemMayStillLandProductUid = c.addItemMayStillLandProductUid.value_or(addItemMayStillLandProductUid);
     s.updateItemState = c.updateItemState.value_or(AsyncState<>::idle());
     s.deleteItemState = c.deleteItemState.value_or(AsyncState<>::idle());
     s.downloadOrderAsPdfState = c.downloadOrderAsPdfState.value_or(AsyncState<QString>::idle());

@@ -30,6 +30,7 @@
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/buttons.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"
 #include "widgets/shortcut_hint.h"
@@ -733,6 +734,31 @@ void InternalPurchaseOrderOpenAddProductFormTableWidget::onSubmitted()
                                                                                                 : m_quantity->effectiveValue(),
                                                          false))
         return;
+    QPointer<InternalPurchaseOrderOpenAddProductFormTableWidget> self(this);
+    if (m_order->state().addItemMayStillLandProductUid != f.storeProduct->productUid) {
+        sendAdd(f);
+        return;
+    }
+    // The last add of this product may still land: sent again only on an explicit yes.
+    auto ask = [](QPointer<InternalPurchaseOrderOpenAddProductFormTableWidget> self,
+                  internal_purchase_orders::AddProductFormData f) -> QCoro::Task<void> {
+        const AppLocalizations& l = AppLocalizations::current();
+        GlobalConfirmDialogOptions options;
+        options.title = l.saleLineAddAgainTitle();
+        options.bodyText = l.internalPurchaseOrderLineAddAgainText(f.storeProduct->name);
+        options.confirmLabel = l.saleLineAddAgainConfirm();
+        options.autofocusPrimaryButton = false;
+        options.autofocusCancelButton = true;
+        auto open = GlobalConfirmDialog::open(self, GlobalConfirmDialogType::confirm, std::move(options));
+        const std::optional<bool> yes = co_await std::move(open);
+        if (self && yes == true)
+            self->sendAdd(f);
+    };
+    spawn(ask(self, f), kIpoViewsLog);
+}
+
+void InternalPurchaseOrderOpenAddProductFormTableWidget::sendAdd(const internal_purchase_orders::AddProductFormData& f)
+{
     spawn(m_order->onAddItem(f), kIpoViewsLog);
     m_cubit->onResetState();
     QPointer<InternalPurchaseOrderOpenAddProductFormTableWidget> self(this);

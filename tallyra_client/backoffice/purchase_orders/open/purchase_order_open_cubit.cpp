@@ -312,9 +312,13 @@ QCoro::Task<void> PurchaseOrderOpenCubit::lookForLandingLine()
     }
     if (isClosed() || !m_landingLine)
         co_return;
-    const bool landed = read && std::any_of(read->items.begin(), read->items.end(), [&](const PurchaseOrderItem& l) {
-        return !line.itemUidsBefore.contains(l.purchaseOrderItemUid) && l.productUid == line.productUid;
-    });
+    std::optional<PurchaseOrderItem> landed;
+    if (read)
+        for (const PurchaseOrderItem& l : read->items)
+            if (!line.itemUidsBefore.contains(l.purchaseOrderItemUid) && l.productUid == line.productUid) {
+                landed = l;
+                break;
+            }
     const bool timeLeft = loaded && appClock().nowUtc() < line.sentAt.addMSecs(kWriteMayLandWithinMs);
     PurchaseOrderOpenStateChange change;
     if (read)
@@ -322,6 +326,9 @@ QCoro::Task<void> PurchaseOrderOpenCubit::lookForLandingLine()
     if (landed || !timeLeft) {
         m_landingLine.reset();
         change.addItemMayStillLandProductUid = QString();
+        // A line that landed is the add's: its form is done with, as after an answer.
+        if (landed)
+            change.addItemState = AsyncState<PurchaseOrderItem>::complete(*landed);
         publish(std::move(change));
         co_return;
     }

@@ -267,6 +267,60 @@ TEST_F(InternalPurchaseOrderDialogView, AConfigurableProductIsAddedThroughTheVar
     shoot(QStringLiteral("internal_purchase_order_variant_chosen"));
 }
 
+// A line whose answer was lost and that the order does not hold yet: adding the same product again
+// asks first, with the cancel focused, and only a yes sends it.
+TEST_F(InternalPurchaseOrderDialogView, AddingAProductWhoseLastAddMayStillLandAsksFirst)
+{
+    openDialog(ipoViewOrder("NEW"));
+    const QString lines = kIpoViewOrder + QStringLiteral("/items");
+    client->script("POST", lines, 504, QByteArray());
+    for (int i = 0; i < 30; ++i)
+        client->script("GET", kIpoViewOrder, 200, ipoViewBody(ipoViewOrder("NEW")));
+    auto* row = find<InternalPurchaseOrderOpenAddProductFormTableWidget>("internalPurchaseOrderAddProductRow");
+    ASSERT_TRUE(row);
+    StoreProduct lamp;
+    lamp.productUid = QStringLiteral("p-lamp");
+    lamp.name = QStringLiteral("Hjelmlykt USB");
+    lamp.productType = ProductTypeENUM::stock;
+    auto posts = [&] {
+        int n = 0;
+        for (const auto& sent : client->sent)
+            n += sent.method == u"POST" && sent.url.path() == lines;
+        return n;
+    };
+    auto addLamp = [&] {
+        row->onProductAdded(lamp);
+        ASSERT_TRUE(pumpUntil([&] { return row->addButton() && row->addButton()->isEnabled(); }));
+        pumpEvents(50);
+        QTest::mouseClick(row->addButton(), Qt::LeftButton);
+    };
+    ASSERT_NO_FATAL_FAILURE(addLamp());
+    ASSERT_TRUE(pumpUntil([&] { return cubit->state().addItemMayStillLandProductUid == u"p-lamp"; }, 10000));
+    EXPECT_EQ(posts(), 1);
+
+    // Cancel, which has the focus: nothing sent.
+    ASSERT_NO_FATAL_FAILURE(addLamp());
+    ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogCancel") != nullptr; }));
+    pumpEvents(100);
+    auto* body = find<QLabel>("confirmDialogBody");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->text(), AppLocalizations::current().internalPurchaseOrderLineAddAgainText(lamp.name));
+    EXPECT_TRUE(find("confirmDialogCancel")->hasFocus());
+    shoot(QStringLiteral("internal_purchase_order_add_again_question"));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogCancel") == nullptr; }));
+    pumpEvents(100);
+    EXPECT_EQ(posts(), 1) << "not sent again without a yes";
+
+    // Yes: sent again.
+    client->script("POST", lines, 200, ipoViewBody(ipoViewOrder("NEW")["items"][0]));
+    ASSERT_NO_FATAL_FAILURE(addLamp());
+    ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogConfirm") != nullptr; }));
+    pumpEvents(100);
+    QTest::mouseClick(find<QWidget>("confirmDialogConfirm"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return posts() == 2; }));
+}
+
 TEST_F(InternalPurchaseOrderDialogView, CtrlXRemovesALineOnlyWhileNew)
 {
     openDialog(ipoViewOrder("NEW"));

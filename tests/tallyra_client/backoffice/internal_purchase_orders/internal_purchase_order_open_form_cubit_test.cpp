@@ -8,7 +8,10 @@
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_actions.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
 #include "core/files/download_file.h"
+#include "core/time/clock.h"
 #include "data/models/device_info.h"
+#include "data/repository/exceptions.h"
+#include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
@@ -281,6 +284,80 @@ TEST_F(InternalPurchaseOrderOpenFormCubitTest, ANoteChangeIsSeenOnceAndSendsOnly
     EXPECT_EQ(published.last().order.data->note, QStringLiteral("Fragile"));
     // The next state carries it no more.
     EXPECT_TRUE(cubit->state().copyWith({}).updateGeneralDataState.isIdle());
+}
+
+// The answer to a new line is lost: the order read back tells whether it landed. A line there is
+// the add's; one not there yet is looked for every few seconds while it may still land, the order
+// shown as read, and the product is marked so that adding it again asks first.
+TEST_F(InternalPurchaseOrderOpenFormCubitTest, ALineWhoseAnswerWasLostIsReadBackAndLookedForUntilItLands)
+{
+    api::Json withLamp = ipoOrderJson();
+    api::Json lamp = withLamp["items"][0];
+    lamp["internalPurchaseOrderItemUid"] = "line-new";
+    lamp["product"]["productUid"] = "prod-lamp";
+    withLamp["items"].push_back(lamp);
+    const struct {
+        const char* name;
+        // The look that first finds the line; 0: the read right after the lost answer, -1: none.
+        int landsAtLook;
+    } cases[] = {{"landed at once", 0}, {"lands on the second look", 2}, {"never lands", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        client = std::make_shared<RecordingClient>();
+        auto cubit = loaded();
+        client->script("POST", kIpoOrder + QStringLiteral("/items"), 504, QByteArray());
+        client->script("GET", kIpoOrder, 200, ipoBody(c.landsAtLook == 0 ? withLamp : ipoOrderJson()));
+        for (int look = 1; look <= 25; ++look)
+            client->script("GET", kIpoOrder, 200,
+                           ipoBody(c.landsAtLook > 0 && look >= c.landsAtLook ? withLamp : ipoOrderJson()));
+        internal_purchase_orders::AddProductFormData form;
+        StoreProduct product;
+        product.productUid = QStringLiteral("prod-lamp");
+        form.storeProduct = product;
+        form.quantity = 2;
+        test::runTask(cubit->onAddItem(form));
+        if (c.landsAtLook == 0) {
+            EXPECT_TRUE(cubit->state().addItemState.isComplete());
+            EXPECT_EQ(cubit->state().order.data->items.size(), 4);
+            EXPECT_TRUE(cubit->state().addItemMayStillLandProductUid.isEmpty());
+            EXPECT_EQ(sentOf("POST").size(), 1);
+            cubit->close();
+            continue;
+        }
+        ASSERT_TRUE(cubit->state().addItemState.isError());
+        EXPECT_EQ(cubit->state().addItemState.error,
+                  AppLocalizations::current().internalPurchaseOrderLineAnswerLostMayStillLand());
+        EXPECT_EQ(cubit->state().addItemMayStillLandProductUid, QStringLiteral("prod-lamp"));
+        EXPECT_EQ(cubit->state().order.data->items.size(), 3);
+        for (int ms = 0; ms <= kWriteMayLandWithinMs; ms += InternalPurchaseOrderOpenFormCubit::kLandingLookMs)
+            clock->advance(InternalPurchaseOrderOpenFormCubit::kLandingLookMs);
+        EXPECT_EQ(cubit->state().order.data->items.size(), c.landsAtLook > 0 ? 4 : 3)
+            << "the order shown is the backend's";
+        EXPECT_TRUE(cubit->state().addItemMayStillLandProductUid.isEmpty());
+        EXPECT_EQ(sentOf("POST").size(), 1) << "sent once";
+        const qsizetype reads = sentOf("GET").size();
+        clock->advance(InternalPurchaseOrderOpenFormCubit::kLandingLookMs * 3);
+        EXPECT_EQ(sentOf("GET").size(), reads) << "no more looks";
+        cubit->close();
+    }
+}
+
+// A refusal is a plain failure: nothing read back, nothing marked.
+TEST_F(InternalPurchaseOrderOpenFormCubitTest, ARefusedLineIsAFailureWithTheBackendsText)
+{
+    auto cubit = loaded();
+    client->script("POST", kIpoOrder + QStringLiteral("/items"), 422,
+                   R"({"code":"ErrProductNotFound","message":"No such product"})");
+    internal_purchase_orders::AddProductFormData form;
+    StoreProduct product;
+    product.productUid = QStringLiteral("prod-lamp");
+    form.storeProduct = product;
+    test::runTask(cubit->onAddItem(form));
+    ASSERT_TRUE(cubit->state().addItemState.isError());
+    EXPECT_TRUE(cubit->state().addItemState.error->contains(QStringLiteral("No such product")));
+    EXPECT_TRUE(cubit->state().addItemMayStillLandProductUid.isEmpty());
+    EXPECT_TRUE(sentOf("GET").isEmpty());
 }
 
 TEST_F(InternalPurchaseOrderOpenFormCubitTest, ThePdfIsNamedAfterOrderAndStoresAndACancelledSaveLeavesNoBanner)

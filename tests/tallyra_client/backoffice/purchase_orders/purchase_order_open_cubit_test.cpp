@@ -256,8 +256,16 @@ TEST_F(PurchaseOrderOpenCubitTest, ALineWhoseAnswerWasLostIsReadBackAndLookedFor
                   AppLocalizations::current().purchaseOrderLineAnswerLostMayStillLand());
         EXPECT_EQ(cubit->state().addItemMayStillLandProductUid, QStringLiteral("prod-helmet"));
         EXPECT_EQ(cubit->state().purchaseOrder.data->items.size(), 5);
+        QList<PurchaseOrderOpenState> published;
+        QObject::connect(cubit.get(), &CubitBase::changed, cubit.get(), [&] { published.append(cubit->state()); });
         for (int ms = 0; ms <= kWriteMayLandWithinMs; ms += PurchaseOrderOpenCubit::kLandingLookMs)
             clock->advance(PurchaseOrderOpenCubit::kLandingLookMs);
+        // A line that landed completes the add, so its form closes; none leaves it as it was.
+        const auto done = std::find_if(published.begin(), published.end(),
+                                       [](const auto& s) { return s.addItemState.isComplete(); });
+        ASSERT_EQ(done != published.end(), c.landsAtLook > 0);
+        if (done != published.end())
+            EXPECT_EQ(done->addItemState.result->productUid, QStringLiteral("prod-helmet"));
         EXPECT_EQ(cubit->state().purchaseOrder.data->items.size(), c.landsAtLook > 0 ? 6 : 5)
             << "the order shown is the backend's";
         EXPECT_TRUE(cubit->state().addItemMayStillLandProductUid.isEmpty());
