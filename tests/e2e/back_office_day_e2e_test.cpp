@@ -740,7 +740,10 @@ TEST_F(BackOfficeDayEndToEnd, TheToursPurchaseOrderIsMadeSentReservedAtTheCounte
     bryggen("PUT", ipo, R"({"status":"ARRIVED"})");
     bryggen("PUT", ipo + "/items/" + ipoLine + "/receive",
             R"({"quantityReceived":100,"receiveToWarehouseUid":"warehouse-demo-2"})");
+    bryggen("PUT", ipo, R"({"status":"COMPLETE"})");
     EXPECT_EQ(stockOf("product-sale-visor", "warehouse-demo-2"), visorsInBergen + 100);
+    EXPECT_EQ(h.standin().store().table(QStringLiteral("internalPurchaseOrders")).find("ipo-tour-1")->value("status", std::string()),
+              "COMPLETE");
 
     // ---- "Lagerhistorikk", Storgata Lager: "Mottatt" with the purchase order, "RMA-uttak fra lager"
     // with the return, both at 150,00.
