@@ -83,13 +83,15 @@ bool hasSentLine(const Json& order)
     return false;
 }
 
-// What the caller's store may move the order to now: the creating store puts it together and takes
-// it in, the sending store confirms and sends; either cancels before the goods leave.
+// What the caller's store may move the order to now: the creating store puts it together, the
+// sending store confirms and sends, the receiving store (and the creating one) takes it in; the
+// creating or the sending store cancels before the goods leave.
 QStringList allowedStatusesFor(const Json& order, const QString& store)
 {
     const QString status = ipoText(order, "status");
     const bool creating = !store.isEmpty() && store == ipoText(order, "creatingStoreUid");
     const bool sending = !store.isEmpty() && store == ipoText(order, "sendingStoreUid");
+    const bool receiving = !store.isEmpty() && store == ipoText(order, "receivingStoreUid");
     const bool hasLines = !order.value("items", Json::array()).empty();
     QStringList allowed;
     if (creating && status == u"NEW" && hasLines)
@@ -98,9 +100,9 @@ QStringList allowedStatusesFor(const Json& order, const QString& store)
         allowed.append(QStringLiteral("PREPARING_FOR_SHIPMENT"));
     if (sending && status == u"PREPARING_FOR_SHIPMENT" && hasSentLine(order))
         allowed.append(QStringLiteral("IN_TRANSIT"));
-    if (creating && status == u"IN_TRANSIT")
+    if ((creating || receiving) && status == u"IN_TRANSIT")
         allowed.append(QStringLiteral("ARRIVED"));
-    if (creating && status == u"ARRIVED")
+    if ((creating || receiving) && status == u"ARRIVED")
         allowed.append(QStringLiteral("COMPLETE"));
     if ((creating || sending)
         && (status == u"NEW" || status == u"READY_FOR_CONFIRMATION" || status == u"PREPARING_FOR_SHIPMENT"))

@@ -21,6 +21,7 @@
 #include "data/models/payment/settlement_requests.h"
 #include "data/models/price/pricelist.h"
 #include "data/models/price/pricelist_price.h"
+#include "data/models/purchasing/purchase_order_requests.h"
 #include "data/models/purchasing/rma_order.h"
 #include "data/models/stock/warehouse_stock_log.h"
 #include "data/models/stock/warehouse_stock_log_search.h"
@@ -247,15 +248,20 @@ protected:
     // The receiving controller takes in helmets, with every reservation it can use or none.
     Receivement receiveHelmets(qint64 quantity, bool withReservations)
     {
+        return receive(QStringLiteral("po-receiving-1"), QStringLiteral("rcv-line-helmet"), quantity, withReservations);
+    }
+    Receivement receive(const QString& purchaseOrderUid, const QString& lineUid, qint64 quantity,
+                        bool withReservations)
+    {
         const auto api = h.api().coreApi;
         auto receiving = PurchaseOrderReceivementCubit::create(
             {PurchaseRepository(api), ReceivementRepository(api), WarehouseRepository(api), OrderRepository(api)},
-            QStringLiteral("po-receiving-1"), kStorgata, ReceivementModeENUM::receive, std::nullopt);
+            purchaseOrderUid, kStorgata, ReceivementModeENUM::receive, std::nullopt);
         closers.append([receiving] { receiving->close(); });
         EXPECT_TRUE(test::pumpUntil([&] { return receiving->state().initStatus.isComplete(); }, 10000));
-        const auto helmet = *receiving->state().getItem(QStringLiteral("rcv-line-helmet"));
+        const auto helmet = *receiving->state().getItem(lineUid);
         runTask(receiving->onItemChanged(
-            QStringLiteral("rcv-line-helmet"),
+            lineUid,
             {quantity, std::nullopt,
              withReservations ? receivement_rules::reservationsThatReceivementCanUse(helmet)
                               : QList<OrderItemReservation>{}}));
@@ -264,18 +270,25 @@ protected:
             << receiving->state().createReceivementState.error.value_or("").toStdString();
         return receiving->state().createReceivementState.result.value_or(Receivement{});
     }
-    PurchaseOrder purchaseOrder()
+    PurchaseOrder purchaseOrder(const QString& uid = QStringLiteral("po-receiving-1"))
     {
-        return runTask(PurchaseRepository(h.api().coreApi)
-                           .getPurchaseOrder(QStringLiteral("po-receiving-1"), kStorgata, kTenant));
+        return runTask(PurchaseRepository(h.api().coreApi).getPurchaseOrder(uid, kStorgata, kTenant));
     }
-    // A return to Bergans Engros, finished: new, waiting for approval, sent, then taken out of stock.
-    RMAOrder returnToSupplier(const QString& uid, RMAOrderItemCreate line)
+    api::Json storedPurchaseOrder(const QString& uid)
+    {
+        const api::Json* po = h.standin().store().table(QStringLiteral("purchaseOrders")).find(uid);
+        EXPECT_TRUE(po) << uid.toStdString();
+        return po ? *po : api::Json::object();
+    }
+    // A return to Bergans Engros (or another supplier), finished: new, waiting for approval, sent,
+    // then taken out of stock.
+    RMAOrder returnToSupplier(const QString& uid, RMAOrderItemCreate line,
+                              const QString& supplierUid = QStringLiteral("supplier-demo-2"))
     {
         RMAOrderRepository rma(h.api().coreApi);
         RMAOrderCreate create;
         create.storeUid = kStorgata;
-        create.supplierUid = QStringLiteral("supplier-demo-2");
+        create.supplierUid = supplierUid;
         create.rmaOrderUid = uid;
         create.reason = QStringLiteral("Reklamasjon");
         (void)runTask(rma.createRMAOrder(create, kTenant));
@@ -622,4 +635,144 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     EXPECT_EQ(received.title, QStringLiteral("Mottatt på lager fra innkjøpsordre 40101"));
     ASSERT_TRUE(received.receivement.has_value());
     EXPECT_FALSE(received.receivement->receivementUid.isEmpty());
+}
+
+// The back office's tour (docs/tour-back-office.md): a purchase order of two helmet lights made at
+// Alpin Sport and sent; the counter reserves one on it for Ingrid Solberg; both come in at the line's
+// cost and the reservation goes to the warehouse; the order is set as received; both go back to the
+// supplier from the purchase order; "Lagerhistorikk" shows the three moves with their references.
+TEST_F(BackOfficeDayEndToEnd, TheToursPurchaseOrderIsMadeSentReservedAtTheCounterReceivedAndReturned)
+{
+    const auto api = h.api().coreApi;
+    PurchaseRepository purchases(api);
+
+    // ---- Innkjøp: a new order at Alpin Sport, two helmet lights at 150,00, sent to the supplier.
+    PurchaseOrderCreate create;
+    create.supplierUid = QStringLiteral("supplier-demo-1");
+    create.purchaseOrderUid = QStringLiteral("po-tour-1");
+    const PurchaseOrder made = runTask(purchases.createPurchaseOrder(create, kStorgata, kTenant));
+    EXPECT_EQ(storedPurchaseOrder(made.purchaseOrderUid).value("status", std::string()), "NEW");
+    PurchaseOrderItemCreate lights;
+    lights.productUid = QStringLiteral("product-sale-light");
+    lights.quantityOrdered = 200;
+    lights.unitPrice = 15000;
+    const PurchaseOrder withLine = runTask(purchases.addPurchaseOrderItem(lights, made.purchaseOrderUid, kStorgata, kTenant));
+    ASSERT_EQ(withLine.items.size(), 1);
+    const QString lineUid = withLine.items.first().purchaseOrderItemUid;
+    (void)runTask(purchases.updatePurchaseOrder(
+        made.purchaseOrderUid, PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::sentToSupplier, create.supplierUid),
+        kStorgata, kTenant));
+    api::Json stored = storedPurchaseOrder(made.purchaseOrderUid);
+    EXPECT_EQ(stored.value("status", std::string()), "SENT_TO_SUPPLIER");
+    EXPECT_EQ(stored.at("items").at(0).value("unitCost", qint64(0)), 15000);
+    const std::string number = stored.value("purchaseNumber", std::string());
+    EXPECT_FALSE(number.empty());
+
+    // ---- The counter: Ingrid Solberg's helmet light, "Hentes senere" from "Bestilling" on that order.
+    OrderCreate forIngrid;
+    forIngrid.customerUid = QStringLiteral("cust-demo-1");
+    forIngrid.type = OrderTypeENUM::order;
+    const Order ingrid = runTask(OrderRepository(api).createOrder(forIngrid, kStorgata, kTenant));
+    OrderItemCreate light;
+    light.productUid = QStringLiteral("product-sale-light");
+    light.quantityOrdered = 100;
+    const Order withLight = runTask(OrderRepository(api).createOrderItem(light, ingrid.orderUid, kStorgata, kTenant));
+    OrderItemUpdate onPurchase;
+    onPurchase.reservationType = SalesReservationTypeENUM::purchaseorder;
+    onPurchase.purchaseOrderItemUid = lineUid;
+    onPurchase.serialnumber = QString();
+    (void)runTask(OrderRepository(api).updateOrderItem(onPurchase, withLight.items.first().orderItemUid,
+                                                       ingrid.orderUid, kStorgata, kTenant));
+    const api::OrderResponseSchema ingridsOrder = storedOrder(ingrid.orderUid);
+    const auto* waiting = lineOf(ingridsOrder, "product-sale-light");
+    ASSERT_TRUE(waiting && waiting->reservationDetails.purchaseOrder);
+    EXPECT_EQ(waiting->reservationDetails.purchaseOrder->purchaseOrderNumber.toStdString(), number);
+    EXPECT_EQ(storedPurchaseOrder(made.purchaseOrderUid).at("items").at(0).value("quantityReserved", qint64(0)), 100)
+        << "\"Reservasjoner (1)\" on the purchase order";
+
+    // ---- "Motta": both come in at the line's cost; "Klar til utlevering" moves the reservation to stock.
+    const qint64 lightsBefore = stockOf("product-sale-light");
+    (void)receive(made.purchaseOrderUid, lineUid, 200, true);
+    EXPECT_EQ(stockOf("product-sale-light"), lightsBefore + 200);
+    auto followUp = PurchaseOrderReservationsCubit::create(
+        {PurchaseRepository(api), WarehouseRepository(api), OrderRepository(api), NotificationRepository(api)},
+        purchaseOrder(made.purchaseOrderUid), {Action::readyToBeDeliveredOut});
+    closers.append([followUp] { followUp->close(); });
+    ASSERT_TRUE(test::pumpUntil([&] { return followUp->state().initStatus.isComplete(); }, 10000))
+        << followUp->state().initStatus.error.value_or("").toStdString();
+    ASSERT_EQ(followUp->state().allItems.size(), 1);
+    runTask(followUp->onItemSelectionToggledAll());
+    runTask(followUp->onSubmitted());
+    EXPECT_TRUE(followUp->state().selectedActionTypes.isEmpty()) << "every action succeeded";
+    EXPECT_EQ(lineOf(storedOrder(ingrid.orderUid), "product-sale-light")->reservationType,
+              api::SalesReservationTypeENUM::warehouse);
+    // "Innkjøpsordren er fullt mottatt".
+    (void)runTask(purchases.updatePurchaseOrder(
+        made.purchaseOrderUid, PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::received, create.supplierUid),
+        kStorgata, kTenant));
+    EXPECT_EQ(storedPurchaseOrder(made.purchaseOrderUid).value("status", std::string()), "RECEIVED");
+
+    // ---- "RMA-ordre", "Opprett fra innkjøpsordre": both back to Alpin Sport, taken out of stock.
+    RMAOrderItemCreate back;
+    back.requestedQuantity = 200;
+    back.requestedUnitPrice = 15000;
+    back.productUid = QStringLiteral("product-sale-light");
+    const RMAOrder returned = returnToSupplier(QStringLiteral("rma-tour-1"), back, create.supplierUid);
+    EXPECT_EQ(stockOf("product-sale-light"), lightsBefore);
+
+    // ---- "Intern ordre" from Storgata to Bryggen, made and sent by Storgata; Bryggen takes it in.
+    const qint64 visorsHeld = stockOf("product-sale-visor");
+    const qint64 visorsInBergen = stockOf("product-sale-visor", "warehouse-demo-2");
+    const QString ipo = QStringLiteral("/organizations/organization-demo/internal-purchase-orders/ipo-tour-1");
+    storgata("POST", "/organizations/organization-demo/internal-purchase-orders",
+             R"({"internalPurchaseOrderUid":"ipo-tour-1","sendingStoreUid":"store-demo-1",
+                 "receivingStoreUid":"store-demo-2","creatingStoreUid":"store-demo-1","note":""})");
+    const QString ipoLine =
+        storgata("POST", ipo + "/items", R"({"productUid":"product-sale-visor","quantityOrdered":100,"costPrice":9000})")
+            .value("internalPurchaseOrderItemUid")
+            .toString();
+    storgata("PUT", ipo, R"({"status":"READY_FOR_CONFIRMATION"})");
+    storgata("PUT", ipo, R"({"status":"PREPARING_FOR_SHIPMENT"})");
+    storgata("PUT", ipo + "/items/" + ipoLine + "/send",
+             R"({"quantitySent":100,"serialnumbers":[],"shipFromWarehouseUid":"warehouse-demo-1"})");
+    storgata("PUT", ipo, R"({"status":"IN_TRANSIT"})");
+    EXPECT_EQ(stockOf("product-sale-visor"), visorsHeld - 100) << "\"Under transport\": out of Storgata Lager";
+    bryggen("PUT", ipo, R"({"status":"ARRIVED"})");
+    bryggen("PUT", ipo + "/items/" + ipoLine + "/receive",
+            R"({"quantityReceived":100,"receiveToWarehouseUid":"warehouse-demo-2"})");
+    bryggen("PUT", ipo, R"({"status":"COMPLETE"})");
+    EXPECT_EQ(stockOf("product-sale-visor", "warehouse-demo-2"), visorsInBergen + 100);
+    EXPECT_EQ(h.standin().store().table(QStringLiteral("internalPurchaseOrders")).find("ipo-tour-1")->value("status", std::string()),
+              "COMPLETE");
+
+    // ---- "Lagerhistorikk", Storgata Lager: "Mottatt" with the purchase order, "RMA-uttak fra lager"
+    // with the return, both at 150,00.
+    WarehouseStockLogSearch today;
+    today.fromDateTime = api::DateTime::utc(2026, 12, 31);
+    today.toDateTime = api::DateTime::utc(2026, 12, 31, 23, 59, 59);
+    today.warehouseUids = {kLager};
+    QList<WarehouseStockLog> moves;
+    for (const WarehouseStockLog& m :
+         runTask(StockRepository(api).listWarehouseStockHistory(today, 1, 200, kStorgata, kTenant)).items)
+        if (m.productUid == u"product-sale-light")
+            moves.prepend(m);
+    ASSERT_EQ(moves.size(), 2);
+    EXPECT_EQ(moves[0].quantityDelta, 200);
+    EXPECT_EQ(moves[0].costNew, 15000);
+    ASSERT_TRUE(moves[0].referenceDetails.receivement.has_value());
+    EXPECT_EQ(moves[0].referenceDetails.receivement->purchaseNumber.toStdString(), number);
+    EXPECT_EQ(moves[1].quantityDelta, -200);
+    EXPECT_EQ(moves[1].costNew, 15000);
+    ASSERT_TRUE(moves[1].referenceDetails.rmaOrder.has_value());
+    EXPECT_EQ(moves[1].referenceDetails.rmaOrder->rmaOrderUid, returned.rmaOrderUid);
+    EXPECT_EQ(moves[1].quantityOrigin, moves[0].quantityNew) << "the running quantity never jumps";
+    qsizetype sent = 0;
+    for (const WarehouseStockLog& m :
+         runTask(StockRepository(api).listWarehouseStockHistory(today, 1, 200, kStorgata, kTenant)).items)
+        if (m.productUid == u"product-sale-visor" && m.referenceDetails.internalPurchaseOrder
+            && m.referenceDetails.internalPurchaseOrder->internalPurchaseOrderUid == u"ipo-tour-1") {
+            ++sent;
+            EXPECT_EQ(m.quantityDelta, -100);
+        }
+    EXPECT_EQ(sent, 1) << "the visor sent to Bryggen";
 }

@@ -8,6 +8,7 @@
 #include "standin/areas/orders.h"
 #include "standin/server.h"
 #include "standin/store.h"
+#include "support/standin_sign_in.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/api_config.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
@@ -320,4 +321,56 @@ TEST_F(StandinOneSetOfBooks, AMoveOfAProductWhoseRowHoldsNoCostIsLoggedAtTheStor
     EXPECT_EQ(out.value("transactionType", std::string()), "DELIVERY");
     EXPECT_EQ(out.value("costNew", qint64(0)), 9000) << "the visor's cost price in Storgata";
     EXPECT_EQ(out.value("costDelta", qint64(-1)), 0);
+}
+
+// A transfer Storgata makes and sends to Bryggen is taken in by Bryggen, the store the goods go to;
+// one Bryggen asks for, Bryggen takes in too. The sending store never takes in what it sent.
+TEST_F(StandinOneSetOfBooks, ATransferIsTakenInByTheStoreItGoesToWhicheverStoreMadeIt)
+{
+    const QByteArray bryggen =
+        tallyra::test::standinAccessToken(server, tallyra::test::standinDeviceToken(server, QStringLiteral("BERGEN01")));
+    const QByteArray storgata = access;
+    const auto as = [&](const QByteArray& who, const QByteArray& method, const QString& path, const QByteArray& body) {
+        return server.answer(method, "/tenants/tenant-demo/organizations/organization-demo/internal-purchase-orders" + path,
+                             who, body);
+    };
+    struct Case {
+        const char* name;
+        const char* creating;
+        QByteArray maker;
+    };
+    for (const Case& c : {Case{"pushed by Storgata", "store-demo-1", storgata},
+                          Case{"asked for by Bryggen", "store-demo-2", bryggen}}) {
+        const QString uid = QStringLiteral("ipo-%1").arg(QLatin1String(c.creating));
+        ASSERT_EQ(as(c.maker, "POST", {},
+                     QStringLiteral(R"({"internalPurchaseOrderUid":"%1","sendingStoreUid":"store-demo-1",
+                                        "receivingStoreUid":"store-demo-2","creatingStoreUid":"%2"})")
+                         .arg(uid, QLatin1String(c.creating))
+                         .toUtf8())
+                      .status,
+                  200)
+            << c.name;
+        const auto added = as(c.maker, "POST", "/" + uid + "/items",
+                              R"({"productUid":"product-sale-visor","quantityOrdered":100,"costPrice":9000})");
+        const QString line =
+            QJsonDocument::fromJson(added.body).object().value("internalPurchaseOrderItemUid").toString();
+        EXPECT_EQ(as(c.maker, "PUT", "/" + uid, R"({"status":"READY_FOR_CONFIRMATION"})").status, 200) << c.name;
+        EXPECT_EQ(as(storgata, "PUT", "/" + uid, R"({"status":"PREPARING_FOR_SHIPMENT"})").status, 200) << c.name;
+        EXPECT_EQ(as(storgata, "PUT", "/" + uid + "/items/" + line + "/send",
+                     R"({"quantitySent":100,"serialnumbers":[],"shipFromWarehouseUid":"warehouse-demo-1"})")
+                      .status,
+                  200)
+            << c.name;
+        EXPECT_EQ(as(storgata, "PUT", "/" + uid, R"({"status":"IN_TRANSIT"})").status, 200) << c.name;
+        if (c.maker != storgata)
+            EXPECT_EQ(as(storgata, "PUT", "/" + uid, R"({"status":"ARRIVED"})").status, 409)
+                << c.name << ": the sender does not take in";
+        EXPECT_EQ(as(bryggen, "PUT", "/" + uid, R"({"status":"ARRIVED"})").status, 200) << c.name;
+        EXPECT_EQ(as(bryggen, "PUT", "/" + uid + "/items/" + line + "/receive",
+                     R"({"quantityReceived":100,"receiveToWarehouseUid":"warehouse-demo-2"})")
+                      .status,
+                  200)
+            << c.name;
+        EXPECT_EQ(as(bryggen, "PUT", "/" + uid, R"({"status":"COMPLETE"})").status, 200) << c.name;
+    }
 }
