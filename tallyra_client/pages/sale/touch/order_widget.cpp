@@ -388,7 +388,7 @@ void OrderOpenCustomerWidget::mouseReleaseEvent(QMouseEvent* event)
 // --- Footer ---
 
 OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const TouchOrderPanelContext& context,
-                                             QWidget* parent)
+                                             bool compact, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("orderFooter"));
@@ -476,7 +476,7 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
     left->addWidget(deleteButton);
     ButtonOptions leave;
     leave.expandWidth = true;
-    leave.large = !featured;
+    leave.large = !featured && !compact;
     leave.disabled = selected;
     if (!state.orderShouldBeConfirmedNotParked()) {
         if (order.orderCanBeParkedWithValidUntilDate() && !selected) {
@@ -551,7 +551,7 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
     } else {
         ButtonOptions payOptions;
         payOptions.expandWidth = true;
-        payOptions.large = true;
+        payOptions.large = !compact;
         payOptions.destructive = negative;
         payOptions.disabled = !hasLines || selected;
         auto* payButton = new GlobalButton(GlobalButtonKind::primary, negative ? l.refundAction() : l.payment(),
@@ -570,7 +570,7 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
         row->setSpacing(12);
         auto prePay = context.prePayment;
         ButtonOptions addOptions;
-        addOptions.large = true;
+        addOptions.large = !compact;
         addOptions.expandWidth = true;
         addOptions.disabled = !state.isAddPrePaymentEnabled() || selected;
         if (order.totalPrePaidAmount() <= 0) {
@@ -586,7 +586,7 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
             b->setObjectName(QStringLiteral("orderAddPrePayment"));
             row->addWidget(b);
             ButtonOptions refundOptions;
-            refundOptions.large = true;
+            refundOptions.large = !compact;
             refundOptions.expandWidth = true;
             refundOptions.symbol = PanelGlyph::refresh;
             refundOptions.disabled = !state.isRefundPrePaymentEnabled() || selected;
@@ -609,7 +609,7 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
             row->setSpacing(12);
             for (const OrderPaymentMethod& method : methods) {
                 ButtonOptions o;
-                o.large = true;
+                o.large = !compact;
                 o.expandWidth = true;
                 o.destructive = negative;
                 o.symbol = icon(method.paymentMethodCode).symbol.codePoint;
@@ -657,7 +657,7 @@ OrderOpenWidget::OrderOpenWidget(TouchOrderPanelContext context, QWidget* parent
 {
     setObjectName(QStringLiteral("orderOpen"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 16);
+    column->setContentsMargins(16, 8, 16, 8);
     column->setSpacing(8);
     m_top = new QVBoxLayout;
     m_top->setSpacing(8);
@@ -781,13 +781,29 @@ void OrderOpenWidget::render(const SaleState& state)
     const bool footerChanged = orderChanged || selectionChanged
         || was->paymentMethods != state.paymentMethods || was->returnMode != state.returnMode;
     if (footerChanged) {
-        retire(m_footer);
-        m_footer = new OrderOpenFooterWidget(state, m_context);
-        m_bottom->addWidget(m_footer);
+        buildFooter(state);
     } else if (m_footer && was->displayGrossProfit != state.displayGrossProfit) {
         m_footer->showGrossProfit(state);
     }
     m_shown = std::make_unique<SaleState>(state);
+}
+
+void OrderOpenWidget::buildFooter(const SaleState& state)
+{
+    retire(m_footer);
+    m_footer = new OrderOpenFooterWidget(state, m_context, m_compactFooter);
+    m_bottom->addWidget(m_footer);
+}
+
+void OrderOpenWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool compact = height() < kCompactFooterBelow;
+    if (compact == m_compactFooter)
+        return;
+    m_compactFooter = compact;
+    if (m_footer && m_context.lines.sale && m_context.lines.sale->state().order.data)
+        buildFooter(m_context.lines.sale->state());
 }
 
 // --- Panel ---

@@ -389,6 +389,17 @@ TEST_F(TouchOrderPanelTest, TwoLinesShowWholeUnderTheCustomerAtTheSmallestWindow
     light.name = QStringLiteral("Hjelmlykt USB");
     light.sku = QStringLiteral("SALE-HJELMLYKT");
     light.totalPrice = 39900;
+    // Taken at payment from the store's warehouse: the delivery text takes two lines, as in the sale.
+    // With a footer discount of 10 % on each, which makes the rows taller still.
+    for (OrderItem* item : {&visor, &light}) {
+        item->quantityReserved = 100;
+        item->warehouseUid = QStringLiteral("wh-1");
+        item->warehouseName = QStringLiteral("Storgata Lager");
+        item->itemPrice = item->totalPrice;
+        item->itemDiscountPercentage = 1000;
+        item->totalDiscountAmount = item->totalPrice / 10;
+        item->totalPrice -= item->totalDiscountAmount;
+    }
     Order order = saleOrder(QStringLiteral("o1"), {visor, light});
     order.orderTotals.grandTotal = 64800;
     order.settlementTotals.remaining = 64800;
@@ -413,6 +424,13 @@ TEST_F(TouchOrderPanelTest, TwoLinesShowWholeUnderTheCustomerAtTheSmallestWindow
     ASSERT_NE(add, nullptr);
     EXPECT_LE(add->mapTo(&window, QPoint(0, add->height())).y(), scroll->mapTo(&window, QPoint(0, 0)).y())
         << "the list starts under the add-customer button";
+    EXPECT_EQ(find(QStringLiteral("orderPrePayment"))->height(), 48) << "ordinary buttons in a short window";
+
+    // Where the window has room, the payment buttons are large again.
+    window.resize(500, 1000);
+    pumpEvents(20);
+    EXPECT_EQ(find(QStringLiteral("orderPrePayment"))->height(), 64);
+    EXPECT_EQ(find(QStringLiteral("featuredPayment:card"))->height(), 64);
 }
 
 // The billed service cases of a touch order: a strip under the header for an order that bills
