@@ -19,6 +19,9 @@
 #include "backoffice/report/serial_history/serial_history_dialog.h"
 #include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
 #include "backoffice/campaigns/campaign_openers.h"
+#include "backoffice/purchase_orders/open/purchase_order_dialog.h"
+#include "backoffice/purchase_orders/requests/purchase_requests_page.h"
+#include "backoffice/suppliers/suppliers_page.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "features/purchase_orders/purchase_order_create_openers.h"
@@ -32,7 +35,10 @@
 #include "support/program_run.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
+#include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "features/list_search_page/list_search_page_layout.h"
+#include "features/purchase_orders/purchase_requests/purchase_requests_search_view.h"
 #include "widgets/stepper.h"
 
 using namespace tallyra;
@@ -121,6 +127,64 @@ std::optional<QString> stepLabelCut(QWidget* w)
     return std::nullopt;
 }
 
+template <class Page>
+Page* shownPage(QWidget* window)
+{
+    for (Page* page : window->findChildren<Page*>())
+        if (page->isVisible())
+            return page;
+    return nullptr;
+}
+
+// The receiving of a purchase order sent to the supplier, opened from its dialog.
+void openReceiving(QWidget* window)
+{
+    openPurchaseOrder("po-demo-01")(window);
+    PurchaseOrderDialog* dialog = nullptr;
+    if (!test::pumpUntil(
+            [&] {
+                for (PurchaseOrderDialog* d : window->findChildren<PurchaseOrderDialog*>())
+                    if (d->cubit() && d->cubit()->state().purchaseOrder.data)
+                        dialog = d;
+                return dialog != nullptr;
+            },
+            8000))
+        return;
+    test::pumpEvents(300);
+    spawn(onOpenCreateReceivementDialog(dialog, *dialog->cubit()->state().purchaseOrder.data), QStringLiteral("test"));
+    test::pumpUntil([&] { return DialogHost::of(window)->layers().size() >= 2; }, 8000);
+}
+
+// The first supplier of the list, opened by Enter on its row.
+void openFirstSupplier(QWidget* window)
+{
+    SuppliersPage* page = shownPage<SuppliersPage>(window);
+    if (!page || !test::pumpUntil([&] { return !page->layout()->rows().isEmpty(); }, 5000))
+        return;
+    page->layout()->rows().first()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+}
+
+// The purchase requests of one customer order ticked, and one of the page's actions on them.
+std::function<void(QWidget*)> onTickedRequests(const char* button)
+{
+    return [button](QWidget* window) {
+        PurchaseReceivementCustomerReservationsPage* page = nullptr;
+        if (!test::pumpUntil(
+                [&] {
+                    page = shownPage<PurchaseReceivementCustomerReservationsPage>(window);
+                    return page && page->view()->orderCubit()
+                        && !page->view()->orderCubit()->state().result.allItems.isEmpty();
+                },
+                8000))
+            return;
+        page->view()->orderCubit()->onOrderSelectionToggled(QStringLiteral("order-request-01"));
+        GlobalButton* action = nullptr;
+        if (test::pumpUntil([&] { return (action = page->findChild<GlobalButton*>(QLatin1String(button))); }, 5000))
+            QTest::mouseClick(action, Qt::LeftButton);
+    };
+}
+
 class BackofficeDialogTextsEndToEnd : public test::StandinClientTest {
 protected:
     LoginFormUserWidget* form(test::ProgramRun& run)
@@ -190,6 +254,14 @@ const QList<DialogEntry>& backofficeDialogs()
         {"rma_order_open_waiting", std::nullopt, openReturn("rma-demo-waiting")},
         {"rma_order_open_declined", std::nullopt, openReturn("rma-demo-declined")},
         {"rma_order_open_sent", std::nullopt, openReturn("rma-demo-sent")},
+        {"receiving", std::nullopt, openReceiving},
+        {"supplier_open", AppPageENUM::purchaseAndReceivementSuppliers, openFirstSupplier},
+        {"purchase_requests_filter", AppPageENUM::purchaseAndReceivementCustomerReservations,
+         [](QWidget*) { test::tap(Qt::Key_F, Qt::ControlModifier); }},
+        {"purchase_requests_create_order", AppPageENUM::purchaseAndReceivementCustomerReservations,
+         onTickedRequests("purchaseRequestsCreatePurchaseOrder")},
+        {"purchase_requests_add_to_existing", AppPageENUM::purchaseAndReceivementCustomerReservations,
+         onTickedRequests("purchaseRequestsAddToExisting")},
     };
     return entries;
 }

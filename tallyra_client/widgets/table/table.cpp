@@ -58,6 +58,8 @@ void addTableCells(QHBoxLayout* layout, QWidget* host, const QList<GlobalTableCe
         } else if (cell.flex) {
             stretch = std::max(1, *cell.flex);
             child->setSizePolicy(QSizePolicy::Ignored, child->sizePolicy().verticalPolicy());
+            if (cell.minWidth)
+                child->setMinimumWidth(*cell.minWidth);
         } else {
             child->setSizePolicy(QSizePolicy::Fixed, child->sizePolicy().verticalPolicy());
         }

@@ -306,9 +306,9 @@ QList<PurchaseOrderItemCreate> CreatePurchaseOrderCubit::createPurchaseOrderItem
     return out;
 }
 
-QCoro::Task<QList<PurchaseOrderItemCreate>>
-CreatePurchaseOrderCubit::withSupplierPrices(QList<PurchaseOrderItemCreate> lines, QString supplierUid,
-                                             QString tenantUid) const
+QCoro::Task<QList<PurchaseOrderItemCreate>> purchaseOrderLinesAtSupplierPrices(SupplierRepository suppliers,
+                                                                               QList<PurchaseOrderItemCreate> lines,
+                                                                               QString supplierUid, QString tenantUid)
 {
     // As a line added by search: the supplier's purchase price and product code, where it offers
     // the product. A failed read leaves the line to the backend's price.
@@ -319,7 +319,7 @@ CreatePurchaseOrderCubit::withSupplierPrices(QList<PurchaseOrderItemCreate> line
         if (!offers.contains(line.productUid)) {
             std::optional<SupplierProduct> offer;
             try {
-                auto reading = m_repositories.suppliers.listSupplierProductsForProduct(line.productUid, tenantUid);
+                auto reading = suppliers.listSupplierProductsForProduct(line.productUid, tenantUid);
                 const SupplierProductListResponse listed = co_await std::move(reading);
                 for (const SupplierProduct& sp : listed.items)
                     if (sp.supplierUid == supplierUid) {
@@ -337,6 +337,15 @@ CreatePurchaseOrderCubit::withSupplierPrices(QList<PurchaseOrderItemCreate> line
         }
     }
     co_return lines;
+}
+
+QCoro::Task<QList<PurchaseOrderItemCreate>>
+CreatePurchaseOrderCubit::withSupplierPrices(QList<PurchaseOrderItemCreate> lines, QString supplierUid,
+                                             QString tenantUid) const
+{
+    auto pricing = purchaseOrderLinesAtSupplierPrices(m_repositories.suppliers, std::move(lines),
+                                                      std::move(supplierUid), std::move(tenantUid));
+    co_return co_await std::move(pricing);
 }
 
 QCoro::Task<void> CreatePurchaseOrderCubit::onSubmitted()

@@ -48,11 +48,19 @@ using ReceivementRow = PurchaseOrderReceivementActionItem;
 
 constexpr char32_t kReceivementSubItemGlyph = 0xE5DA; // subdirectory_arrow_right
 
+// The received column: 70 wide, or as wide as its title where the language's word is longer.
+int receivementReceivedColumnWidth()
+{
+    QFont bold = QApplication::font();
+    bold.setWeight(QFont::DemiBold);
+    return std::max(70, QFontMetrics(bold).horizontalAdvance(AppLocalizations::current().received()) + 6);
+}
+
 // Quantity, received of ordered, SKU, name, note, reservations and, when shown, serial numbers.
 QList<OrderActionColumn> receivementColumns(bool serialColumn)
 {
     QList<OrderActionColumn> columns = {{70, 0, Qt::AlignCenter},
-                                        {70, 0, Qt::AlignCenter},
+                                        {receivementReceivedColumnWidth(), 0, Qt::AlignCenter},
                                         {0, 2},
                                         {0, 4},
                                         {0, 3},

@@ -195,7 +195,9 @@ PurchaseReceivementCustomerReservationsPage::addToExisting(QPointer<PurchaseRece
         co_return;
     }
     AddToExistingPurchaseOrderRepositories repositories{self->m_repositories.purchaseOrders.dialog.open.purchases,
-                                                        self->m_repositories.orders};
+                                                        self->m_repositories.orders,
+                                                        self->m_repositories.purchaseOrders.create.orders.suppliers,
+                                                        self->m_repositories.purchaseOrders.dialog.labels.products};
     auto adding = AddToExistingPurchaseOrderDialog::open(self, std::move(repositories), *chosen, std::move(lines),
                                                          std::move(products));
     const std::optional<AddToExistingPurchaseOrderResult> result = co_await std::move(adding);
@@ -222,7 +224,9 @@ QCoro::Task<void> PurchaseReceivementCustomerReservationsPage::createFromOrderLi
         co_return;
     }
     AddToExistingPurchaseOrderRepositories repositories{self->m_repositories.purchaseOrders.dialog.open.purchases,
-                                                        self->m_repositories.orders};
+                                                        self->m_repositories.orders,
+                                                        self->m_repositories.purchaseOrders.create.orders.suppliers,
+                                                        self->m_repositories.purchaseOrders.dialog.labels.products};
     auto adding =
         AddToExistingPurchaseOrderDialog::open(self, std::move(repositories), *created, std::move(lines), std::nullopt);
     const std::optional<AddToExistingPurchaseOrderResult> result = co_await std::move(adding);

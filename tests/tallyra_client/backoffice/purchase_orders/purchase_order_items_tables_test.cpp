@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QScrollArea>
 #include <QTest>
 
@@ -28,6 +30,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/table/editable_cell.h"
+#include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
 #include "widgets/text_field.h"
 
@@ -512,6 +515,59 @@ TEST_F(PurchaseOrderLinesView, ScreensOfTheActiveTable)
     pumpEvents(50);
     EXPECT_TRUE(row("poi-1")->findChildren<QWidget*>().size() > 0);
     shoot(QStringLiteral("purchase_order_lines_active_detailed"));
+}
+
+// With the detailed amounts at 1280 wide, every amount of the lines reads whole on one line: none
+// broken at its group space, none cut; the header's columns line up with the rows'.
+TEST_F(PurchaseOrderLinesView, WithDetailedAmountsEveryAmountReadsWholeOnOneLine)
+{
+    for (const char* status : {"SENT_TO_SUPPLIER", "NEW"}) {
+        SCOPED_TRACE(status);
+        api::Json o = linesOrderJson();
+        o["status"] = status;
+        api::Json& line = o["items"][0];
+        line["quantityOrdered"] = 500;
+        line["unitPrice"] = 1299800;
+        line["freightAmount"] = 12345;
+        line["totalLinePrice"] = 6561725;
+        ASSERT_NO_FATAL_FAILURE(open(o));
+        cubit->onSetShowDetailedAmounts(true);
+        pumpEvents(100);
+        const QRegularExpression amount(QStringLiteral("^-?\\d{1,3}([ \\x{00A0}\\x{202F}]\\d{3})*,\\d\\d$"));
+        QStringList seen;
+        for (const QString& uid : {QStringLiteral("poi-1"), QStringLiteral("poi-2")}) {
+            ASSERT_TRUE(row(uid));
+            for (GlobalCellTextWidget* text : row(uid)->findChildren<GlobalCellTextWidget*>()) {
+                if (!text->isVisibleTo(&window) || !amount.match(text->text()).hasMatch())
+                    continue;
+                seen << text->text();
+                EXPECT_FALSE(text->isCut()) << text->text().toStdString() << " in " << text->width();
+                EXPECT_EQ(text->lineCountFor(text->width()), 1) << text->text().toStdString() << " in " << text->width();
+            }
+        }
+        EXPECT_TRUE(seen.contains(QStringLiteral("12 998,00"))) << seen.join(u'|').toStdString();
+        EXPECT_TRUE(seen.contains(QStringLiteral("64 990,00"))) << seen.join(u'|').toStdString();
+        EXPECT_TRUE(seen.contains(QStringLiteral("65 617,25"))) << seen.join(u'|').toStdString();
+        // Each title of the header starts where a cell of the row does.
+        auto* header = table()->findChild<QWidget*>(QStringLiteral("purchaseOrderActiveItemsHeader"));
+        ASSERT_TRUE(header);
+        QSet<int> rowEdges;
+        for (QWidget* c : row("poi-1")->findChildren<QWidget*>())
+            if (c->isVisible() && c->property("purchaseOrderColumn").isValid())
+                rowEdges << c->mapTo(&window, QPoint(0, 0)).x();
+        int titles = 0;
+        for (GlobalTableHeaderCellWidget* title : header->findChildren<GlobalTableHeaderCellWidget*>())
+            if (title->isVisible()) {
+                ++titles;
+                EXPECT_TRUE(rowEdges.contains(title->mapTo(&window, QPoint(0, 0)).x()))
+                    << title->mapTo(&window, QPoint(0, 0)).x();
+            }
+        EXPECT_GE(titles, 12);
+        if (QLatin1String(status) == QLatin1String("SENT_TO_SUPPLIER"))
+            shoot(QStringLiteral("purchase_order_lines_detailed_amounts_whole"));
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(50);
+    }
 }
 
 // In the finished table only the history cells of lines with received goods take the focus.

@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "backoffice/purchase_orders/open/items/purchase_order_item_sort_button.h"
 #include "backoffice/purchase_orders/open/items/purchase_order_item_cells.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
@@ -74,9 +76,35 @@ QList<PoActiveColumn> poActiveColumns(bool detailed, bool notNew)
     return out;
 }
 
-GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child)
+// The width an amount column needs for the widest amount of the order's lines on one line: the
+// text's own 2, the cell's padding and lines, and a little air.
+int poAmountRoom(const PurchaseOrderOpenState& s)
+{
+    if (!s.purchaseOrder.data)
+        return 0;
+    const QFontMetricsF metrics(DefaultTextStyleScope::of(nullptr).toFont());
+    double widest = 0;
+    for (const PurchaseOrderItem& line : s.purchaseOrder.data->items) {
+        QStringList amounts{Price::fromInt(line.unitPrice).displayable(),
+                            Price::fromInt(line.totalLinePrice).displayable()};
+        if (s.showDetailedAmounts)
+            amounts << line.totalCostBeforeFreightAndDiscount().displayable()
+                    << line.totalFreightAmount().displayable();
+        for (const QString& amount : std::as_const(amounts))
+            widest = std::max(widest, metrics.horizontalAdvance(amount));
+    }
+    return widest > 0 ? int(std::ceil(widest)) + 2 + 12 + 2 + 2 : 0;
+}
+
+// An amount column is at least as wide as the order's widest amount; the other flex columns share
+// what is left.
+GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, int amountRoom)
 {
     const double w = AppSizesScaler::instance().factor();
+    const bool amount = column == PoActiveColumn::price || column == PoActiveColumn::beforeFreight
+        || column == PoActiveColumn::freight || column == PoActiveColumn::total;
+    if (amount && amountRoom > 0)
+        return GlobalTableCell::ofFlex(2, child).atLeast(amountRoom);
     switch (column) {
     case PoActiveColumn::handle:
         return GlobalTableCell::ofWidth(int(AppSizes::tableLeadingSmall()), child);
@@ -304,6 +332,7 @@ struct PurchaseOrderActiveItemTableRowWidget::Look {
     bool dragging = false;
     bool isPackageComponent = false;
     bool isMoved = false;
+    int amountRoom = 0;
     bool operator==(const Look&) const = default;
 };
 
@@ -372,6 +401,7 @@ PurchaseOrderActiveItemTableRowWidget::Look PurchaseOrderActiveItemTableRowWidge
     look.dragging = m_inputs.isKeyboardDragging;
     look.isPackageComponent = m_inputs.isPackageComponent;
     look.isMoved = m_inputs.movedItemUid && *m_inputs.movedItemUid == m_inputs.line.purchaseOrderItemUid;
+    look.amountRoom = poAmountRoom(s);
     return look;
 }
 
@@ -499,11 +529,13 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
     QPointer<PurchaseOrderActiveItemTableRowWidget> self(this);
     // A read-only value: plain while a move runs, else focusable.
     const auto shown = [&](const QString& text, Qt::Alignment alignment = Qt::AlignCenter,
-                           std::optional<TextStyle> style = std::nullopt) -> QWidget* {
+                           std::optional<TextStyle> style = std::nullopt, int maxLines = 2) -> QWidget* {
         if (dragging)
-            return poPlainCell(poCellText(text, 2, style), alignment);
-        return poFocusableCell(poCellText(text, 2, style), alignment);
+            return poPlainCell(poCellText(text, maxLines, style), alignment);
+        return poFocusableCell(poCellText(text, maxLines, style), alignment);
     };
+    // An amount is never broken at its group spaces.
+    const auto amount = [&](const QString& text) { return shown(text, Qt::AlignCenter, std::nullopt, 1); };
     switch (PoActiveColumn(column)) {
     case PoActiveColumn::handle: {
         const auto pressed = m_inputs.onHandlePressed;
@@ -638,7 +670,7 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         if (packageProduct)
             return poPlainCell(new QWidget);
         if (dragging || !look.editable)
-            return shown(Price::fromInt(line.unitPrice).displayable());
+            return amount(Price::fromInt(line.unitPrice).displayable());
         const qint64 was = line.unitPrice;
         auto* cell = new GlobalEditableAmountTableCellWidget(
             {.type = GlobalEditableAmountTableCellWidgetType::amount,
@@ -666,15 +698,15 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         return cell;
     }
     case PoActiveColumn::beforeFreight:
-        return packageProduct ? poPlainCell(new QWidget) : shown(line.totalCostBeforeFreightAndDiscount().displayable());
+        return packageProduct ? poPlainCell(new QWidget) : amount(line.totalCostBeforeFreightAndDiscount().displayable());
     case PoActiveColumn::discount:
         return packageProduct ? poPlainCell(new QWidget)
                               : shown(poDiscountText(look.discountRate), Qt::AlignCenter,
                                       DefaultTextStyleScope::of(this).withColor(palette.success));
     case PoActiveColumn::freight:
-        return packageProduct ? poPlainCell(new QWidget) : shown(line.totalFreightAmount().displayable());
+        return packageProduct ? poPlainCell(new QWidget) : amount(line.totalFreightAmount().displayable());
     case PoActiveColumn::total:
-        return packageProduct ? poPlainCell(new QWidget) : shown(Price::fromInt(line.totalLinePrice).displayable());
+        return packageProduct ? poPlainCell(new QWidget) : amount(Price::fromInt(line.totalLinePrice).displayable());
     case PoActiveColumn::note: {
         const bool editable = !dragging;
         auto* icon = new PurchaseOrderIconBadgeView(ViewGlyph::edit, line.note.isEmpty() ? QString() : QStringLiteral("!"),
@@ -743,7 +775,7 @@ void PurchaseOrderActiveItemTableRowWidget::build()
     for (PoActiveColumn column : poActiveColumns(m_look->detailed, !m_look->statusNew)) {
         QWidget* cell = makeCell(int(column));
         cell->setProperty("purchaseOrderColumn", int(column));
-        cells << poActiveCell(column, cell);
+        cells << poActiveCell(column, cell, m_look->amountRoom);
     }
     layoutTableCells(m_cells, cells);
     layout()->addWidget(m_cells);
@@ -877,7 +909,9 @@ void PurchaseOrderActiveItemsTableWidget::renderHeader()
     QString priceTitle = l.purchasePrice();
     if (!s.isCurrencyDefault())
         priceTitle += QStringLiteral(" (") + s.currencyCode() + u')';
-    const QString key = QStringLiteral("%1|%2|%3").arg(detailed).arg(notNew).arg(priceTitle);
+    const int amountRoom = poAmountRoom(s);
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(detailed).arg(notNew).arg(priceTitle).arg(amountRoom);
     if (m_header && key == m_headerKey)
         return;
     m_headerKey = key;
@@ -905,7 +939,7 @@ void PurchaseOrderActiveItemsTableWidget::renderHeader()
         case PoActiveColumn::received: cell = title(l.received()); break;
         case PoActiveColumn::history: cell = title(l.history()); break;
         }
-        cells << poActiveCell(column, cell);
+        cells << poActiveCell(column, cell, amountRoom);
     }
     m_header = new GlobalTableHeaderWidget(cells);
     m_header->setObjectName(QStringLiteral("purchaseOrderActiveItemsHeader"));

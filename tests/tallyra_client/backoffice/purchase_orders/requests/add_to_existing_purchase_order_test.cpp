@@ -156,6 +156,64 @@ TEST_F(AddToExistingTest, OrdersBAndAAreAddedOrderByOrderInTheirLineOrder)
     EXPECT_EQ(AddToExistingPurchaseOrderCubit::itemWithReservationOf(given[2]).lineToAdd.note, "gift wrap");
 }
 
+// A customer order line put on a purchase order comes in at the order's supplier's purchase price
+// and product code, as a line added by search does; a product that supplier does not offer comes
+// in without a price of its own.
+TEST_F(AddToExistingTest, AnOrderLineTakesTheSuppliersPriceAndCode)
+{
+    const struct {
+        const char* name;
+        const char* offers;
+        std::optional<qint64> price;
+        std::string sku;
+        // The product's own purchase price, read when the supplier does not offer it.
+        std::optional<qint64> ownPrice = std::nullopt;
+    } cases[] = {
+        {"offered",
+         R"({"items":[{"supplierProductUid":"sp-other","productUid":"prod-bike","supplierUid":"sup-other","supplierSku":"OT-1","purchasePrice":50000,
+                       "createdAt":"2025-01-01T00:00:00.000Z","lastModifiedAt":"2025-01-01T00:00:00.000Z"},
+                      {"supplierProductUid":"sp-1","productUid":"prod-bike","supplierUid":"sup-1","supplierSku":"SUP-BIKE","purchasePrice":289900,
+                       "createdAt":"2025-01-01T00:00:00.000Z","lastModifiedAt":"2025-01-01T00:00:00.000Z"}],
+             "paging":{"pageNumber":1,"pageSize":50,"totalCount":2}})",
+         289900, "SUP-BIKE"},
+        {"not offered by the supplier", R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})",
+         std::nullopt, ""},
+        {"not offered, the product's purchase price", R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})",
+         120000, "", 120000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->sent.clear();
+        client->script("GET", QStringLiteral("/tenants/tenant-n/products/prod-bike/suppliers"), 200, c.offers);
+        client->script("POST", kAddPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}}));
+        client->script("POST", kReservePath, 200, "");
+        client->script("GET", kOrderPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}}));
+        AddToExistingPurchaseOrderRepositories withSuppliers = repositories();
+        withSuppliers.suppliers = SupplierRepository(api);
+        if (c.ownPrice) {
+            api::Json product = api::Json::parse(fixtureAnswer("catalogue", "store_product.json").toStdString());
+            product["productUid"] = "prod-bike";
+            product["purchasePrice"] = *c.ownPrice;
+            client->script("GET", QStringLiteral("/tenants/tenant-n/stores/store-own/products/prod-bike"), 200,
+                           QByteArray::fromStdString(product.dump()));
+            withSuppliers.products = ProductRepository(api);
+        }
+        auto cubit = std::make_shared<AddToExistingPurchaseOrderCubit>(
+            existingOrder({}), QList<PurchaseRequestOrderLine>{requestLine("A", "a-1", 1, 100)}, std::nullopt,
+            withSuppliers, QStringLiteral("tenant-n"));
+        runTask(cubit->onInit());
+        ASSERT_TRUE(cubit->state().isComplete());
+        const QList<api::Json> added = bodies("POST", kAddPath);
+        ASSERT_EQ(added.size(), 1);
+        const api::Json& line = added[0].contains("items") ? added[0].at("items").at(0) : added[0];
+        EXPECT_EQ(line.contains("unitPrice"), c.price.has_value()) << line.dump();
+        if (c.price) {
+            EXPECT_EQ(line.at("unitPrice").get<qint64>(), *c.price) << line.dump();
+            EXPECT_EQ(line.value("supplierSku", std::string()), c.sku) << line.dump();
+        }
+    }
+}
+
 // Three lines, the second refused: it is counted, the others added and reserved; the result is
 // the purchase order read again.
 TEST_F(AddToExistingTest, AFailedLineIsCountedAndTheRunGoesOn)

@@ -649,8 +649,16 @@ TEST_F(OpenSale, ThePurchaseOrderLinesFlowCellShowsItsUnconfirmedStatusWhole)
         EXPECT_TRUE(text->text().contains(status)) << text->text().toStdString();
         // Norwegian reads whole in the row's two lines; a longer language ends its second line with
         // an ellipsis and is read whole in the tooltip, never cut off below the row.
-        if (QLatin1String(code) == QLatin1String("nb"))
+        if (QLatin1String(code) == QLatin1String("nb")) {
             EXPECT_FALSE(text->isCutOff());
+        }
+        // Where the text is cut, the status comes first and reads whole; the ellipsis falls on
+        // the place the goods come from.
+        if (text->isCutOff()) {
+            EXPECT_TRUE(text->text().startsWith(status)) << text->text().toStdString();
+        } else {
+            EXPECT_FALSE(text->text().startsWith(status)) << text->text().toStdString();
+        }
         EXPECT_LE(text->heightForWidth(text->width()), text->height()) << text->text().toStdString();
         QHelpEvent tip(QEvent::ToolTip, QPoint(4, 4), text->mapToGlobal(QPoint(4, 4)));
         QToolTip::hideText();
