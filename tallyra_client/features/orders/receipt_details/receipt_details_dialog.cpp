@@ -27,6 +27,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/copy_views.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
@@ -450,13 +451,16 @@ QCoro::Task<std::optional<ReceiptDetailsDialogResult>> ReceiptDetailsView::open(
     frame.fullWidth = true;
     frame.fullHeight = true;
     std::weak_ptr<ReceiptDetailsCubit> weak = cubit;
-    frame.onClose = [holder, weak, result] {
-        if (!*holder)
-            return;
-        auto c = weak.lock();
-        *result = ReceiptDetailsDialogResult{c && c->state().wasUpdated};
-        (*holder)->pop();
-    };
+    frame.onClose = closeUnlessWriting(writesRunning(weak, &ReceiptDetailsState::retryTasksState,
+                                                     &ReceiptDetailsState::updateSettlementState,
+                                                     &ReceiptDetailsState::sendEhfInvoiceState),
+                                       [holder, weak, result] {
+                                           if (!*holder)
+                                               return;
+                                           auto c = weak.lock();
+                                           *result = ReceiptDetailsDialogResult{c && c->state().wasUpdated};
+                                           (*holder)->pop();
+                                       });
     auto* dialog = new GlobalDialog(frame, view);
     dialog->setObjectName(QStringLiteral("receiptDetailsDialog"));
     *holder = dialog;

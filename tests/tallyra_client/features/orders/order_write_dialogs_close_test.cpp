@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <functional>
+
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "data/repository/customer_repository.h"
+#include "features/orders/invoice_payments/invoice_payments_dialogs.h"
+#include "features/orders/receipt_details/receipt_details_dialog.h"
+#include "features/orders/sections/receipt_tasks_section.h"
+#include "support/keys.h"
+#include "support/order_receipt_context.h"
+#include "support/pump.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+const QString kWriteCloseTasksPath = OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1/tasks");
+const QString kWriteClosePaymentsPath =
+    OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/settlements/settlement-inv/payments");
+
+class OrderWriteDialogsClose : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+    }
+    GlobalDialog* dialogNamed(const QString& name) const { return window.findChild<GlobalDialog*>(name); }
+
+public:
+    OrderReceiptContext ctx;
+    QWidget window;
+    // The dialogs' ends, outliving the dialogs that TearDown closes.
+    std::optional<ReceiptDetailsDialogResult> details;
+    std::optional<SettlementPayment> payment;
+};
+
+QCoro::Task<void> keepWriteDialogEnd(QCoro::Task<std::optional<ReceiptDetailsDialogResult>> task,
+                       std::optional<ReceiptDetailsDialogResult>& out)
+{
+    out = co_await std::move(task);
+}
+QCoro::Task<void> keepWriteDialogEnd(QCoro::Task<std::optional<SettlementPayment>> task, std::optional<SettlementPayment>& out)
+{
+    out = co_await std::move(task);
+}
+
+// One dialog that writes: how it is opened and its write started (held open by the backend).
+struct WriteDialogCase {
+    const char* name;
+    // The frame's object name.
+    const char* dialog;
+    QString method;
+    QString path;
+    // Opens the dialog and starts the write; false when it could not.
+    std::function<bool(OrderWriteDialogsClose&, QWidget& window, OrderReceiptContext& ctx)> start;
+    // The dialog closes itself when the write succeeds.
+    bool closesOnSuccess;
+};
+
+// Each write dialog refuses Escape and its close button while its write runs, and closes again
+// once the write has ended.
+TEST_F(OrderWriteDialogsClose, EachRefusesToCloseWhileItsWriteRuns)
+{
+    const WriteDialogCase cases[] = {
+        {"receipt details, retrying the receipt's tasks", "receiptDetailsDialog", QStringLiteral("POST"), kWriteCloseTasksPath,
+         [](OrderWriteDialogsClose& t, QWidget& window, OrderReceiptContext& ctx) {
+             ctx.client->script("GET", kWriteCloseTasksPath, 200, fixtureAnswer("payments", "receipt_tasks.json"));
+             ctx.client->script("POST", kWriteCloseTasksPath, 200, R"({"items":[]})");
+             ctx.client->script("GET", OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1"), 200,
+                                QByteArray::fromStdString(receiptContextJson().dump()));
+             auto api = ctx.api();
+             ReceiptDetailsDialogArgs args{std::nullopt,
+                                           receiptContextOrder(),
+                                           receiptContextReceipt([](api::Json& r) {
+                                               r["settlements"] = {receiptContextInvoice(100000, 25050)};
+                                           }),
+                                           false,
+                                           {ReceiptRepository(api), OrderRepository(api), EhfRepository(api)},
+                                           {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)},
+                                           PrinterRepository(api)};
+             spawn(keepWriteDialogEnd(ReceiptDetailsView::open(&window, std::move(args)), t.details), QStringLiteral("test"));
+             if (!pumpUntil([&] {
+                     auto* view = window.findChild<ReceiptDetailsView*>();
+                     return view && view->tasksSection() && view->tasksSection()->retryButton();
+                 }))
+                 return false;
+             pumpEvents(20);
+             QTest::mouseClick(window.findChild<ReceiptDetailsView*>()->tasksSection()->retryButton(),
+                               Qt::LeftButton);
+             return true;
+         },
+         false},
+        {"registering a payment on an invoice", "registerPaymentDialog", QStringLiteral("POST"), kWriteClosePaymentsPath,
+         [](OrderWriteDialogsClose& t, QWidget& window, OrderReceiptContext& ctx) {
+             ctx.client->script("POST", kWriteClosePaymentsPath, 200,
+                                R"({"paymentUid":"pay-1","amount":150000,"paidAt":"2026-01-05T00:00:00.000Z",
+                                    "externalReference":"","paymentSettlementUid":"settlement-inv",
+                                    "orderReceiptUid":"","createdAt":"2026-01-05T10:00:00.000Z","createdBy":"Kari"})");
+             const Settlement invoice = Settlement::fromTallyraCore(
+                 api::SettlementResponseSchema::fromJson(receiptContextInvoice(200000, 50000)));
+             spawn(keepWriteDialogEnd(RegisterPaymentView::open(&window, receiptContextOrder(), invoice, OrderRepository(ctx.api())),
+                        t.payment),
+                   QStringLiteral("test"));
+             if (!pumpUntil([&] { return window.findChild<RegisterPaymentView*>() != nullptr; }))
+                 return false;
+             pumpEvents(20);
+             tap(Qt::Key_Return, Qt::ControlModifier);
+             return true;
+         },
+         true},
+    };
+
+    for (const WriteDialogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.client->hold(c.method, c.path);
+        ASSERT_TRUE(c.start(*this, window, ctx));
+        ASSERT_TRUE(pumpUntil([&] {
+            for (const auto& s : ctx.client->sent)
+                if (s.method == c.method && s.url.path() == c.path)
+                    return true;
+            return false;
+        })) << "the write was sent";
+        GlobalDialog* dialog = dialogNamed(QString::fromLatin1(c.dialog));
+        ASSERT_NE(dialog, nullptr);
+
+        tap(Qt::Key_Escape);
+        pumpEvents(20);
+        EXPECT_NE(dialogNamed(QString::fromLatin1(c.dialog)), nullptr) << "Escape closed it mid-write";
+        if (auto* open = dialogNamed(QString::fromLatin1(c.dialog)); open && open->closeButton()) {
+            QTest::mouseClick(open->closeButton(), Qt::LeftButton);
+            pumpEvents(20);
+        }
+        EXPECT_NE(dialogNamed(QString::fromLatin1(c.dialog)), nullptr) << "its close button closed it mid-write";
+
+        ctx.client->release(c.method, c.path);
+        if (c.closesOnSuccess) {
+            EXPECT_TRUE(pumpUntil([&] { return dialogNamed(QString::fromLatin1(c.dialog)) == nullptr; }));
+        } else {
+            pumpEvents(60);
+            tap(Qt::Key_Escape);
+            EXPECT_TRUE(pumpUntil([&] { return dialogNamed(QString::fromLatin1(c.dialog)) == nullptr; }))
+                << "the dialog closes once the write has ended";
+        }
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
+}
+
+} // namespace
