@@ -19,9 +19,9 @@
 
 namespace tallyra {
 
-// True while any of the cubit's writes runs (false once the cubit has gone).
-template <class Cubit, class State, class... T>
-std::function<bool()> writesRunning(std::weak_ptr<Cubit> cubit, AsyncState<T> State::*... writes)
+// True while any of the cubit's writes (states with isInProgress) runs; false once the cubit has gone.
+template <class Cubit, class State, class... W>
+std::function<bool()> writesRunning(std::weak_ptr<Cubit> cubit, W State::*... writes)
 {
     return [cubit, writes...] {
         auto c = cubit.lock();

@@ -19,6 +19,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
@@ -79,10 +80,10 @@ GlobalDialog* copyStandaloneDialog(const QString& title, QWidget* content, std::
     frame.dialogTitle = title;
     frame.width = 500;
     auto holder = std::make_shared<QPointer<GlobalDialog>>();
-    frame.onClose = [holder, busy] {
-        if (*holder && !busy())
+    frame.onClose = closeUnlessWriting(std::move(busy), [holder] {
+        if (*holder)
             (*holder)->pop();
-    };
+    });
     auto* dialog = new GlobalDialog(frame, content);
     *holder = dialog;
     return dialog;
@@ -176,10 +177,7 @@ QCoro::Task<void> OrderReceiptPrintOrderView::openAsDialog(QWidget* context, Ord
             (*holder)->pop();
     });
     std::weak_ptr<OrderReceiptCopyCubit> weak = cubit;
-    auto* dialog = copyStandaloneDialog(title, view, [weak] {
-        auto c = weak.lock();
-        return c && c->state().printState.isInProgress();
-    });
+    auto* dialog = copyStandaloneDialog(title, view, writesRunning(weak, &OrderReceiptCopyState::printState));
     dialog->setObjectName(QStringLiteral("receiptCopyPrintDialog"));
     *holder = dialog;
     auto waiting = openLayer(context, dialog->makeLayer());
@@ -386,10 +384,9 @@ QCoro::Task<void> OrderReceiptSendReceiptToEmailView::openAsDialog(QWidget* cont
             (*holder)->pop();
     });
     std::weak_ptr<OrderReceiptCopyCubit> weak = cubit;
-    auto* dialog = copyStandaloneDialog(title, view, [weak] {
-        auto c = weak.lock();
-        return c && c->state().sendState.isInProgress();
-    });
+    auto* dialog = copyStandaloneDialog(
+        title, view,
+        writesRunning(weak, &OrderReceiptCopyState::sendState, &OrderReceiptCopyState::updateCustomerState));
     dialog->setObjectName(QStringLiteral("receiptCopyEmailDialog"));
     *holder = dialog;
     auto waiting = openLayer(context, dialog->makeLayer());
@@ -630,7 +627,18 @@ QCoro::Task<void> OrderReceiptCopyDialog::open(QWidget* context, OrderReceiptCop
     GlobalDialogOptions frame;
     frame.dialogTitle = content->title();
     frame.width = 500;
+    auto holder = std::make_shared<QPointer<GlobalDialog>>();
+    std::weak_ptr<OrderReceiptCopyCubit> weak = cubit;
+    frame.onClose = closeUnlessWriting(
+        writesRunning(weak, &OrderReceiptCopyState::sendState, &OrderReceiptCopyState::printState,
+                      &OrderReceiptCopyState::updateCustomerState, &OrderReceiptCopyState::downloadPdfState,
+                      &OrderReceiptCopyState::printAsPdfState),
+        [holder] {
+            if (*holder)
+                (*holder)->pop();
+        });
     auto* dialog = new GlobalDialog(frame, content);
+    *holder = dialog;
     dialog->setObjectName(QStringLiteral("receiptCopyDialog"));
     content->setDialog(dialog);
     auto waiting = openLayer(context, dialog->makeLayer());

@@ -7,6 +7,7 @@
 #include "core/state/spawn.h"
 #include "data/repository/customer_repository.h"
 #include "features/orders/invoice_payments/invoice_payments_dialogs.h"
+#include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
 #include "features/orders/sections/receipt_tasks_section.h"
 #include "support/keys.h"
@@ -15,6 +16,8 @@
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list_tiles.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -22,6 +25,10 @@ using namespace tallyra::test;
 namespace {
 
 const QString kWriteCloseTasksPath = OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1/tasks");
+const QString kWriteCloseReceiptEmailPath =
+    OrderReceiptContext::tenantPath("/stores/store-device/receipts/r-9/email");
+const QString kWriteCloseOrderEmailPath = OrderReceiptContext::tenantPath("/stores/store-device/orders/order-1/email");
+const QString kWriteCloseCustomerPath = OrderReceiptContext::tenantPath("/customers/cust-1");
 const QString kWriteClosePaymentsPath =
     OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/settlements/settlement-inv/payments");
 
@@ -124,10 +131,61 @@ TEST_F(OrderWriteDialogsClose, EachRefusesToCloseWhileItsWriteRuns)
              return true;
          },
          true},
+        {"the copy dialog, sending the receipt by e-mail", "receiptCopyDialog", QStringLiteral("POST"),
+         kWriteCloseReceiptEmailPath,
+         [](OrderWriteDialogsClose&, QWidget& window, OrderReceiptContext& ctx) {
+             auto api = ctx.api();
+             OrderReceiptCopyDialogArgs args{std::nullopt,
+                                             receiptContextOrder([](api::Json& o) { o["customerUid"] = ""; }),
+                                             ReceiptCopyEmailKind::receipt,
+                                             QStringLiteral("r-9"),
+                                             {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)},
+                                             PrinterRepository(api)};
+             spawn(OrderReceiptCopyDialog::open(&window, std::move(args)), QStringLiteral("test"));
+             if (!pumpUntil([&] { return window.findChild<OrderReceiptCopyDialog*>() != nullptr; }))
+                 return false;
+             pumpEvents(20);
+             for (auto* tile : window.findChild<OrderReceiptCopyDialog*>()->tiles())
+                 if (tile->objectName() == "receiptCopySendReceipt")
+                     QTest::mouseClick(tile, Qt::LeftButton);
+             if (!pumpUntil([&] { return window.findChild<OrderReceiptSendReceiptToEmailView*>() != nullptr; }))
+                 return false;
+             pumpEvents(20);
+             window.findChild<OrderReceiptSendReceiptToEmailView*>()->emailField()->setText(QString());
+             typeText(QStringLiteral("kari@example.no"));
+             tap(Qt::Key_Return);
+             return true;
+         },
+         false},
+        {"sending the receipt by e-mail, then taking the address onto the customer", "receiptCopyEmailDialog",
+         QStringLiteral("PUT"), kWriteCloseCustomerPath,
+         [](OrderWriteDialogsClose&, QWidget& window, OrderReceiptContext& ctx) {
+             ctx.client->script("PUT", kWriteCloseCustomerPath, 200,
+                                fixtureAnswer("customers", "customer_person.json"));
+             auto api = ctx.api();
+             spawn(OrderReceiptSendReceiptToEmailView::openAsDialog(
+                       &window, receiptContextOrder(), ReceiptCopyEmailKind::receipt, std::nullopt,
+                       {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)}),
+                   QStringLiteral("test"));
+             if (!pumpUntil([&] { return window.findChild<OrderReceiptSendReceiptToEmailView*>() != nullptr; }))
+                 return false;
+             pumpEvents(20);
+             window.findChild<OrderReceiptSendReceiptToEmailView*>()->emailField()->setText(QString());
+             typeText(QStringLiteral("ola@example.no"));
+             tap(Qt::Key_Return);
+             // Yes to taking the new address onto the customer.
+             if (!pumpUntil([&] { return window.findChild<QLabel*>(QStringLiteral("confirmDialogBody")) != nullptr; }))
+                 return false;
+             pumpEvents(20);
+             tap(Qt::Key_Return, Qt::ControlModifier);
+             return true;
+         },
+         false},
     };
 
     for (const WriteDialogCase& c : cases) {
         SCOPED_TRACE(c.name);
+        ctx.client->sent.clear();
         ctx.client->hold(c.method, c.path);
         ASSERT_TRUE(c.start(*this, window, ctx));
         ASSERT_TRUE(pumpUntil([&] {
