@@ -19,6 +19,7 @@
 #include "tallyra_api/api_helper.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/fitted_text_label.h"
@@ -440,6 +441,12 @@ OrderReceiptTasksView::open(QWidget* context, ReceiptResponse receipt, ReceiptRe
     frame.header = new QWidget;
     frame.width = 700;
     frame.height = 500;
+    frame.onClose = closeUnlessWriting(writesRunning(std::weak_ptr<OrderReceiptTasksCubit>(cubit),
+                                                     &OrderReceiptTasksState::retryState),
+                                       [holder] {
+                                           if (*holder)
+                                               (*holder)->pop();
+                                       });
     auto* dialog = new GlobalDialog(frame, view);
     dialog->setObjectName(QStringLiteral("orderReceiptTasksDialog"));
     *holder = dialog;

@@ -9,6 +9,7 @@
 #include "features/orders/invoice_payments/invoice_payments_dialogs.h"
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
+#include "features/orders/receipts/order_receipts_dialogs.h"
 #include "features/orders/sections/receipt_tasks_section.h"
 #include "support/keys.h"
 #include "support/order_receipt_context.h"
@@ -110,6 +111,21 @@ TEST_F(OrderWriteDialogsClose, EachRefusesToCloseWhileItsWriteRuns)
              pumpEvents(20);
              QTest::mouseClick(window.findChild<ReceiptDetailsView*>()->tasksSection()->retryButton(),
                                Qt::LeftButton);
+             return true;
+         },
+         false},
+        {"a receipt's failed tasks, retrying them", "orderReceiptTasksDialog", QStringLiteral("POST"),
+         kWriteCloseTasksPath,
+         [](OrderWriteDialogsClose&, QWidget& window, OrderReceiptContext& ctx) {
+             ctx.client->script("POST", kWriteCloseTasksPath, 200, R"({"items":[]})");
+             ctx.client->script("GET", OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1"), 200,
+                                QByteArray::fromStdString(receiptContextJson().dump()));
+             spawn(OrderReceiptTasksView::open(&window, receiptContextReceipt(), ReceiptRepository(ctx.api())),
+                   QStringLiteral("test"));
+             if (!pumpUntil([&] { return window.findChild<OrderReceiptTasksView*>() != nullptr; }))
+                 return false;
+             pumpEvents(20);
+             QTest::mouseClick(window.findChild<OrderReceiptTasksView*>()->retryButton(), Qt::LeftButton);
              return true;
          },
          false},
