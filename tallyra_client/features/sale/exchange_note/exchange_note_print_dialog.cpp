@@ -13,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
@@ -164,6 +165,12 @@ QCoro::Task<void> ExchangeNotePrintDialog::open(QWidget* context, ExchangeNotePr
     GlobalDialogOptions frame;
     frame.dialogTitle = l.exchangeNoteDialogTitle();
     frame.width = 800;
+    frame.onClose = closeUnlessWriting(writesRunning(std::weak_ptr<ExchangeNotePrintCubit>(parts->cubit),
+                                                     &ExchangeNotePrintState::printExchangeNoteState),
+                                       [weak] {
+                                           if (auto p = weak.lock(); p && p->dialog)
+                                               p->dialog->pop();
+                                       });
     auto* dialog = new GlobalDialog(frame, content);
     dialog->setObjectName(QStringLiteral("exchangeNotePrintDialog"));
     parts->dialog = dialog;

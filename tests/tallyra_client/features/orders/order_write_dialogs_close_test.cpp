@@ -10,6 +10,7 @@
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
 #include "features/orders/receipts/order_receipts_dialogs.h"
+#include "features/sale/exchange_note/exchange_note_print_dialog.h"
 #include "features/orders/sections/receipt_tasks_section.h"
 #include "support/keys.h"
 #include "support/order_receipt_context.h"
@@ -30,6 +31,7 @@ const QString kWriteCloseReceiptEmailPath =
     OrderReceiptContext::tenantPath("/stores/store-device/receipts/r-9/email");
 const QString kWriteCloseOrderEmailPath = OrderReceiptContext::tenantPath("/stores/store-device/orders/order-1/email");
 const QString kWriteCloseCustomerPath = OrderReceiptContext::tenantPath("/customers/cust-1");
+const QString kWriteCloseOrderPrintPath = OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/print");
 const QString kWriteClosePaymentsPath =
     OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/settlements/settlement-inv/payments");
 
@@ -126,6 +128,25 @@ TEST_F(OrderWriteDialogsClose, EachRefusesToCloseWhileItsWriteRuns)
                  return false;
              pumpEvents(20);
              QTest::mouseClick(window.findChild<OrderReceiptTasksView*>()->retryButton(), Qt::LeftButton);
+             return true;
+         },
+         false},
+        {"printing an exchange note for a line", "exchangeNotePrintDialog", QStringLiteral("POST"),
+         kWriteCloseOrderPrintPath,
+         [](OrderWriteDialogsClose&, QWidget& window, OrderReceiptContext& ctx) {
+             ctx.client->script("POST", kWriteCloseOrderPrintPath, 200, "{}");
+             auto api = ctx.api();
+             ExchangeNotePrintDialogArgs args;
+             args.order = receiptContextOrder();
+             args.printerUid = QStringLiteral("pr-receipt-1");
+             args.backend = ExchangeNotePrintBackend::of(OrderRepository(api), ReceiptRepository(api));
+             args.tenantUid = kReceiptTenant;
+             args.validDays = 14;
+             spawn(ExchangeNotePrintDialog::open(&window, std::move(args)), QStringLiteral("test"));
+             if (!pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("exchangeNotePrint")) != nullptr; }))
+                 return false;
+             pumpEvents(20);
+             QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("exchangeNotePrint")), Qt::LeftButton);
              return true;
          },
          false},
