@@ -29,6 +29,7 @@
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/fitted_text_label.h"
@@ -868,10 +869,14 @@ QCoro::Task<void> SaleDiscountDialog::open(QWidget* context, SaleDiscountDialogA
     frame.width = int((window ? window->width() : 1280) * 0.8);
     frame.height = int((window ? window->height() : 720) * 0.8);
     frame.contentPadding = QMargins(0, 0, 0, 0);
-    frame.onClose = [weak] {
-        if (auto p = weak.lock())
-            p->close();
-    };
+    frame.onClose = closeUnlessWriting(
+        writesRunning(std::weak_ptr<DiscountCubit>(parts->cubit), &DiscountState::orderDiscountUpdateState,
+                      &DiscountState::orderDiscountRemoveState, &DiscountState::orderCampaignCodeActivationState,
+                      &DiscountState::orderCampaignCodeRemoveState),
+        [weak] {
+            if (auto p = weak.lock())
+                p->close();
+        });
     auto* dialog = new GlobalDialog(frame, body);
     dialog->setObjectName(QStringLiteral("saleDiscountDialog"));
     parts->dialog = dialog;
