@@ -9,6 +9,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
 #include "l10n/app_localizations.h"
@@ -98,7 +99,7 @@ QCoro::Task<std::optional<T>> openWriteDialog(QWidget* context, std::shared_ptr<
             }
             hold->reset();
             if (s.isError())
-                GlobalBanner::showErrorBanner(s.error.value_or(AppLocalizations::current().somethingWentWrong()));
+                GlobalBanner::showErrorBanner(failureText(s.error));
             if (s.isComplete() && s.result) {
                 if (successText)
                     GlobalBanner::showSuccessBanner((AppLocalizations::current().*successText)());

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/product_enums_x.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -328,8 +329,7 @@ void OrderReceiptSendReceiptToEmailView::render()
             GlobalBanner::showSuccessBanner(l.snackbarCustomerUpdated(s.updateCustomerState.data->displayName));
             closeLater();
         } else if (s.updateCustomerState.isError()) {
-            const QString text = s.updateCustomerState.error.value_or(QString());
-            GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+            GlobalBanner::showErrorBanner(failureText(s.updateCustomerState.error));
             closeLater();
         }
     }
@@ -476,13 +476,10 @@ void OrderReceiptCopyDialog::render()
         if (s.downloadPdfState.isComplete())
             GlobalBanner::showSuccessBanner(l.fileWasDownloaded(s.downloadPdfState.result.value_or(QString())));
         else if (s.downloadPdfState.isError())
-            GlobalBanner::showErrorBanner(s.downloadPdfState.error.value_or(QString()).isEmpty()
-                                              ? l.somethingWentWrong()
-                                              : *s.downloadPdfState.error);
+            GlobalBanner::showErrorBanner(failureText(s.downloadPdfState.error));
     }
     if (!(previous.printAsPdfState == s.printAsPdfState) && s.printAsPdfState.isError())
-        GlobalBanner::showErrorBanner(s.printAsPdfState.error.value_or(QString()).isEmpty() ? l.somethingWentWrong()
-                                                                                            : *s.printAsPdfState.error);
+        GlobalBanner::showErrorBanner(failureText(s.printAsPdfState.error));
     if (m_dialog)
         if (auto* header = qobject_cast<GlobalModalHeaderWidget*>(m_dialog->header()))
             header->titleLabel()->setText(title());

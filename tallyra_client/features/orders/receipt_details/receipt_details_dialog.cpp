@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
@@ -51,8 +52,7 @@ InvoicePaymentOpener& detailsPaymentOpener()
 
 void detailsErrorBanner(const std::optional<QString>& text)
 {
-    GlobalBanner::showErrorBanner(text.value_or(QString()).isEmpty() ? AppLocalizations::current().somethingWentWrong()
-                                                                     : *text);
+    GlobalBanner::showErrorBanner(failureText(text));
 }
 
 // The receipt's state: green when complete, neutral otherwise.

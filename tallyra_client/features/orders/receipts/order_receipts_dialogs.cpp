@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -232,8 +233,7 @@ void OrderReceiptsView::render()
         } else {
             m_overlay.reset();
             if (s.printReceiptState.isError()) {
-                const QString text = s.printReceiptState.error.value_or(QString());
-                GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+                GlobalBanner::showErrorBanner(failureText(s.printReceiptState.error));
             } else if (s.printReceiptState.isComplete()) {
                 GlobalBanner::showSuccessBanner(l.receiptWasSentToPrinter());
             }

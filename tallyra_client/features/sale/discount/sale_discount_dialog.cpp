@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
@@ -271,7 +272,7 @@ void DiscountDialogParts::react(const DiscountState& s)
         }
         writeOverlay.release();
         if (now.isError()) {
-            GlobalBanner::showErrorBanner(now.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(now.error));
         } else if (now.isComplete()) {
             GlobalBanner::showSuccessBanner(l.saleDiscountWasUpdated());
             if (dialog)
@@ -293,7 +294,7 @@ void DiscountDialogParts::react(const DiscountState& s)
         } else {
             activationOverlay.release();
             if (activation.isError())
-                GlobalBanner::showErrorBanner(activation.error.value_or(l.somethingWentWrong()));
+                GlobalBanner::showErrorBanner(failureText(activation.error));
             else if (activation.isComplete() && campaignField) {
                 campaignField->setText(QString());
                 activate->setButtonDisabled(true);

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
@@ -56,7 +57,7 @@ void ExchangeNoteDialogParts::render()
         if (now.isComplete())
             GlobalBanner::showSuccessBanner(l.exchangeNoteWasSentToPrinter());
         else if (now.isError())
-            GlobalBanner::showErrorBanner(now.error && !now.error->isEmpty() ? *now.error : l.somethingWentWrong());
+            GlobalBanner::showErrorBanner(failureText(now.error));
     }
     shown = s;
 }
