@@ -50,10 +50,7 @@ InvoicePaymentOpener& detailsPaymentOpener()
     return opener;
 }
 
-void detailsErrorBanner(const std::optional<QString>& text)
-{
-    GlobalBanner::showErrorBanner(failureText(text));
-}
+void detailsErrorBanner(const std::optional<QString>& text) { GlobalBanner::showErrorBanner(failureText(text)); }
 
 // The receipt's state: green when complete, neutral otherwise.
 QWidget* receiptStateChip(ReceiptStateENUM settleState)

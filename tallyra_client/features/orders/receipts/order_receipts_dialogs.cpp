@@ -441,12 +441,11 @@ OrderReceiptTasksView::open(QWidget* context, ReceiptResponse receipt, ReceiptRe
     frame.header = new QWidget;
     frame.width = 700;
     frame.height = 500;
-    frame.onClose = closeUnlessWriting(writesRunning(std::weak_ptr<OrderReceiptTasksCubit>(cubit),
-                                                     &OrderReceiptTasksState::retryState),
-                                       [holder] {
-                                           if (*holder)
-                                               (*holder)->pop();
-                                       });
+    frame.onClose = closeUnlessWriting(
+        writesRunning(std::weak_ptr<OrderReceiptTasksCubit>(cubit), &OrderReceiptTasksState::retryState), [holder] {
+            if (*holder)
+                (*holder)->pop();
+        });
     auto* dialog = new GlobalDialog(frame, view);
     dialog->setObjectName(QStringLiteral("orderReceiptTasksDialog"));
     *holder = dialog;

@@ -10,8 +10,8 @@
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
 #include "features/orders/receipts/order_receipts_dialogs.h"
-#include "features/sale/exchange_note/exchange_note_print_dialog.h"
 #include "features/orders/sections/receipt_tasks_section.h"
+#include "features/sale/exchange_note/exchange_note_print_dialog.h"
 #include "support/keys.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
@@ -27,8 +27,7 @@ using namespace tallyra::test;
 namespace {
 
 const QString kWriteCloseTasksPath = OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1/tasks");
-const QString kWriteCloseReceiptEmailPath =
-    OrderReceiptContext::tenantPath("/stores/store-device/receipts/r-9/email");
+const QString kWriteCloseReceiptEmailPath = OrderReceiptContext::tenantPath("/stores/store-device/receipts/r-9/email");
 const QString kWriteCloseOrderEmailPath = OrderReceiptContext::tenantPath("/stores/store-device/orders/order-1/email");
 const QString kWriteCloseCustomerPath = OrderReceiptContext::tenantPath("/customers/cust-1");
 const QString kWriteCloseOrderPrintPath = OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/print");
@@ -61,11 +60,12 @@ public:
 };
 
 QCoro::Task<void> keepWriteDialogEnd(QCoro::Task<std::optional<ReceiptDetailsDialogResult>> task,
-                       std::optional<ReceiptDetailsDialogResult>& out)
+                                     std::optional<ReceiptDetailsDialogResult>& out)
 {
     out = co_await std::move(task);
 }
-QCoro::Task<void> keepWriteDialogEnd(QCoro::Task<std::optional<SettlementPayment>> task, std::optional<SettlementPayment>& out)
+QCoro::Task<void> keepWriteDialogEnd(QCoro::Task<std::optional<SettlementPayment>> task,
+                                     std::optional<SettlementPayment>& out)
 {
     out = co_await std::move(task);
 }
@@ -88,31 +88,31 @@ struct WriteDialogCase {
 TEST_F(OrderWriteDialogsClose, EachRefusesToCloseWhileItsWriteRuns)
 {
     const WriteDialogCase cases[] = {
-        {"receipt details, retrying the receipt's tasks", "receiptDetailsDialog", QStringLiteral("POST"), kWriteCloseTasksPath,
+        {"receipt details, retrying the receipt's tasks", "receiptDetailsDialog", QStringLiteral("POST"),
+         kWriteCloseTasksPath,
          [](OrderWriteDialogsClose& t, QWidget& window, OrderReceiptContext& ctx) {
              ctx.client->script("GET", kWriteCloseTasksPath, 200, fixtureAnswer("payments", "receipt_tasks.json"));
              ctx.client->script("POST", kWriteCloseTasksPath, 200, R"({"items":[]})");
              ctx.client->script("GET", OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1"), 200,
                                 QByteArray::fromStdString(receiptContextJson().dump()));
              auto api = ctx.api();
-             ReceiptDetailsDialogArgs args{std::nullopt,
-                                           receiptContextOrder(),
-                                           receiptContextReceipt([](api::Json& r) {
-                                               r["settlements"] = {receiptContextInvoice(100000, 25050)};
-                                           }),
-                                           false,
-                                           {ReceiptRepository(api), OrderRepository(api), EhfRepository(api)},
-                                           {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)},
-                                           PrinterRepository(api)};
-             spawn(keepWriteDialogEnd(ReceiptDetailsView::open(&window, std::move(args)), t.details), QStringLiteral("test"));
+             ReceiptDetailsDialogArgs args{
+                 std::nullopt,
+                 receiptContextOrder(),
+                 receiptContextReceipt([](api::Json& r) { r["settlements"] = {receiptContextInvoice(100000, 25050)}; }),
+                 false,
+                 {ReceiptRepository(api), OrderRepository(api), EhfRepository(api)},
+                 {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)},
+                 PrinterRepository(api)};
+             spawn(keepWriteDialogEnd(ReceiptDetailsView::open(&window, std::move(args)), t.details),
+                   QStringLiteral("test"));
              if (!pumpUntil([&] {
                      auto* view = window.findChild<ReceiptDetailsView*>();
                      return view && view->tasksSection() && view->tasksSection()->retryButton();
                  }))
                  return false;
              pumpEvents(20);
-             QTest::mouseClick(window.findChild<ReceiptDetailsView*>()->tasksSection()->retryButton(),
-                               Qt::LeftButton);
+             QTest::mouseClick(window.findChild<ReceiptDetailsView*>()->tasksSection()->retryButton(), Qt::LeftButton);
              return true;
          },
          false},
@@ -150,7 +150,8 @@ TEST_F(OrderWriteDialogsClose, EachRefusesToCloseWhileItsWriteRuns)
              return true;
          },
          false},
-        {"registering a payment on an invoice", "registerPaymentDialog", QStringLiteral("POST"), kWriteClosePaymentsPath,
+        {"registering a payment on an invoice", "registerPaymentDialog", QStringLiteral("POST"),
+         kWriteClosePaymentsPath,
          [](OrderWriteDialogsClose& t, QWidget& window, OrderReceiptContext& ctx) {
              ctx.client->script("POST", kWriteClosePaymentsPath, 200,
                                 R"({"paymentUid":"pay-1","amount":150000,"paidAt":"2026-01-05T00:00:00.000Z",
@@ -158,8 +159,9 @@ TEST_F(OrderWriteDialogsClose, EachRefusesToCloseWhileItsWriteRuns)
                                     "orderReceiptUid":"","createdAt":"2026-01-05T10:00:00.000Z","createdBy":"Kari"})");
              const Settlement invoice = Settlement::fromTallyraCore(
                  api::SettlementResponseSchema::fromJson(receiptContextInvoice(200000, 50000)));
-             spawn(keepWriteDialogEnd(RegisterPaymentView::open(&window, receiptContextOrder(), invoice, OrderRepository(ctx.api())),
-                        t.payment),
+             spawn(keepWriteDialogEnd(
+                       RegisterPaymentView::open(&window, receiptContextOrder(), invoice, OrderRepository(ctx.api())),
+                       t.payment),
                    QStringLiteral("test"));
              if (!pumpUntil([&] { return window.findChild<RegisterPaymentView*>() != nullptr; }))
                  return false;

@@ -276,8 +276,7 @@ TEST_F(SaleFeatureDialogs, TheDiscountDialogRefusesToCloseWhileAWriteRuns)
              typeText(QStringLiteral("kampanje10"));
              tap(Qt::Key_Return);
          }},
-        {"removing a campaign code",
-         [this] { findAll<GlobalButton>("discountCampaignCodeRemove").first()->click(); }},
+        {"removing a campaign code", [this] { findAll<GlobalButton>("discountCampaignCodeRemove").first()->click(); }},
     };
     for (const HeldWriteCase& c : cases) {
         SCOPED_TRACE(c.name);
