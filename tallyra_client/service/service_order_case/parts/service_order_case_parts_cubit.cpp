@@ -2,6 +2,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "data/models/product/store_product_search.h"
 #include "data/models/service/service_order.h"
 #include "data/repository/exceptions.h"
@@ -40,11 +41,6 @@ bool isCoreRefusal(const std::exception_ptr& error)
     } catch (...) {
         return false;
     }
-}
-
-QString failureText(const std::optional<QString>& message)
-{
-    return message && !message->isEmpty() ? *message : AppLocalizations::current().somethingWentWrong();
 }
 
 } // namespace
