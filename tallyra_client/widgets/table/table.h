@@ -219,6 +219,9 @@ struct GlobalTableRowOptions {
 class GlobalTableRowWidget : public QWidget, public KeyChainNode, public DefaultTextStyleScope {
     Q_OBJECT
 public:
+    // The tint laid over a focused row of that fill: the primary colour at 20 %, fainter where the
+    // row's text (and the muted text) would not read on it at 4.5:1.
+    static QColor highlightTint(const QColor& background, const QColor& text);
     explicit GlobalTableRowWidget(GlobalTableRowOptions options, QWidget* parent = nullptr);
     ~GlobalTableRowWidget() override;
 
