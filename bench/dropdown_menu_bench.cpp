@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "bench_smoke.h"
+#include "bench_targets.h"
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
-#include "bench_smoke.h"
-#include "bench_targets.h"
 
 using namespace tallyra;
 
@@ -97,8 +97,9 @@ int main(int argc, char** argv)
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     const int status = tallyra::bench::runWithTargets(
-        smoke, {{"BM_DropdownOpensItsMenu", "", 16.0, "the menu of 1 000 items open, a frame"},
-                {"BM_DropdownFiltersAKeystroke", "", 16.0, "a keystroke of its search, a frame"}});
+        smoke,
+        {{"BM_DropdownOpensItsMenu", "", 16.0, "the menu of 1 000 items open, a frame"},
+         {"BM_DropdownFiltersAKeystroke", "", 16.0, "a keystroke of its search, a frame"}});
     benchmark::Shutdown();
     return status;
 }

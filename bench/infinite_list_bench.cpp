@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "bench_smoke.h"
+#include "bench_targets.h"
 #include "core/diagnostics/named_log.h"
 #include "core/theme/app_theme.h"
 #include "data/base_list_response.h"
@@ -19,8 +21,6 @@
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "widgets/list/list_item.h"
 #include "widgets/styled_text.h"
-#include "bench_smoke.h"
-#include "bench_targets.h"
 
 using namespace tallyra;
 
@@ -179,8 +179,9 @@ int main(int argc, char** argv)
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     const int status = tallyra::bench::runWithTargets(
-        smoke, {{"BM_NextPageOf30After300Rows", "", 16.0, "the next page of 30 painted, a frame"},
-                {"BM_ScrollStepWith300Rows", "", 16.0, "a scroll step, a frame"}});
+        smoke,
+        {{"BM_NextPageOf30After300Rows", "", 16.0, "the next page of 30 painted, a frame"},
+         {"BM_ScrollStepWith300Rows", "", 16.0, "a scroll step, a frame"}});
     benchmark::Shutdown();
     return status;
 }

@@ -2,10 +2,10 @@
 // as the order views do on every new state.
 #include <benchmark/benchmark.h>
 
-#include "features/orders/utils/get_grouped_order_settlements.h"
-#include "features/orders/utils/order_item_grouping.h"
 #include "bench_smoke.h"
 #include "bench_targets.h"
+#include "features/orders/utils/get_grouped_order_settlements.h"
+#include "features/orders/utils/order_item_grouping.h"
 
 using namespace tallyra;
 

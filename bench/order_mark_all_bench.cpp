@@ -3,11 +3,11 @@
 
 #include <QApplication>
 
+#include "bench_smoke.h"
+#include "bench_targets.h"
 #include "features/orders/order_items_action/order_action_table.h"
 #include "features/orders/order_pickup_label/order_pickup_label_cubit.h"
 #include "features/orders/order_pickup_label/order_pickup_label_dialog.h"
-#include "bench_smoke.h"
-#include "bench_targets.h"
 
 using namespace tallyra;
 

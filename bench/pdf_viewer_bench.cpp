@@ -8,11 +8,11 @@
 #include <QPdfView>
 #include <QVBoxLayout>
 
+#include "bench_smoke.h"
+#include "bench_targets.h"
 #include "core/theme/app_theme.h"
 #include "widgets/dialog_host.h"
 #include "widgets/pdf/pdf_viewer_dialog.h"
-#include "bench_smoke.h"
-#include "bench_targets.h"
 
 using namespace tallyra;
 

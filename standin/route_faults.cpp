@@ -12,8 +12,8 @@ struct KindName {
 };
 
 constexpr KindName kKinds[] = {
-    {RouteFault::Kind::Lost, "lost"},     {RouteFault::Kind::Silent, "silent"}, {RouteFault::Kind::Drop, "drop"},
-    {RouteFault::Kind::Refuse, "refuse"}, {RouteFault::Kind::Status, "status"}, {RouteFault::Kind::Late, "late"},
+    {RouteFault::Kind::Lost, "lost"},       {RouteFault::Kind::Silent, "silent"}, {RouteFault::Kind::Drop, "drop"},
+    {RouteFault::Kind::Refuse, "refuse"},   {RouteFault::Kind::Status, "status"}, {RouteFault::Kind::Late, "late"},
     {RouteFault::Kind::Damaged, "damaged"},
 };
 

@@ -10,10 +10,10 @@
 
 #include "standin/api_table.h"
 #include "standin/areas/areas.h"
+#include "standin/areas/service_inbox.h"
 #include "standin/areas/service_portal.h"
 #include "standin/areas/service_terms.h"
 #include "standin/areas/service_workspace_seed.h"
-#include "standin/areas/service_inbox.h"
 #include "standin/areas/tills.h"
 #include "standin/body_check.h"
 #include "standin/demo_catalogue.h"
@@ -47,7 +47,8 @@ QByteArray identifierStream(const QByteArray& key, const std::string& deviceUid,
 
 QByteArray identifierTag(const QByteArray& key, const std::string& deviceUid, const QByteArray& sealed)
 {
-    return QMessageAuthenticationCode::hash(QByteArray::fromStdString("deviceIdentifierTag/" + deviceUid + '/') + sealed,
+    return QMessageAuthenticationCode::hash(QByteArray::fromStdString("deviceIdentifierTag/" + deviceUid + '/')
+                                                + sealed,
                                             key, QCryptographicHash::Sha256)
         .left(16);
 }
@@ -150,7 +151,8 @@ StandinServer::StandinServer(Options options) : m_options(std::move(options)), m
         const Json data = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
         const int format = data.is_object() ? data.value("format", 0) : 0;
         const bool firstFormat = format == 1 && data.value("signingKey", Json()).is_string();
-        if (data.is_discarded() || !data.is_object() || !data.contains("store") || (format != kDataFormat && !firstFormat))
+        if (data.is_discarded() || !data.is_object() || !data.contains("store")
+            || (format != kDataFormat && !firstFormat))
             throw std::runtime_error("the data file " + name + " holds no stand-in store of this version");
         QByteArray key;
         if (firstFormat) {

@@ -129,10 +129,11 @@ void takeLineFields(Json& line, const Json& body, const Json& order, const QStri
     line["purchaseOrderItemUid"] = str(poLineUid);
     line["quantity"] = quantity;
     // Goods come in at the cost the purchase order line gives unless the receipt line names its own.
-    const bool ownCost = body.contains("unitCost") && body["unitCost"].is_number_integer() && integer(body, "unitCost") > 0;
-    line["unitCost"] = ownCost                                   ? body["unitCost"]
+    const bool ownCost =
+        body.contains("unitCost") && body["unitCost"].is_number_integer() && integer(body, "unitCost") > 0;
+    line["unitCost"] = ownCost                                                  ? body["unitCost"]
         : poLine.contains("unitCost") && poLine["unitCost"].is_number_integer() ? poLine["unitCost"]
-                                                                                 : Json();
+                                                                                : Json();
     const QString serial = text(body, "serialnumber");
     line["serialnumber"] = serial.isEmpty() ? Json() : Json(str(serial));
     line["status"] = str(status);
@@ -240,8 +241,8 @@ void book(Call& call, const Json& b, const Json& receivement, const QString& rec
     e.storeUid = text(store, "storeUid");
     e.storeName = text(store, "name");
     e.documentKey = QStringLiteral("receivement");
-    e.document = Json{{"receivementUid", receivement["receivementUid"]},
-                      {"packingList", receivement.value("packingList", "")}};
+    e.document =
+        Json{{"receivementUid", receivement["receivementUid"]}, {"packingList", receivement.value("packingList", "")}};
     e.at = call.now();
     stock_logs::recordSerialEvent(call.store, e);
 }
@@ -455,7 +456,8 @@ Answer sendEmailOfReceivement(Call& call)
     const Json& r = requireReceivement(call);
     Json to = Json::array();
     for (const Json& each : call.body.value("recepients", Json::array())) {
-        const QString address = each.is_string() ? QString::fromStdString(each.get<std::string>()).trimmed() : QString();
+        const QString address =
+            each.is_string() ? QString::fromStdString(each.get<std::string>()).trimmed() : QString();
         if (!address.contains(u'@'))
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"),
                                          QStringLiteral("%1 is no e-mail address").arg(address));

@@ -306,9 +306,10 @@ Json caseMessage(Call& call, const Json& serviceOrder, const Json* customer, con
     const Json notification{{"messageType", type},
                             {"recipient", recipient},
                             {"message", text},
-                            {"subject", type != "EMAIL" ? std::string()
-                                        : subject          ? *subject
-                                                           : "Service " + caseText(serviceOrder, "serviceNumber")},
+                            {"subject",
+                             type != "EMAIL" ? std::string()
+                                 : subject   ? *subject
+                                             : "Service " + caseText(serviceOrder, "serviceNumber")},
                             {"state", state},
                             {"errorText", error},
                             {"notificationUid", uid},
@@ -435,7 +436,8 @@ Answer listServiceOrdersForOrder(Call& call)
         for (const char* key : {"serviceOrderUid", "storeUid", "createdFromStoreUid", "serviceNumber", "title",
                                 "serviceState", "serviceStatusUid", "serviceStatusName"})
             link[key] = caseText(serviceOrder, key);
-        const Json* status = call.store.table(QStringLiteral("serviceStatuses")).find(caseQText(serviceOrder, "serviceStatusUid"));
+        const Json* status =
+            call.store.table(QStringLiteral("serviceStatuses")).find(caseQText(serviceOrder, "serviceStatusUid"));
         link["serviceStatusColor"] = status ? caseText(*status, "color") : caseText(serviceOrder, "serviceStatusColor");
         if (billed) {
             link["relation"] = "BILLED";
@@ -599,7 +601,7 @@ Answer submitServiceOrderChecklist(Call& call)
         if (!answers.is_array())
             answers = Json::array();
         const Json sent = call.body.contains("results") && call.body.at("results").is_array() ? call.body.at("results")
-                                                                                               : Json::array();
+                                                                                              : Json::array();
         for (const Json& result : sent) {
             const std::string item = caseText(result, "item");
             Json answer{{"serviceJobTypeUid", jobType},

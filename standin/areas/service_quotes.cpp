@@ -80,8 +80,8 @@ Answer sendServiceOrderQuote(Call& call)
     for (const Json& channel : call.body.value("notifications", Json::array()))
         if (channel.is_string() && !channels.contains(QString::fromStdString(channel.get<std::string>())))
             channels.append(QString::fromStdString(channel.get<std::string>()));
-    const Json* customer =
-        call.store.table(QStringLiteral("customers")).find(QString::fromStdString(quoteText(serviceOrder, "customerUid")));
+    const Json* customer = call.store.table(QStringLiteral("customers"))
+                               .find(QString::fromStdString(quoteText(serviceOrder, "customerUid")));
     QList<std::string> texts;
     for (const QString& channel : channels) {
         const bool sms = channel == u"SMS";
@@ -95,7 +95,8 @@ Answer sendServiceOrderQuote(Call& call)
                           sms ? QStringLiteral("The customer has no mobile number")
                               : QStringLiteral("The customer has no e-mail address"));
         QString filled = QString::fromStdString(*text);
-        filled.replace(QStringLiteral("{{.serviceNumber}}"), QString::fromStdString(quoteText(serviceOrder, "serviceNumber")));
+        filled.replace(QStringLiteral("{{.serviceNumber}}"),
+                       QString::fromStdString(quoteText(serviceOrder, "serviceNumber")));
         filled.replace(QStringLiteral("{{.quotedPrice}}"), QString::fromStdString(quoteAmountText(price)));
         texts.append(filled.toStdString());
     }

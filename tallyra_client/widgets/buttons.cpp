@@ -477,8 +477,8 @@ void GlobalButton::restyle()
     case GlobalButtonKind::text:
         // On the page's grey the darker blue keeps 4.5:1 in the default theme.
         fg = m_options.foregroundColor ? *m_options.foregroundColor
-           : m_options.destructive     ? red
-           : c.isChain()               ? c.primary
+            : m_options.destructive    ? red
+            : c.isChain()              ? c.primary
                                        : c.primaryDark;
         bg = Qt::transparent;
         break;

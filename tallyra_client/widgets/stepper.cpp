@@ -152,8 +152,8 @@ void GlobalStepperWidget::paintEvent(QPaintEvent*)
         }
         p.drawEllipse(circle.adjusted(1, 1, -1, -1));
         // The symbols font, not the label font: that has no glyph for the symbol's code point.
-        if (const std::optional<QFont> iconFont = step.icon.codePoint ? symbolIconFont(kIconSize, step.icon.rounded)
-                                                                      : std::nullopt) {
+        if (const std::optional<QFont> iconFont =
+                step.icon.codePoint ? symbolIconFont(kIconSize, step.icon.rounded) : std::nullopt) {
             p.setFont(*iconFont);
             p.setPen(iconColor);
             p.drawText(circle, Qt::AlignCenter, QString::fromUcs4(&step.icon.codePoint, 1));

@@ -161,14 +161,18 @@ protected:
     }
     qint64 stockOf(const char* productUid, const char* warehouse = "warehouse-demo-1")
     {
-        const api::Json* row = h.standin().store().table(QStringLiteral("stock")).find(
-            QLatin1String(productUid) + u'/' + QLatin1String(warehouse));
+        const api::Json* row = h.standin()
+                                   .store()
+                                   .table(QStringLiteral("stock"))
+                                   .find(QLatin1String(productUid) + u'/' + QLatin1String(warehouse));
         return row ? row->value("quantityStock", qint64(0)) : 0;
     }
     bool unitHeld(const char* serial)
     {
-        return h.standin().store().table(QStringLiteral("serialUnits")).contains(
-            QStringLiteral("warehouse-demo-1|product-bike-1|%1").arg(QLatin1String(serial)));
+        return h.standin()
+            .store()
+            .table(QStringLiteral("serialUnits"))
+            .contains(QStringLiteral("warehouse-demo-1|product-bike-1|%1").arg(QLatin1String(serial)));
     }
     QList<api::Json> notifications(const char* templateType)
     {
@@ -233,8 +237,8 @@ protected:
     std::shared_ptr<CampaignOpenCubit> openCampaign(const QString& uid)
     {
         const auto api = h.api().coreApi;
-        auto cubit = CampaignOpenCubit::create(uid, CampaignRepository(api), ProductGroupRepository(api),
-                                               StoreRepository(api));
+        auto cubit =
+            CampaignOpenCubit::create(uid, CampaignRepository(api), ProductGroupRepository(api), StoreRepository(api));
         closers.append([cubit] { cubit->close(); });
         EXPECT_TRUE(test::pumpUntil([&] { return cubit->state().campaignData.isComplete(); }, 10000));
         return cubit;
@@ -250,8 +254,7 @@ protected:
     {
         return receive(QStringLiteral("po-receiving-1"), QStringLiteral("rcv-line-helmet"), quantity, withReservations);
     }
-    Receivement receive(const QString& purchaseOrderUid, const QString& lineUid, qint64 quantity,
-                        bool withReservations)
+    Receivement receive(const QString& purchaseOrderUid, const QString& lineUid, qint64 quantity, bool withReservations)
     {
         const auto api = h.api().coreApi;
         auto receiving = PurchaseOrderReceivementCubit::create(
@@ -260,11 +263,11 @@ protected:
         closers.append([receiving] { receiving->close(); });
         EXPECT_TRUE(test::pumpUntil([&] { return receiving->state().initStatus.isComplete(); }, 10000));
         const auto helmet = *receiving->state().getItem(lineUid);
-        runTask(receiving->onItemChanged(
-            lineUid,
-            {quantity, std::nullopt,
-             withReservations ? receivement_rules::reservationsThatReceivementCanUse(helmet)
-                              : QList<OrderItemReservation>{}}));
+        runTask(
+            receiving->onItemChanged(lineUid,
+                                     {quantity, std::nullopt,
+                                      withReservations ? receivement_rules::reservationsThatReceivementCanUse(helmet)
+                                                       : QList<OrderItemReservation>{}}));
         runTask(receiving->onSubmitted());
         EXPECT_TRUE(receiving->state().createReceivementState.isComplete())
             << receiving->state().createReceivementState.error.value_or("").toStdString();
@@ -294,8 +297,8 @@ protected:
         (void)runTask(rma.createRMAOrder(create, kTenant));
         line.warehouseUid = kLager;
         (void)runTask(rma.createRMAOrderItem(line, uid, kTenant));
-        for (RMAOrderStatusRequestENUM s : {RMAOrderStatusRequestENUM::waitingForApproval,
-                                            RMAOrderStatusRequestENUM::sentToSupplier}) {
+        for (RMAOrderStatusRequestENUM s :
+             {RMAOrderStatusRequestENUM::waitingForApproval, RMAOrderStatusRequestENUM::sentToSupplier}) {
             RMAOrderUpdate u;
             u.status = s;
             (void)runTask(rma.updateRMAOrder(u, uid, kTenant));
@@ -329,8 +332,9 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     list.name = QStringLiteral("Butikkpris Storgata");
     list.externalId = QString();
     const Pricelist pricelist = runTask(prices.createPricelist(list, kTenant));
-    (void)runTask(prices.createPricelistPrice({api::DateTime::utc(2026, 12, 1), 19900, QStringLiteral("product-sale-visor")},
-                                              pricelist.pricelistUid, kTenant));
+    (void)runTask(
+        prices.createPricelistPrice({api::DateTime::utc(2026, 12, 1), 19900, QStringLiteral("product-sale-visor")},
+                                    pricelist.pricelistUid, kTenant));
     CampaignCreate byList;
     byList.name = QStringLiteral("Butikkpris Storgata");
     byList.displayName = QStringLiteral("Butikkpris");
@@ -355,7 +359,8 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     runTask(lightOpen->onAddItemsToCampaignSelection(CampaignSelectionItemInclusionENUM::include,
                                                      CampaignSelectionItemTypeENUM::productGroup,
                                                      {QStringLiteral("group-4-2-1")}));
-    auto rules = std::make_shared<CampaignDiscountAndRulesCubit>(lightOpen->state().campaign(), CampaignRepository(api));
+    auto rules =
+        std::make_shared<CampaignDiscountAndRulesCubit>(lightOpen->state().campaign(), CampaignRepository(api));
     closers.append([rules] { rules->close(); });
     rules->onDiscountTypeChanged(CampaignDiscountInputType::percentage);
     rules->onDiscountAmountChanged(2000);
@@ -435,8 +440,8 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
 
     // ---- 15:30 The evening campaign is in force: the next change of the sale gives it.
     at(15, 30);
-    const StoreProduct helmetProduct =
-        runTask(repositories.productRepository().getProductForStore(QStringLiteral("product-sale-helmet"), kStorgata, kTenant));
+    const StoreProduct helmetProduct = runTask(
+        repositories.productRepository().getProductForStore(QStringLiteral("product-sale-helmet"), kStorgata, kTenant));
     EXPECT_EQ(helmetProduct.storeProductDetails.campaignPrice, 161910) << "the search shows it from now";
     OrderItemUpdate two;
     two.quantityOrdered = 200;
@@ -464,7 +469,8 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     OrderItemCreate helmets;
     helmets.productUid = QStringLiteral("product-demo-1");
     helmets.quantityOrdered = 100;
-    const Order withHelmets = runTask(OrderRepository(api).createOrderItem(helmets, ingrid.orderUid, kStorgata, kTenant));
+    const Order withHelmets =
+        runTask(OrderRepository(api).createOrderItem(helmets, ingrid.orderUid, kStorgata, kTenant));
     OrderItemUpdate onPurchase;
     onPurchase.reservationType = SalesReservationTypeENUM::purchaseorder;
     onPurchase.purchaseOrderItemUid = QStringLiteral("rcv-line-helmet");
@@ -543,10 +549,10 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     bryggen("POST", "/organizations/organization-demo/internal-purchase-orders",
             R"({"internalPurchaseOrderUid":"ipo-day-1","sendingStoreUid":"store-demo-1",
                 "receivingStoreUid":"store-demo-2","creatingStoreUid":"store-demo-2","note":"Visirer"})");
-    const QString ipoLine = bryggen("POST", ipo + "/items",
-                                    R"({"productUid":"product-sale-visor","quantityOrdered":200,"costPrice":9000})")
-                                .value("internalPurchaseOrderItemUid")
-                                .toString();
+    const QString ipoLine =
+        bryggen("POST", ipo + "/items", R"({"productUid":"product-sale-visor","quantityOrdered":200,"costPrice":9000})")
+            .value("internalPurchaseOrderItemUid")
+            .toString();
     bryggen("PUT", ipo, R"({"status":"READY_FOR_CONFIRMATION"})");
     storgata("PUT", ipo, R"({"status":"PREPARING_FOR_SHIPMENT"})");
     storgata("PUT", ipo + "/items/" + ipoLine + "/send",
@@ -602,8 +608,8 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     EXPECT_EQ(bikeMoves[3].quantityDelta, -200);
     EXPECT_EQ(bikeMoves[3].referenceDetails.rmaOrder->rmaOrderUid, bikesBack.rmaOrderUid);
     // The running quantity never jumps: each line starts where the one before it of the product ended.
-    for (const char* product : {"product-sale-visor", "product-sale-light", "product-sale-helmet", "product-demo-1",
-                                "product-bike-1"}) {
+    for (const char* product :
+         {"product-sale-visor", "product-sale-light", "product-sale-helmet", "product-demo-1", "product-bike-1"}) {
         const QList<WarehouseStockLog> of = movesOf(product);
         for (qsizetype i = 1; i < of.size(); ++i)
             EXPECT_EQ(of[i].quantityOrigin, of[i - 1].quantityNew) << product << " line " << i;
@@ -615,9 +621,9 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     ServiceRepository service(api);
     const auto kindsOf = [&](const char* serial) {
         QList<SerialTimelineEntryKindENUM> out;
-        for (const auto& e : runTask(service.getSerialNumberTimeline(QStringLiteral("product-bike-1"),
-                                                                     QLatin1String(serial), kTenant))
-                                 .items)
+        for (const auto& e :
+             runTask(service.getSerialNumberTimeline(QStringLiteral("product-bike-1"), QLatin1String(serial), kTenant))
+                 .items)
             out.prepend(e.kind);
         return out;
     };
@@ -625,8 +631,8 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
               (QList<SerialTimelineEntryKindENUM>{SerialTimelineEntryKindENUM::stockReceived,
                                                   SerialTimelineEntryKindENUM::rmaSent}));
     EXPECT_EQ(kindsOf("TM5-8102"), (QList<SerialTimelineEntryKindENUM>{SerialTimelineEntryKindENUM::stockReceived}));
-    const auto sentBack = runTask(service.getSerialNumberTimeline(QStringLiteral("product-bike-1"),
-                                                                  QStringLiteral("TM5-8103"), kTenant));
+    const auto sentBack =
+        runTask(service.getSerialNumberTimeline(QStringLiteral("product-bike-1"), QStringLiteral("TM5-8103"), kTenant));
     ASSERT_FALSE(sentBack.items.isEmpty());
     ASSERT_TRUE(sentBack.items.first().rmaOrder.has_value());
     EXPECT_EQ(sentBack.items.first().rmaOrder->rmaOrderUid, bikesBack.rmaOrderUid);
@@ -656,12 +662,14 @@ TEST_F(BackOfficeDayEndToEnd, TheToursPurchaseOrderIsMadeSentReservedAtTheCounte
     lights.productUid = QStringLiteral("product-sale-light");
     lights.quantityOrdered = 200;
     lights.unitPrice = 15000;
-    const PurchaseOrder withLine = runTask(purchases.addPurchaseOrderItem(lights, made.purchaseOrderUid, kStorgata, kTenant));
+    const PurchaseOrder withLine =
+        runTask(purchases.addPurchaseOrderItem(lights, made.purchaseOrderUid, kStorgata, kTenant));
     ASSERT_EQ(withLine.items.size(), 1);
     const QString lineUid = withLine.items.first().purchaseOrderItemUid;
     (void)runTask(purchases.updatePurchaseOrder(
-        made.purchaseOrderUid, PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::sentToSupplier, create.supplierUid),
-        kStorgata, kTenant));
+        made.purchaseOrderUid,
+        PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::sentToSupplier, create.supplierUid), kStorgata,
+        kTenant));
     api::Json stored = storedPurchaseOrder(made.purchaseOrderUid);
     EXPECT_EQ(stored.value("status", std::string()), "SENT_TO_SUPPLIER");
     EXPECT_EQ(stored.at("items").at(0).value("unitCost", qint64(0)), 15000);
@@ -727,10 +735,10 @@ TEST_F(BackOfficeDayEndToEnd, TheToursPurchaseOrderIsMadeSentReservedAtTheCounte
     storgata("POST", "/organizations/organization-demo/internal-purchase-orders",
              R"({"internalPurchaseOrderUid":"ipo-tour-1","sendingStoreUid":"store-demo-1",
                  "receivingStoreUid":"store-demo-2","creatingStoreUid":"store-demo-1","note":""})");
-    const QString ipoLine =
-        storgata("POST", ipo + "/items", R"({"productUid":"product-sale-visor","quantityOrdered":100,"costPrice":9000})")
-            .value("internalPurchaseOrderItemUid")
-            .toString();
+    const QString ipoLine = storgata("POST", ipo + "/items",
+                                     R"({"productUid":"product-sale-visor","quantityOrdered":100,"costPrice":9000})")
+                                .value("internalPurchaseOrderItemUid")
+                                .toString();
     storgata("PUT", ipo, R"({"status":"READY_FOR_CONFIRMATION"})");
     storgata("PUT", ipo, R"({"status":"PREPARING_FOR_SHIPMENT"})");
     storgata("PUT", ipo + "/items/" + ipoLine + "/send",
@@ -742,7 +750,11 @@ TEST_F(BackOfficeDayEndToEnd, TheToursPurchaseOrderIsMadeSentReservedAtTheCounte
             R"({"quantityReceived":100,"receiveToWarehouseUid":"warehouse-demo-2"})");
     bryggen("PUT", ipo, R"({"status":"COMPLETE"})");
     EXPECT_EQ(stockOf("product-sale-visor", "warehouse-demo-2"), visorsInBergen + 100);
-    EXPECT_EQ(h.standin().store().table(QStringLiteral("internalPurchaseOrders")).find("ipo-tour-1")->value("status", std::string()),
+    EXPECT_EQ(h.standin()
+                  .store()
+                  .table(QStringLiteral("internalPurchaseOrders"))
+                  .find("ipo-tour-1")
+                  ->value("status", std::string()),
               "COMPLETE");
 
     // ---- "Lagerhistorikk", Storgata Lager: "Mottatt" with the purchase order, "RMA-uttak fra lager"

@@ -16,18 +16,20 @@
 #include "app/login/view/login_page.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/onboarding/onboarding_page.h"
-#include "backoffice/report/serial_history/serial_history_dialog.h"
-#include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
 #include "backoffice/campaigns/campaign_openers.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/purchase_orders/requests/purchase_requests_page.h"
+#include "backoffice/report/serial_history/serial_history_dialog.h"
+#include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
 #include "backoffice/suppliers/suppliers_page.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
-#include "features/purchase_orders/purchase_order_create_openers.h"
-#include "features/rma_orders/rma_order_openers.h"
 #include "features/list_search_page/back_office_list_page.h"
+#include "features/list_search_page/list_search_page_layout.h"
 #include "features/navigation/app_page_cubit.h"
+#include "features/purchase_orders/purchase_order_create_openers.h"
+#include "features/purchase_orders/purchase_requests/purchase_requests_search_view.h"
+#include "features/rma_orders/rma_order_openers.h"
 #include "l10n/localization_scope.h"
 #include "standin_client_test.h"
 #include "support/dialog_text_checks.h"
@@ -37,8 +39,6 @@
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
-#include "features/list_search_page/list_search_page_layout.h"
-#include "features/purchase_orders/purchase_requests/purchase_requests_search_view.h"
 #include "widgets/stepper.h"
 
 using namespace tallyra;
@@ -71,34 +71,37 @@ struct DialogEntry {
 std::function<void(QWidget*)> openPurchaseOrder(const char* uid)
 {
     return [uid](QWidget* window) {
-        spawn([](QWidget* at, QString which) -> QCoro::Task<void> {
-            auto opening = PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog(
-                at, std::move(which), QStringLiteral("store-demo-1"));
-            co_await std::move(opening);
-        }(window, QString::fromLatin1(uid)),
-              QStringLiteral("test"));
+        spawn(
+            [](QWidget* at, QString which) -> QCoro::Task<void> {
+                auto opening = PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog(
+                    at, std::move(which), QStringLiteral("store-demo-1"));
+                co_await std::move(opening);
+            }(window, QString::fromLatin1(uid)),
+            QStringLiteral("test"));
     };
 }
 
 std::function<void(QWidget*)> openReturn(const char* uid)
 {
     return [uid](QWidget* window) {
-        spawn([](QWidget* at, QString which) -> QCoro::Task<void> {
-            auto opening = RMAOrderOpeners::instance().openRMAOrderDialog(at, std::move(which));
-            co_await std::move(opening);
-        }(window, QString::fromLatin1(uid)),
-              QStringLiteral("test"));
+        spawn(
+            [](QWidget* at, QString which) -> QCoro::Task<void> {
+                auto opening = RMAOrderOpeners::instance().openRMAOrderDialog(at, std::move(which));
+                co_await std::move(opening);
+            }(window, QString::fromLatin1(uid)),
+            QStringLiteral("test"));
     };
 }
 
 std::function<void(QWidget*)> openCampaign(const char* uid)
 {
     return [uid](QWidget* window) {
-        spawn([](QWidget* at, QString which) -> QCoro::Task<void> {
-            auto opening = CampaignDialogOpeners::instance().openCampaignDialog(at, std::move(which));
-            co_await std::move(opening);
-        }(window, QString::fromLatin1(uid)),
-              QStringLiteral("test"));
+        spawn(
+            [](QWidget* at, QString which) -> QCoro::Task<void> {
+                auto opening = CampaignDialogOpeners::instance().openCampaignDialog(at, std::move(which));
+                co_await std::move(opening);
+            }(window, QString::fromLatin1(uid)),
+            QStringLiteral("test"));
     };
 }
 
@@ -112,9 +115,8 @@ std::optional<QString> stepLabelCut(QWidget* w)
         const QString label = stepper->steps().at(i).label;
         const QRectF at = stepper->labelRect(i);
         const TextStyle& body = ThemeManager::instance().theme().textTheme.bodyMedium;
-        const QFont font = stepper->stateOf(i) == GlobalStepperWidget::StepState::active
-            ? body.withWeight(700).toFont()
-            : body.toFont();
+        const QFont font = stepper->stateOf(i) == GlobalStepperWidget::StepState::active ? body.withWeight(700).toFont()
+                                                                                         : body.toFont();
         const double needs = QFontMetricsF(font).horizontalAdvance(label) * stepper->scale();
         if (at.left() < -0.5 || at.right() > stepper->width() + 0.5 || at.width() + 1 < needs)
             return QStringLiteral("step \"%1\": drawn at %2..%3 of a stepper %4 wide, needs %5")
@@ -235,11 +237,12 @@ const QList<DialogEntry>& backofficeDialogs()
          [](QWidget* window) { spawn(WarehouseHistoryDialog::open(window), QStringLiteral("test")); }},
         {"serial_history", std::nullopt,
          [](QWidget* window) {
-             spawn([](QWidget* at) -> QCoro::Task<void> {
-                 auto opening = SerialHistoryDialog::open(at);
-                 co_await std::move(opening);
-             }(window),
-                   QStringLiteral("test"));
+             spawn(
+                 [](QWidget* at) -> QCoro::Task<void> {
+                     auto opening = SerialHistoryDialog::open(at);
+                     co_await std::move(opening);
+                 }(window),
+                 QStringLiteral("test"));
          }},
         {"purchase_order_open_new", std::nullopt, openPurchaseOrder("po-demo-07")},
         {"purchase_order_open_part_received", std::nullopt, openPurchaseOrder("po-demo-03")},
@@ -324,10 +327,11 @@ TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWho
                 faults << where + QStringLiteral(": ") + fault;
             ++checked;
             if (QLatin1String(code) == QLatin1String("nb") || QLatin1String(code) == QLatin1String("de"))
-                test::screenshot(window, QStringLiteral("dialog_texts_%1_%2").arg(QLatin1String(code),
-                                                                                  QLatin1String(entry.name)));
+                test::screenshot(
+                    window, QStringLiteral("dialog_texts_%1_%2").arg(QLatin1String(code), QLatin1String(entry.name)));
             DialogHost::of(window)->closeAll();
-            ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 5000)) << where.toStdString();
+            ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 5000))
+                << where.toStdString();
             test::pumpEvents(100);
         }
     }

@@ -19,20 +19,20 @@
 #include "app/login/view/login_small_views.h"
 #include "app/main/app_routes.h"
 #include "app/onboarding/onboarding_page.h"
-#include "pages/sale/keyboard/open_sale_dialog.h"
-#include "data/repository/repository_holder.h"
-#include "features/sale/sale_cubit/sale_cubit.h"
-#include "service/service_order_case/dialog/service_order_case_dialog.h"
-#include "service/service_order_case/sales/service_order_case_sales_orders.h"
 #include "auth/auth_cubit.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "data/models/auth/pin_hold.h"
+#include "data/repository/repository_holder.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "pages/sale/keyboard/open_sale_dialog.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/sales/service_order_case_sales_orders.h"
 #include "standin/server.h"
 #include "standin_client_test.h"
 #include "support/keys.h"
@@ -370,8 +370,8 @@ TEST_F(PinConfirmationEndToEnd, ACaseOrderOpensInTheSaleOnEnterAfterAPinTypedFas
     ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
     clock->advance(10000);
     RepositoryHolder& r = run.root().repositories();
-    const ServiceOrderCaseRepositories repositories{r.serviceRepository(), r.customerRepository(),
-                                                    r.orderRepository(), r.productRepository()};
+    const ServiceOrderCaseRepositories repositories{r.serviceRepository(), r.customerRepository(), r.orderRepository(),
+                                                    r.productRepository()};
     spawn(ServiceOrderCaseDialog::open(page(run), repositories, false, QStringLiteral("service-case-demo-5")),
           QStringLiteral("PinConfirmationEndToEnd"));
     ServiceOrderCaseDialog* caseDialog = nullptr;

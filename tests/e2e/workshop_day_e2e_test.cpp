@@ -129,12 +129,14 @@ protected:
     // A new box from the user's store to the receiver, and the case scanned into it by its number.
     ServiceShipment boxWithTheCase(const TallyraUser& user, const QString& receiverStoreUid)
     {
-        auto create = ServiceShipmentCreateCubit::create(service(), user, std::make_shared<ServiceIntakeIdempotencyKeys>());
+        auto create =
+            ServiceShipmentCreateCubit::create(service(), user, std::make_shared<ServiceIntakeIdempotencyKeys>());
         runTask(create->onSubmitted(QString(), std::nullopt, receiverStoreUid, QString()));
         EXPECT_TRUE(create->state().write.isComplete()) << create->state().write.error.value_or("").toStdString();
         const ServiceShipment created = create->state().write.data.value_or(ServiceShipment{});
         create->close();
-        auto box = ServiceShipmentCubit::create(created.serviceShipmentUid, user, service(), ServiceShipmentTicksCubit::create());
+        auto box = ServiceShipmentCubit::create(created.serviceShipmentUid, user, service(),
+                                                ServiceShipmentTicksCubit::create());
         runTask(box->onInit());
         box->onCaseNumberScanned(QString::fromStdString(caseRow().value("serviceNumber", std::string())));
         EXPECT_TRUE(test::pumpUntil([&] { return box->state().pendingScans == 0; }, 10000));
@@ -151,8 +153,8 @@ protected:
     {
         ServiceShipmentActSetup setup;
         setup.act = kind;
-        setup.boxes = {ServiceShipmentActBox{box, kind == ServiceShipmentActENUM::receive ? QList<QString>{caseUid}
-                                                                                          : QList<QString>{}}};
+        setup.boxes = {ServiceShipmentActBox{
+            box, kind == ServiceShipmentActENUM::receive ? QList<QString>{caseUid} : QList<QString>{}}};
         setup.userLanguage = QStringLiteral("en");
         setup.tenantLanguage = QStringLiteral("nb");
         auto cubit = ServiceShipmentActCubit::create(user, service(), TemplateRepository(h.api().coreApi), setup);
@@ -213,7 +215,8 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
 {
     h.standin().setClock(clock);
     // The phone form asks for the priority too.
-    api::Json* form = h.standin().store().table(QStringLiteral("serviceForms")).find(QStringLiteral("service-form-phone"));
+    api::Json* form =
+        h.standin().store().table(QStringLiteral("serviceForms")).find(QStringLiteral("service-form-phone"));
     ASSERT_NE(form, nullptr);
     (*form)["placements"].push_back(api::Json{{"serviceFormFieldUid", "service-field-priority"},
                                               {"position", 5},
@@ -246,9 +249,10 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     intake->onAnswerChanged("service-field-phone-imei", {"356938035643809", {}});
     intake->onAnswerChanged("service-field-priority", {"HIGH", {}});
     const ServiceIntakeAccount opening = intake->state().accountsOf(kAccounts).first();
-    intake->onAccountChanged(kAccounts, opening.copyWith({.label = QStringLiteral("Apple ID"),
-                                                          .username = QStringLiteral("ingrid@icloud.example"),
-                                                          .password = QStringLiteral("Ingrid-Icloud-1!")}));
+    intake->onAccountChanged(kAccounts,
+                             opening.copyWith({.label = QStringLiteral("Apple ID"),
+                                               .username = QStringLiteral("ingrid@icloud.example"),
+                                               .password = QStringLiteral("Ingrid-Icloud-1!")}));
     for (ServiceOrderPrintTypeENUM paper : {ServiceOrderPrintTypeENUM::intakeSlip, ServiceOrderPrintTypeENUM::label}) {
         const QList<Printer> offered = intake->state().printChoiceOf(paper).printers.data.value_or(QList<Printer>{});
         ASSERT_FALSE(offered.isEmpty());
@@ -257,7 +261,8 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     ASSERT_TRUE(intake->checks(true).isEmpty());
     runTask(intake->onRegisterPressed(true, {}));
     for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("serviceOrders")).rows())
-        if (row.value("title", std::string()) == "Knust skjerm" && row.value("customerUid", std::string()) == "cust-demo-1")
+        if (row.value("title", std::string()) == "Knust skjerm"
+            && row.value("customerUid", std::string()) == "cust-demo-1")
             caseUid = uid;
     ASSERT_FALSE(caseUid.isEmpty()) << "the case was made";
     EXPECT_EQ(caseRow().at("priority"), "HIGH");
@@ -323,14 +328,16 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     runTask(status->onInit());
     ASSERT_TRUE(status->state().serviceStatuses.isComplete());
     runTask(status->onChecklistsSubmitted(
-        {{QString(), ServiceChecklistOutcomeENUM::completed, {{QStringLiteral("Skjermen er knust"), true},
-                                                               {QStringLiteral("Lader levert inn"), false}},
+        {{QString(),
+          ServiceChecklistOutcomeENUM::completed,
+          {{QStringLiteral("Skjermen er knust"), true}, {QStringLiteral("Lader levert inn"), false}},
           QString()}}));
     ASSERT_TRUE(status->state().checklistWrite.isComplete());
     nextStep();
     status->onChoiceStarted({statusNamed(status, "service-status-waiting-parts")});
     runTask(status->onStatusWritten());
-    ASSERT_TRUE(status->state().statusWrite.isComplete()) << status->state().statusWrite.error.value_or("").toStdString();
+    ASSERT_TRUE(status->state().statusWrite.isComplete())
+        << status->state().statusWrite.error.value_or("").toStdString();
     status->close();
     EXPECT_EQ(caseRow().at("serviceState"), "AWAITING_PRODUCT");
     {
@@ -352,7 +359,10 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
         []() -> QCoro::Task<void> { co_return; }, repositories.productRepository(), service(),
         repositories.warehouseRepository(), nora.storeUid, caseUid, nora);
     const auto bryggenHelmets = [&] {
-        return h.standin().store().table(QStringLiteral("stock")).find(QStringLiteral("product-demo-1/warehouse-demo-2"))
+        return h.standin()
+            .store()
+            .table(QStringLiteral("stock"))
+            .find(QStringLiteral("product-demo-1/warehouse-demo-2"))
             ->value("quantityStock", qint64(-1));
     };
     ASSERT_EQ(bryggenHelmets(), 250);
@@ -412,8 +422,8 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-ready");
     EXPECT_EQ(caseRow().at("paymentState"), "UNPAID");
     EXPECT_EQ(caseRow().at("amountDue"), 129900);
-    EXPECT_EQ(entriesSince(seen), (Entries{{"SHIPMENT_SENT", "service-status-to-store"},
-                                           {"SHIPMENT_RECEIVED", "service-status-ready"}}));
+    EXPECT_EQ(entriesSince(seen),
+              (Entries{{"SHIPMENT_SENT", "service-status-to-store"}, {"SHIPMENT_RECEIVED", "service-status-ready"}}));
     seen = log().size();
 
     // ---- Paid in cash at the counter, then handed out.
@@ -432,7 +442,8 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     step.paymentMethod = cash;
     step.inputArgs = PaymentInputArgs{{}, sale.orderTotals.grandTotal, std::nullopt};
     paymentView()->flow()->pushState(step);
-    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; }, 15000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; }, 15000));
     EXPECT_EQ(caseRow().at("paymentState"), "PAID");
     EXPECT_EQ(caseRow().at("amountDue"), 0);
     {
@@ -466,23 +477,24 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-done");
 
     // ---- The whole day, oldest first.
-    EXPECT_EQ(entriesSince(0), (Entries{
-                                   {"STATUS_CHANGED", "service-status-received"},
-                                   {"NOTE", ""},
-                                   {"NOTE", ""},
-                                   {"TERMS_ACCEPTED", ""},
-                                   {"MOVED", ""},
-                                   {"SHIPMENT_SENT", "service-status-on-way"},
-                                   {"SHIPMENT_RECEIVED", "service-status-bench"},
-                                   {"CHECKLIST_COMPLETED", ""},
-                                   {"STATUS_CHANGED", "service-status-waiting-parts"},
-                                   {"QUOTE_SENT", ""},
-                                   {"QUOTE_APPROVED", ""},
-                                   {"SHIPMENT_SENT", "service-status-to-store"},
-                                   {"SHIPMENT_RECEIVED", "service-status-ready"},
-                                   {"SALE_PAID", ""},
-                                   {"STATUS_CHANGED", "service-status-done"},
-                               }));
+    EXPECT_EQ(entriesSince(0),
+              (Entries{
+                  {"STATUS_CHANGED", "service-status-received"},
+                  {"NOTE", ""},
+                  {"NOTE", ""},
+                  {"TERMS_ACCEPTED", ""},
+                  {"MOVED", ""},
+                  {"SHIPMENT_SENT", "service-status-on-way"},
+                  {"SHIPMENT_RECEIVED", "service-status-bench"},
+                  {"CHECKLIST_COMPLETED", ""},
+                  {"STATUS_CHANGED", "service-status-waiting-parts"},
+                  {"QUOTE_SENT", ""},
+                  {"QUOTE_APPROVED", ""},
+                  {"SHIPMENT_SENT", "service-status-to-store"},
+                  {"SHIPMENT_RECEIVED", "service-status-ready"},
+                  {"SALE_PAID", ""},
+                  {"STATUS_CHANGED", "service-status-done"},
+              }));
     // Each step at its own minute, in order.
     const QList<api::Json> all = log();
     for (qsizetype i = 1; i < all.size(); ++i)

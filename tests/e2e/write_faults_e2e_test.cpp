@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -43,6 +43,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/rma_order_repository.h"
 #include "data/repository/stock_repository.h"
+#include "data/repository/till_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/payment/order_payment_cubit.h"
@@ -53,7 +54,6 @@
 #include "features/sale/exchange_note/exchange_note_print_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
-#include "data/repository/till_repository.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "features/till/cubit/till_cubit.h"
 #include "l10n/app_localizations.h"
@@ -404,8 +404,9 @@ protected:
         ASSERT_EQ(found.items.size(), 1);
         h.standin().faultRoute(QStringLiteral("createOrderItem"), routeFault(fault));
         AddProductToOrder chain(
-            sale, AddProductChainSteps::standard({repositories.productRepository(), repositories.stockRepository(),
-                                                  repositories.warehouseRepository()}));
+            sale,
+            AddProductChainSteps::standard({repositories.productRepository(), repositories.stockRepository(),
+                                            repositories.warehouseRepository()}));
         runTask(chain.onAddProductToOrder(&window, nullptr, found.items.first(), 1));
         ASSERT_TRUE(test::pumpUntil([&] { return !sale->state().productAddState.isInProgress(); }, 10000));
         const QString orderUid = sale->state().order.data->orderUid;
@@ -424,8 +425,8 @@ protected:
         };
         const int expected = fault == Fault::refuse ? 0 : 1;
         // Read back until it lands or its time is up; the test does not scan again.
-        ASSERT_TRUE(test::pumpUntil([&] { return storedLines() == expected && shownLines() == expected; },
-                                    kRecoveryMs));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return storedLines() == expected && shownLines() == expected; }, kRecoveryMs));
         test::pumpEvents(kLateMs + 500);
         EXPECT_EQ(storedLines(), expected) << "booked once";
         EXPECT_EQ(shownLines(), storedLines()) << "the screen holds what the store holds";
@@ -477,7 +478,8 @@ protected:
 
     api::TillStatusENUM storedTillStatus()
     {
-        const auto* row = h.standin().store().table(QStringLiteral("tillCurrentCashReports")).find(QStringLiteral("till-demo-1"));
+        const auto* row =
+            h.standin().store().table(QStringLiteral("tillCurrentCashReports")).find(QStringLiteral("till-demo-1"));
         if (!row)
             return api::TillStatusENUM::swaggerGeneratedUnknown;
         const QString uid = QString::fromStdString(row->value("cashreportUid", ""));
@@ -514,8 +516,8 @@ protected:
             // Not there yet when read: the seller tries again once it has landed, and the backend's
             // refusal of a second one reads the truth.
             EXPECT_TRUE(op().isError());
-            ASSERT_TRUE(test::pumpUntil(
-                [&] { return (storedTillStatus() == api::TillStatusENUM::open) == open; }, kRecoveryMs));
+            ASSERT_TRUE(test::pumpUntil([&] { return (storedTillStatus() == api::TillStatusENUM::open) == open; },
+                                        kRecoveryMs));
             write();
         }
         EXPECT_EQ(storedTillStatus() == api::TillStatusENUM::open, open);
@@ -539,8 +541,10 @@ protected:
             QStringLiteral("po-receiving-1"), kStore, ReceivementModeENUM::receive, std::nullopt);
         ASSERT_TRUE(test::pumpUntil([&] { return receiving->state().initStatus.isComplete(); }, 10000));
         auto stock = [&] {
-            const api::Json* row =
-                h.standin().store().table(QStringLiteral("stock")).find(QStringLiteral("product-demo-1/warehouse-demo-1"));
+            const api::Json* row = h.standin()
+                                       .store()
+                                       .table(QStringLiteral("stock"))
+                                       .find(QStringLiteral("product-demo-1/warehouse-demo-1"));
             return row ? row->value("quantityStock", qint64(0)) : qint64(0);
         };
         auto stored = [&] {
@@ -551,7 +555,8 @@ protected:
             return n;
         };
         const qint64 before = stock();
-        runTask(receiving->onItemChanged(QStringLiteral("rcv-line-helmet"), {100, QStringLiteral("Top box"), std::nullopt}));
+        runTask(receiving->onItemChanged(QStringLiteral("rcv-line-helmet"),
+                                         {100, QStringLiteral("Top box"), std::nullopt}));
         h.standin().faultRoute(QStringLiteral("createReceivement"), routeFault(fault));
         runTask(receiving->onSubmitted());
         if (fault == Fault::refuse) {
@@ -575,13 +580,13 @@ protected:
             << "the screen holds the store's receivement";
     }
 
-
     // ---- The return-to-supplier line, through the open return's controller with the add form's
     // data; the seller adds the same form again after a failure
 
     int storedRmaLines(const char* productUid)
     {
-        const api::Json* row = h.standin().store().table(QStringLiteral("rmaOrders")).find(QStringLiteral("rma-demo-empty"));
+        const api::Json* row =
+            h.standin().store().table(QStringLiteral("rmaOrders")).find(QStringLiteral("rma-demo-empty"));
         int n = 0;
         if (row)
             for (const auto& line : row->value("items", api::Json::array()))
@@ -593,9 +598,9 @@ protected:
     void rmaLineOnce(Fault fault)
     {
         const auto api = h.api().coreApi;
-        rma = RMAOrderOpenCubit::create({RMAOrderRepository(api), StoreRepository(api), SupplierRepository(api),
-                                         ReasonsRepository(api)},
-                                        QStringLiteral("rma-demo-empty"));
+        rma = RMAOrderOpenCubit::create(
+            {RMAOrderRepository(api), StoreRepository(api), SupplierRepository(api), ReasonsRepository(api)},
+            QStringLiteral("rma-demo-empty"));
         ASSERT_TRUE(test::pumpUntil([&] { return rma->state().data.isComplete(); }, 10000));
         StoreProduct helmet;
         helmet.productUid = QStringLiteral("product-demo-1");
@@ -633,7 +638,8 @@ protected:
         create.receivingStoreUid = QStringLiteral("store-demo-2");
         create.creatingStoreUid = kStore;
         create.internalPurchaseOrderUid = QStringLiteral("faults-transfer-1");
-        const InternalPurchaseOrder made = runTask(transfers.createInternalPurchaseOrder(create, organization, kTenant));
+        const InternalPurchaseOrder made =
+            runTask(transfers.createInternalPurchaseOrder(create, organization, kTenant));
         const Store from = runTask(StoreRepository(api).getStoreDetails(kStore, kTenant));
         const Store to = runTask(StoreRepository(api).getStoreDetails(QStringLiteral("store-demo-2"), kTenant));
         transfer = std::make_shared<InternalPurchaseOrderOpenFormCubit>(
@@ -679,10 +685,10 @@ protected:
 
     void serviceIntakeOnce(Fault fault)
     {
-        intake = std::make_shared<ServiceOrderIntakeCubit>(ServiceOrderIntakeInputs{
-            users.user(), repositories.serviceRepository(), repositories.customerRepository(),
-            repositories.productRepository(), repositories.printerRepository(), repositories.storeRepository(),
-            nullptr, QTimeZone("Europe/Oslo")});
+        intake = std::make_shared<ServiceOrderIntakeCubit>(
+            ServiceOrderIntakeInputs{users.user(), repositories.serviceRepository(), repositories.customerRepository(),
+                                     repositories.productRepository(), repositories.printerRepository(),
+                                     repositories.storeRepository(), nullptr, QTimeZone("Europe/Oslo")});
         std::optional<ServiceType> phone;
         for (const ServiceType& type : runTask(repositories.serviceRepository().listAllServiceTypes(kTenant)))
             if (type.serviceTypeUid == u"service-type-phone")
@@ -690,17 +696,20 @@ protected:
         ASSERT_TRUE(phone);
         runTask(intake->onServiceTypePicked(*phone));
         ASSERT_TRUE(intake->state().intakeForm.isComplete());
-        runTask(intake->onCustomerChanged(runTask(repositories.customerRepository().getCustomer("cust-demo-1", kTenant))));
+        runTask(
+            intake->onCustomerChanged(runTask(repositories.customerRepository().getCustomer("cust-demo-1", kTenant))));
         intake->onTitleChanged(QStringLiteral("Knust skjerm"));
         intake->onCoverageChanged(ServiceOrderCoverageENUM::payable);
         intake->onAnswerChanged("service-field-ticket", {"1234567890", {}});
         intake->onAnswerChanged("service-field-phone-imei", {"356938035643809", {}});
         const QString accounts = QStringLiteral("service-field-phone-accounts");
         const ServiceIntakeAccount opening = intake->state().accountsOf(accounts).first();
-        intake->onAccountChanged(accounts, opening.copyWith({.label = QStringLiteral("Apple ID"),
-                                                             .username = QStringLiteral("ingrid@icloud.example"),
-                                                             .password = QStringLiteral("Kari-Icloud-2026!")}));
-        for (ServiceOrderPrintTypeENUM paper : {ServiceOrderPrintTypeENUM::intakeSlip, ServiceOrderPrintTypeENUM::label}) {
+        intake->onAccountChanged(accounts,
+                                 opening.copyWith({.label = QStringLiteral("Apple ID"),
+                                                   .username = QStringLiteral("ingrid@icloud.example"),
+                                                   .password = QStringLiteral("Kari-Icloud-2026!")}));
+        for (ServiceOrderPrintTypeENUM paper :
+             {ServiceOrderPrintTypeENUM::intakeSlip, ServiceOrderPrintTypeENUM::label}) {
             const QList<Printer> offered =
                 intake->state().printChoiceOf(paper).printers.data.value_or(QList<Printer>{});
             ASSERT_FALSE(offered.isEmpty());
@@ -733,8 +742,8 @@ protected:
 
     QCoro::Task<void> readCase()
     {
-        auto reading = repositories.serviceRepository().getServiceOrder(QStringLiteral("service-case-detail-1"), kStore,
-                                                                        kTenant);
+        auto reading =
+            repositories.serviceRepository().getServiceOrder(QStringLiteral("service-case-detail-1"), kStore, kTenant);
         shownCase = co_await std::move(reading);
     }
     int partsOf(const QList<api::Json>& items)
@@ -745,7 +754,8 @@ protected:
     }
     int storedParts()
     {
-        const api::Json* row = h.standin().store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-detail-1"));
+        const api::Json* row =
+            h.standin().store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-detail-1"));
         QList<api::Json> items;
         if (row)
             for (const api::Json& i : row->value("items", api::Json::array()))
@@ -855,8 +865,7 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryWriteKindAndFault, WriteFaultsEndToEnd,
-    ::testing::ValuesIn([] {
+    EveryWriteKindAndFault, WriteFaultsEndToEnd, ::testing::ValuesIn([] {
         std::vector<WriteCase> all;
         for (Kind k : {Kind::cashPayment, Kind::terminalPayment, Kind::gatewayPayment, Kind::saleLine,
                        Kind::purchaseOrderLine, Kind::tillOpen, Kind::tillClose, Kind::receiving, Kind::rmaLine,

@@ -29,16 +29,18 @@ void credentialsWrite(const QString& path, const QByteArray& bytes)
 
 QByteArray credentialsLinkBody()
 {
-    return QByteArray::fromStdString(Json{{"appId", tallyra::api::ApiConfig::applicationId().toStdString()},
-                                          {"userCode", "1001"},
-                                          {"password", "1234"},
-                                          {"systemInformation", "Test PC"}}
-                                         .dump());
+    return QByteArray::fromStdString(Json{
+        {"appId", tallyra::api::ApiConfig::applicationId().toStdString()},
+        {"userCode", "1001"},
+        {"password", "1234"},
+        {"systemInformation", "Test PC"}}.dump());
 }
 
 int credentialsSignIn(StandinServer& server, const QByteArray& device, const char* pin)
 {
-    return server.answer("POST", "/account", device, QByteArray::fromStdString(Json{{"userCode", "1001"}, {"password", pin}}.dump()))
+    return server
+        .answer("POST", "/account", device,
+                QByteArray::fromStdString(Json{{"userCode", "1001"}, {"password", pin}}.dump()))
         .status;
 }
 
@@ -65,7 +67,8 @@ TEST(StandinCredentials, TheDataFileHoldsNoSecretInTheClearAndTheKeyFileIsTheOwn
     QString refreshToken;
     {
         StandinServer first(o);
-        const Json link = credentialsJson(first.answer("POST", "/device/DEMO-1234/link", {}, credentialsLinkBody()).body);
+        const Json link =
+            credentialsJson(first.answer("POST", "/device/DEMO-1234/link", {}, credentialsLinkBody()).body);
         device = "Bearer " + QByteArray::fromStdString(link.value("token", ""));
         refreshToken = QString::fromStdString(link.value("refreshToken", ""));
         ASSERT_FALSE(refreshToken.isEmpty());
@@ -87,9 +90,10 @@ TEST(StandinCredentials, TheDataFileHoldsNoSecretInTheClearAndTheKeyFileIsTheOwn
 
         QFile key(o.dataFile + ".key");
         ASSERT_TRUE(key.exists());
-        EXPECT_EQ(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                       | QFileDevice::WriteOther),
-                  QFileDevice::Permissions());
+        EXPECT_EQ(
+            key.permissions()
+                & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
         EXPECT_FALSE(bytes.contains(credentialsRead(o.dataFile + ".key").trimmed()));
     }
     {
@@ -121,7 +125,9 @@ TEST(StandinCredentials, AFileOfTheFirstFormatIsReadAndWrittenAgainWithHashes)
     QTemporaryDir dir;
     StandinServer::Options o;
     o.dataFile = dir.filePath("standin.json");
-    { StandinServer made(o); }
+    {
+        StandinServer made(o);
+    }
     // The first format: the secrets and the key in the clear.
     Json data = credentialsJson(credentialsRead(o.dataFile));
     data["format"] = 1;
@@ -139,15 +145,16 @@ TEST(StandinCredentials, AFileOfTheFirstFormatIsReadAndWrittenAgainWithHashes)
     const Json link = credentialsJson(server.answer("POST", "/device/DEMO-1234/link", {}, credentialsLinkBody()).body);
     // 1234 is no longer Kari's PIN in this file.
     EXPECT_TRUE(link.value("token", "").empty());
-    const Json relinked = credentialsJson(
-        server
-            .answer("POST", "/device/DEMO-1234/link", {},
-                    QByteArray::fromStdString(Json{{"appId", tallyra::api::ApiConfig::applicationId().toStdString()},
-                                                   {"userCode", "1001"},
-                                                   {"password", "7777"},
-                                                   {"systemInformation", "Test PC"}}
-                                                  .dump()))
-            .body);
+    const Json relinked =
+        credentialsJson(server
+                            .answer("POST", "/device/DEMO-1234/link", {},
+                                    QByteArray::fromStdString(Json{
+                                        {"appId", tallyra::api::ApiConfig::applicationId().toStdString()},
+                                        {"userCode", "1001"},
+                                        {"password", "7777"},
+                                        {"systemInformation",
+                                         "Test PC"}}.dump()))
+                            .body);
     const QByteArray device = "Bearer " + QByteArray::fromStdString(relinked.value("token", ""));
     EXPECT_EQ(credentialsSignIn(server, device, "7777"), 200);
     const Json rewritten = credentialsJson(credentialsRead(o.dataFile));
@@ -166,7 +173,8 @@ TEST(StandinCredentials, TheDeviceIdentifierThatRenewsATokenIsSealedInTheFileAnd
     QString identifier;
     {
         StandinServer first(o);
-        const Json link = credentialsJson(first.answer("POST", "/device/DEMO-1234/link", {}, credentialsLinkBody()).body);
+        const Json link =
+            credentialsJson(first.answer("POST", "/device/DEMO-1234/link", {}, credentialsLinkBody()).body);
         const QByteArray device = "Bearer " + QByteArray::fromStdString(link.value("token", ""));
         const Json info = credentialsJson(first.answer("GET", "/device", device, {}).body);
         identifier = QString::fromStdString(info.value("deviceIdentifier", ""));

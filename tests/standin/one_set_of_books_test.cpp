@@ -109,7 +109,8 @@ protected:
     {
         QJsonArray items;
         for (const QString& s : serials)
-            items.append(QJsonObject{{"purchaseOrderItemUid", "rcv-line-bike"}, {"quantity", 100}, {"serialnumber", s}});
+            items.append(
+                QJsonObject{{"purchaseOrderItemUid", "rcv-line-bike"}, {"quantity", 100}, {"serialnumber", s}});
         call("POST", kBooksStore + "/receivements",
              QJsonDocument(QJsonObject{{"receivementUid", "rc-bikes"},
                                        {"items", items},
@@ -130,16 +131,23 @@ using namespace standin_one_set_of_books_test;
 
 TEST_F(StandinOneSetOfBooks, ACounterLineReservedOnAPurchaseLineIsListedThereUntilItLeaves)
 {
-    const QString order =
-        call("POST", kBooksStore + "/orders", R"({"type":"ORDER","customerUid":"cust-demo-1"})").value("orderUid").toString();
+    const QString order = call("POST", kBooksStore + "/orders", R"({"type":"ORDER","customerUid":"cust-demo-1"})")
+                              .value("orderUid")
+                              .toString();
     const QJsonObject sale = call("POST", kBooksStore + "/orders/" + order + "/items",
                                   R"({"productUid":"product-demo-1","quantityOrdered":200})");
     const QString line = sale.value("items").toArray().first().toObject().value("orderItemUid").toString();
     // "Hentes senere", reserved against purchase.
     QJsonObject changed = call("PUT", kBooksStore + "/orders/" + order + "/items/" + line,
                                R"({"reservationType":"PURCHASEORDER","purchaseOrderItemUid":"rcv-line-helmet"})");
-    const QJsonObject po = changed.value("items").toArray().first().toObject().value("reservationDetails").toObject()
-                               .value("purchaseOrder").toObject();
+    const QJsonObject po = changed.value("items")
+                               .toArray()
+                               .first()
+                               .toObject()
+                               .value("reservationDetails")
+                               .toObject()
+                               .value("purchaseOrder")
+                               .toObject();
     EXPECT_EQ(po.value("purchaseOrderUid").toString(), "po-receiving-1");
     EXPECT_EQ(po.value("purchaseOrderNumber").toString(), "40101");
     EXPECT_EQ(po.value("purchaseOrderItemUid").toString(), "rcv-line-helmet");
@@ -186,7 +194,11 @@ TEST_F(StandinOneSetOfBooks, TheDemosRequestOrdersAreOrdersTheOrderReadsAnswer)
     request = call("GET", "/tenants/tenant-demo/orders/order-request-24");
     const QJsonObject line = request.value("items").toArray().first().toObject();
     EXPECT_EQ(line.value("reservationType").toString(), "PURCHASEORDER");
-    EXPECT_EQ(line.value("reservationDetails").toObject().value("purchaseOrder").toObject().value("purchaseOrderNumber")
+    EXPECT_EQ(line.value("reservationDetails")
+                  .toObject()
+                  .value("purchaseOrder")
+                  .toObject()
+                  .value("purchaseOrderNumber")
                   .toString(),
               "40101");
     EXPECT_EQ(request.value("customerUid").toString(), "cust-demo-1") << "Ingrid Solberg, who gets the SMS";
@@ -327,12 +339,12 @@ TEST_F(StandinOneSetOfBooks, AMoveOfAProductWhoseRowHoldsNoCostIsLoggedAtTheStor
 // one Bryggen asks for, Bryggen takes in too. The sending store never takes in what it sent.
 TEST_F(StandinOneSetOfBooks, ATransferIsTakenInByTheStoreItGoesToWhicheverStoreMadeIt)
 {
-    const QByteArray bryggen =
-        tallyra::test::standinAccessToken(server, tallyra::test::standinDeviceToken(server, QStringLiteral("BERGEN01")));
+    const QByteArray bryggen = tallyra::test::standinAccessToken(
+        server, tallyra::test::standinDeviceToken(server, QStringLiteral("BERGEN01")));
     const QByteArray storgata = access;
     const auto as = [&](const QByteArray& who, const QByteArray& method, const QString& path, const QByteArray& body) {
-        return server.answer(method, "/tenants/tenant-demo/organizations/organization-demo/internal-purchase-orders" + path,
-                             who, body);
+        return server.answer(
+            method, "/tenants/tenant-demo/organizations/organization-demo/internal-purchase-orders" + path, who, body);
     };
     struct Case {
         const char* name;

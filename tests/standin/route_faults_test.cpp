@@ -178,10 +178,10 @@ TEST_F(StandinRouteFaults, TheControlRouteSetsListsAndClearsFaults)
 
     for (const char* bad :
          {R"({})", R"({"fault":"later"})", R"({"fault":"lost","delayMs":5})", R"({"fault":"damaged","status":200})",
-          R"({"fault":"late","delayMs":0})",
-          R"({"fault":"late","status":500})", R"({"fault":"refuse"})", R"({"fault":"status","status":42})",
-          R"({"fault":"lost","status":500})", R"({"fault":"lost","code":"E"})", R"({"fault":"lost","times":0})",
-          R"({"fault":"refuse","status":500,"code":5})", R"({"fault":"lost","when":"now"})", "[]"}) {
+          R"({"fault":"late","delayMs":0})", R"({"fault":"late","status":500})", R"({"fault":"refuse"})",
+          R"({"fault":"status","status":42})", R"({"fault":"lost","status":500})", R"({"fault":"lost","code":"E"})",
+          R"({"fault":"lost","times":0})", R"({"fault":"refuse","status":500,"code":5})",
+          R"({"fault":"lost","when":"now"})", "[]"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(control("PUT", "faults/createCustomerGroup", bad).status, 400);
     }

@@ -4,25 +4,21 @@
 #include <stdexcept>
 
 #include "app/main/tallyra_sales_app.h"
-#include "core/diagnostics/named_log.h"
-#include "features/navigation/app_menu_items.h"
-#include "features/orders/receipt_details/receipt_details_dialog.h"
-#include "service/service_order_case/ui_functions/service_order_case_unit_actions.h"
-#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
-#include "service/service_order_intake/service_order_intake_form_view.h"
-#include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 #include "backoffice/campaigns/campaign_openers.h"
 #include "backoffice/campaigns/open/campaign_open_dialog.h"
 #include "backoffice/purchase_orders/open/add_product/purchase_order_add_products.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/report/history_report_openers.h"
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
+#include "core/diagnostics/named_log.h"
 #include "features/deliveries/delivery_open_dialog.h"
+#include "features/navigation/app_menu_items.h"
 #include "features/openers/customer_service_orders_openers.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/openers/service_intake_for_sale_openers.h"
 #include "features/openers/service_sale_cases_openers.h"
+#include "features/orders/receipt_details/receipt_details_dialog.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/payment/payment_entry.h"
 #include "features/purchase_orders/purchase_order_create_openers.h"
@@ -31,7 +27,11 @@
 #include "service/service_inbox/service_inbox_dialog.h"
 #include "service/service_order_case/sales/service_order_case_sale_hooks.h"
 #include "service/service_order_case/stores/service_order_case_trips_dialog.h"
+#include "service/service_order_case/ui_functions/service_order_case_unit_actions.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
 #include "service/service_order_intake/service_order_intake_dialog.h"
+#include "service/service_order_intake/service_order_intake_form_view.h"
+#include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
 #include "service/service_overview/service_overview_page.h"
@@ -181,11 +181,10 @@ QList<OpenerSlotState> openerSlots(TallyraSalesApp& root)
         all.append({QStringLiteral("AppMenuTargets::pages[%1]").arg(toString(page)),
                     static_cast<bool>(targets.pages.value(page))});
     }
-    static const char* const buttonNames[] = {"customerOrders",   "messages",         "customerContacts",
-                                              "quickTotalsSales", "quickTotalsOrderIntake",
-                                              "warehouseHistory", "serialHistory",    "zReport",
-                                              "cashControlReport", "myPage",          "settings",
-                                              "logOut"};
+    static const char* const buttonNames[] = {
+        "customerOrders",         "messages",         "customerContacts", "quickTotalsSales",
+        "quickTotalsOrderIntake", "warehouseHistory", "serialHistory",    "zReport",
+        "cashControlReport",      "myPage",           "settings",         "logOut"};
     static_assert(std::size(buttonNames) == int(AppMenuAction::logOut) + 1);
     for (int b = 0; b <= int(AppMenuAction::logOut); ++b)
         all.append({QStringLiteral("AppMenuTargets::buttons[%1]").arg(QLatin1String(buttonNames[b])),

@@ -12,8 +12,8 @@
 
 #include "core/time/clock.h"
 #include "data/models/service/service_saved_list.h"
-#include "features/list_search_page/list_search_page_layout.h"
 #include "data/models/tallyra_user.h"
+#include "features/list_search_page/list_search_page_layout.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_orders/filter/service_orders_filter_dialog.h"
 #include "service/service_orders/service_orders_cubit.h"

@@ -54,7 +54,8 @@ void ServiceOrdersView::applyBrokenNotice()
         remove.onPressed = [self, list, lists] {
             auto held = lists.lock();
             if (self && held)
-                spawn(onDeleteServiceOrdersList(self.data(), held, list), QStringLiteral("ServiceOrdersPage.deleteList"));
+                spawn(onDeleteServiceOrdersList(self.data(), held, list),
+                      QStringLiteral("ServiceOrdersPage.deleteList"));
         };
         actions << change << remove;
     }
@@ -69,8 +70,8 @@ void ServiceOrdersPage::onOverviewListLeft()
     m_list->onListLayoutReplaced();
     // Made the active page only when it is not: setting it again builds a new page, which would
     // drop the saved list kept selected here.
-    if (AppNavigation* navigation = AppNavigation::of(this);
-        navigation && navigation->menu().hasPage(AppPageENUM::service)
+    if (AppNavigation* navigation = AppNavigation::of(this); navigation
+        && navigation->menu().hasPage(AppPageENUM::service)
         && navigation->pages().activePageValue() != AppPageENUM::service)
         navigation->pages().onSetActivePage(AppPageENUM::service);
     m_view->focusSearchLater();

@@ -315,8 +315,8 @@ const ListCellBlock::Measure& ListCellBlock::measure(qsizetype line, qsizetype i
                     const QFontMetricsF fm(m.font);
                     // Shaped once, for its width and for its paint.
                     m.advance = measuresShaped(p.text)
-                                    ? int(std::ceil(shapedLine(*m.shaped, p.text, m.font, &p.style).advance))
-                                    : int(std::ceil(fm.horizontalAdvance(p.text)));
+                        ? int(std::ceil(shapedLine(*m.shaped, p.text, m.font, &p.style).advance))
+                        : int(std::ceil(fm.horizontalAdvance(p.text)));
                     m.lineHeight = int(std::ceil(fm.height()));
                     m.lineSpacing = int(std::ceil(fm.lineSpacing()));
                     m.width = m.advance;

@@ -80,9 +80,8 @@ QString GlobalPaintedTableRowWidget::accessibleTextOf(const std::vector<GlobalPa
 void GlobalPaintedTableRowWidget::setPaintedCells(std::vector<GlobalPaintedTableCell> cells)
 {
     const bool samePlaces = cells.size() == m_cells.size()
-        && std::equal(cells.cbegin(), cells.cend(), m_cells.cbegin(), [](const auto& a, const auto& b) {
-               return a.block.column() == b.block.column();
-           });
+        && std::equal(cells.cbegin(), cells.cend(), m_cells.cbegin(),
+                      [](const auto& a, const auto& b) { return a.block.column() == b.block.column(); });
     m_cells = std::move(cells);
     if (!samePlaces)
         placeCells();

@@ -1,8 +1,8 @@
 #include "widgets/table/table.h"
 
 #include <QApplication>
-#include <QHelpEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -628,7 +628,8 @@ QColor GlobalTableRowWidget::highlightTint(const QColor& background, const QColo
         QColor faint = palette.primary;
         faint.setAlphaF(float(alpha));
         const QColor fill = ColorUtils::applyOverlayColor(background, faint);
-        if (contrastRatio(text, fill) >= kReadableContrast && contrastRatio(palette.textMedium, fill) >= kReadableContrast)
+        if (contrastRatio(text, fill) >= kReadableContrast
+            && contrastRatio(palette.textMedium, fill) >= kReadableContrast)
             return faint;
     }
     return tint;

@@ -441,7 +441,8 @@ TEST_F(ButtonsTest, HoverAndPressLayTheForegroundOverTheButtonAndAnOutlineIsThin
     };
     const Case cases[] = {
         {"primary", GlobalButtonKind::primary, c.primaryButtonForeground(), c.primary},
-        {"secondary", GlobalButtonKind::secondary, c.isChain() ? c.primary : c.primaryDark, c.secondaryButtonBackground()},
+        {"secondary", GlobalButtonKind::secondary, c.isChain() ? c.primary : c.primaryDark,
+         c.secondaryButtonBackground()},
         {"outline", GlobalButtonKind::outline, c.outlineButtonForeground(), c.white},
     };
     for (const Case& k : cases) {

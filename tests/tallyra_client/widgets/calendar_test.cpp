@@ -9,22 +9,22 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
+#include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "l10n/localization_scope.h"
 #include "palette_screens.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
-#include <QLabel>
-#include "core/theme/app_sizes.h"
-#include "l10n/localization_scope.h"
 #include "widgets/calendar.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/popover.h"
 #include "widgets/stepper.h"
+#include <QLabel>
 
 using namespace tallyra;
 
@@ -138,7 +138,8 @@ TEST_F(CalendarTest, TheHeaderShowsTheMonthAndYearOnATouchScreenAsOnAKeyboardOne
         EXPECT_EQ(title->text(), QStringLiteral("Januar 2027"));
         EXPECT_TRUE(title->isVisibleTo(&window));
         EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
-        EXPECT_NE(title->palette().color(QPalette::WindowText), title->parentWidget()->palette().color(QPalette::Window));
+        EXPECT_NE(title->palette().color(QPalette::WindowText),
+                  title->parentWidget()->palette().color(QPalette::Window));
         if (touch)
             test::screenshot(calendar->window(), QStringLiteral("calendar_touch_month_title"));
         test::tap(Qt::Key_Right);
@@ -198,11 +199,12 @@ TEST_F(CalendarTest, PagingStopsAtTheFirstAndLastMonth)
 
 TEST(StepperTest, StepsBeforeTheActiveOneAreFinishedAndOnlyItsLineTextShows)
 {
-    const GlobalStepperWidget stepper(2,
-                                      {{{ViewGlyph::edit}, QStringLiteral("Draft"), QStringLiteral("created")},
-                                       {{ViewGlyph::sms}, QStringLiteral("Sent"), QStringLiteral("sent")},
-                                       {{ViewGlyph::swapHorizontal}, QStringLiteral("Shipped"), QStringLiteral("on the way")},
-                                       {{ViewGlyph::check}, QStringLiteral("Received"), QString()}});
+    const GlobalStepperWidget stepper(
+        2,
+        {{{ViewGlyph::edit}, QStringLiteral("Draft"), QStringLiteral("created")},
+         {{ViewGlyph::sms}, QStringLiteral("Sent"), QStringLiteral("sent")},
+         {{ViewGlyph::swapHorizontal}, QStringLiteral("Shipped"), QStringLiteral("on the way")},
+         {{ViewGlyph::check}, QStringLiteral("Received"), QString()}});
     using S = GlobalStepperWidget::StepState;
     const S expected[] = {S::finished, S::finished, S::active, S::upcoming};
     for (int i = 0; i < 4; ++i) {
@@ -271,7 +273,8 @@ TEST(StepperTest, AStepsCircleHoldsItsSymbolFromTheSymbolsFont)
                 if (want != c.surface)
                     ++ink;
                 if (std::abs(want.red() - got.red()) + std::abs(want.green() - got.green())
-                        + std::abs(want.blue() - got.blue()) > 60)
+                        + std::abs(want.blue() - got.blue())
+                    > 60)
                     ++differing;
             }
         EXPECT_GT(ink, 40);
@@ -309,12 +312,12 @@ TEST_F(CalendarTest, Screenshots)
         stepperPage.resize(900, 160);
         stepperPage.setAutoFillBackground(true);
         auto* column = new QVBoxLayout(&stepperPage);
-        column->addWidget(
-            new GlobalStepperWidget(2,
-                                    {{{ViewGlyph::edit}, QStringLiteral("Draft"), QStringLiteral("created")},
-                                     {{ViewGlyph::sms}, QStringLiteral("Sent"), QStringLiteral("sent")},
-                                     {{ViewGlyph::swapHorizontal}, QStringLiteral("Shipped"), QStringLiteral("on the way")},
-                                     {{ViewGlyph::check}, QStringLiteral("Received"), QString()}}));
+        column->addWidget(new GlobalStepperWidget(
+            2,
+            {{{ViewGlyph::edit}, QStringLiteral("Draft"), QStringLiteral("created")},
+             {{ViewGlyph::sms}, QStringLiteral("Sent"), QStringLiteral("sent")},
+             {{ViewGlyph::swapHorizontal}, QStringLiteral("Shipped"), QStringLiteral("on the way")},
+             {{ViewGlyph::check}, QStringLiteral("Received"), QString()}}));
         column->addStretch();
         test::showActive(&stepperPage);
         test::screenshot(&stepperPage, QStringLiteral("stepper_") + theme);

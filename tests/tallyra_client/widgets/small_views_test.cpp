@@ -16,8 +16,8 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "support/keys.h"
-#include "support/scoped_scan_detector.h"
 #include "support/pump.h"
+#include "support/scoped_scan_detector.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "support/wrapped_text.h"
@@ -416,10 +416,9 @@ TEST(GlobalErrorWidget, CtrlEnterRunsTheFirstActionOnceWhereverTheFocusIsInTheVi
         SCOPED_TRACE(c.name);
         int retries = 0;
         int backs = 0;
-        auto* view = new GlobalErrorWidget(QStringLiteral("The open order could not be read"),
-                                           QStringLiteral("No answer from the server in time"),
-                                           {{QStringLiteral("Try again"), [&] { ++retries; }, c.working},
-                                            {QStringLiteral("Back"), [&] { ++backs; }}});
+        auto* view = new GlobalErrorWidget(
+            QStringLiteral("The open order could not be read"), QStringLiteral("No answer from the server in time"),
+            {{QStringLiteral("Try again"), [&] { ++retries; }, c.working}, {QStringLiteral("Back"), [&] { ++backs; }}});
         auto window = windowWith(view, 800);
         if (c.onOtherButton)
             view->buttons().last()->setFocus();

@@ -45,7 +45,8 @@ constexpr int kContentMaxHeight = 600;
 
 QWidget* sectionTitle(const QString& text)
 {
-    QLabel* title = styledLabel(text, [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; }, true);
+    QLabel* title = styledLabel(
+        text, [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; }, true);
     title->setObjectName(QStringLiteral("campaignRulesSectionTitle"));
     return title;
 }
@@ -141,9 +142,8 @@ CampaignRuleInput::CampaignRuleInput(CampaignRuleInputType type, Options options
     m_inputBox->setVisible(m_enabled);
 }
 
-CampaignRuleInput* CampaignRuleInput::text(Options options,
-                                           std::function<void(const std::optional<QString>&)> onChanged,
-                                           QWidget* parent)
+CampaignRuleInput*
+CampaignRuleInput::text(Options options, std::function<void(const std::optional<QString>&)> onChanged, QWidget* parent)
 {
     auto* input = new CampaignRuleInput(CampaignRuleInputType::text, std::move(options), parent);
     input->m_textChanged = std::move(onChanged);
@@ -219,8 +219,8 @@ CampaignDiscountAndRulesDialog::CampaignDiscountAndRulesDialog(std::shared_ptr<C
     column->addWidget(save);
     // The whole content is at most 600 high; the sections scroll above the save area.
     setMaximumHeight(kContentMaxHeight);
-    scroll->setMinimumHeight(std::min(m_form->sizeHint().height(),
-                                      kContentMaxHeight - save->sizeHint().height() - column->spacing()));
+    scroll->setMinimumHeight(
+        std::min(m_form->sizeHint().height(), kContentMaxHeight - save->sizeHint().height() - column->spacing()));
 
     // A control reached with the keyboard is scrolled into view.
     QPointer<QScrollArea> area = scroll->scrollArea();
@@ -523,9 +523,8 @@ QWidget* CampaignDiscountAndRulesDialog::saveArea()
 {
     const AppLocalizations& l = AppLocalizations::current();
     if (m_editable) {
-        m_save = GlobalButtonPrimary::submit([this] { onSubmitted(); },
-                                             {.expandWidth = true, .disabled = !m_cubit->state().hasChanges()},
-                                             l.save());
+        m_save = GlobalButtonPrimary::submit(
+            [this] { onSubmitted(); }, {.expandWidth = true, .disabled = !m_cubit->state().hasChanges()}, l.save());
         m_save->setObjectName(QStringLiteral("campaignRulesSave"));
         return m_save;
     }

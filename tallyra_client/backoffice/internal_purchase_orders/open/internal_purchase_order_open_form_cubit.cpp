@@ -6,13 +6,13 @@
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
-#include "core/state/spawn.h"
-#include "data/repository/exceptions.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/files/download_file.h"
+#include "core/state/spawn.h"
 #include "data/models/device_info.h"
 #include "data/models/stock/product_search_stock_request.h"
 #include "data/models/tallyra_user.h"
+#include "data/repository/exceptions.h"
 #include "l10n/app_localizations.h"
 #include "widgets/pdf/pdf_printer.h"
 
@@ -29,8 +29,7 @@ InternalPurchaseOrderOpenFormCubit::InternalPurchaseOrderOpenFormCubit(
     InternalPurchaseOrderOpenFormRepositories repositories, QString organizationUid, QString tenantUid)
     : Cubit(InternalPurchaseOrderOpenFormState{}), m_repositories(std::move(repositories)),
       m_organizationUid(std::move(organizationUid)), m_tenantUid(std::move(tenantUid))
-{
-}
+{}
 
 std::shared_ptr<InternalPurchaseOrderOpenFormCubit>
 InternalPurchaseOrderOpenFormCubit::create(InternalPurchaseOrderOpenFormRepositories r)
@@ -81,13 +80,14 @@ InternalPurchaseOrderOpenFormCubit::getItemStockInfoOfFromStoreWarehouses(QStrin
 
 QCoro::Task<InternalPurchaseOrder> InternalPurchaseOrderOpenFormCubit::getPurchaseOrderDetails()
 {
-    auto read = m_repositories.internalPurchases.getInternalPurchaseOrderDetails(orderUid(), m_organizationUid,
-                                                                                 m_tenantUid);
+    auto read =
+        m_repositories.internalPurchases.getInternalPurchaseOrderDetails(orderUid(), m_organizationUid, m_tenantUid);
     InternalPurchaseOrder order = co_await std::move(read);
     co_return order;
 }
 
-QCoro::Task<InternalPurchaseOrder> InternalPurchaseOrderOpenFormCubit::updatePurchaseOrder(InternalPurchaseOrderUpdate u)
+QCoro::Task<InternalPurchaseOrder>
+InternalPurchaseOrderOpenFormCubit::updatePurchaseOrder(InternalPurchaseOrderUpdate u)
 {
     auto call = m_repositories.internalPurchases.updateInternalPurchaseOrderDetails(std::move(u), orderUid(),
                                                                                     m_organizationUid, m_tenantUid);
@@ -200,11 +200,11 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchas
         try {
             auto rereading = getPurchaseOrderDetails();
             read = co_await std::move(rereading);
-        } catch (...) {
-        }
-        const bool landed = read && std::any_of(read->items.begin(), read->items.end(), [&](const auto& l) {
-            return !uidsBefore.contains(l.internalPurchaseOrderItemUid) && l.product.productUid == productUid;
-        });
+        } catch (...) {}
+        const bool landed =
+            read && std::any_of(read->items.begin(), read->items.end(), [&](const auto& l) {
+                return !uidsBefore.contains(l.internalPurchaseOrderItemUid) && l.product.productUid == productUid;
+            });
         InternalPurchaseOrderOpenFormStateChange change;
         if (read)
             change.order = AsyncData<InternalPurchaseOrder>::complete(*read);
@@ -251,8 +251,9 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::lookForLandingLine()
     if (isClosed() || !m_landingLine)
         co_return;
     const bool landed = read && std::any_of(read->items.begin(), read->items.end(), [&](const auto& l) {
-        return !line.itemUidsBefore.contains(l.internalPurchaseOrderItemUid) && l.product.productUid == line.productUid;
-    });
+                            return !line.itemUidsBefore.contains(l.internalPurchaseOrderItemUid)
+                                && l.product.productUid == line.productUid;
+                        });
     const bool timeLeft = sameOrder && appClock().nowUtc() < line.sentAt.addMSecs(kWriteMayLandWithinMs);
     InternalPurchaseOrderOpenFormStateChange change;
     if (read)
@@ -273,14 +274,12 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::updateItem(QString itemUid
 {
     InternalPurchaseOrderItemUpdate update;
     update.quantityOrdered = quantityOrdered;
-    auto running = writeLineThenReread(&InternalPurchaseOrderOpenFormStateChange::updateItemState,
-                                       [this, update, itemUid]() -> QCoro::Task<void> {
-                                           auto call = m_repositories.internalPurchases
-                                                           .updateInternalPurchaseOrderItemDetails(
-                                                               update, itemUid, orderUid(), m_organizationUid,
-                                                               m_tenantUid);
-                                           co_await std::move(call);
-                                       });
+    auto running = writeLineThenReread(
+        &InternalPurchaseOrderOpenFormStateChange::updateItemState, [this, update, itemUid]() -> QCoro::Task<void> {
+            auto call = m_repositories.internalPurchases.updateInternalPurchaseOrderItemDetails(
+                update, itemUid, orderUid(), m_organizationUid, m_tenantUid);
+            co_await std::move(call);
+        });
     co_await std::move(running);
 }
 
@@ -290,9 +289,8 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDeleteItem(QString itemU
         co_return;
     auto running = writeLineThenReread(&InternalPurchaseOrderOpenFormStateChange::deleteItemState,
                                        [this, itemUid]() -> QCoro::Task<void> {
-                                           auto call = m_repositories.internalPurchases
-                                                           .deleteInternalPurchaseOrderItem(
-                                                               itemUid, orderUid(), m_organizationUid, m_tenantUid);
+                                           auto call = m_repositories.internalPurchases.deleteInternalPurchaseOrderItem(
+                                               itemUid, orderUid(), m_organizationUid, m_tenantUid);
                                            co_await std::move(call);
                                        });
     co_await std::move(running);
@@ -386,35 +384,45 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::runStatusStep(std::functio
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToReadyForConfirmation()
 {
-    std::function<QCoro::Task<void>()> step = [this] { return moveStatus(InternalPurchaseOrderStatusENUM::readyForConfirmation, std::nullopt); };
+    std::function<QCoro::Task<void>()> step = [this] {
+        return moveStatus(InternalPurchaseOrderStatusENUM::readyForConfirmation, std::nullopt);
+    };
     auto running = runStatusStep(std::move(step));
     co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToConfirmedByStore()
 {
-    std::function<QCoro::Task<void>()> step = [this] { return moveStatus(InternalPurchaseOrderStatusENUM::preparingForShipment, std::nullopt); };
+    std::function<QCoro::Task<void>()> step = [this] {
+        return moveStatus(InternalPurchaseOrderStatusENUM::preparingForShipment, std::nullopt);
+    };
     auto running = runStatusStep(std::move(step));
     co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToInTransit(QString trackingNumber)
 {
-    std::function<QCoro::Task<void>()> step = [this, trackingNumber] { return moveStatus(InternalPurchaseOrderStatusENUM::inTransit, trackingNumber); };
+    std::function<QCoro::Task<void>()> step = [this, trackingNumber] {
+        return moveStatus(InternalPurchaseOrderStatusENUM::inTransit, trackingNumber);
+    };
     auto running = runStatusStep(std::move(step));
     co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToArrived()
 {
-    std::function<QCoro::Task<void>()> step = [this] { return moveStatus(InternalPurchaseOrderStatusENUM::arrived, std::nullopt); };
+    std::function<QCoro::Task<void>()> step = [this] {
+        return moveStatus(InternalPurchaseOrderStatusENUM::arrived, std::nullopt);
+    };
     auto running = runStatusStep(std::move(step));
     co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetToCancelled()
 {
-    std::function<QCoro::Task<void>()> step = [this] { return moveStatus(InternalPurchaseOrderStatusENUM::cancelled, std::nullopt); };
+    std::function<QCoro::Task<void>()> step = [this] {
+        return moveStatus(InternalPurchaseOrderStatusENUM::cancelled, std::nullopt);
+    };
     auto running = runStatusStep(std::move(step));
     co_await std::move(running);
 }
@@ -445,7 +453,7 @@ QString InternalPurchaseOrderOpenFormCubit::orderPdfFilename() const
     return AppLocalizations::current().downloadFileNameInternalPurchaseOrderPdf(
                s.order.data ? s.order.data->internalPurchaseOrderNumber : QString(),
                s.fromStore.data ? s.fromStore.data->name : QString(), s.toStore.data ? s.toStore.data->name : QString())
-           + QStringLiteral(".pdf");
+        + QStringLiteral(".pdf");
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDownloadOrderAsPdf()
@@ -460,8 +468,7 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDownloadOrderAsPdf()
         const QString name = orderPdfFilename();
         auto saving = downloadFile(std::move(file), name);
         const std::optional<QString> saved = co_await std::move(saving);
-        publish({.downloadOrderAsPdfState =
-                     saved ? AsyncState<QString>::complete(name) : AsyncState<QString>::idle()});
+        publish({.downloadOrderAsPdfState = saved ? AsyncState<QString>::complete(name) : AsyncState<QString>::idle()});
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -494,8 +501,8 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDelete()
     publish({.deleteOrderState = AsyncState<>::inProgress()});
     std::exception_ptr failure;
     try {
-        auto call = m_repositories.internalPurchases.deleteInternalPurchaseOrder(orderUid(), m_organizationUid,
-                                                                                 m_tenantUid);
+        auto call =
+            m_repositories.internalPurchases.deleteInternalPurchaseOrder(orderUid(), m_organizationUid, m_tenantUid);
         co_await std::move(call);
         publish({.deleteOrderState = AsyncState<>::complete()});
         co_return;

@@ -68,7 +68,7 @@ private:
     QString orderUid() const;
     QCoro::Task<QList<Warehouse>> getWarehouses(QString storeUid);
     QCoro::Task<QList<ProductSearchStockDetails>> getItemStockInfoOfFromStoreWarehouses(QString storeUid,
-                                                                                         InternalPurchaseOrder order);
+                                                                                        InternalPurchaseOrder order);
     QCoro::Task<InternalPurchaseOrder> getPurchaseOrderDetails();
     QCoro::Task<InternalPurchaseOrder> updatePurchaseOrder(InternalPurchaseOrderUpdate update);
     using LineOperation = std::optional<AsyncState<>> InternalPurchaseOrderOpenFormStateChange::*;

@@ -53,7 +53,7 @@ InternalPurchaseOrderStatusENUM InternalPurchaseOrderOpenFormState::status() con
 bool InternalPurchaseOrderOpenFormState::canEditItems() const
 {
     return status() == InternalPurchaseOrderStatusENUM::new_
-           || status() == InternalPurchaseOrderStatusENUM::preparingForShipment;
+        || status() == InternalPurchaseOrderStatusENUM::preparingForShipment;
 }
 
 bool InternalPurchaseOrderOpenFormState::canDeleteOrderItem() const
@@ -70,7 +70,7 @@ bool InternalPurchaseOrderOpenFormState::canShowItemSendDetails() const
 {
     const InternalPurchaseOrderStatusENUM s = status();
     return s == InternalPurchaseOrderStatusENUM::inTransit || s == InternalPurchaseOrderStatusENUM::arrived
-           || s == InternalPurchaseOrderStatusENUM::complete;
+        || s == InternalPurchaseOrderStatusENUM::complete;
 }
 
 bool InternalPurchaseOrderOpenFormState::canShowItemReceiveDetails() const

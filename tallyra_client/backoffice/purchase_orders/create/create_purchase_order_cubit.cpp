@@ -59,7 +59,7 @@ QList<StoreAddress> CreatePurchaseOrderState::invoiceAddresses() const
 bool CreatePurchaseOrderState::showCurrencyExchangeRateInput() const
 {
     return selectedCurrency && !selectedCurrency->currencyCode.isEmpty()
-           && selectedCurrency->currencyCode != createPurchaseOrderDeviceCurrency();
+        && selectedCurrency->currencyCode != createPurchaseOrderDeviceCurrency();
 }
 
 CreatePurchaseOrderCubit::CreatePurchaseOrderCubit(CreatePurchaseOrderInputs inputs,
@@ -89,8 +89,8 @@ QCoro::Task<void> CreatePurchaseOrderCubit::onInit()
     s.initState = AsyncState<>::inProgress();
     emit(std::move(s));
     try {
-        auto readStore = m_repositories.stores.getStoreDetails(createPurchaseOrderDeviceStoreUid(),
-                                                               createPurchaseOrderTenantUid());
+        auto readStore =
+            m_repositories.stores.getStoreDetails(createPurchaseOrderDeviceStoreUid(), createPurchaseOrderTenantUid());
         const Store store = co_await std::move(readStore);
         auto currencies = fetchAndSetCurrencies();
         co_await std::move(currencies);
@@ -326,8 +326,7 @@ QCoro::Task<QList<PurchaseOrderItemCreate>> purchaseOrderLinesAtSupplierPrices(S
                         offer = sp;
                         break;
                     }
-            } catch (...) {
-            }
+            } catch (...) {}
             offers.insert(line.productUid, offer);
         }
         if (const std::optional<SupplierProduct>& offer = offers.value(line.productUid)) {
@@ -406,8 +405,7 @@ QCoro::Task<void> CreatePurchaseOrderCubit::onSubmitted()
         emit(std::move(done));
     } catch (...) {
         CreatePurchaseOrderState failed = next();
-        failed.purchaseOrderCreateState =
-            AsyncState<PurchaseOrder>::failed(exceptionMessage(std::current_exception()));
+        failed.purchaseOrderCreateState = AsyncState<PurchaseOrder>::failed(exceptionMessage(std::current_exception()));
         emit(std::move(failed));
     }
 }

@@ -5,17 +5,18 @@
 
 #include "backoffice/purchase_orders/create/create_purchase_order_cubit.h"
 #include "core/diagnostics/exception_message.h"
-#include "data/models/product/store_product.h"
 #include "core/state/spawn.h"
+#include "data/models/product/store_product.h"
 #include "data/models/purchasing/purchase_order_item.h"
 #include "data/models/purchasing/purchase_order_requests.h"
 
 namespace tallyra {
 
-std::shared_ptr<AddToExistingPurchaseOrderCubit> AddToExistingPurchaseOrderCubit::create(
-    PurchaseOrder purchaseOrder, std::optional<QList<PurchaseRequestOrderLine>> orderLinesToAdd,
-    std::optional<QList<PurchaseRequestProduct>> productsToAdd, AddToExistingPurchaseOrderRepositories repositories,
-    QString tenantUid)
+std::shared_ptr<AddToExistingPurchaseOrderCubit>
+AddToExistingPurchaseOrderCubit::create(PurchaseOrder purchaseOrder,
+                                        std::optional<QList<PurchaseRequestOrderLine>> orderLinesToAdd,
+                                        std::optional<QList<PurchaseRequestProduct>> productsToAdd,
+                                        AddToExistingPurchaseOrderRepositories repositories, QString tenantUid)
 {
     auto cubit = std::make_shared<AddToExistingPurchaseOrderCubit>(std::move(purchaseOrder), std::move(orderLinesToAdd),
                                                                    std::move(productsToAdd), std::move(repositories),
@@ -37,7 +38,8 @@ AddToExistingPurchaseOrderCubit::AddToExistingPurchaseOrderCubit(
             m_items.append(itemWithReservationOf(line));
 }
 
-QList<PurchaseRequestOrderLine> AddToExistingPurchaseOrderCubit::orderedLines(const QList<PurchaseRequestOrderLine>& lines)
+QList<PurchaseRequestOrderLine>
+AddToExistingPurchaseOrderCubit::orderedLines(const QList<PurchaseRequestOrderLine>& lines)
 {
     QHash<QString, int> orderRank;
     for (const PurchaseRequestOrderLine& line : lines)
@@ -56,7 +58,8 @@ QList<PurchaseRequestOrderLine> AddToExistingPurchaseOrderCubit::orderedLines(co
     return out;
 }
 
-PurchaseOrderItemWithReservation AddToExistingPurchaseOrderCubit::itemWithReservationOf(const PurchaseRequestOrderLine& line)
+PurchaseOrderItemWithReservation
+AddToExistingPurchaseOrderCubit::itemWithReservationOf(const PurchaseRequestOrderLine& line)
 {
     PurchaseOrderItemWithReservation entry;
     entry.lineToAdd.productUid = line.item.productUid;
@@ -105,15 +108,14 @@ AddToExistingPurchaseOrderCubit::atSupplierPrices(QList<PurchaseOrderItemCreate>
         if (!prices.contains(line.productUid)) {
             std::optional<qint64> price;
             try {
-                auto reading = m_repositories.products->getProductForStore(line.productUid, m_purchaseOrder.storeUid,
-                                                                           m_tenantUid);
+                auto reading =
+                    m_repositories.products->getProductForStore(line.productUid, m_purchaseOrder.storeUid, m_tenantUid);
                 const StoreProduct product = co_await std::move(reading);
-                const qint64 own = product.purchasePrice != 0 ? product.purchasePrice
-                                                              : product.storeProductDetails.costPrice;
+                const qint64 own =
+                    product.purchasePrice != 0 ? product.purchasePrice : product.storeProductDetails.costPrice;
                 if (own != 0)
                     price = own;
-            } catch (...) {
-            }
+            } catch (...) {}
             prices.insert(line.productUid, price);
         }
         line.unitPrice = prices.value(line.productUid);
@@ -190,7 +192,8 @@ QCoro::Task<PurchaseOrder> AddToExistingPurchaseOrderCubit::addProducts()
         m_notedLinesDone = 0;
     }
     if (!m_reservationsDone) {
-        auto reserving = m_repositories.orders.updateReservationsToPurchaseOrder(m_purchaseOrder, products, m_tenantUid);
+        auto reserving =
+            m_repositories.orders.updateReservationsToPurchaseOrder(m_purchaseOrder, products, m_tenantUid);
         co_await std::move(reserving);
         m_reservationsDone = true;
     }

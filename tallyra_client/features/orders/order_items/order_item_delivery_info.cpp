@@ -177,11 +177,11 @@ GlobalOrderItemDeliveryInfoWidget::GlobalOrderItemDeliveryInfoWidget(std::option
                                                                      std::optional<TextStyle> textStyle,
                                                                      QWidget* parent)
     : GlobalOrderItemDeliveryInfoWidget(textOf(delivery, orderItem), std::move(textStyle), std::nullopt, parent)
-{
-}
+{}
 
-GlobalOrderItemDeliveryInfoWidget* GlobalOrderItemDeliveryInfoWidget::inCell(
-    std::optional<OrderDeliveryWithDetails> delivery, OrderItem orderItem, int maxLines, QWidget* parent)
+GlobalOrderItemDeliveryInfoWidget*
+GlobalOrderItemDeliveryInfoWidget::inCell(std::optional<OrderDeliveryWithDetails> delivery, OrderItem orderItem,
+                                          int maxLines, QWidget* parent)
 {
     auto* widget = new GlobalOrderItemDeliveryInfoWidget(textOf(delivery, orderItem, false), std::nullopt,
                                                          std::max(1, maxLines), parent);

@@ -231,9 +231,8 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
             ++inRow;
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
-            QLabel* code = styledLabel(f.currencyCode, [](const TextTheme& t, const ColorTheme&) {
-                return t.bodyMedium.withWeight(600);
-            });
+            QLabel* code = styledLabel(
+                f.currencyCode, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); });
             code->setFixedWidth(36);
             row->addWidget(code);
             QLabel* worth = styledLabel(currencyCode + QLatin1Char(' ') + countedMoney(f.localValue()),

@@ -72,9 +72,9 @@ QCoro::Task<void> onChangeServiceOrderCaseStatus(QWidget* context, std::shared_p
     if (!caseStatusMayChange(s))
         co_return;
     QPointer<QWidget> view(context);
-    auto opening = onChangeServiceOrderStatus(context, serviceOrderCaseStatusChangeFacts(s),
-                                              caseCubit->statusChangeKeys(), caseCubit->serviceOrderUid(),
-                                              caseCubit->serviceRepository(), caseCubit->user());
+    auto opening =
+        onChangeServiceOrderStatus(context, serviceOrderCaseStatusChangeFacts(s), caseCubit->statusChangeKeys(),
+                                   caseCubit->serviceOrderUid(), caseCubit->serviceRepository(), caseCubit->user());
     const ServiceOrderStatusChangeOutcome outcome = co_await std::move(opening);
     if (outcome.hasAttemptedWrite && !caseCubit->isClosed())
         spawn(caseCubit->onStatusWritten(), QStringLiteral("service order status reread"));

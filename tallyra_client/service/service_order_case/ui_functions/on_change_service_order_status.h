@@ -32,8 +32,8 @@ QCoro::Task<bool> onConfirmServiceOrderStatusChoice(QWidget* context,
 
 // Writes one status on the controller: confirmation, write, and the refusal dialog on a refusal.
 QCoro::Task<ServiceOrderStatusChangeOutcome>
-onWriteServiceOrderStatus(QWidget* context, std::shared_ptr<ServiceOrderStatusChangeCubit> change,
-                          ServiceStatus status, std::optional<ServiceOrderPaymentNeeded> askedSale = std::nullopt);
+onWriteServiceOrderStatus(QWidget* context, std::shared_ptr<ServiceOrderStatusChangeCubit> change, ServiceStatus status,
+                          std::optional<ServiceOrderPaymentNeeded> askedSale = std::nullopt);
 
 // What writes one status: onWriteServiceOrderStatus, or a test's own.
 using ServiceOrderStatusWrite = std::function<QCoro::Task<ServiceOrderStatusChangeOutcome>(

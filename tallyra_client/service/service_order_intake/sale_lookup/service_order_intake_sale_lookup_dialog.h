@@ -70,7 +70,7 @@ class ServiceOrderIntakeSaleLookupDialog : public QWidget {
     Q_OBJECT
 public:
     static QCoro::Task<std::optional<QList<ServiceIntakeSaleLine>>> open(QWidget* context,
-                                                                          ServiceOrderIntakeSaleLookupDialogArgs args);
+                                                                         ServiceOrderIntakeSaleLookupDialogArgs args);
 
     explicit ServiceOrderIntakeSaleLookupDialog(ServiceOrderIntakeSaleLookupDialogArgs args, QWidget* parent = nullptr);
     ~ServiceOrderIntakeSaleLookupDialog() override;

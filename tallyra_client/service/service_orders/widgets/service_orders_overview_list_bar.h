@@ -32,8 +32,7 @@ QString serviceOrdersOverviewListTitle(const ServiceOrdersOpenRequest& request,
 class ServiceOrdersOverviewListBarWidget : public QWidget {
     Q_OBJECT
 public:
-    ServiceOrdersOverviewListBarWidget(QString title, std::function<void()> onChangeFilters,
-                                       QWidget* parent = nullptr);
+    ServiceOrdersOverviewListBarWidget(QString title, std::function<void()> onChangeFilters, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
     QString title() const { return m_titleText; }

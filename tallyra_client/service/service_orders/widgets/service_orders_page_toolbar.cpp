@@ -73,7 +73,7 @@ std::shared_ptr<ServiceOrdersSavedListsCubit> installServiceOrdersToolbar(Servic
                                                                      : ServiceOrdersPage::ShownView::list);
     };
     options.view = page->shownView() == ServiceOrdersPage::ShownView::week ? ServiceOrdersViewENUM::week
-                                                                             : ServiceOrdersViewENUM::list;
+                                                                           : ServiceOrdersViewENUM::list;
     auto* toolbar = new ServiceOrdersToolbarWidget(cubit, host, std::move(options));
     page->setToolbarWidget(toolbar);
 

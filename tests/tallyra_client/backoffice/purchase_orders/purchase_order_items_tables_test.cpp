@@ -4,8 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSet>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 
 #include "backoffice/purchase_orders/open/items/purchase_order_active_items_table.h"
@@ -72,16 +72,17 @@ TEST_P(PurchaseOrderLinesSortOrder, ComesFromTheNeighboursAtThePlace)
     EXPECT_EQ(PurchaseOrderActiveItemsTableWidget::newSortOrderFor(lines, c.position), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PurchaseOrderLinesSortOrder,
-    ::testing::Values(LinesSortCase{"firstToTheEnd", {100, 200, 300}, 3, 399},
-                      LinesSortCase{"lastToTheFront", {100, 200, 300}, 0, 50},
-                      LinesSortCase{"thirdBetweenTheFirstTwo", {100, 200, 300}, 1, 150},
-                      LinesSortCase{"meanIsAHundredsSoOneMore", {100, 300, 500}, 1, 201},
-                      LinesSortCase{"meanEqualsANeighbour", {100, 101, 500}, 1, 101},
-                      LinesSortCase{"frontOfOne", {1, 200, 300}, 0, 0},
-                      LinesSortCase{"frontOfTwoHundred", {200, 300, 400}, 0, 99}),
-    [](const ::testing::TestParamInfo<LinesSortCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PurchaseOrderLinesSortOrder,
+                         ::testing::Values(LinesSortCase{"firstToTheEnd", {100, 200, 300}, 3, 399},
+                                           LinesSortCase{"lastToTheFront", {100, 200, 300}, 0, 50},
+                                           LinesSortCase{"thirdBetweenTheFirstTwo", {100, 200, 300}, 1, 150},
+                                           LinesSortCase{"meanIsAHundredsSoOneMore", {100, 300, 500}, 1, 201},
+                                           LinesSortCase{"meanEqualsANeighbour", {100, 101, 500}, 1, 101},
+                                           LinesSortCase{"frontOfOne", {1, 200, 300}, 0, 0},
+                                           LinesSortCase{"frontOfTwoHundred", {200, 300, 400}, 0, 99}),
+                         [](const ::testing::TestParamInfo<LinesSortCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The purchase order dialog over a recording client, with the lines of the fixture.
 class PurchaseOrderLinesView : public ::testing::Test {
@@ -144,7 +145,10 @@ public:
                 return t;
         return nullptr;
     }
-    PurchaseOrderActiveItemTableRowWidget* row(const QString& uid) const { return table() ? table()->rowFor(uid) : nullptr; }
+    PurchaseOrderActiveItemTableRowWidget* row(const QString& uid) const
+    {
+        return table() ? table()->rowFor(uid) : nullptr;
+    }
     template <class T = QWidget>
     T* cellOf(const QString& uid, const QString& name) const
     {
@@ -155,7 +159,8 @@ public:
     {
         ASSERT_TRUE(table()->rowFocusNode(uid));
         ASSERT_TRUE(table()->rowFocusNode(uid)->requestFocus());
-        ASSERT_TRUE(pumpUntil([&] { return table()->focusedItem() && table()->focusedItem()->purchaseOrderItemUid == uid; }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return table()->focusedItem() && table()->focusedItem()->purchaseOrderItemUid == uid; }));
     }
     QList<RecordingClient::Sent> writes() const
     {
@@ -281,7 +286,8 @@ TEST_F(PurchaseOrderLinesView, AMouseDropBeforeAComponentIsIgnored)
         QTest::mousePress(handle, Qt::LeftButton, {}, start);
         const QPoint global = target->mapToGlobal(QPoint(10, y));
         for (int step = 1; step <= 4; ++step) {
-            const QPoint at = handle->mapFromGlobal(handle->mapToGlobal(start) + (global - handle->mapToGlobal(start)) * step / 4);
+            const QPoint at =
+                handle->mapFromGlobal(handle->mapToGlobal(start) + (global - handle->mapToGlobal(start)) * step / 4);
             QMouseEvent move(QEvent::MouseMove, at, handle->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
             QApplication::sendEvent(handle, &move);
         }
@@ -428,11 +434,16 @@ TEST_F(PurchaseOrderLinesView, PackageProductAndComponentRules)
 TEST_F(PurchaseOrderLinesView, ALineThatCannotBeEditedStillTakesANote)
 {
     api::Json o = linesOrderJson();
-    o["interStoreSalesOrder"] = {{"orderUid", "order-9"}, {"orderNumber", "S-2044"}, {"orderState", "CONFIRMED"},
-                                 {"storeUid", "store-2"}, {"storeName", "Oslo"}};
-    o["items"][0]["reservations"] = api::Json::array(
-        {{{"orderUid", "order-9"}, {"orderItemUid", "oli-9"}, {"orderNumber", "S-2044"}, {"quantity", 100},
-          {"reservationType", "PURCHASEORDER"}}});
+    o["interStoreSalesOrder"] = {{"orderUid", "order-9"},
+                                 {"orderNumber", "S-2044"},
+                                 {"orderState", "CONFIRMED"},
+                                 {"storeUid", "store-2"},
+                                 {"storeName", "Oslo"}};
+    o["items"][0]["reservations"] = api::Json::array({{{"orderUid", "order-9"},
+                                                       {"orderItemUid", "oli-9"},
+                                                       {"orderNumber", "S-2044"},
+                                                       {"quantity", 100},
+                                                       {"reservationType", "PURCHASEORDER"}}});
     ASSERT_NO_FATAL_FAILURE(open(o));
     EXPECT_FALSE(cellOf("poi-1", "purchaseOrderItemQuantity"));
     EXPECT_FALSE(cellOf("poi-1", "purchaseOrderItemSupplierSku"));
@@ -493,9 +504,8 @@ TEST_F(PurchaseOrderLinesView, TheSortPopoverReSortsBehindIt)
     for (int i = 0; i < 4; ++i)
         tap(Qt::Key_Down);
     tap(Qt::Key_Return);
-    ASSERT_TRUE(pumpUntil([&] {
-        return cubit->state().itemSortingSetting == PurchaseOrderItemSortingSetting::quantityOrdered;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return cubit->state().itemSortingSetting == PurchaseOrderItemSortingSetting::quantityOrdered; }));
     EXPECT_TRUE(window.findChild<PurchaseOrderSortingSettingPopoverWidget*>()) << "the popover stays open";
     // The largest lines first; the components stay under their package.
     QStringList order;
@@ -542,7 +552,8 @@ TEST_F(PurchaseOrderLinesView, WithDetailedAmountsEveryAmountReadsWholeOnOneLine
                     continue;
                 seen << text->text();
                 EXPECT_FALSE(text->isCut()) << text->text().toStdString() << " in " << text->width();
-                EXPECT_EQ(text->lineCountFor(text->width()), 1) << text->text().toStdString() << " in " << text->width();
+                EXPECT_EQ(text->lineCountFor(text->width()), 1)
+                    << text->text().toStdString() << " in " << text->width();
             }
         }
         EXPECT_TRUE(seen.contains(QStringLiteral("12 998,00"))) << seen.join(u'|').toStdString();

@@ -27,10 +27,10 @@
 #include "service/shipments/service_shipments_page.h"
 #include "support/scoped_theme.h"
 #include "support/view_audit.h"
+#include "tallyra_client/service/service_order_case/quote/quote_case_harness.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
-#include "tallyra_client/service/service_order_case/quote/quote_case_harness.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -124,8 +124,8 @@ TEST_F(ServiceReadableViewsTest, TheCaseDialogsReadInEveryLanguageAndBothThemes)
     for (const Look& look : everyLook()) {
         checkScene("status_change", look, [&] {
             spawn(ServiceOrderStatusChangeDialog::open(page, {}, facts(), ServiceOrderStatusChangeKeys::create(),
-                                                       QStringLiteral("so-7001"), ServiceRepository(coreApiOver(client)),
-                                                       user),
+                                                       QStringLiteral("so-7001"),
+                                                       ServiceRepository(coreApiOver(client)), user),
                   QStringLiteral("test"));
             pumpUntil([&] { return shown<ServiceOrderStatusChangeDialog>() != nullptr; });
         });
@@ -194,9 +194,8 @@ protected:
         TallyraUser user;
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
-        page = new ServiceOrdersPage({ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
-                                      ProductRepository(api)},
-                                     user);
+        page = new ServiceOrdersPage(
+            {ServiceRepository(api), CustomerRepository(api), OrderRepository(api), ProductRepository(api)}, user);
         page->resize(1280, 720);
         GlobalBanner::init(page);
         showActive(page);
@@ -210,7 +209,7 @@ protected:
         }
         pumpUntil([&] {
             return !page->optionsCubit()->state().isLoading() && !page->listCubit()->state().itemList.isInProgress()
-                   && !page->weekCubit()->state().serviceOrders.isInProgress();
+                && !page->weekCubit()->state().serviceOrders.isInProgress();
         });
         pumpEvents(20);
     }
@@ -320,17 +319,19 @@ TEST_F(ServiceReadableShipmentsTest, TheShipmentsListAndABoxReadInEveryLanguageA
             if (sent.method == "GET" && sent.url.path().endsWith(QStringLiteral("/serviceshipments")))
                 return RecordingClient::respond(200, boxes);
             const QString path = sent.url.path();
-            for (const auto& [end, key] : {std::pair{"/serviceorders/settings", "settings"},
-                                           std::pair{"/serviceorders/statuses", "statuses"},
-                                           std::pair{"/serviceorders/stores", "stores"},
-                                           std::pair{"/serviceorders/externalworkshops", "externalWorkshops"}})
+            for (const auto& [end, key] :
+                 {std::pair{"/serviceorders/settings", "settings"}, std::pair{"/serviceorders/statuses", "statuses"},
+                  std::pair{"/serviceorders/stores", "stores"},
+                  std::pair{"/serviceorders/externalworkshops", "externalWorkshops"}})
                 if (path.endsWith(QLatin1String(end)))
                     return RecordingClient::respond(
-                        200, QByteArray::fromStdString(loadWireFixture("service_orders", "options.json").at(key).dump()));
+                        200,
+                        QByteArray::fromStdString(loadWireFixture("service_orders", "options.json").at(key).dump()));
             return std::nullopt;
         };
-        page = new ServiceShipmentsPage(services, std::make_shared<ServiceShipmentsOpenRequest>(
-                                                      ServiceShipmentsOpenRequest{ServiceShipmentsViewENUM::sent, {}}));
+        page = new ServiceShipmentsPage(services,
+                                        std::make_shared<ServiceShipmentsOpenRequest>(
+                                            ServiceShipmentsOpenRequest{ServiceShipmentsViewENUM::sent, {}}));
         window.layout()->addWidget(page);
         page->show();
         ASSERT_TRUE(pumpUntil([&] { return page->list()->state().itemList.isComplete(); }));

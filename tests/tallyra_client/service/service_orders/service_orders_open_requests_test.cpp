@@ -11,8 +11,12 @@
 #include "features/list_search_page/list_search_page_layout.h"
 #include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_orders/filter/service_orders_filter_dialog.h"
+#include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "service/service_orders/ui_functions/service_orders_search_actions.h"
+#include "service/service_orders/widgets/service_orders_toolbar.h"
+#include "service/service_orders/widgets/service_orders_week_view.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -22,11 +26,7 @@
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/ServiceSavedListResponseSchema.h"
-#include "service/service_orders/ui_functions/service_orders_search_actions.h"
-#include "service/service_orders/widgets/service_orders_toolbar.h"
-#include "service/service_orders/widgets/service_orders_week_view.h"
 #include "widgets/banner.h"
-#include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
 #include "widgets/choice_controls.h"
 #include "widgets/list_tiles.h"
 #include "widgets/text_field.h"
@@ -93,8 +93,9 @@ protected:
         client->script("GET", kBase + "types", 200, optionsPart("types"));
         client->script("GET", kBase + "jobtypes", 200, optionsPart("jobTypes"));
         client->script("GET", kBase + "externalworkshops", 200,
-                       ownStoreOnly ? QByteArray(R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})")
-                                    : optionsPart("externalWorkshops"));
+                       ownStoreOnly
+                           ? QByteArray(R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})")
+                           : optionsPart("externalWorkshops"));
     }
 
     void showPage(ServiceOrdersOpenRequestPtr request)
@@ -103,9 +104,9 @@ protected:
         TallyraUser user;
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
-        page = new ServiceOrdersPage({ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
-                                      ProductRepository(api)},
-                                     user, std::move(request));
+        page = new ServiceOrdersPage(
+            {ServiceRepository(api), CustomerRepository(api), OrderRepository(api), ProductRepository(api)}, user,
+            std::move(request));
         page->resize(1280, 660);
         GlobalBanner::init(page);
         test::showActive(page);
@@ -119,9 +120,9 @@ protected:
         }
         test::pumpUntil([&] {
             return !page->optionsCubit()->state().isLoading()
-                   && !page->optionsCubit()->state().hasExternalWorkshops.isInProgress()
-                   && !page->listCubit()->state().itemList.isInProgress()
-                   && !page->weekCubit()->state().serviceOrders.isInProgress();
+                && !page->optionsCubit()->state().hasExternalWorkshops.isInProgress()
+                && !page->listCubit()->state().itemList.isInProgress()
+                && !page->weekCubit()->state().serviceOrders.isInProgress();
         });
         test::pumpEvents(20);
     }
@@ -384,9 +385,8 @@ TEST_F(ServiceOrdersOpenRequestsTest, ARequestObjectIsActedOnOnceAndWaitsForTheO
     TallyraUser user;
     user.tenantUid = QStringLiteral("tenant-1");
     user.storeUid = QStringLiteral("store-1");
-    page = new ServiceOrdersPage({ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
-                                  ProductRepository(api)},
-                                 user, request);
+    page = new ServiceOrdersPage(
+        {ServiceRepository(api), CustomerRepository(api), OrderRepository(api), ProductRepository(api)}, user, request);
     test::showActive(page);
     test::pumpEvents(20);
     // Still loading: nothing chosen, nothing opened.
@@ -439,7 +439,7 @@ bool showsOrdinaryListControls(ServiceOrdersPage* page)
     ServiceOrdersView* view = page->view();
     const bool search = view->searchField() && view->searchField()->isVisible();
     const bool filter = view->table() && view->table()->findChild<ServiceOrdersFilterButtonWidget*>()
-                        && view->table()->findChild<ServiceOrdersFilterButtonWidget*>()->isVisible();
+        && view->table()->findChild<ServiceOrdersFilterButtonWidget*>()->isVisible();
     const bool criteria = view->activeFilters() && view->activeFilters()->isVisible();
     EXPECT_EQ(search, filter);
     if (!search) {
@@ -460,7 +460,8 @@ TEST_F(ServiceOrdersOpenRequestsTest, AnOverviewListHidesTheSearchAndFiltersUnti
     QStringList texts;
     for (const QLabel* label : page->view()->table()->emptyView()->findChildren<QLabel*>())
         texts.append(label->text());
-    EXPECT_TRUE(texts.contains(QStringLiteral("No service orders in this list right now"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("No service orders in this list right now")))
+        << texts.join('|').toStdString();
     page->view()->table()->setFocus();
     test::tap(Qt::Key_F, Qt::ControlModifier);
     settle();
@@ -473,8 +474,9 @@ TEST_F(ServiceOrdersOpenRequestsTest, AnOverviewListHidesTheSearchAndFiltersUnti
     EXPECT_FALSE(page->requestInForce());
     EXPECT_TRUE(showsOrdinaryListControls(page));
     EXPECT_EQ(page->listCubit()->filter().savedList, savedList().savedList);
-    EXPECT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget()
-                                             && page->view()->searchField()->isAncestorOf(QApplication::focusWidget()); }));
+    EXPECT_TRUE(test::pumpUntil([&] {
+        return QApplication::focusWidget() && page->view()->searchField()->isAncestorOf(QApplication::focusWidget());
+    }));
 
     // Shown again from the overview, the saved list goes from the saved lists: the overview list is left.
     page->setOpenRequest(requestFor(savedList()));

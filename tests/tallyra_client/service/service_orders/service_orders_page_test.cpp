@@ -139,9 +139,8 @@ protected:
         TallyraUser user;
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
-        page = new ServiceOrdersPage({ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
-                                      ProductRepository(api)},
-                                     user);
+        page = new ServiceOrdersPage(
+            {ServiceRepository(api), CustomerRepository(api), OrderRepository(api), ProductRepository(api)}, user);
         page->resize(1280, 660);
         GlobalBanner::init(page);
         test::showActive(page);
@@ -155,7 +154,7 @@ protected:
     bool optionsLoaded() const
     {
         return !page->optionsCubit()->state().isLoading()
-               && !page->optionsCubit()->state().hasExternalWorkshops.isInProgress();
+            && !page->optionsCubit()->state().hasExternalWorkshops.isInProgress();
     }
     void waitForRead()
     {
@@ -296,15 +295,15 @@ TEST_F(ServiceOrdersPageTest, WithBothNoticesAndSavedListsFiveRowsAPageFitAt1280
                        {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", 3}}}};
     for (int i = 0; i < 4; ++i) {
         client->script("GET", kPageBase + "savedlists", 200, QByteArray::fromStdString(lists.dump()));
-        client->script("POST", kPageSearch + "/counts", 200,
-                       R"({"counts":[{"queryKey":"list-bench","count":23}]})");
+        client->script("POST", kPageSearch + "/counts", 200, R"({"counts":[{"queryKey":"list-bench","count":23}]})");
     }
     client->answer = RecordingClient::respond(200, pageRows(5, 40));
     showPage();
     page->resize(1280, 720 - 57);
     ASSERT_TRUE(test::pumpUntil([&] { return optionsLoaded(); }));
     waitForRead();
-    ASSERT_TRUE(test::pumpUntil([&] { return page->findChild<QWidget*>(QStringLiteral("serviceOrdersSavedListsSwitch")); }));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return page->findChild<QWidget*>(QStringLiteral("serviceOrdersSavedListsSwitch")); }));
     advance(250);
     waitForRead();
     ListSearchPageLayoutFrame* table = page->view()->table();

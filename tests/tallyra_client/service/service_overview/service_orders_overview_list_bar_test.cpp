@@ -21,9 +21,9 @@
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/ServiceSavedListResponseSchema.h"
 #include "widgets/banner.h"
-#include "widgets/list_tiles.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
+#include "widgets/list_tiles.h"
 #include "widgets/table/table.h"
 
 using namespace tallyra;
@@ -110,9 +110,8 @@ protected:
             test::pumpEvents(20);
         }
         test::pumpUntil([&] {
-            return !page->optionsCubit()->state().isLoading()
-                   && !page->listCubit()->state().itemList.isInProgress()
-                   && !page->weekCubit()->state().serviceOrders.isInProgress();
+            return !page->optionsCubit()->state().isLoading() && !page->listCubit()->state().itemList.isInProgress()
+                && !page->weekCubit()->state().serviceOrders.isInProgress();
         });
         test::pumpEvents(20);
         test::settleLayouts();

@@ -352,11 +352,13 @@ TEST_F(ListPaintedCellTest, APaintedGlyphLooksAsTheGlyphsOwnViewDrawsIt)
         char32_t glyph;
         int size;
         bool rounded;
-    } cases[] = {{0xE8B5, 16, false}, {0xE002, 16, false}, {0xE0C8, 14, false}, {0xF0D3, 28, true}, {0xE869, 24, false}};
+    } cases[] = {
+        {0xE8B5, 16, false}, {0xE002, 16, false}, {0xE0C8, 14, false}, {0xF0D3, 28, true}, {0xE869, 24, false}};
     for (const Case& c : cases) {
         // The same colour on the same ground, in boxes of the glyph's size.
         auto* painted = new ListPaintedCell(
-            columnWidth(c.size), {{{ListCellPart::glyphPart(QStringLiteral("g"), c.glyph, c.size, Qt::black, c.rounded)}}});
+            columnWidth(c.size),
+            {{{ListCellPart::glyphPart(QStringLiteral("g"), c.glyph, c.size, Qt::black, c.rounded)}}});
         auto* view = new SymbolIconView(c.glyph, c.size, Qt::black);
         view->setRounded(c.rounded);
         QWidget window;

@@ -14,8 +14,8 @@
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
-#include "support/screenshot.h"
 #include "support/scoped_theme.h"
+#include "support/screenshot.h"
 #include "widgets/table/painted_table_row.h"
 #include "widgets/table/table.h"
 
@@ -23,12 +23,16 @@ using namespace tallyra;
 
 namespace painted_table_row_tests {
 
-TextStyle paintedRowText() { return ThemeManager::instance().theme().textTheme.tableCell(ThemeManager::instance().palette()); }
+TextStyle paintedRowText()
+{
+    return ThemeManager::instance().theme().textTheme.tableCell(ThemeManager::instance().palette());
+}
 
 GlobalPaintedTableCell paintedText(ListColumnConfig column, const char* name, const char* text, int maxLines = 1)
 {
-    return {ListCellBlock(column, {{{ListCellPart::textPart(QLatin1String(name), QString::fromUtf8(text),
-                                                            paintedRowText(), maxLines)}}}),
+    return {ListCellBlock(
+                column,
+                {{{ListCellPart::textPart(QLatin1String(name), QString::fromUtf8(text), paintedRowText(), maxLines)}}}),
             QMargins(8, 4, 8, 4),
             {},
             {},
@@ -44,9 +48,9 @@ std::vector<GlobalPaintedTableCell> paintedCaseCells()
     ListCellPart pin = ListCellPart::glyphPart(QStringLiteral("pin"), 0xE0C8, 14, Qt::blue, false);
     pin.gapBefore = 4;
     GlobalPaintedTableCell store{
-        ListCellBlock(columnFlex(1), {{{ListCellPart::textPart(QStringLiteral("store"), QStringLiteral("Storgata"),
-                                                                paintedRowText()),
-                                        pin}}}),
+        ListCellBlock(
+            columnFlex(1),
+            {{{ListCellPart::textPart(QStringLiteral("store"), QStringLiteral("Storgata"), paintedRowText()), pin}}}),
         QMargins(8, 4, 8, 4),
         {},
         {{QStringLiteral("pin"), QStringLiteral("The case is at Storgata now")}},

@@ -11,8 +11,8 @@
 
 #include <cmath>
 
-#include "backoffice/purchase_orders/open/items/purchase_order_item_sort_button.h"
 #include "backoffice/purchase_orders/open/items/purchase_order_item_cells.h"
+#include "backoffice/purchase_orders/open/items/purchase_order_item_sort_button.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "backoffice/purchase_orders/open/purchase_order_sub_dialogs.h"
@@ -347,15 +347,12 @@ PurchaseOrderActiveItemTableRowWidget::PurchaseOrderActiveItemTableRowWidget(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     new PoActiveRowShortcuts(this);
-    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
-                                [this](QWidget*, QWidget* now) { onFocusChange(now); });
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChange(now); });
     build();
 }
 
-PurchaseOrderActiveItemTableRowWidget::~PurchaseOrderActiveItemTableRowWidget()
-{
-    disconnect(m_focusConnection);
-}
+PurchaseOrderActiveItemTableRowWidget::~PurchaseOrderActiveItemTableRowWidget() { disconnect(m_focusConnection); }
 
 void PurchaseOrderActiveItemTableRowWidget::setInputs(PurchaseOrderActiveItemRowInputs inputs)
 {
@@ -575,35 +572,34 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
             return shown(text);
         const qint64 minimum = line.quantityReceived / 100;
         const qint64 current = line.quantityOrdered;
-        auto* cell = new GlobalEditableTableCellWidget(
-            {.value = text,
-             .isRequired = true,
-             .validator =
-                 [minimum](const QString& t) {
-                     QuantityValidationOptions o;
-                     o.allowNegative = false;
-                     o.minQuantity = minimum;
-                     return FormValidator::ensureQuantity(t, false, o);
-                 },
-             .alignment = Qt::AlignCenter,
-             .textAlign = Qt::AlignHCenter,
-             .onSubmitted =
-                 [self, current](const QString& t) {
-                     std::optional<qint64> value;
-                     try {
-                         value = api::parseStringToApiDecimalValue(t);
-                     } catch (const std::exception&) {
-                     }
-                     if (self && value && *value != current)
-                         self->updateItem(*value, std::nullopt, std::nullopt, std::nullopt);
-                 },
-             .onEditingComplete =
-                 [self] {
-                     if (self && self->m_inputs.onQuantityConfirmed) {
-                         auto confirmed = self->m_inputs.onQuantityConfirmed;
-                         confirmed();
-                     }
-                 }});
+        auto* cell = new GlobalEditableTableCellWidget({.value = text,
+                                                        .isRequired = true,
+                                                        .validator =
+                                                            [minimum](const QString& t) {
+                                                                QuantityValidationOptions o;
+                                                                o.allowNegative = false;
+                                                                o.minQuantity = minimum;
+                                                                return FormValidator::ensureQuantity(t, false, o);
+                                                            },
+                                                        .alignment = Qt::AlignCenter,
+                                                        .textAlign = Qt::AlignHCenter,
+                                                        .onSubmitted =
+                                                            [self, current](const QString& t) {
+                                                                std::optional<qint64> value;
+                                                                try {
+                                                                    value = api::parseStringToApiDecimalValue(t);
+                                                                } catch (const std::exception&) {}
+                                                                if (self && value && *value != current)
+                                                                    self->updateItem(*value, std::nullopt, std::nullopt,
+                                                                                     std::nullopt);
+                                                            },
+                                                        .onEditingComplete =
+                                                            [self] {
+                                                                if (self && self->m_inputs.onQuantityConfirmed) {
+                                                                    auto confirmed = self->m_inputs.onQuantityConfirmed;
+                                                                    confirmed();
+                                                                }
+                                                            }});
         cell->setObjectName(QStringLiteral("purchaseOrderItemQuantity"));
         m_quantityCell = cell;
         return cell;
@@ -619,8 +615,8 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         texts->setContentsMargins(0, 0, 0, 0);
         texts->setSpacing(2);
         texts->addWidget(poCellText(line.productName, 2));
-        const GlobalChipOptions chipLook{.dense = true, .backgroundColor = noticeInfoBackground(),
-                                         .textColor = noticeInfoText()};
+        const GlobalChipOptions chipLook{
+            .dense = true, .backgroundColor = noticeInfoBackground(), .textColor = noticeInfoText()};
         if (line.hasInterStoreReservationDetails() && line.interStoreSalesOrder)
             texts->addWidget(new GlobalChipWidget(chipLook, line.interStoreSalesOrder->reservationDetailsText()), 0,
                              Qt::AlignLeft);
@@ -698,7 +694,8 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         return cell;
     }
     case PoActiveColumn::beforeFreight:
-        return packageProduct ? poPlainCell(new QWidget) : amount(line.totalCostBeforeFreightAndDiscount().displayable());
+        return packageProduct ? poPlainCell(new QWidget)
+                              : amount(line.totalCostBeforeFreightAndDiscount().displayable());
     case PoActiveColumn::discount:
         return packageProduct ? poPlainCell(new QWidget)
                               : shown(poDiscountText(look.discountRate), Qt::AlignCenter,
@@ -709,8 +706,8 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         return packageProduct ? poPlainCell(new QWidget) : amount(Price::fromInt(line.totalLinePrice).displayable());
     case PoActiveColumn::note: {
         const bool editable = !dragging;
-        auto* icon = new PurchaseOrderIconBadgeView(ViewGlyph::edit, line.note.isEmpty() ? QString() : QStringLiteral("!"),
-                                                    editable, true);
+        auto* icon = new PurchaseOrderIconBadgeView(
+            ViewGlyph::edit, line.note.isEmpty() ? QString() : QStringLiteral("!"), editable, true);
         if (!editable)
             return poPlainCell(icon);
         auto* cell = poFocusableCell(icon, Qt::AlignCenter, [self] {
@@ -736,11 +733,11 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         if (dragging)
             return shown(poDateText(line.expectedDeliveryDate));
         const bool editable = look.editable;
-        auto* cell = poFocusableCell(poCellText(poDateText(line.expectedDeliveryDate), 1), Qt::AlignCenter,
-                                     [self, editable] {
-                                         if (self && editable)
-                                             self->onOpenExpectedDeliveryDateDialog();
-                                     });
+        auto* cell =
+            poFocusableCell(poCellText(poDateText(line.expectedDeliveryDate), 1), Qt::AlignCenter, [self, editable] {
+                if (self && editable)
+                    self->onOpenExpectedDeliveryDateDialog();
+            });
         cell->setObjectName(QStringLiteral("purchaseOrderItemDate"));
         return cell;
     }
@@ -837,8 +834,8 @@ PurchaseOrderActiveItemsTableWidget::PurchaseOrderActiveItemsTableWidget(std::sh
 
     initKeyboardDrag(&m_rowKeys, scroll, [this] { onDragStateChanged(); });
     keyboardDragFocusNode()->attach(m_dragHolder);
-    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
-                                [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
     m_cubitConnection = connect(m_cubit.get(), &CubitBase::changed, this, [this] { onCubitChanged(); });
     render();
 }
@@ -852,7 +849,8 @@ PurchaseOrderActiveItemsTableWidget::~PurchaseOrderActiveItemsTableWidget()
     delete m_dragPicture;
     // Rows of lines that went wait for their deletion; all go now, while the table is whole.
     m_rows.clear();
-    qDeleteAll(m_dragHolder->findChildren<PurchaseOrderActiveItemTableRowWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    qDeleteAll(
+        m_dragHolder->findChildren<PurchaseOrderActiveItemTableRowWidget*>(QString(), Qt::FindDirectChildrenOnly));
     qDeleteAll(m_rowFocusNodes);
     m_rowFocusNodes.clear();
     disposeKeyboardDrag();
@@ -910,8 +908,7 @@ void PurchaseOrderActiveItemsTableWidget::renderHeader()
     if (!s.isCurrencyDefault())
         priceTitle += QStringLiteral(" (") + s.currencyCode() + u')';
     const int amountRoom = poAmountRoom(s);
-    const QString key =
-        QStringLiteral("%1|%2|%3|%4").arg(detailed).arg(notNew).arg(priceTitle).arg(amountRoom);
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(detailed).arg(notNew).arg(priceTitle).arg(amountRoom);
     if (m_header && key == m_headerKey)
         return;
     m_headerKey = key;
@@ -923,21 +920,51 @@ void PurchaseOrderActiveItemsTableWidget::renderHeader()
     for (PoActiveColumn column : poActiveColumns(detailed, notNew)) {
         QWidget* cell = nullptr;
         switch (column) {
-        case PoActiveColumn::handle: cell = new PurchaseOrderItemSortButtonWidget(m_cubit); break;
-        case PoActiveColumn::remove: cell = GlobalTableHeaderCellWidget::empty(true); break;
-        case PoActiveColumn::ordered: cell = title(l.ordered()); break;
-        case PoActiveColumn::name: cell = title(l.name(), Qt::AlignLeft | Qt::AlignVCenter); break;
-        case PoActiveColumn::ourSku: cell = title(l.ourSku()); break;
-        case PoActiveColumn::supplierSku: cell = title(l.suppliersSku()); break;
-        case PoActiveColumn::price: cell = title(priceTitle); break;
-        case PoActiveColumn::beforeFreight: cell = title(l.total(), Qt::AlignCenter, false); break;
-        case PoActiveColumn::discount: cell = title(l.discount(), Qt::AlignCenter, false); break;
-        case PoActiveColumn::freight: cell = title(l.freightCost(), Qt::AlignCenter, false); break;
-        case PoActiveColumn::total: cell = title(l.total()); break;
-        case PoActiveColumn::note: cell = title(l.note()); break;
-        case PoActiveColumn::date: cell = title(l.estimatedDeliveryDate()); break;
-        case PoActiveColumn::received: cell = title(l.received()); break;
-        case PoActiveColumn::history: cell = title(l.history()); break;
+        case PoActiveColumn::handle:
+            cell = new PurchaseOrderItemSortButtonWidget(m_cubit);
+            break;
+        case PoActiveColumn::remove:
+            cell = GlobalTableHeaderCellWidget::empty(true);
+            break;
+        case PoActiveColumn::ordered:
+            cell = title(l.ordered());
+            break;
+        case PoActiveColumn::name:
+            cell = title(l.name(), Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case PoActiveColumn::ourSku:
+            cell = title(l.ourSku());
+            break;
+        case PoActiveColumn::supplierSku:
+            cell = title(l.suppliersSku());
+            break;
+        case PoActiveColumn::price:
+            cell = title(priceTitle);
+            break;
+        case PoActiveColumn::beforeFreight:
+            cell = title(l.total(), Qt::AlignCenter, false);
+            break;
+        case PoActiveColumn::discount:
+            cell = title(l.discount(), Qt::AlignCenter, false);
+            break;
+        case PoActiveColumn::freight:
+            cell = title(l.freightCost(), Qt::AlignCenter, false);
+            break;
+        case PoActiveColumn::total:
+            cell = title(l.total());
+            break;
+        case PoActiveColumn::note:
+            cell = title(l.note());
+            break;
+        case PoActiveColumn::date:
+            cell = title(l.estimatedDeliveryDate());
+            break;
+        case PoActiveColumn::received:
+            cell = title(l.received());
+            break;
+        case PoActiveColumn::history:
+            cell = title(l.history());
+            break;
         }
         cells << poActiveCell(column, cell, amountRoom);
     }
@@ -947,7 +974,7 @@ void PurchaseOrderActiveItemsTableWidget::renderHeader()
 }
 
 PurchaseOrderActiveItemRowInputs PurchaseOrderActiveItemsTableWidget::inputsFor(int index,
-                                                                                 const PurchaseOrderItem& line)
+                                                                                const PurchaseOrderItem& line)
 {
     const QString uid = line.purchaseOrderItemUid;
     FocusNode*& node = m_rowFocusNodes[uid];

@@ -22,7 +22,19 @@ namespace tallyra {
 
 namespace {
 
-enum class PoFinishedColumn { leading, sku, name, price, discount, freight, cost, supplierSku, ordered, received, history };
+enum class PoFinishedColumn {
+    leading,
+    sku,
+    name,
+    price,
+    discount,
+    freight,
+    cost,
+    supplierSku,
+    ordered,
+    received,
+    history
+};
 
 QList<PoFinishedColumn> poFinishedColumns(bool detailed)
 {
@@ -108,15 +120,25 @@ PurchaseOrderFinishedItemTableRowWidget::PurchaseOrderFinishedItemTableRowWidget
     for (PoFinishedColumn column : poFinishedColumns(s.showDetailedAmounts)) {
         QWidget* cell = nullptr;
         switch (column) {
-        case PoFinishedColumn::leading: cell = new GlobalTableCellWidget({}, new QWidget); break;
-        case PoFinishedColumn::sku: cell = poFinishedText(m_line.productSku, Qt::AlignLeft | Qt::AlignVCenter); break;
-        case PoFinishedColumn::name: cell = poFinishedText(m_line.productName, Qt::AlignLeft | Qt::AlignVCenter); break;
-        case PoFinishedColumn::price: cell = poFinishedAmount(Price::fromInt(m_line.unitPrice).displayable()); break;
+        case PoFinishedColumn::leading:
+            cell = new GlobalTableCellWidget({}, new QWidget);
+            break;
+        case PoFinishedColumn::sku:
+            cell = poFinishedText(m_line.productSku, Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case PoFinishedColumn::name:
+            cell = poFinishedText(m_line.productName, Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case PoFinishedColumn::price:
+            cell = poFinishedAmount(Price::fromInt(m_line.unitPrice).displayable());
+            break;
         case PoFinishedColumn::discount:
             cell = poFinishedText(api::intFromApiDecimalValueToString(rate) + u'%', Qt::AlignCenter,
                                   DefaultTextStyleScope::of(this).withColor(palette.success));
             break;
-        case PoFinishedColumn::freight: cell = poFinishedAmount(Price::fromInt(m_line.freightAmount).displayable()); break;
+        case PoFinishedColumn::freight:
+            cell = poFinishedAmount(Price::fromInt(m_line.freightAmount).displayable());
+            break;
         case PoFinishedColumn::cost:
             cell = poFinishedAmount(form ? Price::fromInt(form->unitCost).displayable() : QString());
             cell->setObjectName(QStringLiteral("purchaseOrderFinishedCost"));
@@ -124,9 +146,15 @@ PurchaseOrderFinishedItemTableRowWidget::PurchaseOrderFinishedItemTableRowWidget
         case PoFinishedColumn::supplierSku:
             cell = poFinishedText(m_line.supplierSku, Qt::AlignLeft | Qt::AlignVCenter);
             break;
-        case PoFinishedColumn::ordered: cell = poFinishedText(QString::number(m_line.quantityOrdered / 100)); break;
-        case PoFinishedColumn::received: cell = poFinishedText(QString::number(m_line.quantityReceived / 100)); break;
-        case PoFinishedColumn::history: cell = purchaseOrderHistoryCell(this, m_line, true); break;
+        case PoFinishedColumn::ordered:
+            cell = poFinishedText(QString::number(m_line.quantityOrdered / 100));
+            break;
+        case PoFinishedColumn::received:
+            cell = poFinishedText(QString::number(m_line.quantityReceived / 100));
+            break;
+        case PoFinishedColumn::history:
+            cell = purchaseOrderHistoryCell(this, m_line, true);
+            break;
         }
         cell->setProperty("purchaseOrderColumn", int(column));
         cells << poFinishedCell(column, cell, amountRoom);
@@ -223,17 +251,39 @@ void PurchaseOrderFinishedItemsTableWidget::render()
     for (PoFinishedColumn column : poFinishedColumns(s.showDetailedAmounts)) {
         QWidget* cell = nullptr;
         switch (column) {
-        case PoFinishedColumn::leading: cell = GlobalTableHeaderCellWidget::empty(true); break;
-        case PoFinishedColumn::sku: cell = title(l.sku(), Qt::AlignLeft | Qt::AlignVCenter); break;
-        case PoFinishedColumn::name: cell = title(l.name(), Qt::AlignLeft | Qt::AlignVCenter); break;
-        case PoFinishedColumn::price: cell = title(l.purchasePrice()); break;
-        case PoFinishedColumn::discount: cell = title(l.discount(), Qt::AlignCenter, false); break;
-        case PoFinishedColumn::freight: cell = title(l.freightCost(), Qt::AlignCenter, false); break;
-        case PoFinishedColumn::cost: cell = title(costTitle); break;
-        case PoFinishedColumn::supplierSku: cell = title(l.suppliersSku(), Qt::AlignLeft | Qt::AlignVCenter); break;
-        case PoFinishedColumn::ordered: cell = title(l.ordered()); break;
-        case PoFinishedColumn::received: cell = title(l.received()); break;
-        case PoFinishedColumn::history: cell = title(l.history()); break;
+        case PoFinishedColumn::leading:
+            cell = GlobalTableHeaderCellWidget::empty(true);
+            break;
+        case PoFinishedColumn::sku:
+            cell = title(l.sku(), Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case PoFinishedColumn::name:
+            cell = title(l.name(), Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case PoFinishedColumn::price:
+            cell = title(l.purchasePrice());
+            break;
+        case PoFinishedColumn::discount:
+            cell = title(l.discount(), Qt::AlignCenter, false);
+            break;
+        case PoFinishedColumn::freight:
+            cell = title(l.freightCost(), Qt::AlignCenter, false);
+            break;
+        case PoFinishedColumn::cost:
+            cell = title(costTitle);
+            break;
+        case PoFinishedColumn::supplierSku:
+            cell = title(l.suppliersSku(), Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case PoFinishedColumn::ordered:
+            cell = title(l.ordered());
+            break;
+        case PoFinishedColumn::received:
+            cell = title(l.received());
+            break;
+        case PoFinishedColumn::history:
+            cell = title(l.history());
+            break;
         }
         cells << poFinishedCell(column, cell, amountRoom);
     }
@@ -246,8 +296,8 @@ void PurchaseOrderFinishedItemsTableWidget::render()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     for (int i = 0; i < m_items.size(); ++i) {
-        auto* row = new PurchaseOrderFinishedItemTableRowWidget(m_cubit, m_items[i],
-                                                                [this, i](bool up) { onArrow(i, up); });
+        auto* row =
+            new PurchaseOrderFinishedItemTableRowWidget(m_cubit, m_items[i], [this, i](bool up) { onArrow(i, up); });
         m_rows << row;
         rows->addWidget(row);
     }

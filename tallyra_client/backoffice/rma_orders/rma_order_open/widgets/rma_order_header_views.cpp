@@ -29,7 +29,6 @@ namespace tallyra {
 
 namespace {
 
-
 QLabel* rmaPlainLabel(const QString& text, TextStyleOf style, bool wrap = false)
 {
     QLabel* label = styledLabel(text, std::move(style), wrap);
@@ -62,9 +61,8 @@ QWidget* rmaAddressInfoWidget(const QString& label, const QString& name, const Q
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(0, 0, 0, 0);
     headRow->setSpacing(6);
-    headRow->addWidget(rmaPlainLabel(label, [](const TextTheme& t, const ColorTheme& c) {
-        return t.bodyMedium.withColor(c.textMedium);
-    }));
+    headRow->addWidget(rmaPlainLabel(
+        label, [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); }));
     QLabel* nameLabel =
         rmaPlainLabel(name, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); });
     nameLabel->setObjectName(QStringLiteral("rmaAddressName"));
@@ -226,20 +224,23 @@ RMAOrderDialogInfoRowWidget::RMAOrderDialogInfoRowWidget(const RMAOrderOpenData&
 
     // Who and when wrap where the column has no room for both on one line, so neither is cut.
     const auto whoAndWhen = [](const QString& who, const api::DateTime& when, const char* name) {
-        QLabel* value = rmaPlainLabel(who + QStringLiteral(" - ") + rmaDateTimeText(when),
-                                      [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true);
+        QLabel* value = rmaPlainLabel(
+            who + QStringLiteral(" - ") + rmaDateTimeText(when),
+            [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true);
         value->setObjectName(QLatin1String(name));
         return value;
     };
     auto* authorship = new GlobalIntrinsicKeyValuesWidget(
-        {}, {rmaBoldKeyValue(l.createdBy(), whoAndWhen(order.createdBy, order.createdAt, "rmaOrderInfoCreated")),
-             rmaBoldKeyValue(l.lastModifiedBy(),
-                             whoAndWhen(order.lastModifiedBy, order.lastModifiedAt, "rmaOrderInfoModified"))});
+        {},
+        {rmaBoldKeyValue(l.createdBy(), whoAndWhen(order.createdBy, order.createdAt, "rmaOrderInfoCreated")),
+         rmaBoldKeyValue(l.lastModifiedBy(),
+                         whoAndWhen(order.lastModifiedBy, order.lastModifiedAt, "rmaOrderInfoModified"))});
     const QList<KeyValueEntry> referenceEntries{
         rmaBoldKeyValue(l.ourReference(), rmaReferenceValue(order.ourReference, "rmaOrderInfoOurReference")),
         rmaBoldKeyValue(l.suppliersReference(),
                         rmaReferenceValue(order.supplierReference, "rmaOrderInfoSupplierReference")),
-        rmaBoldKeyValue(l.totalAmount(), rmaBodyLabel(order.totalRequestedAmount().displayable(), "rmaOrderInfoTotal"))};
+        rmaBoldKeyValue(l.totalAmount(),
+                        rmaBodyLabel(order.totalRequestedAmount().displayable(), "rmaOrderInfoTotal"))};
     // The references column asks for its keys, the total and a short reference whole; the other
     // columns share what is left.
     int keysWidth = 0;
@@ -267,7 +268,9 @@ GlobalStepperWidget* RMAOrderProgressStepperWidget(RMAOrderStatusResponseENUM st
     const AppLocalizations& l = AppLocalizations::current();
     QList<GlobalStepperStepItem> steps{
         {{kRmaStepAssignmentAdd}, label(RMAOrderStatusResponseENUM::new_), l.addProducts()},
-        {{kRmaStepAwaiting}, label(RMAOrderStatusResponseENUM::waitingForApproval), l.rmaOrderWaitingForApprovalAdditionalText()},
+        {{kRmaStepAwaiting},
+         label(RMAOrderStatusResponseENUM::waitingForApproval),
+         l.rmaOrderWaitingForApprovalAdditionalText()},
         {{kRmaStepLorry}, label(RMAOrderStatusResponseENUM::sentToSupplier), QString()},
         {{ViewGlyph::check}, label(RMAOrderStatusResponseENUM::complete), QString()}};
     auto* stepper = new GlobalStepperWidget(rmaOrderProgressStepOf(status), std::move(steps), parent);

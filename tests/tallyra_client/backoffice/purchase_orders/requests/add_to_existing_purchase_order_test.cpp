@@ -27,8 +27,8 @@
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
-#include "widgets/working_indicator.h"
 #include "widgets/global_dialog.h"
+#include "widgets/working_indicator.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -107,13 +107,12 @@ public:
         device.user().setUser(user);
     }
 
-    std::shared_ptr<AddToExistingPurchaseOrderCubit>
-    cubitFor(std::optional<QList<PurchaseRequestOrderLine>> lines, std::optional<QList<PurchaseRequestProduct>> products,
-             const QList<ExistingLine>& existing = {})
+    std::shared_ptr<AddToExistingPurchaseOrderCubit> cubitFor(std::optional<QList<PurchaseRequestOrderLine>> lines,
+                                                              std::optional<QList<PurchaseRequestProduct>> products,
+                                                              const QList<ExistingLine>& existing = {})
     {
-        return std::make_shared<AddToExistingPurchaseOrderCubit>(existingOrder(existing), std::move(lines),
-                                                                 std::move(products), repositories(),
-                                                                 QStringLiteral("tenant-n"));
+        return std::make_shared<AddToExistingPurchaseOrderCubit>(
+            existingOrder(existing), std::move(lines), std::move(products), repositories(), QStringLiteral("tenant-n"));
     }
     AddToExistingPurchaseOrderRepositories repositories() { return {PurchaseRepository(api), OrderRepository(api)}; }
     QList<api::Json> bodies(const char* method, const QString& path) const
@@ -178,8 +177,8 @@ TEST_F(AddToExistingTest, AnOrderLineTakesTheSuppliersPriceAndCode)
          289900, "SUP-BIKE"},
         {"not offered by the supplier", R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})",
          std::nullopt, ""},
-        {"not offered, the product's purchase price", R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})",
-         120000, "", 120000},
+        {"not offered, the product's purchase price",
+         R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})", 120000, "", 120000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,9 +223,10 @@ TEST_F(AddToExistingTest, AFailedLineIsCountedAndTheRunGoesOn)
     client->script("POST", kAddPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}, {"n3", "prod-bike", 100}}));
     client->script("POST", kReservePath, 200, "");
     client->script("GET", kOrderPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}, {"n3", "prod-bike", 100}}));
-    auto cubit = cubitFor(QList<PurchaseRequestOrderLine>{requestLine("B", "b-1", 1, 100), requestLine("B", "b-2", 2, 100),
-                                                          requestLine("A", "a-1", 1, 100)},
-                          std::nullopt);
+    auto cubit =
+        cubitFor(QList<PurchaseRequestOrderLine>{requestLine("B", "b-1", 1, 100), requestLine("B", "b-2", 2, 100),
+                                                 requestLine("A", "a-1", 1, 100)},
+                 std::nullopt);
     runTask(cubit->onInit());
     ASSERT_TRUE(cubit->state().isComplete());
     EXPECT_EQ(cubit->state().result->failedCount, 1);
@@ -243,8 +243,9 @@ TEST_F(AddToExistingTest, RetryAddsOnlyTheRest)
     client->script("POST", kAddPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}, {"n2", "prod-bike", 100}}));
     client->script("POST", kReservePath, 404, R"({"code":"ErrNotFound","message":"no line"})");
     client->script("GET", kOrderPath, 503, R"({"code":"ErrUnavailable","message":"Try again later"})");
-    auto cubit = cubitFor(QList<PurchaseRequestOrderLine>{requestLine("A", "a-1", 1, 100), requestLine("A", "a-2", 2, 100)},
-                          std::nullopt);
+    auto cubit =
+        cubitFor(QList<PurchaseRequestOrderLine>{requestLine("A", "a-1", 1, 100), requestLine("A", "a-2", 2, 100)},
+                 std::nullopt);
     runTask(cubit->onInit());
     ASSERT_TRUE(cubit->state().isError());
     client->script("GET", kOrderPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}, {"n2", "prod-bike", 100}}));
@@ -393,7 +394,8 @@ TEST_F(PurchaseRequestsPageTest, OneSupplierOfTwoLinesIsPassedTwice)
 // With nothing ticked, Ctrl+Enter and the actions open nothing.
 TEST_F(PurchaseRequestsPageTest, CtrlEnterWithNothingTickedDoesNothing)
 {
-    client->answer = RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":20,"totalCount":0}})");
+    client->answer =
+        RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":20,"totalCount":0}})");
     auto* page = new PurchaseReceivementCustomerReservationsPage(pageRepositories(), &window);
     page->resize(1280, 720);
     page->show();
@@ -415,12 +417,13 @@ TEST_F(PurchaseRequestsPageTest, TheAddDialogShowsTheErrorAndRetries)
     client->script("POST", kReservePath, 200, "");
     client->script("GET", kOrderPath, 503, R"({"code":"ErrUnavailable","message":"Try again later"})");
     auto result = std::make_shared<std::optional<std::optional<AddToExistingPurchaseOrderResult>>>();
-    spawn([](QWidget* at, AddToExistingPurchaseOrderRepositories r, PurchaseOrder po, QList<PurchaseRequestOrderLine> lines,
+    spawn([](QWidget* at, AddToExistingPurchaseOrderRepositories r, PurchaseOrder po,
+             QList<PurchaseRequestOrderLine> lines,
              std::shared_ptr<std::optional<std::optional<AddToExistingPurchaseOrderResult>>> out) -> QCoro::Task<void> {
         auto opening = AddToExistingPurchaseOrderDialog::open(at, std::move(r), std::move(po), std::move(lines));
         *out = co_await std::move(opening);
     }(&window, repositories(), existingOrder({}), QList<PurchaseRequestOrderLine>{requestLine("A", "a-1", 1, 100)},
-      result));
+                                                                                                  result));
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<GlobalErrorWidget*>() != nullptr; }));
     pumpEvents(300);
     auto* frame = window.findChild<GlobalDialog*>(QStringLiteral("addToExistingPurchaseOrderDialog"));
@@ -443,12 +446,13 @@ TEST_F(PurchaseRequestsPageTest, WhileItRunsOnlyTheIndicatorShowsAndEscapeCloses
     client->hold("POST", kAddPath);
     client->script("POST", kAddPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}}));
     auto result = std::make_shared<std::optional<std::optional<AddToExistingPurchaseOrderResult>>>();
-    spawn([](QWidget* at, AddToExistingPurchaseOrderRepositories r, PurchaseOrder po, QList<PurchaseRequestOrderLine> lines,
+    spawn([](QWidget* at, AddToExistingPurchaseOrderRepositories r, PurchaseOrder po,
+             QList<PurchaseRequestOrderLine> lines,
              std::shared_ptr<std::optional<std::optional<AddToExistingPurchaseOrderResult>>> out) -> QCoro::Task<void> {
         auto opening = AddToExistingPurchaseOrderDialog::open(at, std::move(r), std::move(po), std::move(lines));
         *out = co_await std::move(opening);
     }(&window, repositories(), existingOrder({}), QList<PurchaseRequestOrderLine>{requestLine("A", "a-1", 1, 100)},
-      result));
+                                                                                                  result));
     QWidget* working = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         working = window.findChild<QWidget*>(QStringLiteral("addToExistingPurchaseOrderWorking"));

@@ -58,10 +58,10 @@ TEST(SaleExitTiles, WhichWaysOutAnOrderOffers)
     order.discountAvailable = true;
     order.offerAllowed = true;
     order.canAddPrePayment = true;
-    EXPECT_EQ(exitActions(OrderExitActionsDialog::tilesOf(order)),
-              (QList<A>{A::pay, A::park, A::parkUntil, A::setAsConfirmed, A::discount, A::changeToOffer,
-                        A::sendOrderToEmail, A::printPdf, A::prePayment, A::orderHandling, A::history, A::note,
-                        A::delete_}));
+    EXPECT_EQ(
+        exitActions(OrderExitActionsDialog::tilesOf(order)),
+        (QList<A>{A::pay, A::park, A::parkUntil, A::setAsConfirmed, A::discount, A::changeToOffer, A::sendOrderToEmail,
+                  A::printPdf, A::prePayment, A::orderHandling, A::history, A::note, A::delete_}));
     EXPECT_TRUE(exitDisabled(OrderExitActionsDialog::tilesOf(order), A::delete_));
 
     OrderExitFlags confirmed = order;
@@ -73,7 +73,8 @@ TEST(SaleExitTiles, WhichWaysOutAnOrderOffers)
     OrderExitFlags offer = order;
     offer.isOffer = true;
     const QList<A> o = exitActions(OrderExitActionsDialog::tilesOf(offer));
-    EXPECT_TRUE(o.contains(A::sendOfferToEmail) && o.contains(A::changeOfferExpirationDate) && o.contains(A::changeToOrder));
+    EXPECT_TRUE(o.contains(A::sendOfferToEmail) && o.contains(A::changeOfferExpirationDate)
+                && o.contains(A::changeToOrder));
     EXPECT_FALSE(o.contains(A::changeToOffer) || o.contains(A::sendOrderToEmail));
 
     OrderExitFlags credit = order;
@@ -258,8 +259,7 @@ TEST_F(SaleExitDialogs, AClickOnATileChoosesItWhereverItLands)
             QTest::mouseClick(tile->tile(), Qt::LeftButton);
             break;
         case Way::window:
-            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
-                              tile->mapTo(&window, tile->rect().center()));
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, tile->mapTo(&window, tile->rect().center()));
             break;
         }
         pumpEvents(10);
@@ -417,7 +417,8 @@ TEST_F(SaleExitDialogs, TheTouchQuantityOfALineLimitedToOneTakesMinusOneToOneAnd
     typeText(QStringLiteral("2"));
     tap(Qt::Key_Return);
     tallyra::test::settle();
-    EXPECT_EQ(dialog->field()->validate(), AppLocalizations::current().orderItemChangeQuantityDialogQuantityFieldErrorText());
+    EXPECT_EQ(dialog->field()->validate(),
+              AppLocalizations::current().orderItemChangeQuantityDialogQuantityFieldErrorText());
     EXPECT_TRUE(fake->calls.isEmpty());
     screenshot(&window, QStringLiteral("sale_touch_quantity_limited"));
     qobject_cast<QLineEdit*>(dialog->field()->editor())->selectAll();

@@ -14,8 +14,8 @@
 #include "features/orders/sections/order_section_parts.h"
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
-#include "l10n/app_localizations.h"
 #include "features/sale/widgets/selected_order_items_actions.h"
+#include "l10n/app_localizations.h"
 #include "pages/sale/touch/order_widget.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -54,10 +54,11 @@ QStringList uidsOf(const QList<OrderPaymentMethod>& row)
 
 TEST(FeaturedPaymentMethodRows, OddCountsOfThreeOrMoreSwapTheEndsThenPairs)
 {
-    const QList<OrderPaymentMethod> all = {
-        featuredMethod("A", PaymentMethodCodeENUM::cash, "A"), featuredMethod("B", PaymentMethodCodeENUM::netsCard, "B"),
-        featuredMethod("C", PaymentMethodCodeENUM::vipps, "C"), featuredMethod("D", PaymentMethodCodeENUM::invoice, "D"),
-        featuredMethod("E", PaymentMethodCodeENUM::foreignCash, "E")};
+    const QList<OrderPaymentMethod> all = {featuredMethod("A", PaymentMethodCodeENUM::cash, "A"),
+                                           featuredMethod("B", PaymentMethodCodeENUM::netsCard, "B"),
+                                           featuredMethod("C", PaymentMethodCodeENUM::vipps, "C"),
+                                           featuredMethod("D", PaymentMethodCodeENUM::invoice, "D"),
+                                           featuredMethod("E", PaymentMethodCodeENUM::foreignCash, "E")};
     const QList<std::pair<int, QList<QStringList>>> cases = {
         {0, {}},
         {1, {{"A"}}},
@@ -294,8 +295,7 @@ TEST_F(TouchOrderPanelTest, OneSelectedLineSwapsTheCustomerForTheBarAndDisablesT
         s.amount = 20000;
         return s;
     }());
-    openOrder(order, {featuredMethod("card", PaymentMethodCodeENUM::netsCard, "Kort"),
-                      [] {
+    openOrder(order, {featuredMethod("card", PaymentMethodCodeENUM::netsCard, "Kort"), [] {
                           OrderPaymentMethod pre;
                           pre.storePaymentMethodUid = QStringLiteral("pre");
                           pre.paymentMethodCode = PaymentMethodCodeENUM::prePayment;
@@ -303,13 +303,13 @@ TEST_F(TouchOrderPanelTest, OneSelectedLineSwapsTheCustomerForTheBarAndDisablesT
                           return pre;
                       }()});
     showPanel();
-    const QStringList orderButtons = {"orderDelete",      "orderPark",          "orderDiscount",
-                                      "orderMore",        "orderOtherPayment",  "featuredPayment:card",
-                                      "orderAddPrePayment", "orderRefundPrePayment"};
+    const QStringList orderButtons = {
+        "orderDelete",          "orderPark",          "orderDiscount",        "orderMore", "orderOtherPayment",
+        "featuredPayment:card", "orderAddPrePayment", "orderRefundPrePayment"};
     for (const QString& name : orderButtons)
         ASSERT_NE(find(name), nullptr) << name.toStdString();
-    for (const char* name : {"orderDelete", "orderPark", "orderDiscount", "orderMore", "orderOtherPayment",
-                             "featuredPayment:card"})
+    for (const char* name :
+         {"orderDelete", "orderPark", "orderDiscount", "orderMore", "orderOtherPayment", "featuredPayment:card"})
         EXPECT_TRUE(enabled(name)) << name;
     EXPECT_NE(find<QWidget>(QStringLiteral("orderCustomer")), nullptr);
 
@@ -409,8 +409,9 @@ TEST_F(TouchOrderPanelTest, TwoLinesShowWholeUnderTheCustomerAtTheSmallestWindow
     pre.storePaymentMethodUid = QStringLiteral("pre");
     pre.paymentMethodCode = PaymentMethodCodeENUM::prePayment;
     pre.allowPrepayment = true;
-    openOrder(order, {featuredMethod("cash", PaymentMethodCodeENUM::cash, "Kontant"),
-                      featuredMethod("card", PaymentMethodCodeENUM::netsCard, "Kort"), pre});
+    openOrder(order,
+              {featuredMethod("cash", PaymentMethodCodeENUM::cash, "Kontant"),
+               featuredMethod("card", PaymentMethodCodeENUM::netsCard, "Kort"), pre});
     showPanel();
     pumpEvents(20);
     ASSERT_NE(find(QStringLiteral("orderPrePayment")), nullptr);
@@ -471,7 +472,8 @@ TEST_F(TouchOrderPanelTest, TheBilledServiceCasesStripFollowsTheOrder)
     QWidget* strip = panel->openOrder()->billedCasesStrip();
     ASSERT_TRUE(strip);
     EXPECT_TRUE(strip->isVisible());
-    EXPECT_GT(strip->mapTo(panel, QPoint()).y(), find<QLabel>(QStringLiteral("orderSeller"))->mapTo(panel, QPoint()).y())
+    EXPECT_GT(strip->mapTo(panel, QPoint()).y(),
+              find<QLabel>(QStringLiteral("orderSeller"))->mapTo(panel, QPoint()).y())
         << "under the header";
     screenshot(&window, QStringLiteral("touch_order_billed_cases"));
 
@@ -581,14 +583,15 @@ TEST_F(TouchOrderPanelTest, TheMoreMenuCountsDistinctReceiptsAndFollowsTheOrderT
             out << (e.enabled ? e.label : e.label + QStringLiteral(" (off)"));
         return out;
     };
-    EXPECT_EQ(labels(state), (QStringList{"Note", "Set as confirmed", "Change to offer (off)", "Send to email",
-                                          "Order handling", "History", "Print PDF", "Receipt (2)"}));
+    EXPECT_EQ(labels(state),
+              (QStringList{"Note", "Set as confirmed", "Change to offer (off)", "Send to email", "Order handling",
+                           "History", "Print PDF", "Receipt (2)"}));
     order.orderType = OrderTypeENUM::offer;
     for (OrderItem& i : order.items)
         i.orderReceiptUid.clear();
     EXPECT_EQ(labels(saleStateWith(order)),
-              (QStringList{"Note", "Send offer on email", "Change expiration date", "Change to order",
-                           "Order handling", "History", "Print PDF"}));
+              (QStringList{"Note", "Send offer on email", "Change expiration date", "Change to order", "Order handling",
+                           "History", "Print PDF"}));
 }
 
 TEST_F(TouchOrderPanelTest, HoldingCmShowsTheGrossProfitUntilReleased)
