@@ -206,8 +206,10 @@ TEST_F(StandinRouteFaults, OverTheWireALateCallLandsAfterItsDelay)
     socket.write("POST /tenants/tenant-demo/customer-groups HTTP/1.1\r\nAuthorization: " + access
                  + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
                  + "\r\n\r\n" + body);
-    QByteArray got;
-    tallyra::test::pumpUntil([&] { return (got += socket.readAll()).size() > 0; }, 200);
+    // Half the delay, in real time: a wait for something to happen may be scaled, a look for
+    // nothing having happened must stay short of the delay.
+    tallyra::test::pumpEvents(200);
+    QByteArray got = socket.readAll();
     EXPECT_TRUE(got.isEmpty()) << got.constData();
     EXPECT_FALSE(groupKept("Over the wire"));
     ASSERT_TRUE(tallyra::test::pumpUntil([&] { return (got += socket.readAll()).contains("Over the wire"); }, 5000));

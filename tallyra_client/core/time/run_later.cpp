@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <coroutine>
 
 #include "core/time/clock.h"
 
@@ -28,6 +29,42 @@ void runOnceLater(QObject* context, int ms, std::function<void()> fn)
         if (fn)
             fn();
     });
+}
+
+QCoro::Task<bool> delayBoundTo(QObject* context, int ms)
+{
+    struct Wait {
+        QPointer<QObject> context;
+        TimerHandle timer;
+        QMetaObject::Connection gone;
+        bool elapsed = false;
+        ~Wait() { QObject::disconnect(gone); }
+    };
+    // Copied by g++ 12 at the co_await, so it only points at the wait.
+    struct Awaiter {
+        Wait* wait;
+        int ms;
+        bool await_ready() const noexcept { return !wait->context; }
+        void await_suspend(std::coroutine_handle<> h)
+        {
+            Wait* w = wait;
+            w->timer = appClock().singleShot(ms, [w, h] {
+                w->elapsed = true;
+                h.resume();
+            });
+            w->gone = QObject::connect(w->context.data(), &QObject::destroyed, [h] { h.resume(); });
+        }
+        // Whichever came first, the other can no longer resume the coroutine.
+        bool await_resume() const
+        {
+            QObject::disconnect(wait->gone);
+            wait->timer.cancel();
+            return wait->elapsed;
+        }
+    };
+    Wait wait{context};
+    Awaiter awaiter{&wait, ms};
+    co_return co_await awaiter;
 }
 
 } // namespace tallyra

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <qcoro/qcorotask.h>
+
 class QObject;
 
 namespace tallyra {
@@ -10,5 +12,10 @@ namespace tallyra {
 // keep: the timer is freed when it has fired or with context, whichever comes first. A null
 // context runs nothing.
 void runOnceLater(QObject* context, int ms, std::function<void()> fn);
+
+// Completes after ms milliseconds on the app clock, or as soon as context goes if that comes
+// first, so a flow waiting on it ends with what it waits for instead of staying suspended. True
+// when the time has passed; false when context went (or was null).
+QCoro::Task<bool> delayBoundTo(QObject* context, int ms);
 
 } // namespace tallyra

@@ -6,7 +6,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/state/spawn.h"
-#include "core/time/clock.h"
+#include "core/time/run_later.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -113,6 +113,8 @@ QCoro::Task<std::optional<OrderActionENUM>> openReplaceOrderActionsDialog(QWidge
 QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order, OpenOrderOptions options)
 {
     QPointer<QWidget> view(context);
+    // The keyboard-mode pause lasts only while the sale's window does (the dialogs above go first).
+    QPointer<QWidget> window(context ? context->window() : nullptr);
     std::shared_ptr<SaleCubit> sale = opening.sale;
     if (!sale)
         co_return;
@@ -134,8 +136,10 @@ QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order
             co_return;
         }
         showSaleInKeyboardMode(view, opening);
-        auto pause = appClock().delay(opening.keyboardDelayMs);
-        co_await std::move(pause);
+        auto pause = delayBoundTo(window, opening.keyboardDelayMs);
+        const bool paused = co_await std::move(pause);
+        if (!paused)
+            co_return;
         auto opened = sale->onOpenOrder(order.orderUid, order.storeUid, returnMode);
         co_await std::move(opened);
         co_return;
@@ -152,8 +156,10 @@ QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order
     closeRoutesAboveFirst(view);
     if (!touch) {
         showSaleInKeyboardMode(view, opening);
-        auto pause = appClock().delay(opening.keyboardDelayMs);
-        co_await std::move(pause);
+        auto pause = delayBoundTo(window, opening.keyboardDelayMs);
+        const bool paused = co_await std::move(pause);
+        if (!paused)
+            co_return;
     }
     // The replaced order's return mode is not carried over.
     auto replacing = sale->onOrderReplaced(*action, std::move(order));
@@ -163,6 +169,7 @@ QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order
 QCoro::Task<void> onCreateOrder(QWidget* context, SaleOpening opening, bool returnMode, bool vatFree)
 {
     QPointer<QWidget> view(context);
+    QPointer<QWidget> window(context ? context->window() : nullptr);
     std::shared_ptr<SaleCubit> sale = opening.sale;
     if (!sale)
         co_return;
@@ -177,8 +184,10 @@ QCoro::Task<void> onCreateOrder(QWidget* context, SaleOpening opening, bool retu
         co_return;
     }
     showSaleInKeyboardMode(view, opening);
-    auto pause = appClock().delay(opening.keyboardDelayMs);
-    co_await std::move(pause);
+    auto pause = delayBoundTo(window, opening.keyboardDelayMs);
+    const bool paused = co_await std::move(pause);
+    if (!paused)
+        co_return;
     sale->onCreateNextVatFreeSet(vatFree);
     sale->onReturnModeSet(returnMode);
 }

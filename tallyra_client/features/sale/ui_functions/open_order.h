@@ -42,11 +42,12 @@ struct OpenOrderOptions {
 
 // Brings the order into the sale after the password; an unfinished open order is parked,
 // confirmed or deleted first, as the seller chooses. Completes when the order is being opened or
-// the seller stopped.
+// the seller stopped. The window closing in keyboard mode's pause leaves the sale as it is.
 QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order, OpenOrderOptions options = {});
 
 // Starts a new sale after the password. Keyboard mode shows the sale with the flags set and
-// creates nothing (the first line does); touch mode creates the order at once.
+// creates nothing (the first line does); touch mode creates the order at once. The window closing
+// in keyboard mode's pause leaves the sale as it is.
 QCoro::Task<void> onCreateOrder(QWidget* context, SaleOpening opening, bool returnMode = false, bool vatFree = false);
 
 // Makes room for an order from elsewhere: asks with the text to park (or confirm) or delete the

@@ -305,15 +305,18 @@ QCoro::Task<void> SaleKeyboardModeView::openSaleIfOrderIsOpen()
     if (!sale)
         co_return;
     if (sale->state().initState.isInProgress()) {
-        Completer<bool> settled;
+        // Again in a later turn once the start has settled. Nothing waits: a start that never
+        // ends (the program closing) leaves no frame holding the sale, and the page going takes
+        // the connection with it.
+        SaleCubit* watched = sale.get();
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(sale.get(), &CubitBase::changed, sale.get(), [sale, settled, connection] {
-            if (!sale->state().initState.isInProgress()) {
-                QObject::disconnect(*connection);
-                settled.complete(true);
-            }
+        *connection = QObject::connect(watched, &CubitBase::changed, this, [this, watched, connection] {
+            if (watched->state().initState.isInProgress())
+                return;
+            QObject::disconnect(*connection);
+            QTimer::singleShot(0, this, [this] { spawn(openSaleIfOrderIsOpen(), QStringLiteral("SalePage.reopen")); });
         });
-        co_await settled;
+        co_return;
     }
     if (!self || !self->isVisible())
         co_return;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/extensions/collection_extensions.h"
 #include "core/extensions/date_time_extensions.h"
@@ -363,6 +364,51 @@ TEST(LaterHelpers, RunsOnceAndFreesItselfWhenFiredOrWithItsContext)
     runOnceLater(nullptr, 10, [&runs] { ++runs; });
     vc->advance(10);
     EXPECT_EQ(runs, 2);
+    EXPECT_EQ(vc->pendingTimers(), 0);
+}
+
+// Waits on delayBoundTo and notes how it ended; the frame holds token until it ends.
+QCoro::Task<void> waitBound(QObject* context, int ms, std::shared_ptr<int> token, std::optional<bool>* ended)
+{
+    auto waiting = delayBoundTo(context, ms);
+    const bool elapsed = co_await std::move(waiting);
+    *ended = elapsed;
+    token.reset();
+}
+
+TEST(LaterHelpers, ABoundDelayEndsWithItsTimeOrWithItsContextAndLeavesNothingBehind)
+{
+    ScopedVirtualClock vc;
+    struct Case {
+        const char* name;
+        bool contextGoesFirst;
+    };
+    for (const Case& c : {Case{"time passes", false}, Case{"context goes", true}}) {
+        SCOPED_TRACE(c.name);
+        auto* context = new QObject;
+        auto token = std::make_shared<int>(0);
+        std::weak_ptr<int> watched = token;
+        std::optional<bool> ended;
+        auto waiting = waitBound(context, 100, std::move(token), &ended);
+        (void)waiting;
+        vc->advance(99);
+        EXPECT_FALSE(ended.has_value());
+        if (c.contextGoesFirst)
+            delete context;
+        else
+            vc->advance(1);
+        ASSERT_TRUE(ended.has_value());
+        EXPECT_EQ(*ended, !c.contextGoesFirst);
+        EXPECT_TRUE(watched.expired());
+        EXPECT_EQ(vc->pendingTimers(), 0);
+        if (!c.contextGoesFirst)
+            delete context; // no longer watched
+    }
+    // No context: over at once.
+    std::optional<bool> ended;
+    auto waiting = waitBound(nullptr, 100, std::make_shared<int>(0), &ended);
+    (void)waiting;
+    EXPECT_EQ(ended, std::optional<bool>(false));
     EXPECT_EQ(vc->pendingTimers(), 0);
 }
 

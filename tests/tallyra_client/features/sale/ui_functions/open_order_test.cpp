@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
+#include <functional>
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
@@ -191,6 +192,60 @@ TEST_F(OpenOrderInSale, CreatingInKeyboardModeShowsTheOpenOrderAndSetsTheFlags)
     run(onCreateOrder(&window, opening, true));
     EXPECT_EQ(events, QStringList{"password credit"});
     EXPECT_FALSE(sale->state().returnMode);
+}
+
+TEST_F(OpenOrderInSale, AWindowClosedDuringThePauseEndsTheActionAndLeavesTheSaleAsItIs)
+{
+    const Order next = saleOrder(QStringLiteral("next"));
+    fake->orders.insert(next.orderUid, next);
+    struct Case {
+        const char* name;
+        bool openFirst;
+        std::function<QCoro::Task<void>(QWidget*)> action;
+        QList<Qt::Key> keys;
+    };
+    const QList<Case> cases{
+        {"create", false, [&](QWidget* w) { return onCreateOrder(w, opening, true, true); }, {}},
+        {"open", false, [&](QWidget* w) { return onOpenOrder(w, opening, next); }, {}},
+        {"park and open", true, [&](QWidget* w) { return onOpenOrder(w, opening, next); }, {Qt::Key_Return}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sale->onResetStateToInitial();
+        if (c.openFirst)
+            openInSale(saleOrder(QStringLiteral("open"), {saleLine(QStringLiteral("a"))}));
+        fake->calls.clear();
+        events.clear();
+        auto* place = new QWidget;
+        place->resize(900, 600);
+        place->show();
+        QApplication::setActiveWindow(place);
+        bool done = false;
+        spawn(
+            [](QCoro::Task<void> t, bool* d) -> QCoro::Task<void> {
+                co_await std::move(t);
+                *d = true;
+            }(c.action(place), &done),
+            QStringLiteral("test"));
+        for (Qt::Key k : c.keys) {
+            ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(place)->top() != nullptr; }));
+            pumpEvents(5);
+            keyDown(k);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return events.contains(QStringLiteral("show")); }));
+        pumpEvents(5);
+        ASSERT_FALSE(done);
+        delete place;
+        EXPECT_TRUE(done);
+        EXPECT_EQ(clock.pendingTimers(), 0);
+        clock.advance(200);
+        pumpEvents(10);
+        EXPECT_EQ(fake->calls, QStringList{});
+        EXPECT_FALSE(sale->state().returnMode);
+        EXPECT_FALSE(sale->state().createNextAsVatFree);
+        EXPECT_EQ(sale->state().hasOpenOrder(), c.openFirst);
+        QApplication::setActiveWindow(&window);
+    }
 }
 
 TEST_F(OpenOrderInSale, MakingRoomAnswersTrueOnlyWhenTheSaleIsFree)

@@ -69,6 +69,28 @@ TEST_F(SalePage, TheReopeningWaitsForTheRestoreAndSkipsASettledOrder)
     }
 }
 
+TEST_F(SalePage, APageGoneBeforeTheRestoreLeavesNothingWaitingOnTheSale)
+{
+    fake->device = saleDeviceInfo(QStringLiteral("o1"));
+    fake->orders.insert(QStringLiteral("o1"),
+                        saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 1)}));
+    fake->hold(QStringLiteral("getOrderByOrderUid o1"));
+    sale = SaleCubit::create(fake->backend());
+    context.sale = sale;
+    runTask(sale->onInit());
+    const long owners = sale.use_count();
+    showPage();
+    EXPECT_GT(sale.use_count(), owners); // the page's own
+    // A read that may never end (the program closing): nothing of the page keeps the sale.
+    delete page.data();
+    pumpEvents(10);
+    EXPECT_EQ(sale.use_count(), owners);
+    fake->release(QStringLiteral("getOrderByOrderUid o1"));
+    ASSERT_TRUE(pumpUntil([&] { return !sale->state().initState.isInProgress(); }));
+    pumpEvents(30);
+    EXPECT_TRUE(calls.isEmpty());
+}
+
 TEST_F(SalePage, ADialogOverThePageKeepsTheSaleClosed)
 {
     fake->device = saleDeviceInfo(QStringLiteral("o1"));
