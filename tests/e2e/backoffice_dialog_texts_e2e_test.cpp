@@ -271,7 +271,11 @@ const QList<DialogEntry>& backofficeDialogs()
 
 } // namespace
 
-TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWhole)
+// One test a language, so that the end-to-end shards share the languages' minutes.
+class BackofficeDialogTextsInLanguage : public BackofficeDialogTextsEndToEnd,
+                                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BackofficeDialogTextsInLanguage, EveryDialogShowsItsTextsWhole)
 {
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));
     ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
@@ -282,7 +286,7 @@ TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWho
     int checked = 0;
     // TALLYRA_DIALOG_TEXTS_ONLY=<part of a name> checks only those dialogs, while mending one.
     const QString only = qEnvironmentVariable("TALLYRA_DIALOG_TEXTS_ONLY");
-    for (const char* code : {"nb", "da", "de", "en", "fi", "nn", "sv"}) {
+    for (const char* code : {GetParam()}) {
         LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code));
         for (const DialogEntry& entry : backofficeDialogs()) {
             if (!only.isEmpty() && !QLatin1String(entry.name).contains(only))
@@ -336,7 +340,11 @@ TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWho
         }
     }
     if (only.isEmpty()) {
-        EXPECT_EQ(checked, 7 * backofficeDialogs().size());
+        EXPECT_EQ(checked, backofficeDialogs().size());
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, BackofficeDialogTextsInLanguage,
+                         ::testing::Values("nb", "da", "de", "en", "fi", "nn", "sv"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
