@@ -229,19 +229,19 @@ Answer service_case_figures::casePage(Call& call, const QList<Json>& rows)
     return jsonAnswer(answer);
 }
 
-Json service_case_figures::newCaseEvent(Call& call, const QString& uid, const Json& serviceOrder, const char* type)
+Json service_case_figures::caseEvent(const QString& uid, const std::string& serviceOrderUid,
+                                     const std::string& storeUid, const std::string& userUid, const std::string& who,
+                                     const std::string& now, const char* type, const char* visibility)
 {
-    const std::string now = api::DateTime::fromQDateTime(call.now()).toIsoString();
-    const std::string who = call.user ? call.user->displayName().toStdString() : std::string();
     return Json{{"serviceEventUid", uid.toStdString()},
-                {"serviceOrderUid", caseText(serviceOrder, "serviceOrderUid")},
-                {"storeUid", call.path(QStringLiteral("storeUid")).toStdString()},
+                {"serviceOrderUid", serviceOrderUid},
+                {"storeUid", storeUid},
                 {"serviceStatusUid", ""},
-                {"tenantUserUid", call.user ? call.user->tenantUserUid.toStdString() : std::string()},
+                {"tenantUserUid", userUid},
                 {"tenantUserDisplayName", who},
                 {"screenAccountTenantUserUid", ""},
                 {"note", ""},
-                {"visibility", "INTERNAL"},
+                {"visibility", visibility},
                 {"createdAt", now},
                 {"createdBy", who},
                 {"lastModifiedAt", now},
@@ -260,6 +260,15 @@ Json service_case_figures::newCaseEvent(Call& call, const QString& uid, const Js
                 {"paidAmount", nullptr},
                 {"paidVia", ""},
                 {"paidSalesOrderUid", ""}};
+}
+
+Json service_case_figures::newCaseEvent(Call& call, const QString& uid, const Json& serviceOrder, const char* type)
+{
+    return caseEvent(uid, caseText(serviceOrder, "serviceOrderUid"),
+                     call.path(QStringLiteral("storeUid")).toStdString(),
+                     call.user ? call.user->tenantUserUid.toStdString() : std::string(),
+                     call.user ? call.user->displayName().toStdString() : std::string(),
+                     api::DateTime::fromQDateTime(call.now()).toIsoString(), type, "INTERNAL");
 }
 
 void service_case_figures::touchCase(Call& call, Json& serviceOrder)

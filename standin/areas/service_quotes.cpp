@@ -170,33 +170,9 @@ void service_quote_figures::portalDecision(StandinStore& store, const QString& s
         throw Refusal::notFound(QStringLiteral("No such service order"));
     requireWaitingQuote(*serviceOrder);
     const std::string now = api::DateTime::fromQDateTime(at).toIsoString();
-    Json event{{"serviceEventUid", newQuoteUid().toStdString()},
-               {"serviceOrderUid", serviceOrderUid.toStdString()},
-               {"storeUid", quoteText(*serviceOrder, "storeUid")},
-               {"serviceStatusUid", ""},
-               {"tenantUserUid", ""},
-               {"tenantUserDisplayName", ""},
-               {"screenAccountTenantUserUid", ""},
-               {"note", ""},
-               {"visibility", "PUBLIC"},
-               {"createdAt", now},
-               {"createdBy", ""},
-               {"lastModifiedAt", now},
-               {"lastModifiedBy", ""},
-               {"edited", false},
-               {"notifications", Json::array()},
-               {"eventType", decision == "APPROVED" ? "QUOTE_APPROVED" : "QUOTE_DECLINED"},
-               {"checklistResults", Json::array()},
-               {"quoteAmount", nullptr},
-               {"quoteDecisionVia", ""},
-               {"serviceJobTypeUid", ""},
-               {"movedRole", ""},
-               {"movedFromStoreUid", ""},
-               {"movedToStoreUid", ""},
-               {"serviceShipmentUid", ""},
-               {"paidAmount", nullptr},
-               {"paidVia", ""},
-               {"paidSalesOrderUid", ""}};
+    Json event = service_case_figures::caseEvent(
+        newQuoteUid(), serviceOrderUid.toStdString(), quoteText(*serviceOrder, "storeUid"), "", "", now,
+        decision == "APPROVED" ? "QUOTE_APPROVED" : "QUOTE_DECLINED", "PUBLIC");
     applyDecision(store, *serviceOrder, std::move(event), decision, "PORTAL");
     (*serviceOrder)["lastModifiedAt"] = now;
 }

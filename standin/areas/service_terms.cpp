@@ -229,33 +229,8 @@ Answer signTermsOnSigningPage(StandinStore& store, const QString& token, const Q
     const std::string stamp = api::DateTime::fromQDateTime(now).toIsoString();
     const QString eventUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // The customer signs: no user and no store of the staff.
-    Json event{{"serviceEventUid", eventUid.toStdString()},
-               {"serviceOrderUid", termsRowText(*serviceOrder, "serviceOrderUid")},
-               {"storeUid", ""},
-               {"serviceStatusUid", ""},
-               {"tenantUserUid", ""},
-               {"tenantUserDisplayName", ""},
-               {"screenAccountTenantUserUid", ""},
-               {"note", ""},
-               {"visibility", "INTERNAL"},
-               {"createdAt", stamp},
-               {"createdBy", ""},
-               {"lastModifiedAt", stamp},
-               {"lastModifiedBy", ""},
-               {"edited", false},
-               {"notifications", Json::array()},
-               {"eventType", "TERMS_ACCEPTED"},
-               {"checklistResults", Json::array()},
-               {"quoteAmount", nullptr},
-               {"quoteDecisionVia", ""},
-               {"serviceJobTypeUid", ""},
-               {"movedRole", ""},
-               {"movedFromStoreUid", ""},
-               {"movedToStoreUid", ""},
-               {"serviceShipmentUid", ""},
-               {"paidAmount", nullptr},
-               {"paidVia", ""},
-               {"paidSalesOrderUid", ""}};
+    Json event = service_case_figures::caseEvent(eventUid, termsRowText(*serviceOrder, "serviceOrderUid"), "", "", "",
+                                                 stamp, "TERMS_ACCEPTED", "INTERNAL");
     const QString acceptanceUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     recordAcceptance(store, *serviceOrder, acceptanceUid, "PORTAL_LINK", signature, event, now);
     (*serviceOrder)["lastModifiedAt"] = stamp;
