@@ -48,7 +48,7 @@ api::Paging deliveryWholeList(const QList<Item>& items)
 Answer listDeliveriesForOrder(Call& call)
 {
     const QString orderUid = call.path(QStringLiteral("orderUid"));
-    order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), orderUid);
+    order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), orderUid, call.now());
     api::OrderDeliveryListResponse answer;
     for (const auto& [uid, row] : call.store.table(kOrderDeliveries).rows())
         if (deliveryText(row, "orderUid") == orderUid)
@@ -63,7 +63,7 @@ std::optional<api::OrderResponseSchema> deliveryOrder(StandinStore& store, const
 Answer getOrderDelivery(Call& call)
 {
     const QString orderUid = call.path(QStringLiteral("orderUid"));
-    order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), orderUid);
+    order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), orderUid, call.now());
     const QString deliveryUid = call.path(QStringLiteral("deliveryUid"));
     const Json* row = call.store.table(kOrderDeliveries).find(deliveryUid);
     if (!row || deliveryText(*row, "orderUid") != orderUid)
@@ -290,7 +290,7 @@ Answer packingListAnswer(const QStringList& lines, const QString& name)
 Answer downloadPackingListForDelivery(Call& call)
 {
     order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")),
-                                call.path(QStringLiteral("orderUid")));
+                                call.path(QStringLiteral("orderUid")), call.now());
     const QString uid = call.path(QStringLiteral("deliveryUid"));
     const Json* row = call.store.table(kOrderDeliveries).find(uid);
     const auto order = row ? deliveryOrder(call.store, deliveryText(*row, "orderUid")) : std::nullopt;
@@ -317,7 +317,7 @@ Answer downloadPackingListForSeveralDeliveries(Call& call)
 Answer listOrderDeliveryOptions(Call& call)
 {
     order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")),
-                                call.path(QStringLiteral("orderUid")));
+                                call.path(QStringLiteral("orderUid")), call.now());
     const QString postalCode = deliveryText(call.body, "postalCode");
     const auto day = [&](const char* key) {
         const auto parsed = api::DateTime::parse(deliveryText(call.body, key).toStdString());
@@ -395,7 +395,7 @@ Answer listOrderDeliveryOptions(Call& call)
 Answer listDeliveryServices(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
-    order_figures::requireOrder(call.store, storeUid, call.path(QStringLiteral("orderUid")));
+    order_figures::requireOrder(call.store, storeUid, call.path(QStringLiteral("orderUid")), call.now());
     const Table& offered = call.store.table(QStringLiteral("deliveryServices"));
     const auto products = [&](const Json* row, const char* key) {
         Json out = Json::array();

@@ -35,13 +35,8 @@ const QString kHandlingCarrierLabels = QStringLiteral("profraktLabels");
 OrderResponseSchema handlingOrder(Call& call)
 {
     const QString uid = call.path(QStringLiteral("orderUid"));
-    auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(uid);
-    // A demo order of the search goes into the orders table with its first change.
-    if (!order)
-        order = order_figures::searchDemoOrder(call.store, uid);
-    if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
-    return *order;
+    // A demo order or a settled sale of the history goes into the orders table with its first change.
+    return order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), uid, call.now());
 }
 
 void handlingKeep(Call& call, OrderResponseSchema& order)

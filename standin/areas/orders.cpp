@@ -70,19 +70,9 @@ std::optional<OrderResponseSchema> findOrder(StandinStore& store, const QString&
     return store.table(kOrders).get<OrderResponseSchema>(orderUid);
 }
 
-// The orders table, then the settled sales of the seeded history, then the demo orders of the
-// order search.
 std::optional<OrderResponseSchema> findAnyOrder(Call& call, const QString& orderUid)
 {
-    if (auto order = findOrder(call.store, orderUid))
-        return order;
-    if (auto sold = report_figures::historyOrder(call.store, orderUid, call.now()))
-        return sold;
-    if (auto demo = order_figures::searchDemoOrder(call.store, orderUid))
-        return demo;
-    if (auto request = order_figures::requestDemoOrder(call.store, orderUid))
-        return request;
-    return order_figures::deliveryDemoOrder(call.store, orderUid);
+    return order_figures::anyOrder(call.store, orderUid, call.now());
 }
 
 OrderResponseSchema storeOrder(Call& call)
@@ -576,15 +566,27 @@ QList<OrderResponseSchema> order_figures::deliveryDemoOrders(StandinStore& store
     return out;
 }
 
-void order_figures::requireOrder(StandinStore& store, const QString& storeUid, const QString& orderUid)
+std::optional<OrderResponseSchema> order_figures::anyOrder(StandinStore& store, const QString& orderUid,
+                                                           const QDateTime& now)
 {
-    auto order = findOrder(store, orderUid);
-    if (!order)
-        order = order_figures::searchDemoOrder(store, orderUid);
-    if (!order)
-        order = deliveryDemoOrder(store, orderUid);
+    if (auto order = findOrder(store, orderUid))
+        return order;
+    if (auto sold = report_figures::historyOrder(store, orderUid, now))
+        return sold;
+    if (auto demo = searchDemoOrder(store, orderUid))
+        return demo;
+    if (auto request = requestDemoOrder(store, orderUid))
+        return request;
+    return deliveryDemoOrder(store, orderUid);
+}
+
+OrderResponseSchema order_figures::requireOrder(StandinStore& store, const QString& storeUid, const QString& orderUid,
+                                                const QDateTime& now)
+{
+    auto order = anyOrder(store, orderUid, now);
     if (!order || order->storeUid != storeUid)
         throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(orderUid));
+    return std::move(*order);
 }
 
 QString order_figures::addReceipt(StandinStore& store, const QString& orderUid, api::ReceiptStateENUM state,

@@ -32,8 +32,12 @@ extern const QString kOrderReceipts;
 std::pair<QString, QString> lastOpenOrder(StandinStore& store, const QString& tillUid);
 // Whether receipts of the order exist.
 bool hasReceipts(StandinStore& store, const QString& orderUid);
-// Throws a 404 refusal unless the order is one of the store's.
-void requireOrder(StandinStore& store, const QString& storeUid, const QString& orderUid);
+// Any order the store knows: the orders table, then the settled sales of the seeded history, then
+// the demo orders of the searches, the purchase requests and the deliveries.
+std::optional<api::OrderResponseSchema> anyOrder(StandinStore& store, const QString& orderUid, const QDateTime& now);
+// The order, or a 404 refusal unless it is one of the store's.
+api::OrderResponseSchema requireOrder(StandinStore& store, const QString& storeUid, const QString& orderUid,
+                                      const QDateTime& now);
 // A receipt of the order in the given settle state, with a settlement of the order that refers
 // to it (what settling leaves behind). Returns the receipt uid; empty for an unknown order.
 QString addReceipt(StandinStore& store, const QString& orderUid, api::ReceiptStateENUM state, const QDateTime& at);

@@ -214,7 +214,7 @@ Answer printOrder(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     const QString orderUid = call.path(QStringLiteral("orderUid"));
-    order_figures::requireOrder(call.store, storeUid, orderUid);
+    order_figures::requireOrder(call.store, storeUid, orderUid, call.now());
     recordOrderPrint(call, "orderUid", orderUid, storeUid);
     return emptyAnswer(200);
 }

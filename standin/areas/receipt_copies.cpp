@@ -221,10 +221,11 @@ SettlementAt storeSettlement(Call& call, Json& order)
 Json storeOrderRow(Call& call)
 {
     const QString uid = call.path(QStringLiteral("orderUid"));
-    const Json* row = call.store.table(kOrders).find(uid);
-    if (!row || copyText(*row, "storeUid") != call.path(QStringLiteral("storeUid")).toStdString())
-        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
-    return *row;
+    if (const Json* row = call.store.table(kOrders).find(uid);
+        row && copyText(*row, "storeUid") == call.path(QStringLiteral("storeUid")).toStdString())
+        return *row;
+    // A settled sale of the history or a demo order: a change writes it into the orders table.
+    return order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), uid, call.now()).toJson();
 }
 
 // Writes the settlement back on the order and on every receipt that carries it.

@@ -269,6 +269,8 @@ QList<OrderResponseSchema> report_figures::historyOrders(const StandinStore& sto
         return out;
     const QTimeZone zone = reportZone(store);
     const QDate today = now.toTimeZone(zone).date();
+    // A settled sale of the history that an operation changed is in the orders table from then on.
+    const auto changed = store.tables.find(order_figures::kOrders);
     int number = 90001;
     for (int daysAgo = days; daysAgo >= 1; --daysAgo) {
         const QDate day = today.addDays(-daysAgo);
@@ -300,6 +302,10 @@ QList<OrderResponseSchema> report_figures::historyOrders(const StandinStore& sto
                 }
                 const bool invoice = m % 7 == 0;
                 const QString customer = invoice ? QStringLiteral("cust-demo-1") : QString();
+                if (changed != store.tables.end() && changed->contains(uid)) {
+                    ++number;
+                    continue;
+                }
                 out.append(settledOrder(store, uid, QString::number(number++), shop, till, seller, created, settled,
                                         std::move(items), invoice, settled.addDays(14), customer));
             }

@@ -44,8 +44,7 @@ OrderResponseSchema consentOrder(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     const QString orderUid = call.path(QStringLiteral("orderUid"));
-    order_figures::requireOrder(call.store, storeUid, orderUid);
-    return *call.store.table(order_figures::kOrders).get<OrderResponseSchema>(orderUid);
+    return order_figures::requireOrder(call.store, storeUid, orderUid, call.now());
 }
 
 // The lines that carry a consent property with a quantity ordered.

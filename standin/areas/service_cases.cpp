@@ -423,11 +423,7 @@ Answer listSalesOrdersForServiceOrder(Call& call)
 Answer listServiceOrdersForOrder(Call& call)
 {
     const QString orderUid = call.path(QStringLiteral("orderUid"));
-    // A demo order of the searches counts as long as no operation changed it.
-    std::optional<api::OrderResponseSchema> order =
-        call.store.table(order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
-    if (!order)
-        order = order_figures::searchDemoOrder(call.store, orderUid);
+    const std::optional<api::OrderResponseSchema> order = order_figures::anyOrder(call.store, orderUid, call.now());
     if (!order)
         throw Refusal::notFound(QStringLiteral("No such order"));
     if (!call.user || !call.user->holdsPermission(kCaseServicePermission, order->storeUid))

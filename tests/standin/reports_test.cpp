@@ -384,4 +384,46 @@ TEST_F(StandinReports, TheSeededHistoryIsSettledSalesOfTheDemoSellers)
               200);
 }
 
+// A settled sale of the history is an order of the store like any other: it prints, its invoice
+// takes a change, the workshop reads it, and the reports still count it once, changed.
+TEST_F(StandinReports, ASettledSaleOfTheHistoryTakesTheOperationsOfAnyOrderAndIsCountedOnce)
+{
+    server.store().table(report_figures::kReportHistory).put("settings", tallyra::api::Json{{"days", 60}});
+    const auto history = report_figures::historyOrders(server.store(), clock);
+    const auto invoice = std::find_if(history.begin(), history.end(), [](const auto& o) {
+        return o.storeUid == u"store-demo-1" && !o.customerUid.isEmpty() && !o.settlements.isEmpty();
+    });
+    ASSERT_NE(invoice, history.end());
+    const QString order = "/stores/store-demo-1/orders/" + invoice->orderUid;
+    const QByteArray sixtyDays =
+        R"({"fromDateTime":"2026-01-05T00:00:00.000Z","toDateTime":"2026-03-05T23:59:59.999Z"})";
+    const auto sellersBefore = sumsOfRows(
+        fits(post("/reports/turnover/stores/store-demo-1/users", sixtyDays), "TenantUserReportTurnoverResponse")
+            .value("items")
+            .toArray());
+    ASSERT_GT(sellersBefore.turnover, 0);
+
+    const auto printed = post(order + "/print", R"({"type":"EXCHANGENOTE","printerUid":"printer-demo-receipt-1"})");
+    EXPECT_EQ(printed.status, 200) << printed.body.constData();
+    const auto cases =
+        server.answer("GET", "/tenants/tenant-demo/orders/" + invoice->orderUid + "/serviceorders", access, {});
+    EXPECT_EQ(cases.status, 200) << cases.body.constData();
+
+    const QString settlement = order + "/settlements/" + invoice->settlements.front().settlementUid;
+    const auto changed = server.answer("PUT", "/tenants/tenant-demo" + settlement, access,
+                                       R"({"parameters":[{"key":"DUE_DATE","value":"2026-04-01"}]})");
+    ASSERT_EQ(changed.status, 200) << changed.body.constData();
+    const auto read = server.answer("GET", "/tenants/tenant-demo" + settlement, access, {});
+    ASSERT_EQ(read.status, 200) << read.body.constData();
+    EXPECT_TRUE(read.body.contains("2026-04-01")) << "the change is kept: " << read.body.constData();
+
+    EXPECT_EQ(report_figures::historyOrders(server.store(), clock).size(), history.size() - 1)
+        << "the changed sale is read from the orders table from now on";
+    const auto sellersAfter = sumsOfRows(
+        fits(post("/reports/turnover/stores/store-demo-1/users", sixtyDays), "TenantUserReportTurnoverResponse")
+            .value("items")
+            .toArray());
+    EXPECT_EQ(sellersAfter, sellersBefore) << "counted once";
+}
+
 } // namespace
