@@ -182,6 +182,7 @@ int main(int argc, char** argv)
     const double openHeapMb = double(opened.front().heap - start.heap) / 1024.0;
     const double growth = double(closed.back().rss) / double(start.rss) - 1.0;
     const double heapGrowthMb = double(closed.back().heap - start.heap) / 1024.0;
+    const double laterGrowth = double(closed.back().rss) / double(closed.front().rss) - 1.0;
     const bool openOk = openMb <= kOpenLimitMb;
     const bool closeOk = std::abs(growth) <= kCloseLimit;
     std::printf("the open dialog of %d lines: %+.1f MB, %.1f kB a line (heap %+.1f MB) (target: at most %.0f MB): %s\n",
@@ -189,5 +190,7 @@ int main(int argc, char** argv)
                 openOk ? "within" : "OVER");
     std::printf("after %d openings and closes: %+.1f %% of the start (heap %+.1f MB) (target: within %.0f %%): %s\n",
                 cycles, 100 * growth, heapGrowthMb, 100 * kCloseLimit, closeOk ? "within" : "OVER");
+    // What the first opening reads once (code, fonts, collation data) stays; the later ones add this.
+    std::printf("  from the first close to the last: %+.1f %% (printed, not checked)\n", 100 * laterGrowth);
     return tallyra::bench::benchExit(smoke, openOk && closeOk ? 0 : 1);
 }
