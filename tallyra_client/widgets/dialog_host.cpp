@@ -25,6 +25,8 @@ QWidget* windowOf(const QWidget* context) { return context ? const_cast<QWidget*
 void trimHeapSoon()
 {
 #ifdef __GLIBC__
+    if (!qApp || QCoreApplication::closingDown())
+        return;
     static QPointer<QTimer> timer;
     if (!timer) {
         timer = new QTimer(qApp);
@@ -83,7 +85,8 @@ void DialogLayer::finish(std::optional<QVariant> result)
         Q_EMIT finished();
     if (parent() && !m_destroying)
         deleteLater();
-    trimHeapSoon();
+    if (!m_destroying)
+        trimHeapSoon();
     if (auto waiter = std::exchange(m_state->waiter, {}))
         waiter.resume();
 }
