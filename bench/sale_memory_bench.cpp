@@ -4,8 +4,8 @@
 // offscreen otherwise; it says which. Each run is a fresh stand-in in this process and fresh child
 // processes: one links the PC, one signs in and sells, and the bare window (a program of Qt alone)
 // is measured beside it. It prints the medians of the runs and fails past its targets: at most
-// 40 kB per line, at most twice the bare window after the sign-in, the cycles ending within 5 % of
-// where they began.
+// 40 kB per line and 5 kB for a line past the screen, at most twice the bare window after the sign-in,
+// the cycles ending within 5 % of where they began.
 // "serve" links a PC, prints its folders and serves it until ended, so that the "sale" child can be
 // run by hand under a profiler (heaptrack, massif).
 
@@ -62,6 +62,7 @@ constexpr int kRuns = 3;
 constexpr int kLines = 100;
 constexpr int kCycles = 20;
 constexpr double kLineLimitKb = 40.0;
+constexpr double kPastSightLimitKb = 5.0;
 constexpr double kSignedInLimitRatio = 2.0;
 constexpr double kCycleLimit = 0.05;
 // What the sale sells: products without a question before they are added.
@@ -436,14 +437,17 @@ int main(int argc, char** argv)
     const double growth = bench::median(cycleGrowth);
     const bool ratioOk = ratio <= kSignedInLimitRatio;
     const bool lineOk = line <= kLineLimitKb;
+    const bool pastOk = bench::median(pastSight) <= kPastSightLimitKb;
     const bool cyclesOk = std::abs(growth) <= kCycleLimit;
     std::printf("after the sign-in / bare window: %.2f (target: at most %.1f): %s\n", ratio, kSignedInLimitRatio,
                 ratioOk ? "within" : "OVER");
     std::printf("per line over %d scanned lines:  %.1f kB (target: at most %.0f kB): %s\n", kLines, line, kLineLimitKb,
                 lineOk ? "within" : "OVER");
-    std::printf("  of it: the first line %.0f kB, lines 2 to 10 %.1f kB each, lines 26 to 100 %.1f kB each\n",
-                bench::median(firstLine), bench::median(intoSight), bench::median(pastSight));
+    std::printf("  of it: the first line %.0f kB, lines 2 to 10 %.1f kB each\n", bench::median(firstLine),
+                bench::median(intoSight));
+    std::printf("  lines 26 to 100, out of sight: %.1f kB each (target: at most %.0f kB): %s\n",
+                bench::median(pastSight), kPastSightLimitKb, pastOk ? "within" : "OVER");
     std::printf("%d park and reopen cycles:       %+.1f %% (target: within %.0f %%): %s\n", kCycles, 100 * growth,
                 100 * kCycleLimit, cyclesOk ? "within" : "OVER");
-    return tallyra::bench::benchExit(smoke, ratioOk && lineOk && cyclesOk ? 0 : 1);
+    return tallyra::bench::benchExit(smoke, ratioOk && lineOk && pastOk && cyclesOk ? 0 : 1);
 }

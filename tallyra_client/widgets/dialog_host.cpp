@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "core/theme/color_theme.h"
 #include "core/ui/focus_moves.h"
@@ -13,6 +18,25 @@ namespace {
 const char* const kAboveDialogs = "tallyraAboveDialogs";
 
 QWidget* windowOf(const QWidget* context) { return context ? const_cast<QWidget*>(context)->window() : nullptr; }
+
+// A while after a layer ends (its widgets and what they held deleted by then), the heap gives its
+// free pages back to the system: glibc keeps them otherwise, and a closed dialog of many rows
+// would leave its tens of megabytes with the process. Layers ending together trim once.
+void trimHeapSoon()
+{
+#ifdef __GLIBC__
+    if (!qApp || QCoreApplication::closingDown())
+        return;
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        timer->setInterval(200);
+        QObject::connect(timer, &QTimer::timeout, [] { malloc_trim(0); });
+    }
+    timer->start();
+#endif
+}
 } // namespace
 
 bool DialogLayer::Awaiter::await_ready() const noexcept { return state->finished; }
@@ -61,6 +85,8 @@ void DialogLayer::finish(std::optional<QVariant> result)
         Q_EMIT finished();
     if (parent() && !m_destroying)
         deleteLater();
+    if (!m_destroying)
+        trimHeapSoon();
     if (auto waiter = std::exchange(m_state->waiter, {}))
         waiter.resume();
 }

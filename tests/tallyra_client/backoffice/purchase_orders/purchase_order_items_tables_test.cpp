@@ -618,3 +618,105 @@ TEST_F(PurchaseOrderLinesView, ArrowDownFromTheActionsLandsOnTheFirstLine)
     tap(Qt::Key_Down);
     EXPECT_TRUE(pumpUntil([&] { return row("poi-2")->hasRowFocus(); }));
 }
+
+// A long order makes the cells only of the rows near the view (and of the first and last two);
+// the arrow keys walk down through rows made as they come into sight, and rows left far behind
+// give their cells up while every row keeps its place.
+TEST_F(PurchaseOrderLinesView, ALongOrderMakesTheCellsOnlyOfTheRowsInSight)
+{
+    api::Json order = linesOrderJson();
+    const api::Json helmet = order["items"][0];
+    api::Json items = api::Json::array();
+    constexpr int kLines = 60;
+    for (int i = 0; i < kLines; ++i) {
+        api::Json line = helmet;
+        line["purchaseOrderItemUid"] = "poi-long-" + std::to_string(i);
+        line["sortOrder"] = 100 * (i + 1);
+        items.push_back(std::move(line));
+    }
+    order["items"] = std::move(items);
+    ASSERT_NO_FATAL_FAILURE(open(order));
+    ASSERT_TRUE(pumpUntil([&] { return table() && table()->items().size() == kLines; }));
+    pumpEvents(100);
+    const auto uid = [](int i) { return QStringLiteral("poi-long-%1").arg(i); };
+    const auto built = [&] {
+        int n = 0;
+        for (int i = 0; i < kLines; ++i)
+            n += row(uid(i))->isBuilt() ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(row(uid(0))->isBuilt());
+    EXPECT_TRUE(cellOf(uid(0), "purchaseOrderItemQuantity"));
+    EXPECT_FALSE(row(uid(40))->isBuilt());
+    EXPECT_FALSE(cellOf(uid(40), "purchaseOrderItemQuantity"));
+    EXPECT_TRUE(row(uid(kLines - 1))->isBuilt());
+    EXPECT_LT(built(), 25);
+    // Every row holds its place, made or not.
+    EXPECT_EQ(row(uid(40))->height(), row(uid(0))->height());
+    EXPECT_EQ(row(uid(40))->y(), 40 * row(uid(0))->height());
+
+    ASSERT_NO_FATAL_FAILURE(focusRow(uid(0)));
+    for (int i = 1; i <= 40; ++i) {
+        tap(Qt::Key_Down);
+        ASSERT_TRUE(pumpUntil([&] { return row(uid(i))->hasRowFocus(); })) << "row " << i;
+        ASSERT_TRUE(row(uid(i))->isBuilt());
+    }
+    EXPECT_TRUE(cellOf(uid(40), "purchaseOrderItemQuantity"));
+    EXPECT_TRUE(cellOf(uid(41), "purchaseOrderItemQuantity"));
+    EXPECT_FALSE(row(uid(10))->isBuilt());
+    EXPECT_TRUE(row(uid(0))->isBuilt());
+    EXPECT_LT(built(), 25);
+    shoot(QStringLiteral("purchase_order_lines_long_scrolled"));
+    tap(Qt::Key_Up);
+    EXPECT_TRUE(pumpUntil([&] { return row(uid(39))->hasRowFocus(); }));
+}
+
+// A long finished order makes the cells only of the rows near the view; an arrow from one history
+// cell reaches the next line with received goods however far below it lies, and back.
+TEST_F(PurchaseOrderLinesView, ALongFinishedOrderMakesTheCellsOnlyOfTheRowsInSight)
+{
+    api::Json order = linesOrderJson();
+    order["status"] = "RECEIVED";
+    const api::Json helmet = order["items"][0];
+    const api::Json chain = order["items"][4];
+    api::Json items = api::Json::array();
+    constexpr int kLines = 60;
+    for (int i = 0; i < kLines; ++i) {
+        api::Json line = i == 0 || i == 40 ? chain : helmet;
+        line["purchaseOrderItemUid"] = "poi-long-" + std::to_string(i);
+        line["sortOrder"] = 100 * (i + 1);
+        items.push_back(std::move(line));
+    }
+    order["items"] = std::move(items);
+    ASSERT_NO_FATAL_FAILURE(open(order));
+    PurchaseOrderFinishedItemsTableWidget* t = finished();
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->rows().size(), kLines);
+    pumpEvents(100);
+    const auto built = [&] {
+        int n = 0;
+        for (auto* r : t->rows())
+            n += r->isBuilt() ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(t->rows()[0]->isBuilt());
+    EXPECT_FALSE(t->rows()[40]->isBuilt());
+    EXPECT_FALSE(t->rows()[40]->findChild<QWidget*>(QStringLiteral("purchaseOrderItemHistory")));
+    EXPECT_TRUE(t->rows()[kLines - 1]->isBuilt());
+    EXPECT_LT(built(), 25);
+    EXPECT_EQ(t->rows()[40]->y(), 40 * t->rows()[0]->height());
+
+    auto* first = t->rows()[0]->findChild<QWidget*>(QStringLiteral("purchaseOrderItemHistory"));
+    ASSERT_TRUE(first);
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(pumpUntil([&] { return t->rows()[0]->hasRowFocus(); }));
+    tap(Qt::Key_Down);
+    ASSERT_TRUE(pumpUntil([&] { return t->rows()[40]->hasRowFocus(); }));
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("purchaseOrderItemHistory"));
+    pumpEvents(600);
+    EXPECT_FALSE(t->rows()[10]->isBuilt());
+    EXPECT_LT(built(), 25);
+    shoot(QStringLiteral("purchase_order_lines_finished_long"));
+    tap(Qt::Key_Up);
+    EXPECT_TRUE(pumpUntil([&] { return t->rows()[0]->hasRowFocus(); }));
+}

@@ -7,9 +7,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 #include "backoffice/purchase_orders/open/items/purchase_order_item_cells.h"
 #include "backoffice/purchase_orders/open/items/purchase_order_item_sort_button.h"
@@ -349,7 +351,8 @@ PurchaseOrderActiveItemTableRowWidget::PurchaseOrderActiveItemTableRowWidget(
     new PoActiveRowShortcuts(this);
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChange(now); });
-    build();
+    if (!m_inputs.waitsForSight)
+        build();
 }
 
 PurchaseOrderActiveItemTableRowWidget::~PurchaseOrderActiveItemTableRowWidget() { disconnect(m_focusConnection); }
@@ -357,7 +360,12 @@ PurchaseOrderActiveItemTableRowWidget::~PurchaseOrderActiveItemTableRowWidget() 
 void PurchaseOrderActiveItemTableRowWidget::setInputs(PurchaseOrderActiveItemRowInputs inputs)
 {
     m_inputs = std::move(inputs);
-    if (m_look && *m_look == lookOf()) {
+    if (!m_look) {
+        if (!m_inputs.waitsForSight)
+            build();
+        return;
+    }
+    if (*m_look == lookOf()) {
         // Only whether the line may move: the handle and the shortcuts follow in place.
         if (auto* handle = static_cast<PoActiveDragHandle*>(m_handle.data());
             handle && handle->isEnabledHandle() != m_inputs.canBeDragged) {
@@ -367,6 +375,26 @@ void PurchaseOrderActiveItemTableRowWidget::setInputs(PurchaseOrderActiveItemRow
         return;
     }
     build();
+}
+
+void PurchaseOrderActiveItemTableRowWidget::ensureBuilt()
+{
+    if (!m_look)
+        build();
+}
+
+void PurchaseOrderActiveItemTableRowWidget::releaseCells()
+{
+    if (!m_look || m_hasFocus || m_pointerDown || (m_cells && m_cells->isAncestorOf(QApplication::focusWidget())))
+        return;
+    m_look.reset();
+    m_skuCell = nullptr;
+    m_priceCell = nullptr;
+    m_quantityCell = nullptr;
+    m_handle = nullptr;
+    m_bindings = {};
+    delete std::exchange(m_cells, nullptr);
+    update();
 }
 
 GlobalEditableTableCellWidget* PurchaseOrderActiveItemTableRowWidget::supplierSkuCell() const
@@ -776,6 +804,13 @@ void PurchaseOrderActiveItemTableRowWidget::build()
     }
     layoutTableCells(m_cells, cells);
     layout()->addWidget(m_cells);
+    // A row already shown has its cells at once, placed and able to take the focus (the layout would
+    // show them only once the event loop runs again, after an arrow key that may want them).
+    if (isVisible()) {
+        m_cells->show();
+        layout()->activate();
+        m_cells->layout()->activate();
+    }
     m_bindings = shortcutBindings();
     update();
     if (focusedColumn < 0)
@@ -837,12 +872,20 @@ PurchaseOrderActiveItemsTableWidget::PurchaseOrderActiveItemsTableWidget(std::sh
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
     m_cubitConnection = connect(m_cubit.get(), &CubitBase::changed, this, [this] { onCubitChanged(); });
+    if (m_scroll) {
+        m_scrollConnection =
+            connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildRowsInSight(); });
+        m_scroll->viewport()->installEventFilter(this);
+    }
+    installEventFilter(this);
+    m_dragHolder->installEventFilter(this);
     render();
 }
 
 PurchaseOrderActiveItemsTableWidget::~PurchaseOrderActiveItemsTableWidget()
 {
     m_closing = true;
+    disconnect(m_scrollConnection);
     disconnect(m_focusConnection);
     disconnect(m_cubitConnection);
     removeShortcutsHintOverlay();
@@ -885,6 +928,74 @@ qint64 PurchaseOrderActiveItemsTableWidget::newSortOrderFor(const QList<Purchase
 bool PurchaseOrderActiveItemsTableWidget::keyboardDragIsShown() const { return !m_closing && isVisible(); }
 
 void PurchaseOrderActiveItemsTableWidget::keyboardDragRebuild() { renderRows(); }
+
+bool PurchaseOrderActiveItemsTableWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
+        if (watched == this || watched == m_dragHolder || (m_scroll && watched == m_scroll->viewport()))
+            queueBuildRowsInSight();
+    return PurchaseOrderItemsTableBase::eventFilter(watched, event);
+}
+
+void PurchaseOrderActiveItemsTableWidget::queueBuildRowsInSight()
+{
+    if (m_sightQueued || m_closing)
+        return;
+    m_sightQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_sightQueued = false;
+            buildRowsInSight();
+        },
+        Qt::QueuedConnection);
+}
+
+void PurchaseOrderActiveItemsTableWidget::buildRowsInSight()
+{
+    if (m_closing || m_items.isEmpty())
+        return;
+    // The rows stand one under the other at a fixed height (the insertion mark of a move adds less
+    // than the margin).
+    const int rowHeight = std::max(1, int(AppSizes::tableItemHeight()));
+    QWidget* view = m_scroll ? m_scroll->viewport() : nullptr;
+    int top = 0;
+    int bottom = 0;
+    if (view && isVisible() && view->isVisible()) {
+        top = m_dragHolder->mapFromGlobal(view->mapToGlobal(QPoint(0, 0))).y();
+        bottom = top + view->height();
+    } else {
+        // Not shown yet: the window's height from the top (a tall screen's before there is one), so
+        // the first frame has its rows.
+        const int windowHeight = m_scroll ? m_scroll->window()->height() : 0;
+        bottom = windowHeight > 2 * rowHeight ? windowHeight : 1080;
+    }
+    const int first = std::max(0, top / rowHeight - 2);
+    const int last = std::min(int(m_items.size()) - 1, bottom / rowHeight + 2);
+    // Rows further than this from the view give their cells up; between the two they stay as they are.
+    const int keepFirst = first - 4;
+    const int keepLast = last + 4;
+    const bool moving = isKeyboardDragging || m_mouseDragFrom.has_value();
+    const int n = int(m_items.size());
+    // The rows around the focus too: the arrows may run ahead of the scrolling that follows them.
+    int focused = -1;
+    for (int i = 0; m_focusedItem && i < n; ++i)
+        if (m_items[i].purchaseOrderItemUid == m_focusedItem->purchaseOrderItemUid)
+            focused = i;
+    for (int i = 0; i < n; ++i) {
+        auto* row = m_rows.value(m_items[i].purchaseOrderItemUid);
+        if (!row)
+            continue;
+        const bool nearFocus = focused >= 0 && std::abs(i - focused) <= 2;
+        // The first and last rows stay made, so Tab and Shift+Tab into the table reach them.
+        const bool edge = i < 2 || i >= n - 2;
+        if ((i >= first && i <= last) || edge || nearFocus)
+            row->ensureBuilt();
+        else if (!moving && (i < keepFirst || i > keepLast) && (focused < 0 || std::abs(i - focused) > 6))
+            row->releaseCells();
+    }
+}
 
 void PurchaseOrderActiveItemsTableWidget::hideEvent(QHideEvent* event)
 {
@@ -991,6 +1102,7 @@ PurchaseOrderActiveItemRowInputs PurchaseOrderActiveItemsTableWidget::inputsFor(
     in.isKeyboardDragging = isKeyboardDragging;
     in.canBeDragged = manual && !component;
     in.isPackageComponent = component;
+    in.waitsForSight = m_scroll != nullptr;
     if (isKeyboardDragging && m_focusedItem)
         in.movedItemUid = m_focusedItem->purchaseOrderItemUid;
     in.onMoveShortcut = [this] { onOrderItemMoveShortcutActivated(); };
@@ -1001,6 +1113,7 @@ PurchaseOrderActiveItemRowInputs PurchaseOrderActiveItemsTableWidget::inputsFor(
             if (l.purchaseOrderItemUid == uid)
                 m_focusedItem = l;
         refreshShortcutsHintOverlay();
+        buildRowsInSight();
         if (m_isFocusingAdjacentRow) {
             m_isFocusingAdjacentRow = false;
             if (QWidget* row = m_rowKeys.value(uid))
@@ -1098,6 +1211,7 @@ void PurchaseOrderActiveItemsTableWidget::renderRows()
         placeMark(m_mouseDropAt, !isDropAllowed(*m_mouseDropAt));
     else
         placeMark(std::nullopt, false);
+    buildRowsInSight();
 }
 
 void PurchaseOrderActiveItemsTableWidget::placeMark(std::optional<int> position, bool refused)
@@ -1161,6 +1275,8 @@ void PurchaseOrderActiveItemsTableWidget::focusAdjacentRow(bool up)
 
 void PurchaseOrderActiveItemsTableWidget::focusRowByUid(const QString& uid)
 {
+    if (auto* row = m_rows.value(uid))
+        row->ensureBuilt();
     if (FocusNode* node = m_rowFocusNodes.value(uid))
         node->requestFocus();
     if (QWidget* row = m_rowKeys.value(uid))

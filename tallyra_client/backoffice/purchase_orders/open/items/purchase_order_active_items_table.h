@@ -41,6 +41,8 @@ struct PurchaseOrderActiveItemRowInputs {
     std::function<void(bool up)> onArrow;
     // The handle's mouse drag: pressed, moved and released at a point of the screen.
     std::function<void(QPoint)> onHandlePressed, onHandleMoved, onHandleReleased;
+    // The cells are made only once the table asks (ensureBuilt), when the row comes near the view.
+    bool waitsForSight = false;
 };
 
 // One line of the active items table: its cells, what of them can be edited, its shortcuts
@@ -59,6 +61,11 @@ public:
     QColor backgroundColor() const;
     // How often the cells were made.
     int buildCount() const { return m_builds; }
+    // Whether the cells are made; a row waiting for sight holds its place and its background only.
+    bool isBuilt() const { return m_look != nullptr; }
+    void ensureBuilt();
+    // Gives the cells up again (a row out of sight without the focus), keeping the row's place.
+    void releaseCells();
     GlobalEditableTableCellWidget* supplierSkuCell() const;
     GlobalEditableTableCellWidget* unitPriceCell() const;
     GlobalEditableTableCellWidget* quantityCell() const;
@@ -133,6 +140,7 @@ public:
     static qint64 newSortOrderFor(const QList<PurchaseOrderItem>& lines, int position);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyboardDragRebuild() override;
     bool keyboardDragIsShown() const override;
     QWidget* keyboardDragView() override { return this; }
@@ -142,6 +150,10 @@ private:
     void render();
     void renderHeader();
     void renderRows();
+    // Makes the cells of the rows within two rows of the view, of the first and last two rows and
+    // of the focused row, and gives up those of the rows far out of sight.
+    void buildRowsInSight();
+    void queueBuildRowsInSight();
     void placeMark(std::optional<int> position, bool refused);
     void removeStaleRowCaches();
     PurchaseOrderActiveItemRowInputs inputsFor(int index, const PurchaseOrderItem& line);
@@ -195,6 +207,8 @@ private:
     QPointer<QLabel> m_dragPicture;
     QPoint m_dragOffset;
     bool m_closing = false;
+    bool m_sightQueued = false;
+    QMetaObject::Connection m_scrollConnection;
     QMetaObject::Connection m_focusConnection;
     QMetaObject::Connection m_cubitConnection;
 };

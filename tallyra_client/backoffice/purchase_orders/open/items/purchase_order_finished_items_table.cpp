@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "backoffice/purchase_orders/open/items/purchase_order_item_cells.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
@@ -105,13 +108,43 @@ QWidget* poFinishedAmount(const QString& text) { return poFinishedText(text, Qt:
 
 PurchaseOrderFinishedItemTableRowWidget::PurchaseOrderFinishedItemTableRowWidget(
     std::shared_ptr<PurchaseOrderOpenCubit> cubit, PurchaseOrderItem line, std::function<void(bool)> onArrow,
-    QWidget* parent)
-    : QWidget(parent), m_line(std::move(line)), m_onArrow(std::move(onArrow))
+    QWidget* parent, bool waitsForSight)
+    : QWidget(parent), m_cubit(std::move(cubit)), m_line(std::move(line)), m_onArrow(std::move(onArrow))
 {
     setObjectName(QStringLiteral("purchaseOrderFinishedRow"));
     setProperty("purchaseOrderItemUid", m_line.purchaseOrderItemUid);
     setFixedHeight(int(AppSizes::tableItemHeight()));
-    const PurchaseOrderOpenState& s = cubit->state();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        const bool inside = now && isAncestorOf(now);
+        if (inside != m_hasFocus) {
+            m_hasFocus = inside;
+            update();
+        }
+    });
+    if (!waitsForSight)
+        build();
+}
+
+void PurchaseOrderFinishedItemTableRowWidget::ensureBuilt()
+{
+    if (!m_cells)
+        build();
+}
+
+void PurchaseOrderFinishedItemTableRowWidget::releaseCells()
+{
+    if (!m_cells || m_hasFocus || m_cells->isAncestorOf(QApplication::focusWidget()))
+        return;
+    delete std::exchange(m_cells, nullptr);
+}
+
+void PurchaseOrderFinishedItemTableRowWidget::build()
+{
+    m_cells = new QWidget(this);
+    const PurchaseOrderOpenState& s = m_cubit->state();
     const ColorTheme& palette = ThemeManager::instance().palette();
     const qint64 rate = s.purchaseOrder.data ? s.purchaseOrder.data->discountRate : 0;
     const int amountRoom = poFinishedAmountRoom(s);
@@ -159,14 +192,14 @@ PurchaseOrderFinishedItemTableRowWidget::PurchaseOrderFinishedItemTableRowWidget
         cell->setProperty("purchaseOrderColumn", int(column));
         cells << poFinishedCell(column, cell, amountRoom);
     }
-    layoutTableCells(this, cells);
-    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        const bool inside = now && isAncestorOf(now);
-        if (inside != m_hasFocus) {
-            m_hasFocus = inside;
-            update();
-        }
-    });
+    layoutTableCells(m_cells, cells);
+    layout()->addWidget(m_cells);
+    // A row already shown has its cells at once, placed and able to take the focus.
+    if (isVisible()) {
+        m_cells->show();
+        layout()->activate();
+        m_cells->layout()->activate();
+    }
 }
 
 PurchaseOrderFinishedItemTableRowWidget::~PurchaseOrderFinishedItemTableRowWidget() { disconnect(m_focusConnection); }
@@ -193,20 +226,82 @@ KeyResult PurchaseOrderFinishedItemTableRowWidget::onChainKey(const QKeyEvent& e
 }
 
 PurchaseOrderFinishedItemsTableWidget::PurchaseOrderFinishedItemsTableWidget(
-    std::shared_ptr<PurchaseOrderOpenCubit> cubit, QList<PurchaseOrderItem> items, QScrollArea*, FocusNode* mainAction,
-    FocusNode*, QWidget* parent)
+    std::shared_ptr<PurchaseOrderOpenCubit> cubit, QList<PurchaseOrderItem> items, QScrollArea* scroll,
+    FocusNode* mainAction, FocusNode*, QWidget* parent)
     : PurchaseOrderItemsTableBase(parent), m_cubit(std::move(cubit)), m_items(std::move(items)),
-      m_mainAction(mainAction)
+      m_mainAction(mainAction), m_scroll(scroll)
 {
     setObjectName(QStringLiteral("purchaseOrderFinishedItemsTable"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_cubitConnection = connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
+    if (m_scroll) {
+        m_scrollConnection =
+            connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildRowsInSight(); });
+        m_scroll->viewport()->installEventFilter(this);
+    }
+    installEventFilter(this);
     render();
 }
 
-PurchaseOrderFinishedItemsTableWidget::~PurchaseOrderFinishedItemsTableWidget() { disconnect(m_cubitConnection); }
+PurchaseOrderFinishedItemsTableWidget::~PurchaseOrderFinishedItemsTableWidget()
+{
+    disconnect(m_scrollConnection);
+    disconnect(m_cubitConnection);
+}
+
+bool PurchaseOrderFinishedItemsTableWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
+        if (watched == this || (m_scroll && watched == m_scroll->viewport()))
+            queueBuildRowsInSight();
+    return PurchaseOrderItemsTableBase::eventFilter(watched, event);
+}
+
+void PurchaseOrderFinishedItemsTableWidget::queueBuildRowsInSight()
+{
+    if (m_sightQueued)
+        return;
+    m_sightQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_sightQueued = false;
+            buildRowsInSight();
+        },
+        Qt::QueuedConnection);
+}
+
+void PurchaseOrderFinishedItemsTableWidget::buildRowsInSight()
+{
+    if (m_rows.isEmpty() || !m_rowsBox)
+        return;
+    // The rows stand one under the other at a fixed height.
+    const int rowHeight = std::max(1, int(AppSizes::tableItemHeight()));
+    QWidget* view = m_scroll ? m_scroll->viewport() : nullptr;
+    int top = 0;
+    int bottom = 0;
+    if (view && isVisible() && view->isVisible()) {
+        top = m_rowsBox->mapFromGlobal(view->mapToGlobal(QPoint(0, 0))).y();
+        bottom = top + view->height();
+    } else {
+        // Not shown yet: the window's height from the top (a tall screen's before there is one).
+        const int windowHeight = m_scroll ? m_scroll->window()->height() : 0;
+        bottom = windowHeight > 2 * rowHeight ? windowHeight : 1080;
+    }
+    const int n = int(m_rows.size());
+    const int first = std::max(0, top / rowHeight - 2);
+    const int last = std::min(n - 1, bottom / rowHeight + 2);
+    for (int i = 0; i < n; ++i) {
+        // The first and last rows stay made, so Tab and Shift+Tab into the table reach them.
+        if ((i >= first && i <= last) || i < 2 || i >= n - 2)
+            m_rows[i]->ensureBuilt();
+        else if (i < first - 4 || i > last + 4)
+            m_rows[i]->releaseCells();
+    }
+}
 
 void PurchaseOrderFinishedItemsTableWidget::setItems(const QList<PurchaseOrderItem>& items)
 {
@@ -296,14 +391,15 @@ void PurchaseOrderFinishedItemsTableWidget::render()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     for (int i = 0; i < m_items.size(); ++i) {
-        auto* row =
-            new PurchaseOrderFinishedItemTableRowWidget(m_cubit, m_items[i], [this, i](bool up) { onArrow(i, up); });
+        auto* row = new PurchaseOrderFinishedItemTableRowWidget(
+            m_cubit, m_items[i], [this, i](bool up) { onArrow(i, up); }, nullptr, m_scroll != nullptr);
         m_rows << row;
         rows->addWidget(row);
     }
     m_column->insertWidget(1, m_rowsBox);
     if (m_column->count() == 2)
         m_column->addStretch(1);
+    buildRowsInSight();
 }
 
 void PurchaseOrderFinishedItemsTableWidget::onArrow(int index, bool up)
@@ -313,6 +409,13 @@ void PurchaseOrderFinishedItemsTableWidget::onArrow(int index, bool up)
             m_mainAction->requestFocus();
         return;
     }
+    // The next row that takes the focus (its history cell, once goods were received) is made
+    // first, however far it lies out of sight.
+    for (int i = index + (up ? -1 : 1); i >= 0 && i < m_rows.size() && i < m_items.size(); i += up ? -1 : 1)
+        if (!m_items[i].receivedReceivementUids().isEmpty()) {
+            m_rows[i]->ensureBuilt();
+            break;
+        }
     if (QWidget* from = QApplication::focusWidget())
         moveFocusInDirection(from, up ? FocusDirection::up : FocusDirection::down);
 }

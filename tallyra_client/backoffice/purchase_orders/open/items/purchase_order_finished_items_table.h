@@ -17,16 +17,21 @@ class FocusNode;
 class PurchaseOrderOpenCubit;
 
 // One line of a finished order: read-only; only a history cell with received receivements takes
-// the focus.
+// the focus. A row waiting for sight holds its place and makes its cells once its table asks.
 class PurchaseOrderFinishedItemTableRowWidget : public QWidget, public KeyChainNode {
     Q_OBJECT
 public:
     PurchaseOrderFinishedItemTableRowWidget(std::shared_ptr<PurchaseOrderOpenCubit> cubit, PurchaseOrderItem line,
-                                            std::function<void(bool up)> onArrow, QWidget* parent = nullptr);
+                                            std::function<void(bool up)> onArrow, QWidget* parent = nullptr,
+                                            bool waitsForSight = false);
     ~PurchaseOrderFinishedItemTableRowWidget() override;
     const PurchaseOrderItem& line() const { return m_line; }
     bool hasRowFocus() const { return m_hasFocus; }
     bool hasHeightForWidth() const override { return false; }
+    bool isBuilt() const { return m_cells != nullptr; }
+    void ensureBuilt();
+    // Gives the cells up again (out of sight, without the focus), keeping the row's place.
+    void releaseCells();
 
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override;
@@ -35,8 +40,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void build();
+    std::shared_ptr<PurchaseOrderOpenCubit> m_cubit;
     PurchaseOrderItem m_line;
     std::function<void(bool)> m_onArrow;
+    QWidget* m_cells = nullptr;
     bool m_hasFocus = false;
     QMetaObject::Connection m_focusConnection;
 };
@@ -54,13 +62,23 @@ public:
     QWidget* header() const { return m_header; }
     QList<PurchaseOrderFinishedItemTableRowWidget*> rows() const { return m_rows; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void render();
     void onArrow(int index, bool up);
+    // Makes the cells of the rows within two rows of the view and of the first and last two, and
+    // gives up those far out of sight.
+    void buildRowsInSight();
+    void queueBuildRowsInSight();
 
     std::shared_ptr<PurchaseOrderOpenCubit> m_cubit;
     QList<PurchaseOrderItem> m_items;
     QPointer<FocusNode> m_mainAction;
+    QPointer<QScrollArea> m_scroll;
+    bool m_sightQueued = false;
+    QMetaObject::Connection m_scrollConnection;
     QWidget* m_header = nullptr;
     QWidget* m_rowsBox = nullptr;
     QVBoxLayout* m_column = nullptr;
