@@ -730,11 +730,20 @@ TEST_F(BackOfficeDayEndToEnd, TheToursPurchaseOrderIsMadeSentReservedAtTheCounte
     EXPECT_EQ(stored.at("items").at(0).value("unitCost", qint64(0)), 15000);
     const QString lineUid = QString::fromStdString(stored.at("items").at(0).value("purchaseOrderItemUid", ""));
 
-    // "Fortsett", "Send til leverandør", "Bekreft".
-    runTask(order->onNewSetAsSentToSupplier(std::nullopt, false));
+    // "Fortsett", "Send til leverandør", "Bekreft" with "Send innkjøpsordre på e-post" ticked at Alpin
+    // Sport's address, as the dialog opens.
+    EXPECT_EQ(alpin->email, "post@supplier1.example");
+    runTask(order->onNewSetAsSentToSupplier(alpin->email, true));
     ASSERT_TRUE(order->state().updateStatusState.isComplete())
         << order->state().updateStatusState.error.value_or("").toStdString();
     EXPECT_EQ(storedPurchaseOrder(poUid).value("status", std::string()), "SENT_TO_SUPPLIER");
+    int mailed = 0;
+    for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("purchaseOrderEmails")).rows())
+        if (row.value("purchaseOrderUid", std::string()) == poUid.toStdString()) {
+            ++mailed;
+            EXPECT_EQ(row.at("recipients"), api::Json::array({"post@supplier1.example"}));
+        }
+    EXPECT_EQ(mailed, 1) << "the order mailed to the supplier";
 
     // ---- The counter: Ingrid Solberg's helmet light, "Hentes senere" from "Bestilling" on that order.
     onThePc(QStringLiteral("DEMO1234"));
