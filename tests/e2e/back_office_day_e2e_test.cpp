@@ -9,8 +9,16 @@
 #include "app/user/user_manager.h"
 #include "backoffice/campaigns/discount_and_rules/campaign_discount_and_rules_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
+#include "backoffice/internal_purchase_orders/create/internal_purchase_order_create_cubit.h"
+#include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
+#include "backoffice/purchase_orders/create/create_purchase_order_cubit.h"
+#include "backoffice/purchase_orders/open/add_product/add_product_form_dialog.h"
+#include "backoffice/purchase_orders/open/add_product/purchase_order_add_product_form_cubit.h"
+#include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_cubit.h"
+#include "backoffice/rma_orders/create_rma_order/cubit/create_rma_order_cubit.h"
+#include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -36,6 +44,7 @@
 #include "data/repository/service_repository.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/store_repository.h"
+#include "features/products/scan_product/scan_product_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "standin/areas/campaigns.h"
@@ -230,6 +239,14 @@ protected:
                 "Bearer " + QJsonDocument::fromJson(login.body).object().value("accessToken").toString().toLatin1();
         }
         return QString::fromLatin1(storgataAccess);
+    }
+
+    // The client as the PC of the demo device code: linked, signed in again, its store read.
+    void onThePc(const QString& deviceCode)
+    {
+        h.linkDemoDevice(deviceCode);
+        runTask(h.device().saveAccessToken(QString()));
+        runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
     }
 
     // ---- The controllers
@@ -643,48 +660,102 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     EXPECT_FALSE(received.receivement->receivementUid.isEmpty());
 }
 
-// The back office's tour (docs/tour-back-office.md): a purchase order of two helmet lights made at
-// Alpin Sport and sent; the counter reserves one on it for Ingrid Solberg; both come in at the line's
-// cost and the reservation goes to the warehouse; the order is set as received; both go back to the
-// supplier from the purchase order; "Lagerhistorikk" shows the three moves with their references.
+// The back office's tour (docs/tour-back-office.md), through the controllers its screens use, on the
+// PCs the tour names: a purchase order of two helmet lights made at Alpin Sport and sent; the
+// counter reserves one on it for Ingrid Solberg; both come in at the line's cost and the reservation
+// goes to the warehouse; the order is set as received; both go back to the supplier from the
+// purchase order; a visor goes to Bryggen, which takes it in; "Lagerhistorikk" shows the moves with
+// their references.
 TEST_F(BackOfficeDayEndToEnd, TheToursPurchaseOrderIsMadeSentReservedAtTheCounterReceivedAndReturned)
 {
     const auto api = h.api().coreApi;
-    PurchaseRepository purchases(api);
+    onThePc(QStringLiteral("OFFICE01"));
 
-    // ---- Innkjøp: a new order at Alpin Sport, two helmet lights at 150,00, sent to the supplier.
-    PurchaseOrderCreate create;
-    create.supplierUid = QStringLiteral("supplier-demo-1");
-    create.purchaseOrderUid = QStringLiteral("po-tour-1");
-    const PurchaseOrder made = runTask(purchases.createPurchaseOrder(create, kStorgata, kTenant));
-    EXPECT_EQ(storedPurchaseOrder(made.purchaseOrderUid).value("status", std::string()), "NEW");
-    PurchaseOrderItemCreate lights;
-    lights.productUid = QStringLiteral("product-sale-light");
-    lights.quantityOrdered = 200;
-    lights.unitPrice = 15000;
-    const PurchaseOrder withLine =
-        runTask(purchases.addPurchaseOrderItem(lights, made.purchaseOrderUid, kStorgata, kTenant));
-    ASSERT_EQ(withLine.items.size(), 1);
-    const QString lineUid = withLine.items.first().purchaseOrderItemUid;
-    (void)runTask(purchases.updatePurchaseOrder(
-        made.purchaseOrderUid,
-        PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::sentToSupplier, create.supplierUid), kStorgata,
-        kTenant));
-    api::Json stored = storedPurchaseOrder(made.purchaseOrderUid);
-    EXPECT_EQ(stored.value("status", std::string()), "SENT_TO_SUPPLIER");
-    EXPECT_EQ(stored.at("items").at(0).value("unitCost", qint64(0)), 15000);
+    // ---- "Innkjøp", "Opprett ny": "Leverandør" Alpin Sport, "Bekreft".
+    auto creating =
+        CreatePurchaseOrderCubit::create({},
+                                         {StoreRepository(api), CurrencyRepository(api), SupplierRepository(api),
+                                          PurchaseRepository(api), OrderRepository(api)});
+    closers.append([creating] { creating->close(); });
+    ASSERT_TRUE(test::pumpUntil([&] { return creating->state().initState.isComplete(); }, 10000));
+    std::optional<Supplier> alpin;
+    for (const Supplier& s : creating->state().availableSuppliers)
+        if (s.name == u"Alpin Sport")
+            alpin = s;
+    ASSERT_TRUE(alpin) << "Alpin Sport is offered";
+    creating->onSupplierChanged(*alpin);
+    runTask(creating->onSubmitted());
+    ASSERT_TRUE(creating->state().purchaseOrderCreateState.isComplete())
+        << creating->state().purchaseOrderCreateState.error.value_or("").toStdString();
+    const QString poUid = creating->state().purchaseOrderCreateState.result->purchaseOrderUid;
+    api::Json stored = storedPurchaseOrder(poUid);
+    EXPECT_EQ(stored.value("status", std::string()), "NEW");
+    EXPECT_EQ(stored.value("supplierUid", std::string()), "supplier-demo-1");
+    EXPECT_EQ(stored.value("storeUid", std::string()), "store-demo-1");
     const std::string number = stored.value("purchaseNumber", std::string());
     EXPECT_FALSE(number.empty());
 
+    // "Legg til produkter", "Skann" the helmet light: the form offers Alpin Sport's price, 150,00;
+    // "Antall" 2, "Legg til".
+    auto order = PurchaseOrderOpenCubit::create(
+        {SupplierRepository(api), StoreRepository(api), PurchaseRepository(api), ReceivementRepository(api)}, poUid,
+        kStorgata);
+    closers.append([order] { order->close(); });
+    ASSERT_TRUE(test::pumpUntil([&] { return order->state().purchaseOrder.isComplete(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return order->state().supplier.isComplete(); }, 10000));
+    const ProductRepository products(api);
+    const auto scanned = [&](const char* code) {
+        auto scan = std::make_shared<ScanProductCubit>(products);
+        runTask(scan->onProductScanned(QLatin1String(code)));
+        EXPECT_TRUE(scan->state().isComplete()) << code << ": " << scan->state().error.value_or("").toStdString();
+        return scan->state().result.value_or(StoreProduct{});
+    };
+    const StoreProduct light = scanned("7090020000886");
+    ASSERT_EQ(light.productUid, "product-sale-light");
+    auto form = std::make_shared<PurchaseOrderAddProductFormCubit>(
+        PurchaseOrderAddProductFormRepositories{SupplierRepository(api), StockRepository(api), WarehouseRepository(api),
+                                                PurchaseRepository(api)},
+        addProductFormSetupOf(order->state(), light, std::nullopt, kTenant));
+    runTask(form->onInit());
+    ASSERT_TRUE(form->state().initFormDataState.isComplete());
+    EXPECT_EQ(form->state().formData.unitPrice, 15000) << "\"Innkjøpspris\" 150,00";
+    form->onQuantityChanged(200);
+    runTask(order->onNewAddItem(form->state().formData));
+    ASSERT_TRUE(order->state().addItemState.isComplete())
+        << order->state().addItemState.error.value_or("").toStdString();
+    stored = storedPurchaseOrder(poUid);
+    ASSERT_EQ(stored.at("items").size(), 1u);
+    EXPECT_EQ(stored.at("items").at(0).value("productUid", std::string()), "product-sale-light");
+    EXPECT_EQ(stored.at("items").at(0).value("quantityOrdered", qint64(0)), 200);
+    EXPECT_EQ(stored.at("items").at(0).value("unitCost", qint64(0)), 15000);
+    const QString lineUid = QString::fromStdString(stored.at("items").at(0).value("purchaseOrderItemUid", ""));
+
+    // "Fortsett", "Send til leverandør", "Bekreft" with "Send innkjøpsordre på e-post" ticked at Alpin
+    // Sport's address, as the dialog opens.
+    EXPECT_EQ(alpin->email, "post@supplier1.example");
+    runTask(order->onNewSetAsSentToSupplier(alpin->email, true));
+    ASSERT_TRUE(order->state().updateStatusState.isComplete())
+        << order->state().updateStatusState.error.value_or("").toStdString();
+    EXPECT_EQ(storedPurchaseOrder(poUid).value("status", std::string()), "SENT_TO_SUPPLIER");
+    int mailed = 0;
+    for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("purchaseOrderEmails")).rows())
+        if (row.value("purchaseOrderUid", std::string()) == poUid.toStdString()) {
+            ++mailed;
+            EXPECT_EQ(row.at("recipients"), api::Json::array({"post@supplier1.example"}));
+        }
+    EXPECT_EQ(mailed, 1) << "the order mailed to the supplier";
+
     // ---- The counter: Ingrid Solberg's helmet light, "Hentes senere" from "Bestilling" on that order.
+    onThePc(QStringLiteral("DEMO1234"));
     OrderCreate forIngrid;
     forIngrid.customerUid = QStringLiteral("cust-demo-1");
     forIngrid.type = OrderTypeENUM::order;
     const Order ingrid = runTask(OrderRepository(api).createOrder(forIngrid, kStorgata, kTenant));
-    OrderItemCreate light;
-    light.productUid = QStringLiteral("product-sale-light");
-    light.quantityOrdered = 100;
-    const Order withLight = runTask(OrderRepository(api).createOrderItem(light, ingrid.orderUid, kStorgata, kTenant));
+    OrderItemCreate oneLight;
+    oneLight.productUid = QStringLiteral("product-sale-light");
+    oneLight.quantityOrdered = 100;
+    const Order withLight =
+        runTask(OrderRepository(api).createOrderItem(oneLight, ingrid.orderUid, kStorgata, kTenant));
     OrderItemUpdate onPurchase;
     onPurchase.reservationType = SalesReservationTypeENUM::purchaseorder;
     onPurchase.purchaseOrderItemUid = lineUid;
@@ -695,16 +766,17 @@ TEST_F(BackOfficeDayEndToEnd, TheToursPurchaseOrderIsMadeSentReservedAtTheCounte
     const auto* waiting = lineOf(ingridsOrder, "product-sale-light");
     ASSERT_TRUE(waiting && waiting->reservationDetails.purchaseOrder);
     EXPECT_EQ(waiting->reservationDetails.purchaseOrder->purchaseOrderNumber.toStdString(), number);
-    EXPECT_EQ(storedPurchaseOrder(made.purchaseOrderUid).at("items").at(0).value("quantityReserved", qint64(0)), 100)
+    EXPECT_EQ(storedPurchaseOrder(poUid).at("items").at(0).value("quantityReserved", qint64(0)), 100)
         << "\"Reservasjoner (1)\" on the purchase order";
 
     // ---- "Motta": both come in at the line's cost; "Klar til utlevering" moves the reservation to stock.
+    onThePc(QStringLiteral("OFFICE01"));
     const qint64 lightsBefore = stockOf("product-sale-light");
-    (void)receive(made.purchaseOrderUid, lineUid, 200, true);
+    (void)receive(poUid, lineUid, 200, true);
     EXPECT_EQ(stockOf("product-sale-light"), lightsBefore + 200);
     auto followUp = PurchaseOrderReservationsCubit::create(
         {PurchaseRepository(api), WarehouseRepository(api), OrderRepository(api), NotificationRepository(api)},
-        purchaseOrder(made.purchaseOrderUid), {Action::readyToBeDeliveredOut});
+        purchaseOrder(poUid), {Action::readyToBeDeliveredOut});
     closers.append([followUp] { followUp->close(); });
     ASSERT_TRUE(test::pumpUntil([&] { return followUp->state().initStatus.isComplete(); }, 10000))
         << followUp->state().initStatus.error.value_or("").toStdString();
@@ -714,51 +786,150 @@ TEST_F(BackOfficeDayEndToEnd, TheToursPurchaseOrderIsMadeSentReservedAtTheCounte
     EXPECT_TRUE(followUp->state().selectedActionTypes.isEmpty()) << "every action succeeded";
     EXPECT_EQ(lineOf(storedOrder(ingrid.orderUid), "product-sale-light")->reservationType,
               api::SalesReservationTypeENUM::warehouse);
-    // "Innkjøpsordren er fullt mottatt".
-    (void)runTask(purchases.updatePurchaseOrder(
-        made.purchaseOrderUid, PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::received, create.supplierUid),
-        kStorgata, kTenant));
-    EXPECT_EQ(storedPurchaseOrder(made.purchaseOrderUid).value("status", std::string()), "RECEIVED");
+    // "Innkjøpsordren er fullt mottatt", "Lukk".
+    runTask(order->onRefreshPurchaseOrder());
+    runTask(order->onSetAsReceived(true));
+    ASSERT_TRUE(order->state().updateStatusState.isComplete())
+        << order->state().updateStatusState.error.value_or("").toStdString();
+    EXPECT_EQ(storedPurchaseOrder(poUid).value("status", std::string()), "RECEIVED");
 
-    // ---- "RMA-ordre", "Opprett fra innkjøpsordre": both back to Alpin Sport, taken out of stock.
-    RMAOrderItemCreate back;
-    back.requestedQuantity = 200;
-    back.requestedUnitPrice = 15000;
-    back.productUid = QStringLiteral("product-sale-light");
-    const RMAOrder returned = returnToSupplier(QStringLiteral("rma-tour-1"), back, create.supplierUid);
+    // ---- "RMA-ordre", "Opprett fra innkjøpsordre", its row; "Merk alle", "Bekreft"; "RMA-årsak"
+    // Produksjonsfeil, "Velg lager" Storgata Lager, "Bekreft".
+    const PurchaseOrder received = purchaseOrder(poUid);
+    const QList<ProductQuantityDetails> returnable = received.getReturnableProductQuantityDetails();
+    ASSERT_EQ(returnable.size(), 1) << "the received helmet lights";
+    auto makingReturn = std::make_shared<CreateRmaOrderCubit>(
+        CreateRmaOrderLinkToServiceOrder{}, returnable, received,
+        CreateRmaOrderRepositories{PurchaseRepository(api), ReceivementRepository(api), RMAOrderRepository(api),
+                                   ServiceRepository(api), SupplierRepository(api)},
+        std::nullopt);
+    runTask(makingReturn->onInit());
+    EXPECT_EQ(makingReturn->state().supplierUid, "supplier-demo-1") << "the purchase order's supplier";
+    std::optional<Reason> fault;
+    for (const Reason& r : runTask(ReasonsRepository(api).listReasons(ReasonTypeENUM::rma, kTenant)).items)
+        if (r.description == u"Produksjonsfeil")
+            fault = r;
+    ASSERT_TRUE(fault);
+    makingReturn->onReasonChanged(*fault);
+    makingReturn->onWarehouseChanged(kLager);
+    runTask(makingReturn->onSubmit());
+    ASSERT_TRUE(makingReturn->state().createRmaOrderState.isComplete())
+        << makingReturn->state().createRmaOrderState.error.value_or("").toStdString();
+    const QString rmaUid = makingReturn->state().createRmaOrderState.result->rmaOrderUid;
+    const auto storedReturn = [&] {
+        const api::Json* r = h.standin().store().table(QStringLiteral("rmaOrders")).find(rmaUid);
+        EXPECT_TRUE(r) << rmaUid.toStdString();
+        return r ? *r : api::Json::object();
+    };
+    EXPECT_EQ(storedReturn().value("status", std::string()), "NEW");
+    EXPECT_EQ(storedReturn().value("supplierUid", std::string()), "supplier-demo-1");
+    EXPECT_EQ(storedReturn().value("reason", std::string()), "Produksjonsfeil");
+
+    // In the return: "Send til godkjenning", "Send til leverandør", "Ta produkt(er) ut av lager".
+    auto returning = RMAOrderOpenCubit::create(
+        {RMAOrderRepository(api), StoreRepository(api), SupplierRepository(api), ReasonsRepository(api)}, rmaUid);
+    closers.append([returning] { returning->close(); });
+    ASSERT_TRUE(test::pumpUntil([&] { return returning->state().data.isComplete(); }, 10000));
+    ASSERT_EQ(returning->state().data.data->rmaOrder.items.size(), 1);
+    EXPECT_EQ(returning->state().data.data->rmaOrder.items.first().requestedQuantity, 200);
+    EXPECT_EQ(returning->state().data.data->rmaOrder.items.first().requestedUnitPrice, 15000);
+    for (const auto& [step, status] : {std::pair{RMAOrderStatusRequestENUM::waitingForApproval, "WAITING_FOR_APPROVAL"},
+                                       std::pair{RMAOrderStatusRequestENUM::sentToSupplier, "SENT_TO_SUPPLIER"}}) {
+        runTask(returning->onUpdateRMAOrderStatus(step));
+        ASSERT_TRUE(returning->state().updateRMAOrderStatusState.isComplete())
+            << returning->state().updateRMAOrderStatusState.error.value_or("").toStdString();
+        EXPECT_EQ(storedReturn().value("status", std::string()), status);
+    }
+    EXPECT_EQ(stockOf("product-sale-light"), lightsBefore + 200) << "still in stock until taken out";
+    runTask(returning->onFinalizeRMAOrder());
+    ASSERT_TRUE(returning->state().finalizeRMAOrderState.isComplete())
+        << returning->state().finalizeRMAOrderState.error.value_or("").toStdString();
+    EXPECT_EQ(storedReturn().value("status", std::string()), "COMPLETE");
     EXPECT_EQ(stockOf("product-sale-light"), lightsBefore);
 
-    // ---- "Intern ordre" from Storgata to Bryggen, made and sent by Storgata; Bryggen takes it in.
+    // ---- "Intern ordre", "Opprett ny": "Fra butikk" Storgata, "Til butikk" Bryggen, "Bekreft".
     const qint64 visorsHeld = stockOf("product-sale-visor");
     const qint64 visorsInBergen = stockOf("product-sale-visor", "warehouse-demo-2");
-    const QString ipo = QStringLiteral("/organizations/organization-demo/internal-purchase-orders/ipo-tour-1");
-    storgata("POST", "/organizations/organization-demo/internal-purchase-orders",
-             R"({"internalPurchaseOrderUid":"ipo-tour-1","sendingStoreUid":"store-demo-1",
-                 "receivingStoreUid":"store-demo-2","creatingStoreUid":"store-demo-1","note":""})");
-    const QString ipoLine = storgata("POST", ipo + "/items",
-                                     R"({"productUid":"product-sale-visor","quantityOrdered":100,"costPrice":9000})")
-                                .value("internalPurchaseOrderItemUid")
-                                .toString();
-    storgata("PUT", ipo, R"({"status":"READY_FOR_CONFIRMATION"})");
-    storgata("PUT", ipo, R"({"status":"PREPARING_FOR_SHIPMENT"})");
-    storgata("PUT", ipo + "/items/" + ipoLine + "/send",
-             R"({"quantitySent":100,"serialnumbers":[],"shipFromWarehouseUid":"warehouse-demo-1"})");
-    storgata("PUT", ipo, R"({"status":"IN_TRANSIT"})");
+    auto transferring =
+        InternalPurchaseOrderCreateCubit::create({StoreRepository(api), InternalPurchaseRepository(api)});
+    closers.append([transferring] { transferring->close(); });
+    ASSERT_TRUE(test::pumpUntil([&] { return transferring->state().availableStores.isComplete(); }, 10000));
+    const auto storeNamed = [&](const char* name) {
+        for (const Store& s : *transferring->state().availableStores.data)
+            if (s.name == QLatin1String(name))
+                return s;
+        ADD_FAILURE() << "no store " << name;
+        return Store{};
+    };
+    const Store storgata = storeNamed("Storgata");
+    const Store bryggenStore = storeNamed("Bryggen");
+    transferring->onFromStoreChanged(storgata);
+    transferring->onToStoreChanged(bryggenStore);
+    runTask(transferring->onSubmitted());
+    ASSERT_TRUE(transferring->state().createInternalPurchaseOrder.isComplete())
+        << transferring->state().createInternalPurchaseOrder.error.value_or("").toStdString();
+    const QString ipoUid = transferring->state().createInternalPurchaseOrder.result->internalPurchaseOrderUid;
+    const auto storedTransfer = [&] {
+        const api::Json* t = h.standin().store().table(QStringLiteral("internalPurchaseOrders")).find(ipoUid);
+        EXPECT_TRUE(t) << ipoUid.toStdString();
+        return t ? *t : api::Json::object();
+    };
+    EXPECT_EQ(storedTransfer().value("status", std::string()), "NEW");
+    EXPECT_EQ(storedTransfer().value("sendingStoreUid", std::string()), "store-demo-1");
+    EXPECT_EQ(storedTransfer().value("receivingStoreUid", std::string()), "store-demo-2");
+    EXPECT_EQ(storedTransfer().value("creatingStoreUid", std::string()), "store-demo-1");
+
+    // The visor in "Legg til produkt", "Legg til"; "Klar for bekreftelse", "Bekreft".
+    const InternalPurchaseOrderOpenFormRepositories transferRepositories{
+        InternalPurchaseRepository(api), WarehouseRepository(api), StockRepository(api)};
+    const auto openTransfer = [&] {
+        auto cubit = InternalPurchaseOrderOpenFormCubit::create(transferRepositories);
+        closers.append([cubit] { cubit->close(); });
+        runTask(cubit->onInit(storgata, ipoUid, bryggenStore));
+        EXPECT_TRUE(cubit->state().order.isComplete()) << cubit->state().order.error.value_or("").toStdString();
+        return cubit;
+    };
+    const auto statusStep = [&](const std::shared_ptr<InternalPurchaseOrderOpenFormCubit>& cubit,
+                                QCoro::Task<void> step, const char* status) {
+        runTask(std::move(step));
+        EXPECT_FALSE(cubit->state().updateStatusState.isError())
+            << status << ": " << cubit->state().updateStatusState.error.value_or("").toStdString();
+        EXPECT_EQ(storedTransfer().value("status", std::string()), status);
+    };
+    auto transfer = openTransfer();
+    const StoreProduct visor = scanned("7090020000770");
+    ASSERT_EQ(visor.productUid, "product-sale-visor");
+    internal_purchase_orders::AddProductFormData oneVisor;
+    oneVisor.storeProduct = visor;
+    runTask(transfer->onAddItem(oneVisor));
+    ASSERT_TRUE(transfer->state().addItemState.isComplete())
+        << transfer->state().addItemState.error.value_or("").toStdString();
+    ASSERT_EQ(storedTransfer().at("items").size(), 1u);
+    EXPECT_EQ(storedTransfer().at("items").at(0).value("quantityOrdered", qint64(0)), 100);
+    statusStep(transfer, transfer->onSetStatusToReadyForConfirmation(), "READY_FOR_CONFIRMATION");
+
+    // Opened again: "Bekreft forespørsel"; "Antall" 1; "Klar til sending", "Bekreft".
+    transfer = openTransfer();
+    statusStep(transfer, transfer->onSetStatusToConfirmedByStore(), "PREPARING_FOR_SHIPMENT");
+    const QString ipoLine =
+        QString::fromStdString(storedTransfer().at("items").at(0).value("internalPurchaseOrderItemUid", ""));
+    runTask(transfer->onUpdateItemSendQuantity(ipoLine, 100));
+    EXPECT_FALSE(transfer->state().updateItemState.isError())
+        << transfer->state().updateItemState.error.value_or("").toStdString();
+    EXPECT_EQ(storedTransfer().at("items").at(0).value("quantitySent", qint64(0)), 100);
+    statusStep(transfer, transfer->onSetStatusToInTransit(QString()), "IN_TRANSIT");
     EXPECT_EQ(stockOf("product-sale-visor"), visorsHeld - 100) << "\"Under transport\": out of Storgata Lager";
-    bryggen("PUT", ipo, R"({"status":"ARRIVED"})");
-    bryggen("PUT", ipo + "/items/" + ipoLine + "/receive",
-            R"({"quantityReceived":100,"receiveToWarehouseUid":"warehouse-demo-2"})");
-    bryggen("PUT", ipo, R"({"status":"COMPLETE"})");
+
+    // ---- Bryggen (BERGEN01): "Bekreft ankomst til butikk"; "Registrer varer inn på lager", Bryggen Lager.
+    onThePc(QStringLiteral("BERGEN01"));
+    transfer = openTransfer();
+    statusStep(transfer, transfer->onSetStatusToArrived(), "ARRIVED");
+    statusStep(transfer, transfer->onSetStatusToReceived(QStringLiteral("warehouse-demo-2")), "COMPLETE");
     EXPECT_EQ(stockOf("product-sale-visor", "warehouse-demo-2"), visorsInBergen + 100);
-    EXPECT_EQ(h.standin()
-                  .store()
-                  .table(QStringLiteral("internalPurchaseOrders"))
-                  .find("ipo-tour-1")
-                  ->value("status", std::string()),
-              "COMPLETE");
+    onThePc(QStringLiteral("OFFICE01"));
 
     // ---- "Lagerhistorikk", Storgata Lager: "Mottatt" with the purchase order, "RMA-uttak fra lager"
-    // with the return, both at 150,00.
+    // with the return, both at 150,00, and "Intern aktivitet" with the transfer.
     WarehouseStockLogSearch today;
     today.fromDateTime = api::DateTime::utc(2026, 12, 31);
     today.toDateTime = api::DateTime::utc(2026, 12, 31, 23, 59, 59);
@@ -776,13 +947,13 @@ TEST_F(BackOfficeDayEndToEnd, TheToursPurchaseOrderIsMadeSentReservedAtTheCounte
     EXPECT_EQ(moves[1].quantityDelta, -200);
     EXPECT_EQ(moves[1].costNew, 15000);
     ASSERT_TRUE(moves[1].referenceDetails.rmaOrder.has_value());
-    EXPECT_EQ(moves[1].referenceDetails.rmaOrder->rmaOrderUid, returned.rmaOrderUid);
+    EXPECT_EQ(moves[1].referenceDetails.rmaOrder->rmaOrderUid, rmaUid);
     EXPECT_EQ(moves[1].quantityOrigin, moves[0].quantityNew) << "the running quantity never jumps";
     qsizetype sent = 0;
     for (const WarehouseStockLog& m :
          runTask(StockRepository(api).listWarehouseStockHistory(today, 1, 200, kStorgata, kTenant)).items)
         if (m.productUid == u"product-sale-visor" && m.referenceDetails.internalPurchaseOrder
-            && m.referenceDetails.internalPurchaseOrder->internalPurchaseOrderUid == u"ipo-tour-1") {
+            && m.referenceDetails.internalPurchaseOrder->internalPurchaseOrderUid == ipoUid) {
             ++sent;
             EXPECT_EQ(m.quantityDelta, -100);
         }
