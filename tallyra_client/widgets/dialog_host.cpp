@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/color_theme.h"
 #include "core/ui/focus_moves.h"
 
@@ -77,7 +78,7 @@ void DialogLayer::focusInside()
         else
             target = m_dialog ? m_dialog.data() : this;
     }
-    target->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(target);
 }
 
 void DialogLayer::paintEvent(QPaintEvent*)
@@ -290,11 +291,11 @@ void DialogHost::remove(DialogLayer* layer)
         // A control the layer beneath has since hidden (shown anew, its old one to be deleted)
         // would take the keys with it: the layer's own first control has them then.
         if (back && back->isVisible() && next->isAncestorOf(back))
-            back->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(back);
         else if (!next->isAncestorOf(QApplication::focusWidget()))
             next->focusInside();
     } else if (back && back->isVisible()) {
-        back->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(back);
     }
     Q_EMIT layersChanged();
 }
