@@ -15,6 +15,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/painted_box.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_text_sizes.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/models/device_info.h"
 #include "devtools/cubit/devtools_cubit.h"
@@ -56,7 +57,7 @@ QString devtoolsGlyph(char32_t codePoint) { return QString::fromUcs4(&codePoint,
 QFont chipLabelFont()
 {
     QFont font = QGuiApplication::font();
-    font.setPixelSize(14);
+    font.setPixelSize(viewTextSizes().devtoolsPixels);
     font.setWeight(QFont::Medium);
     return font;
 }

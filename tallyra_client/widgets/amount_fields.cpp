@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/money/price.h"
 #include "core/text/form_validator.h"
@@ -46,7 +47,7 @@ public:
         if ((e.type() == QEvent::KeyPress || e.type() == QEvent::ShortcutOverride) && !e.isAutoRepeat()
             && e.key() == Qt::Key_Left && !(e.modifiers() & ~Qt::KeypadModifier)) {
             if (m_field)
-                m_field->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(m_field);
             return KeyResult::handled;
         }
         return KeyResult::ignored;
@@ -107,7 +108,7 @@ GlobalSecretTextFieldWidget::GlobalSecretTextFieldWidget(GlobalSecretTextFieldOp
     o.suffixIcon = trailing;
     if (canSuggest()) {
         o.rightTraversal = true;
-        o.rightOverride = [this] { m_suggest->setFocus(Qt::OtherFocusReason); };
+        o.rightOverride = [this] { FocusNodeX::requestFocus(m_suggest); };
     }
     m_field = new GlobalTextFieldWidget(std::move(o));
     if (m_suggest)

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
@@ -342,7 +343,7 @@ void GlobalButton::showEvent(QShowEvent* event)
     QPushButton::showEvent(event);
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(this);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/time/date_utils.h"
@@ -350,7 +351,7 @@ void GlobalCalendarWidget::showEvent(QShowEvent* event)
         return;
     m_focusDone = true;
     if (auto* view = m_calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview")))
-        view->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(view);
 }
 
 } // namespace tallyra

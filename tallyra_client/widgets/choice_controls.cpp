@@ -9,9 +9,12 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_text_sizes.h"
 #include "core/ui/focus_feedback.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
@@ -197,7 +200,7 @@ GlobalRadioButtonWidget::GlobalRadioButtonWidget(GlobalRadioButtonOptions option
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_options.disabled)
             return;
-        setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(this);
         if (m_options.onPressed) {
             auto pressed = m_options.onPressed;
             pressed();
@@ -272,7 +275,7 @@ void GlobalRadioButtonWidget::paintEvent(QPaintEvent*)
     if (m_options.selected) {
         // Elevation 1: a soft shade just under the face.
         p.setPen(Qt::NoPen);
-        p.setBrush(ColorUtils::withEmphasis(Qt::black, Emphasis::focus));
+        p.setBrush(ColorUtils::withEmphasis(cardShade(255), Emphasis::focus));
         p.drawRoundedRect(face.translated(0, 1), radius, radius);
         p.setBrush(backgroundColor());
         p.setPen(QPen(choicePalette().outlineDisabled, 1));
@@ -289,7 +292,7 @@ void GlobalRadioButtonWidget::paintEvent(QPaintEvent*)
     p.setPen(foregroundColor());
     if (!m_options.icon.isEmpty()) {
         QFont iconFont = font;
-        iconFont.setPixelSize(16);
+        iconFont.setPixelSize(viewTextSizes().choiceGlyphPixels);
         // A code point of the private use area is a glyph of the symbols font.
         if (m_options.icon.size() == 1 && m_options.icon.at(0).unicode() >= 0xE000
             && m_options.icon.at(0).unicode() < 0xF900)
@@ -321,7 +324,7 @@ void GlobalRadioButtonWidget::showEvent(QShowEvent* event)
     QAbstractButton::showEvent(event);
     if (m_options.autofocus && !m_autofocusDone && !m_options.disabled) {
         m_autofocusDone = true;
-        setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(this);
     }
 }
 
@@ -399,7 +402,7 @@ void GlobalSegmentedRadioButtonsBase::onTab(int index)
 {
     for (int i = index + 1; i < int(m_segments.size()); ++i)
         if (canTakeKeyboardFocus(m_segments.at(i))) {
-            m_segments.at(i)->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(m_segments.at(i), Qt::TabFocusReason);
             return;
         }
     GlobalRadioButtonWidget* from = m_segments.at(index);
@@ -543,7 +546,7 @@ void GlobalRadioListTileBase::showEvent(QShowEvent* event)
     followFocus(false);
     if (m_autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(this);
     }
 }
 
@@ -726,7 +729,7 @@ void GlobalCheckboxWidget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        m_box->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_box);
     }
 }
 
@@ -831,7 +834,7 @@ GlobalCheckboxListTileWidget::GlobalCheckboxListTileWidget(GlobalCheckboxListTil
             m_row,
             [row = QPointer<QAbstractButton>(m_row)] {
                 if (row)
-                    row->setFocus(Qt::OtherFocusReason);
+                    FocusNodeX::requestFocus(row);
             },
             Qt::QueuedConnection);
 }

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/text_edit_value.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
@@ -344,7 +345,7 @@ void GlobalDateFieldWidget::onFocusChange(QWidget* old, QWidget* now)
     const bool wasInside = old && isAncestorOf(old);
     // Focus that enters the field, from wherever, lands on the day part.
     if (inside && !wasInside && now != m_day->editor()) {
-        m_day->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_day->editor());
         return;
     }
     if (inside == m_hasFocus)
@@ -362,7 +363,7 @@ void GlobalDateFieldWidget::mousePressEvent(QMouseEvent* event)
 {
     // A tap on the face beside the parts counts as focus entering the field.
     if (m_face->geometry().contains(event->position().toPoint())) {
-        m_day->editor()->setFocus(Qt::MouseFocusReason);
+        FocusNodeX::requestFocus(m_day->editor(), Qt::MouseFocusReason);
         event->accept();
         return;
     }

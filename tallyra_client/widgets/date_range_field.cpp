@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/time/date_labels.h"
@@ -200,7 +201,7 @@ void GlobalDateFormFieldWidget::showEvent(QShowEvent* event)
     if (!m_options.autofocus || m_selectedOnce)
         return;
     m_selectedOnce = true;
-    m_field->editor()->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(m_field->editor());
     if (m_field->lineEdit())
         m_field->lineEdit()->selectAll();
 }

@@ -9,6 +9,7 @@
 #include <malloc.h>
 #endif
 
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/color_theme.h"
 #include "core/ui/focus_moves.h"
 
@@ -103,7 +104,7 @@ void DialogLayer::focusInside()
         else
             target = m_dialog ? m_dialog.data() : this;
     }
-    target->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(target);
 }
 
 void DialogLayer::paintEvent(QPaintEvent*)
@@ -316,11 +317,11 @@ void DialogHost::remove(DialogLayer* layer)
         // A control the layer beneath has since hidden (shown anew, its old one to be deleted)
         // would take the keys with it: the layer's own first control has them then.
         if (back && back->isVisible() && next->isAncestorOf(back))
-            back->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(back);
         else if (!next->isAncestorOf(QApplication::focusWidget()))
             next->focusInside();
     } else if (back && back->isVisible()) {
-        back->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(back);
     }
     Q_EMIT layersChanged();
 }

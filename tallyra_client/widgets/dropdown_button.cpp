@@ -17,10 +17,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
@@ -38,7 +40,7 @@ namespace tallyra {
 namespace {
 
 constexpr char32_t kDropdownCheckGlyph = 0xE5CA;
-const QColor kDropdownCheckGreen = QColor::fromRgba(0xFF089F3F);
+const QColor kDropdownCheckGreen = doneGreen();
 
 void repolishDropdown(QWidget* w, const char* property, bool value)
 {
@@ -329,7 +331,7 @@ void DropdownCustomButtonWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && isEnabled()) {
         if (focusPolicy() != Qt::NoFocus)
-            setFocus(Qt::MouseFocusReason);
+            FocusNodeX::requestFocus(this, Qt::MouseFocusReason);
         Q_EMIT pressed();
     }
     QWidget::mousePressEvent(event);
@@ -453,7 +455,7 @@ void GlobalDropDownButtonBase::showEvent(QShowEvent* event)
     if (m_autofocusDone || !m_settings.autofocus || m_settings.disabled)
         return;
     m_autofocusDone = true;
-    m_face->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(m_face);
     if (m_settings.openOnAutofocus) {
         QPointer<GlobalDropDownButtonBase> self(this);
         QTimer::singleShot(0, this, [self] {
@@ -509,7 +511,7 @@ QCoro::Task<void> GlobalDropDownButtonBase::runMenu()
     m_menu = nullptr;
     m_popover = nullptr;
     if (isVisible() && m_face->focusPolicy() != Qt::NoFocus)
-        m_face->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_face);
     refreshFace();
     if (result && result->canConvert<QVariantList>()) {
         const QVariantList pair = result->toList();
@@ -772,7 +774,7 @@ void DropdownMenuWidget::focusInitial()
         return;
     if (m_column->isAncestorOf(target))
         m_scroll->ensureWidgetVisible(target, 0, 0);
-    target->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(target);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -879,7 +881,7 @@ void GlobalDropdownButtonWithoutItems::showEvent(QShowEvent* event)
     fitDropdownToCompactFrame(m_face);
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        m_face->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_face);
     }
 }
 

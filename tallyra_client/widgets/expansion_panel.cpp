@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -77,7 +78,7 @@ protected:
     {
         if (event->button() != Qt::LeftButton)
             return;
-        setFocus(Qt::MouseFocusReason);
+        FocusNodeX::requestFocus(this, Qt::MouseFocusReason);
         if (onTap)
             onTap();
     }
@@ -272,7 +273,7 @@ void GlobalFilterListItem::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        m_row->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_row);
     }
 }
 

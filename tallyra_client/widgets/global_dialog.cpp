@@ -1,5 +1,6 @@
 #include "widgets/global_dialog.h"
 
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/symbol_icon.h"
 
 #include <QApplication>
@@ -230,7 +231,7 @@ private:
         if (hadFocus) {
             const auto controls = focusableControls(next);
             if (!controls.isEmpty())
-                controls.first()->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(controls.first());
         }
     }
     GlobalDialogChildBuilder m_builder;

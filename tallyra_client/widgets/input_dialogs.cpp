@@ -9,10 +9,12 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_scope.h"
 #include "core/ui/keyboard_traversal.h"
@@ -63,7 +65,7 @@ QWidget* textAreaClearRow(std::function<void()> onClear, const QString& name)
     return row;
 }
 
-QColor highlightedNoteFill() { return QColor::fromRgba(0xFFFFF9C4); }
+QColor highlightedNoteFill() { return stateChipColors(StateTone::note).fill; }
 
 constexpr int kTextareaMultipleWidth = 600;
 
@@ -312,7 +314,7 @@ GlobalTextareaMultipleDialog::open(const QWidget* context, QString title, QList<
             state->activeTabScope->requestFocus();
         const int i = state->currentTabIndex;
         if (i >= 0 && i < state->fields.size() && state->fields[i])
-            state->fields[i]->editor()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(state->fields[i]->editor());
     };
     auto focusTabBar = [state] {
         if (state->tabsScope)

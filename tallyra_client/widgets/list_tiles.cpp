@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/application_focus.h"
@@ -265,7 +266,7 @@ void GlobalListTileWidget::showEvent(QShowEvent* event)
     placeBadge();
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(this);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -143,7 +144,7 @@ void GlobalLoadingOverlayWidget::apply(bool shown, std::optional<QString> text)
         }
         if (focusBeneath || (!focus && m_covered && m_covered->isWindow())) {
             setFocusPolicy(Qt::StrongFocus);
-            setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(this);
             if (focusBeneath)
                 ScanDetector::instance().setStandIn(this, focus);
         }
@@ -160,7 +161,7 @@ void GlobalLoadingOverlayWidget::apply(bool shown, std::optional<QString> text)
         m_focusBefore = nullptr;
         const int cursor = std::exchange(m_cursorBefore, -1);
         if (hadFocus && back && back->isVisible()) {
-            back->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(back);
             // The keys go on where the typing was, not over a selection the focus made.
             if (auto* edit = qobject_cast<QLineEdit*>(back.data()); edit && !typed.isEmpty() && cursor >= 0)
                 edit->setCursorPosition(std::min(cursor, int(edit->text().size())));

@@ -11,10 +11,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
+#include "core/theme/view_text_sizes.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/keyboard_traversal.h"
 #include "widgets/choice_controls.h"
@@ -25,7 +28,7 @@ namespace tallyra {
 
 namespace {
 
-const QColor kMultiSelectChipFill = QColor::fromRgba(0xFFE5E9FC);
+const QColor kMultiSelectChipFill = stateChipColors(StateTone::blue).fill;
 
 // The face: a framed button 56 high that opens the menu on a click, Enter or Space.
 class MultiSelectFace : public QWidget {
@@ -54,7 +57,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override
     {
         if (e->button() == Qt::LeftButton) {
-            setFocus(Qt::MouseFocusReason);
+            FocusNodeX::requestFocus(this, Qt::MouseFocusReason);
             m_onOpen();
         }
     }
@@ -200,7 +203,7 @@ void MultiSelectDropdownBase::refreshFace()
         auto* text = new QLabel(label);
         text->setTextFormat(Qt::PlainText);
         QFont f = text->font();
-        f.setPixelSize(12);
+        f.setPixelSize(viewTextSizes().chipPixels);
         text->setFont(f);
         m_chipLayout->addWidget(
             new GlobalChipWidget({.backgroundColor = kMultiSelectChipFill, .textColor = c.textHigh}, text), 0,
@@ -273,7 +276,7 @@ QCoro::Task<void> MultiSelectDropdownBase::runMenu()
     m_popover = nullptr;
     computeFocusItemIndex();
     if (isVisible())
-        m_face->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_face);
 }
 
 MultiSelectMenuWidget::MultiSelectMenuWidget(MultiSelectDropdownBase* field, int width) : m_field(field)
@@ -345,7 +348,7 @@ void MultiSelectMenuWidget::focusInitial()
     if (!target && m_field->focusItemIndex() < m_rows.size())
         target = m_rows.at(m_field->focusItemIndex());
     if (target) {
-        target->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(target);
         setFocusPolicy(Qt::NoFocus);
     }
 }

@@ -12,6 +12,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/ui/input_decoration_border.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
@@ -34,12 +35,12 @@ constexpr int kNoteMaxLines = 5;
 
 QColor GlobalEditableNoteWidget::borderColor(bool internal)
 {
-    return QColor::fromRgba(internal ? 0xFF9B7200 : 0xFF8F6600);
+    return stateChipColors(internal ? StateTone::note : StateTone::amber).text;
 }
 
 QColor GlobalEditableNoteWidget::backgroundColor(bool internal)
 {
-    return QColor::fromRgba(internal ? 0xFFFFF9C4 : 0xFFF7E8D3);
+    return stateChipColors(internal ? StateTone::note : StateTone::amber).fill;
 }
 
 QString GlobalEditableNoteWidget::noteButtonLabel(const QString& note, bool internal)

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/line_edit_formatting.h"
 #include "core/text/form_validator.h"
 #include "core/text/validation.h"
@@ -421,7 +422,7 @@ void GlobalTextFieldWidget::showEvent(QShowEvent* event)
     restyleBox();
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(editor());
         selectText();
     }
 }
@@ -439,7 +440,7 @@ bool GlobalTextFieldWidget::eventFilter(QObject* watched, QEvent* event)
         if (type == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton)
             return true;
         if (type == QEvent::MouseButtonPress && (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ShiftModifier)) {
-            m_line->setFocus(Qt::MouseFocusReason);
+            FocusNodeX::requestFocus(m_line, Qt::MouseFocusReason);
             return true;
         }
     }
@@ -569,7 +570,7 @@ GlobalTextFieldSearchWidget::GlobalTextFieldSearchWidget(GlobalTextFieldSearchOp
         connect(m_clear, &QToolButton::clicked, this, [this] {
             m_line->clear();
             updateClear();
-            m_line->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_line);
             if (m_options.onCleared)
                 m_options.onCleared();
         });
@@ -607,7 +608,7 @@ void GlobalTextFieldSearchWidget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        m_line->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_line);
     }
 }
 
@@ -630,7 +631,7 @@ KeyResult GlobalTextFieldSearchWidget::onChainKey(const QKeyEvent& event)
         if (!(collapsed && m_line->cursorPosition() == n))
             return KeyResult::toFocus;
         if (clearShown())
-            m_clear->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_clear);
         else
             moveFromFocused(FocusDirection::right);
         return KeyResult::handled;

@@ -11,6 +11,7 @@
 #include "app/main/tallyra_sales_app.h"
 #include "app/settings/app_settings_cubit.h"
 #include "app/user/user_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -52,14 +53,14 @@ ChangePinPopover::ChangePinPopover(std::shared_ptr<AppSettingsFormCubit> form,
                                             .onSubmitted =
                                                 [self] {
                                                     if (self)
-                                                        self->m_new->field()->editor()->setFocus(Qt::OtherFocusReason);
+                                                        FocusNodeX::requestFocus(self->m_new->field()->editor());
                                                 },
                                             .label = l.currentPin()});
     m_current->setObjectName(QStringLiteral("changePinCurrent"));
     m_new = new PincodeFormFieldWidget({.onSubmitted =
                                             [self] {
                                                 if (self)
-                                                    self->m_repeat->field()->editor()->setFocus(Qt::OtherFocusReason);
+                                                    FocusNodeX::requestFocus(self->m_repeat->field()->editor());
                                             },
                                         .label = l.newPin()});
     m_new->setObjectName(QStringLiteral("changePinNew"));
@@ -161,7 +162,7 @@ void ChangePinPopover::onWaitEnded()
 {
     applyHold();
     if (!m_new->field()->editor()->hasFocus() && !m_repeat->field()->editor()->hasFocus())
-        m_current->field()->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_current->field()->editor());
 }
 
 void ChangePinPopover::submit()
@@ -179,7 +180,7 @@ void ChangePinPopover::submit()
         m_new->field()->setText(QString());
         m_repeat->field()->setText(QString());
         setLocalError(next != repeated ? l.newPinMismatch() : l.newPinSameAsCurrentError());
-        m_new->field()->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_new->field()->editor());
         return;
     }
     render();
@@ -199,10 +200,10 @@ QCoro::Task<void> ChangePinPopover::check(QPointer<ChangePinPopover> self, QStri
     }
     self->m_current->field()->setText(QString());
     const bool free = self->hold().kind == PinHoldENUM::none;
-    QTimer::singleShot(0, self, [self, free] {
+    FocusNodeX::requestFocusNextTurn(self, [self, free]() -> QWidget* {
         if (!self)
-            return;
-        (free ? self->m_current : self->m_new)->field()->editor()->setFocus(Qt::OtherFocusReason);
+            return nullptr;
+        return (free ? self->m_current : self->m_new)->field()->editor();
     });
 }
 

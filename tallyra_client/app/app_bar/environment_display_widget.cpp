@@ -6,6 +6,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 
 namespace tallyra {
 
@@ -34,14 +35,14 @@ EnvironmentDisplayWidget::EnvironmentDisplayWidget(EnvironmentENUM environment,
         setFixedSize(0, 0);
         return;
     }
-    m_fill = environment == EnvironmentENUM::production ? ThemeManager::instance().palette().accent
-                                                        : QColor::fromRgba(0xFFF78707);
+    m_fill =
+        environment == EnvironmentENUM::production ? ThemeManager::instance().palette().accent : statusWarningColor();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 2, 10, 2);
     m_label = new QLabel(environmentWord(environment));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
-    ControlStyles::label(m_label, ControlText::small, QColor(Qt::white));
+    ControlStyles::label(m_label, ControlText::small, textOnStrongFill());
     row->addWidget(m_label);
 }
 

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/user/user_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 
@@ -98,7 +99,7 @@ void AutoLogoutListener::onState()
             QPointer<QWidget> target = m_rememberedFocus;
             m_focusReturn = appClock().singleShot(kFocusReturnMs, [target] {
                 if (target)
-                    target->setFocus(Qt::OtherFocusReason);
+                    FocusNodeX::requestFocus(target);
             });
         } else {
             m_rememberedFocus = nullptr;

@@ -14,6 +14,7 @@
 #include "app/main/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -150,7 +151,7 @@ ConfirmPasswordView::ConfirmPasswordView(TallyraSalesApp& root, std::shared_ptr<
                 return;
             self->applyHold();
             if (!PinHold::of(self->m_cubit->state().lockRecord(), appClock().now()).isHeld())
-                self->m_pin->field()->editor()->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(self->m_pin->field()->editor());
         });
     noticeColumn->addWidget(m_holdBuilder);
 
@@ -225,9 +226,9 @@ QCoro::Task<void> ConfirmPasswordView::verifyTyped(QPointer<ConfirmPasswordView>
             return;
         const bool held = PinHold::of(self->m_cubit->state().lockRecord(), appClock().now()).isHeld();
         if (held)
-            self->m_changeUser->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(self->m_changeUser);
         else
-            self->m_pin->field()->editor()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(self->m_pin->field()->editor());
     });
 }
 

@@ -10,6 +10,7 @@
 #include "app/auto_logout/auto_logout_cubit.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "core/diagnostics/named_log.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
@@ -249,8 +250,7 @@ void AppLifecycleManager::render()
         column->addWidget(box);
         m_overlay = holder;
         if (!error->buttons().isEmpty())
-            QTimer::singleShot(0, error->buttons().first(),
-                               [button = error->buttons().first()] { button->setFocus(Qt::OtherFocusReason); });
+            FocusNodeX::requestFocusNextTurn(error->buttons().first());
     }
     if (m_overlay) {
         m_overlay->setObjectName(b == Branch::refreshDeviceError ? QStringLiteral("lifecycleRefreshError")

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
 #include "widgets/info_views.h"
@@ -39,7 +40,7 @@ void AppInformationAndOnboardingWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 68));
+    p.setBrush(lightVeil(68));
     p.drawRoundedRect(rect(), 8, 8);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/crash_reporter/crash_reporter.h"
 #include "core/diagnostics/exception_text.h"
+#include "core/theme/state_colors.h"
 
 namespace tallyra {
 
@@ -42,7 +43,7 @@ QWidget* makeViewFailureText(std::exception_ptr error, const QString& stackTrace
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     QPalette p = text->palette();
-    p.setColor(QPalette::WindowText, Qt::red);
+    p.setColor(QPalette::WindowText, failureRed());
     text->setPalette(p);
     return text;
 }

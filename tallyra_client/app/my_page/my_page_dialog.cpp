@@ -20,6 +20,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/date_labels.h"
 #include "data/models/tenant_user.h"
@@ -492,7 +493,7 @@ MyPageView::MyPageView(std::shared_ptr<MyPageCubit> cubit, QWidget* parent) : QW
     const std::optional<TenantUser>& tu = m_cubit->user().tenantUser;
     const QString name = tu ? tu->nameDisplayable() : QString();
     m_avatar =
-        myPageLabel(myPageInitials(name), theme.textTheme.titleMedium.withWeight(600).withColor(QColor(Qt::white)));
+        myPageLabel(myPageInitials(name), theme.textTheme.titleMedium.withWeight(600).withColor(textOnStrongFill()));
     m_avatar->setObjectName(QStringLiteral("myPageAvatar"));
     m_avatar->setFixedSize(46, 46);
     m_avatar->setAlignment(Qt::AlignCenter);

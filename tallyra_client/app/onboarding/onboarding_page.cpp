@@ -20,10 +20,12 @@
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_rules.h"
 #include "auth/auth_cubit.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -48,7 +50,7 @@ public:
         auto* shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(24);
         shadow->setOffset(0, 4);
-        shadow->setColor(QColor(0, 0, 0, 40));
+        shadow->setColor(cardShade(40));
         setGraphicsEffect(shadow);
     }
 
@@ -109,7 +111,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(ThemeManager::instance().palette().success);
         p.drawEllipse(QRectF(rect()).adjusted(14, 14, -14, -14));
-        QPen tick(Qt::white, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen tick(textOnStrongFill(), 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(tick);
         QPainterPath path;
         path.moveTo(43, 66);
@@ -125,7 +127,7 @@ QCoro::Task<void> discardKeptAsideAnswer(QCoro::Task<std::optional<bool>> dialog
 {
     co_await std::move(dialog);
     if (next)
-        next->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(next);
 }
 
 QLabel* onboardingText(const QString& text, ControlText role, const char* name)
@@ -190,7 +192,7 @@ OnboardingView::OnboardingView(TallyraSalesApp& root, std::function<void()> onCo
     code.validator = validateDeviceCode;
     code.upTraversal = code.downTraversal = true;
     code.onChanged = [cubit](const QString& t) { cubit->onDeviceCodeChanged(t); };
-    code.onSubmitted = [this](const QString&) { m_userCode->editor()->setFocus(Qt::TabFocusReason); };
+    code.onSubmitted = [this](const QString&) { FocusNodeX::requestFocus(m_userCode->editor(), Qt::TabFocusReason); };
     m_deviceCode = new GlobalTextFieldWidget(code);
     m_deviceCode->setObjectName(QStringLiteral("onboardingDeviceCode"));
     column->addWidget(m_deviceCode);
@@ -201,7 +203,7 @@ OnboardingView::OnboardingView(TallyraSalesApp& root, std::function<void()> onCo
     user.validator = validateRequiredField;
     user.upTraversal = user.downTraversal = true;
     user.onChanged = [cubit](const QString& t) { cubit->onUserCodeChanged(t); };
-    user.onSubmitted = [this](const QString&) { m_pin->editor()->setFocus(Qt::TabFocusReason); };
+    user.onSubmitted = [this](const QString&) { FocusNodeX::requestFocus(m_pin->editor(), Qt::TabFocusReason); };
     m_userCode = new GlobalTextFieldWidget(user);
     m_userCode->setObjectName(QStringLiteral("onboardingUserCode"));
     column->addWidget(m_userCode);
@@ -215,7 +217,7 @@ OnboardingView::OnboardingView(TallyraSalesApp& root, std::function<void()> onCo
     pin.upTraversal = pin.downTraversal = true;
     pin.suffixIcon = m_eye;
     pin.onChanged = [cubit](const QString& t) { cubit->onUserPasswordChanged(t); };
-    pin.onSubmitted = [this](const QString&) { m_connect->setFocus(Qt::TabFocusReason); };
+    pin.onSubmitted = [this](const QString&) { FocusNodeX::requestFocus(m_connect, Qt::TabFocusReason); };
     m_pin = new GlobalTextFieldWidget(pin);
     m_pin->setObjectName(QStringLiteral("onboardingPin"));
     if (m_pin->lineEdit())
@@ -310,7 +312,7 @@ void OnboardingView::render()
         holderColumn->addWidget(card, 0, Qt::AlignCenter);
         m_stack->addWidget(successHolder);
         m_stack->setCurrentWidget(successHolder);
-        m_success->continueButton()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_success->continueButton());
     }
 }
 

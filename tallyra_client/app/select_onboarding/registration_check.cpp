@@ -11,6 +11,7 @@
 #include "auth/auth_cubit.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/exception_text.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/control_styles.h"
@@ -63,7 +64,7 @@ QCoro::Task<void> checkStoreUser(QPointer<GlobalDialog> dialog, QPointer<GlobalT
     if (pinField) {
         pinField->setText(QString());
         pinField->setErrorText(exceptionMessage(failure));
-        pinField->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(pinField->editor());
     }
 }
 
@@ -121,7 +122,7 @@ QCoro::Task<bool> askForStoreUser(QWidget* context, RegistrationCheckBackend bac
     QPointer<GlobalTextFieldWidget> userGuard(user), pinGuard(pin);
     *moveToPin = [pinGuard] {
         if (pinGuard)
-            pinGuard->editor()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(pinGuard->editor(), Qt::TabFocusReason);
     };
     auto checking = std::make_shared<bool>(false);
     *submit = [guard, userGuard, pinGuard, checking, backend] {

@@ -19,6 +19,7 @@
 #include "app/select_onboarding/registration_check.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -251,9 +252,9 @@ private:
         // Cleared search: the text goes and the focus comes back to the field.
         if (!m_lastQuery.isEmpty() && state.searchQuery.isEmpty()) {
             m_search->setText(QString());
-            m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_search->lineEdit());
         } else if (focusInList) {
-            m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_search->lineEdit());
         }
         m_lastQuery = state.searchQuery;
     }

@@ -12,9 +12,11 @@
 
 #include "app/main/tallyra_sales_app.h"
 #include "app/settings/app_settings_cubit.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/text_theme.h"
 #include "core/ui/keyboard_traversal.h"
@@ -32,7 +34,7 @@ TextStyle chainDialogText(double size, int weight = 400)
     s.fontFamily = baseFontFamily(RetailThemeSetting::vikmoClassic);
     s.fontSize = size;
     s.fontWeight = weight;
-    s.color = Qt::white;
+    s.color = textOnStrongFill();
     return s;
 }
 
@@ -52,8 +54,8 @@ ChainThemeChoiceRow::ChainThemeChoiceRow(const QString& text, std::function<void
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 2, 8, 2);
-    m_before = new SymbolIconView(ViewGlyph::arrowForward, 40, QColor(Qt::white));
-    m_after = new SymbolIconView(ViewGlyph::arrowBack, 40, QColor(Qt::white));
+    m_before = new SymbolIconView(ViewGlyph::arrowForward, 40, textOnStrongFill());
+    m_after = new SymbolIconView(ViewGlyph::arrowBack, 40, textOnStrongFill());
     m_button = new QPushButton(text);
     m_button->setAutoDefault(false);
     m_button->setFlat(true);
@@ -86,8 +88,8 @@ void ChainThemeChoiceRow::refresh()
 {
     const bool on = isHighlighted();
     // Hidden arrows keep their room, so the row does not jump.
-    m_before->setColor(on ? QColor(Qt::white) : QColor(Qt::transparent));
-    m_after->setColor(on ? QColor(Qt::white) : QColor(Qt::transparent));
+    m_before->setColor(on ? textOnStrongFill() : QColor(Qt::transparent));
+    m_after->setColor(on ? textOnStrongFill() : QColor(Qt::transparent));
     update();
 }
 
@@ -130,9 +132,10 @@ QWidget* ChangeToVikmoThemeDialog::makeContent(std::function<void()> onYes, std:
     keys.handleArrowRight = true;
     auto* content = new GlobalKeyboardTraversalWidget(keys, inner);
     QPointer<QPushButton> first(yes->button());
-    QTimer::singleShot(0, content, [first] {
+    FocusNodeX::requestFocusNextTurn(content, [first]() -> QWidget* {
         if (first)
-            first->setFocus(Qt::OtherFocusReason);
+            return first;
+        return nullptr;
     });
     return content;
 }
@@ -164,11 +167,11 @@ QCoro::Task<void> ChangeToVikmoThemeDialog::open(const QWidget* context)
     if (auto* header = qobject_cast<GlobalModalHeaderWidget*>(dialog->header())) {
         QPalette hp = header->palette();
         hp.setColor(QPalette::Window, chainThemeDialogBackground());
-        hp.setColor(QPalette::WindowText, Qt::white);
+        hp.setColor(QPalette::WindowText, textOnStrongFill());
         header->setPalette(hp);
         ControlStyles::textStyle(header->titleLabel(), chainDialogText(20, 600));
         if (header->closeButton())
-            ControlStyles::dialogCloseButton(header->closeButton(), Qt::white);
+            ControlStyles::dialogCloseButton(header->closeButton(), textOnStrongFill());
     }
     *frame = dialog;
     auto waiting = openLayer(context, dialog->makeLayer());

@@ -13,6 +13,7 @@
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
 #include "auth/auth_cubit.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -172,7 +173,7 @@ void AppAuthInitiatingWidget::render()
         // The retry button takes the focus, so Enter runs it.
         if (state.errorText)
             if (auto* error = m_startup->findChild<GlobalErrorWidget*>(); error && !error->buttons().isEmpty())
-                error->buttons().first()->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(error->buttons().first());
         return;
     }
     if (m_startup) {

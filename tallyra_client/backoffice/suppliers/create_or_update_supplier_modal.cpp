@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/key_router.h"
 #include "core/money/price.h"
@@ -145,7 +146,7 @@ public:
         GlobalDropDownButtonBase* field = m_currency->field();
         if (!(down || tab) || !field || field->isMenuOpen())
             return KeyResult::ignored;
-        m_submit->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(m_submit, Qt::TabFocusReason);
         return KeyResult::handled;
     }
 

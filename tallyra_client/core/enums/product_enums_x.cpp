@@ -1,6 +1,7 @@
 #include "core/enums/product_enums_x.h"
 
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {
@@ -77,13 +78,13 @@ QColor backgroundColor(CampaignStatusENUM member, const ColorTheme& theme)
     switch (member) {
     case CampaignStatusENUM::unknown:
     case CampaignStatusENUM::new_:
-        return QColor::fromRgba(0xFFE5E9FC);
+        return stateChipColors(StateTone::blue).fill;
     case CampaignStatusENUM::active:
-        return QColor::fromRgba(theme.themeSetting == RetailThemeSetting::vikmoClassic ? 0xFF089F3F : 0xFFDAF1E2);
+        return stateChipColors(StateTone::green, theme).fill;
     case CampaignStatusENUM::closed:
-        return QColor::fromRgba(0xFFFCD7AE);
+        return stateChipColors(StateTone::orange).fill;
     }
-    return QColor::fromRgba(0xFFE5E9FC);
+    return stateChipColors(StateTone::blue).fill;
 }
 
 QColor foregroundColor(CampaignStatusENUM member, const ColorTheme& theme)
@@ -92,13 +93,13 @@ QColor foregroundColor(CampaignStatusENUM member, const ColorTheme& theme)
     switch (member) {
     case CampaignStatusENUM::unknown:
     case CampaignStatusENUM::new_:
-        return QColor::fromRgba(0xFF0F00E3);
+        return statusInfoColor();
     case CampaignStatusENUM::active:
-        return QColor::fromRgba(0xFF066F2C);
+        return stateChipColors(StateTone::green).text;
     case CampaignStatusENUM::closed:
-        return QColor::fromRgba(0xFF9C5302);
+        return stateChipColors(StateTone::orange).text;
     }
-    return QColor::fromRgba(0xFF0F00E3);
+    return statusInfoColor();
 }
 
 namespace ReceivementStatusENUMX {
@@ -122,17 +123,17 @@ QColor backgroundColor(RMAOrderStatusResponseENUM member, const ColorTheme& them
 {
     switch (member) {
     case RMAOrderStatusResponseENUM::waitingForApproval:
-        return QColor::fromRgba(0xFFFCD7AE);
+        return stateChipColors(StateTone::orange).fill;
     case RMAOrderStatusResponseENUM::declinedBySupplier:
-        return QColor::fromRgba(0xFFF8DDD7);
+        return stateChipColors(StateTone::red).fill;
     case RMAOrderStatusResponseENUM::sentToSupplier:
     case RMAOrderStatusResponseENUM::complete:
-        return QColor::fromRgba(theme.themeSetting == RetailThemeSetting::vikmoClassic ? 0xFF089F3F : 0xFFDAF1E2);
+        return stateChipColors(StateTone::green, theme).fill;
     case RMAOrderStatusResponseENUM::unknown:
     case RMAOrderStatusResponseENUM::new_:
         break;
     }
-    return QColor::fromRgba(0xFFE5E9FC);
+    return stateChipColors(StateTone::blue).fill;
 }
 
 QColor foregroundColor(RMAOrderStatusResponseENUM member, const ColorTheme& theme)
@@ -140,17 +141,17 @@ QColor foregroundColor(RMAOrderStatusResponseENUM member, const ColorTheme& them
     Q_UNUSED(theme);
     switch (member) {
     case RMAOrderStatusResponseENUM::waitingForApproval:
-        return QColor::fromRgba(0xFF9C5302);
+        return stateChipColors(StateTone::orange).text;
     case RMAOrderStatusResponseENUM::declinedBySupplier:
-        return QColor::fromRgba(0xFFC20A0A);
+        return stateChipColors(StateTone::red).text;
     case RMAOrderStatusResponseENUM::sentToSupplier:
     case RMAOrderStatusResponseENUM::complete:
-        return QColor::fromRgba(0xFF066F2C);
+        return stateChipColors(StateTone::green).text;
     case RMAOrderStatusResponseENUM::unknown:
     case RMAOrderStatusResponseENUM::new_:
         break;
     }
-    return QColor::fromRgba(0xFF0F00E3);
+    return statusInfoColor();
 }
 
 } // namespace tallyra

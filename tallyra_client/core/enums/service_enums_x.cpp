@@ -1,6 +1,7 @@
 #include "core/enums/service_enums_x.h"
 
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 
 namespace tallyra {
 
@@ -9,9 +10,9 @@ std::optional<QColor> color(PriorityENUM member, const ColorTheme& theme)
     Q_UNUSED(theme);
     switch (member) {
     case PriorityENUM::highest:
-        return QColor::fromRgba(0xFFD5110F);
+        return warningRed();
     case PriorityENUM::high:
-        return QColor::fromRgba(0xFFB06612);
+        return cautionBrown();
     case PriorityENUM::unknown:
     case PriorityENUM::low:
     case PriorityENUM::none:
@@ -39,7 +40,7 @@ EnumIcon iconData(ServiceUserNotificationTypeENUM member)
         return outlined(Glyph::today);
     case ServiceUserNotificationTypeENUM::overdue: {
         EnumIcon icon = rounded(Glyph::warning);
-        icon.color = QColor::fromRgba(0xFFFFC107); // amber
+        icon.color = signalAmber();
         return icon;
     }
     case ServiceUserNotificationTypeENUM::quoteAnswered:

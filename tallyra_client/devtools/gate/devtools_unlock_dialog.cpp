@@ -9,6 +9,7 @@
 #include "app/login/view/mossbit_animations.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/theme/view_text_sizes.h"
 #include "core/ui/keyboard_traversal.h"
 #include "devtools/gate/devtools_gate.h"
 #include "widgets/banner.h"
@@ -78,7 +79,7 @@ DevtoolsUnlockView::DevtoolsUnlockView(DevtoolsGate& gate, bool touchMode, std::
     m_field->setObjectName(QStringLiteral("devtoolsUnlockCodeField"));
     if (QLineEdit* editor = m_field->lineEdit()) {
         QFont large = editor->font();
-        large.setPixelSize(24);
+        large.setPixelSize(viewTextSizes().devtoolsCodePixels);
         editor->setFont(large);
         editor->setInputMethodHints(Qt::ImhDigitsOnly);
         if (touchMode)

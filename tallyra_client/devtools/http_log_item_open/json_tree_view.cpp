@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_text_sizes.h"
 #include "devtools/widgets/devtools_glyphs.h"
 #include "devtools/widgets/http_log_chips.h"
 #include "widgets/banner.h"
@@ -37,7 +38,7 @@ const QColor kJsonCurrentMatch = QColor::fromRgb(0xFC, 0xD7, 0xAE);
 QFont jsonRowFont()
 {
     QFont font = QGuiApplication::font();
-    font.setPixelSize(13);
+    font.setPixelSize(viewTextSizes().devtoolsTreePixels);
     return font;
 }
 

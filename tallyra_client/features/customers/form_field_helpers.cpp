@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/text/form_validator.h"
 #include "widgets/text_field.h"
 
@@ -21,7 +22,7 @@ std::function<void()> focusOnCustomerField(QWidget* target)
 {
     return [guard = QPointer<QWidget>(target)] {
         if (guard)
-            guard->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(guard);
     };
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/enums/enums.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -1289,9 +1290,10 @@ void TimeslotListWidget::render()
             column->addWidget(new GlobalSingleChildScrollViewWidget(list), 1);
             if (focusRow) {
                 QPointer<TimeslotListItemWidget> target(focusRow);
-                QTimer::singleShot(0, this, [target] {
+                FocusNodeX::requestFocusNextTurn(this, [target]() -> QWidget* {
                     if (target)
-                        target->setFocus(Qt::OtherFocusReason);
+                        return target;
+                    return nullptr;
                 });
             }
         }
@@ -1302,7 +1304,7 @@ void TimeslotListWidget::render()
     m_column->addWidget(content, 1);
     if (!m_items.isEmpty())
         return;
-    setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(this);
 }
 
 // ---- The dialog and its button

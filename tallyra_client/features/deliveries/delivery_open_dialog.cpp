@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/extensions/date_time_extensions.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -563,7 +564,7 @@ private:
                 m_layer,
                 [layer = QPointer<DialogLayer>(m_layer), focus = QPointer<QWidget>(focus)] {
                     if (layer && layer->isVisible() && focus && !focus->hasFocus())
-                        focus->setFocus(Qt::OtherFocusReason);
+                        FocusNodeX::requestFocus(focus);
                 },
                 Qt::QueuedConnection);
     }

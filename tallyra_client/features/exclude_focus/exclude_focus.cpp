@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/diagnostics/named_log.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/ui/single_child.h"
 
@@ -67,7 +68,7 @@ void ExcludeFocusWidget::render()
         if (callback && *callback)
             (*callback)();
         else if (m_remembered)
-            m_remembered->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_remembered);
     });
 }
 

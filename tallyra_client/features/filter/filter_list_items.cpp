@@ -8,6 +8,7 @@
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -201,7 +202,7 @@ void ExpansionListFilterItemBase::rebuildBody()
                                                               : nullptr;
         if (again && m_body->isVisible()) {
             again->show();
-            again->row()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(again->row());
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/field_shortcuts.h"
 #include "core/ui/keyboard_traversal.h"
@@ -92,7 +93,7 @@ QCoro::Task<std::optional<bool>> GtinCheckDialog::open(QWidget* context, OrderIt
             guard->pop(true);
         } else if (s.checkState.isError()) {
             // The next scan replaces the wrong code.
-            field->editor()->setFocus();
+            FocusNodeX::requestFocus(field->editor());
             if (QLineEdit* edit = field->lineEdit())
                 edit->selectAll();
         }

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/shortcuts.h"
 
 #include "features/gtin_check/gtin_check_handler.h"
@@ -163,7 +164,7 @@ void ItemsActionDialogShell::replaceIn(QWidget* slot, QWidget* view)
         const QList<QWidget*> controls = focusableControls(view);
         if (!controls.isEmpty()) {
             QWidget* target = controls.at(std::min<qsizetype>(focusIndex, controls.size() - 1));
-            target->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(target);
             caret.applyTo(target);
         }
     }

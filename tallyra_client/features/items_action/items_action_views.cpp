@@ -10,6 +10,7 @@
 
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/time/clock.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_moves.h"
@@ -141,9 +142,9 @@ GlobalItemsActionDialogActionItemWidget::GlobalItemsActionDialogActionItemWidget
     if (m_options.isFinished)
         o.textColor = palette.textHigh;
     o.highlighted = m_options.isHighlighted;
-    o.highlightColor = QColor::fromRgb(0xFCD7AE);
-    o.selectedColor = palette.isChain() ? QColor::fromRgb(0x089F3F) : QColor::fromRgb(0xDAF1E2);
-    o.markedColor = QColor::fromRgb(0xF8DDD7);
+    o.highlightColor = stateChipColors(StateTone::orange).fill;
+    o.selectedColor = palette.isChain() ? doneGreen() : doneFill();
+    o.markedColor = stateChipColors(StateTone::red).fill;
     if (m_options.isShaded)
         o.backgroundColor = palette.tableRowBackground;
     o.onSelectionToggled = [this] {
@@ -333,9 +334,10 @@ GlobalItemsActionDialogTopWidget::GlobalItemsActionDialogTopWidget(GlobalItemsAc
     }
     if (!m_options.information.isEmpty()) {
         RichTextBuilder b;
-        b.style = ThemeManager::instance().theme().textTheme.bodyMedium.withColor(QColor::fromRgb(0x001B9F));
+        b.style =
+            ThemeManager::instance().theme().textTheme.bodyMedium.withColor(stateChipColors(StateTone::blue).text);
         b.parts = {SimpleRichTextX::normal(m_options.information)};
-        auto* info = new GlobalContentBoxWidget(b.build(), {.color = QColor::fromRgb(0xE5E9FC)});
+        auto* info = new GlobalContentBoxWidget(b.build(), {.color = stateChipColors(StateTone::blue).fill});
         info->setObjectName(QStringLiteral("itemsActionInformation"));
         column->addWidget(info);
         column->addSpacing(20);

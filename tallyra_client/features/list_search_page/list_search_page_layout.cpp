@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
@@ -78,7 +79,7 @@ bool focusIfShown(FocusNode* node)
     QWidget* w = node->widget();
     if (!w || !canTakeKeyboardFocus(w))
         return false;
-    w->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(w);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/extensions/view_context_extensions.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
@@ -110,7 +111,7 @@ void BottomNavBarTabWidget::takeAutofocus()
     // A dialog over the page (the sale opened from a case as its page comes up) keeps the keys.
     if (DialogHost* host = DialogHost::of(this); host && host->layerHolding(QApplication::focusWidget()))
         return;
-    setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(this);
 }
 
 void BottomNavBarTabWidget::setHasFocus(bool on)

@@ -182,7 +182,7 @@ void MainMenuRowWidget::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     if (at != m_lastHover && !hasFocus())
-        setFocus(Qt::MouseFocusReason);
+        FocusNodeX::requestFocus(this, Qt::MouseFocusReason);
     m_lastHover = at;
     QWidget::mouseMoveEvent(event);
 }
@@ -394,9 +394,10 @@ AppMainMenuNavigator::AppMainMenuNavigator(AppNavigation& navigation, std::share
             &AppMainMenuNavigator::onLocaleChanged);
     render();
     // After the first frame; not when a phone number typed meanwhile has opened the customer search.
-    QTimer::singleShot(0, this, [self = QPointer<AppMainMenuNavigator>(this)] {
+    FocusNodeX::requestFocusNextTurn(this, [self = QPointer<AppMainMenuNavigator>(this)]() -> QWidget* {
         if (self && !self->m_searchSuspended && self->m_search->lineEdit()->isVisible())
-            self->m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+            return self->m_search->lineEdit();
+        return nullptr;
     });
 }
 
@@ -445,7 +446,7 @@ void AppMainMenuNavigator::render()
         for (MainMenuLevelView* level : m_levels)
             level->hide();
         if (hadFocusInResults)
-            m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_search->lineEdit());
     } else {
         if (m_results)
             delete m_results.data();
@@ -501,7 +502,7 @@ void AppMainMenuNavigator::syncLevels(bool autofocus)
     if (pushed) {
         slideIn(pushed);
         if (MainMenuRowWidget* row = pushed->autofocusRow())
-            row->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(row);
     } else if (popped && focusInContent) {
         MainMenuLevelView* front = m_levels.last();
         // The row that had the focus when the folder opened; else the row of the folder left.
@@ -515,7 +516,7 @@ void AppMainMenuNavigator::syncLevels(bool autofocus)
         if (!row && !front->rows().isEmpty())
             row = front->rows().first();
         if (row)
-            row->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(row);
     }
 }
 
@@ -609,7 +610,7 @@ QCoro::Task<void> AppMainMenuNavigator::openCustomerSearch(QString text)
     self->m_searchSuspended = false;
     self->m_search->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     self->m_search->lineEdit()->setFocusPolicy(Qt::StrongFocus);
-    self->m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(self->m_search->lineEdit());
 }
 
 void AppMainMenuNavigator::onEscape()
@@ -660,11 +661,11 @@ bool AppMainMenuNavigator::moveInRows(int step)
         return false;
     const int next = at + step;
     if (next < 0) {
-        m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_search->lineEdit());
         return true;
     }
     if (next < rows.size())
-        rows[next]->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(rows[next]);
     return true;
 }
 
@@ -676,7 +677,7 @@ KeyResult AppMainMenuNavigator::onChainKey(const QKeyEvent& event)
         event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     if (event.key() == Qt::Key_S && mods == Qt::ControlModifier) {
         if (!m_searchSuspended)
-            m_search->lineEdit()->setFocus(Qt::ShortcutFocusReason);
+            FocusNodeX::requestFocus(m_search->lineEdit(), Qt::ShortcutFocusReason);
         return KeyResult::handled;
     }
     if (mods != Qt::NoModifier)
@@ -697,7 +698,7 @@ KeyResult AppMainMenuNavigator::onChainKey(const QKeyEvent& event)
     case Qt::Key_Down:
         if (inSearch) {
             if (MainMenuLevelView* level = currentLevel(); level && !level->rows().isEmpty())
-                level->rows().first()->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(level->rows().first());
             return KeyResult::handled;
         }
         return inContent && moveInRows(1) ? KeyResult::handled : KeyResult::ignored;

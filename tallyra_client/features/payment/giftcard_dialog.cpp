@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -261,7 +262,7 @@ GiftcardDialogView::GiftcardDialogView(std::shared_ptr<GiftcardDetailsCubit> cub
             if (!self)
                 return;
             if (self->m_cubit->state().isPayexGiftcard() && self->m_cvc)
-                self->m_cvc->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(self->m_cvc);
             else
                 self->submit();
         };
@@ -336,7 +337,7 @@ void GiftcardDialogView::submit()
     if (valid)
         spawn(m_cubit->onQuerySubmitted(), QStringLiteral("gift card look-up"));
     if (m_number)
-        m_number->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_number);
 }
 
 void GiftcardDialogView::render()

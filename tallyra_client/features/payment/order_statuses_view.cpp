@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -253,7 +254,7 @@ void OrderStatusesView::render()
         focus,
         [focus] {
             if (focus->isVisible())
-                focus->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(focus);
         },
         Qt::QueuedConnection);
 }

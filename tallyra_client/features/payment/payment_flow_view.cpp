@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "features/payment/completed/payment_completed_views.h"
 #include "features/payment/completed/payment_receipt_tasks_view.h"
@@ -149,9 +150,9 @@ void PaymentFlowPages::sync()
         if (!now || !top->isAncestorOf(now)) {
             QWidget* last = top->focusWidget();
             if (last && last != top && top->isAncestorOf(last) && last->isVisible() && last->isEnabled())
-                last->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(last);
             else if (!qobject_cast<OrderStatusesView*>(top))
-                top->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(top);
         }
     }
 }

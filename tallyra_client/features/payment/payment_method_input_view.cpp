@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/decimal.h"
@@ -20,6 +21,7 @@
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "core/ui/application_focus.h"
@@ -533,8 +535,8 @@ void PaymentMethodInputView::renderHeader()
     if (s.paymentMethod.paymentMethodCode == PaymentMethodCodeENUM::invoice && customer && customer->isCompanyOrB2B()) {
         const bool ehf = customer->ehf.enabled;
         GlobalChipOptions chip;
-        chip.backgroundColor = ehf ? QColor(0xE3, 0xF4, 0xE8) : QColor(0xF8, 0xDD, 0xD7);
-        chip.textColor = ehf ? QColor(0x1B, 0x6B, 0x34) : QColor(0xC2, 0x0A, 0x0A);
+        chip.backgroundColor = stateChipColors(ehf ? StateTone::mint : StateTone::red).fill;
+        chip.textColor = stateChipColors(ehf ? StateTone::mint : StateTone::red).text;
         auto* label = new GlobalChipWidget(chip, ehf ? l.ehfActive() : l.ehfNotActive(), m_header);
         label->setObjectName(QStringLiteral("paymentInputEhfChip"));
         nameRow->addWidget(label, 0, Qt::AlignVCenter);
@@ -647,7 +649,7 @@ void PaymentMethodInputView::renderForeignCash()
                 }
                 if (auto* field = self->m_foreign->findChild<GlobalAmountTextFieldWidget*>(
                         QStringLiteral("paymentForeignCashAmount_") + c.currency.currencyCode))
-                    field->field()->setFocus(Qt::OtherFocusReason);
+                    FocusNodeX::requestFocus(field->field());
             };
             auto* pick =
                 new GlobalButton(selected ? GlobalButtonKind::primary : GlobalButtonKind::secondary,
@@ -729,7 +731,7 @@ void PaymentMethodInputView::renderFooter()
     m_footer->setObjectName(QStringLiteral("paymentInputFooter"));
     m_footerSlot->addWidget(m_footer);
     if (hadFocus)
-        m_footer->secondaryButton()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_footer->secondaryButton());
 }
 
 void PaymentMethodInputView::pressDenomination(qint64 value)
@@ -798,18 +800,18 @@ void PaymentMethodInputView::focusAfterAgreement()
             if (w && (!next || w->mapTo(this, QPoint()).y() < next->mapTo(this, QPoint()).y()))
                 next = w;
         if (auto* phone = qobject_cast<GlobalPhoneNumberInputWidget*>(next))
-            phone->numberEditor()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(phone->numberEditor(), Qt::TabFocusReason);
         else if (auto* text = qobject_cast<GlobalTextFieldWidget*>(next))
-            text->editor()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(text->editor(), Qt::TabFocusReason);
         return;
     }
     const PaymentInputState& s = m_cubit->state();
     if (m_amount && s.paymentMethod.canEditAmount() && !s.presetAmountToSettle) {
-        m_amount->field()->editor()->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(m_amount->field()->editor(), Qt::TabFocusReason);
         return;
     }
     if (m_footer && m_footer->primaryButton())
-        m_footer->primaryButton()->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(m_footer->primaryButton(), Qt::TabFocusReason);
 }
 
 void PaymentMethodInputView::cancel()

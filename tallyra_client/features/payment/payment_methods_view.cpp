@@ -18,11 +18,13 @@
 
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
 #include "core/theme/painted_box.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "data/models/payment/order_payment_method_x.h"
 #include "features/payment/order_payment_cubit.h"
@@ -119,7 +121,7 @@ struct MethodBadgeLook {
             p.setRenderHint(QPainter::TextAntialiasing);
             const int at = (size - glyphSize) / 2;
             p.setFont(*font);
-            p.setPen(QColor(Qt::white));
+            p.setPen(textOnStrongFill());
             const char32_t cp = glyph;
             p.drawText(QRectF(box.x() + at, box.y() + at, glyphSize, glyphSize), Qt::AlignCenter,
                        QString::fromUcs4(&cp, 1));
@@ -467,7 +469,7 @@ void PaymentMethodAmountListTileWidget::submit()
     }
     if (const std::optional<QString> error = validatePaymentAmountTile(text, r)) {
         m_field->field()->setErrorText(error);
-        m_field->field()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_field->field());
         return;
     }
     m_field->field()->setErrorText(std::nullopt);
@@ -564,16 +566,16 @@ struct MethodsEntryKey {
 void methodsFocusTile(QWidget* tile)
 {
     if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(tile)) {
-        a->amountField()->field()->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(a->amountField()->field()->editor());
         return;
     }
     auto* item = qobject_cast<GlobalListItem*>(tile);
     if (!item)
         item = tile->findChild<GlobalListItem*>();
     if (item && item->rowButton())
-        item->rowButton()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(item->rowButton());
     else
-        tile->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(tile);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "l10n/app_localizations.h"
 #include "widgets/content_box.h"
 #include "widgets/rich_text.h"
@@ -121,7 +122,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Qt::white);
+        p.fillRect(rect(), paperWhite());
         if (m_modules.isNull())
             return;
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/application_focus.h"
@@ -135,7 +136,7 @@ StoreSelectionView::StoreSelectionView(Options options, QWidget* parent)
     rebuildRows();
     renderConfirm();
     if (!m_rows.isEmpty())
-        m_rows.first()->row()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_rows.first()->row());
 }
 
 void StoreSelectionView::submit()

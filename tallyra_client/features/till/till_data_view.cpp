@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/keyboard_traversal.h"
@@ -87,7 +88,7 @@ QWidget* makeOpenDrawerTextButton(std::shared_ptr<TillCubit> cubit, const QStrin
     // Nearer than the form's own arrow traversal.
     keys.onArrowDown = [drawer] {
         if (QWidget* previous = controlBefore(drawer))
-            previous->setFocus(Qt::BacktabFocusReason);
+            FocusNodeX::requestFocus(previous, Qt::BacktabFocusReason);
         return KeyResult::handled;
     };
     return new GlobalKeyboardHandlerWidget(std::move(keys), drawer);

@@ -8,6 +8,7 @@
 
 #include "core/enums/payment_enums.h"
 #include "core/extensions/date_time_extensions.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -310,10 +311,11 @@ QCoro::Task<void> TillStatusDialog::open(QWidget* context, TillContext till)
         if (layerGuard && focus) {
             layerGuard->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(focus));
             // Beneath another dialog (the close form, read again on its way), the keys stay on top.
-            QTimer::singleShot(0, focus, [focus, layerGuard] {
+            FocusNodeX::requestFocusNextTurn(focus, [focus, layerGuard]() -> QWidget* {
                 auto* host = layerGuard ? qobject_cast<DialogHost*>(layerGuard->parentWidget()) : nullptr;
                 if (host && host->top() == layerGuard)
-                    focus->setFocus(Qt::OtherFocusReason);
+                    return focus;
+                return nullptr;
             });
         }
     };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/ui/display_helpers.h"
 #include "features/products/warehouse_stock_details_dropdown.h"
 #include "features/warehouse/select_warehouse_with_access_cubit.h"
@@ -77,7 +78,7 @@ void SelectWarehouseWithAccessDropdown::place(GlobalDropDownButtonBase* field)
     }
     m_field = field;
     if (hadFocus)
-        field->face()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(field->face());
 }
 
 } // namespace tallyra

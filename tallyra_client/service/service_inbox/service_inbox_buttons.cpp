@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -79,7 +80,7 @@ void ServiceInboxButtonWidget::render()
     }
     m_button = next;
     if (hadFocus)
-        m_button->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_button);
 }
 
 ServiceInboxMenuBellWidget::ServiceInboxMenuBellWidget(QWidget* parent, std::shared_ptr<ServiceInboxCountCubit> count)

@@ -19,6 +19,7 @@
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/enums/service_enums_x.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
@@ -26,6 +27,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "features/exclude_focus/exclude_focus.h"
@@ -158,10 +160,10 @@ QColor ServiceInboxLineTypeSquare::backgroundColor() const
 {
     switch (m_type) {
     case ServiceUserNotificationTypeENUM::overdue:
-        return QColor::fromRgba(0xFFF8DDD7);
+        return stateChipColors(StateTone::red, inboxColors()).fill;
     case ServiceUserNotificationTypeENUM::dueToday:
     case ServiceUserNotificationTypeENUM::priorityRaised:
-        return QColor::fromRgba(0xFFF7E8D3);
+        return stateChipColors(StateTone::amber, inboxColors()).fill;
     case ServiceUserNotificationTypeENUM::customerMessage:
     case ServiceUserNotificationTypeENUM::assignedToYou:
     case ServiceUserNotificationTypeENUM::quoteAnswered:
@@ -175,10 +177,10 @@ QColor ServiceInboxLineTypeSquare::iconColor() const
 {
     switch (m_type) {
     case ServiceUserNotificationTypeENUM::overdue:
-        return QColor::fromRgba(0xFFC20A0A);
+        return stateChipColors(StateTone::red, inboxColors()).text;
     case ServiceUserNotificationTypeENUM::dueToday:
     case ServiceUserNotificationTypeENUM::priorityRaised:
-        return QColor::fromRgba(0xFF8F6600);
+        return stateChipColors(StateTone::amber, inboxColors()).text;
     case ServiceUserNotificationTypeENUM::customerMessage:
     case ServiceUserNotificationTypeENUM::assignedToYou:
     case ServiceUserNotificationTypeENUM::quoteAnswered:
@@ -415,7 +417,7 @@ KeyResult ServiceInboxLineWidget::onChainKey(const QKeyEvent& event)
 void ServiceInboxLineWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        setFocus(Qt::MouseFocusReason);
+        FocusNodeX::requestFocus(this, Qt::MouseFocusReason);
         if (m_actions.onPressed)
             m_actions.onPressed();
         return;
@@ -875,9 +877,10 @@ void ServiceInboxView::onLinesChanged(const ServiceInboxState& s, const QString&
     m_lastLines = s.lines.isComplete() ? s.lines.data : std::nullopt;
     if (s.lines.isError()) {
         QPointer<QWidget> target(m_retry);
-        QTimer::singleShot(0, this, [target] {
+        FocusNodeX::requestFocusNextTurn(this, [target]() -> QWidget* {
             if (target && target->isVisible())
-                target->setFocus(Qt::OtherFocusReason);
+                return target;
+            return nullptr;
         });
         return;
     }
@@ -961,14 +964,14 @@ void ServiceInboxView::checkButtonFocus()
         target = restingTarget();
     }
     if (target && target->isVisible())
-        target->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(target);
 }
 
 void ServiceInboxView::moveFocus(QWidget* target, bool down)
 {
     if (!target)
         return;
-    target->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(target);
     if (!m_scroll->widget() || !m_scroll->widget()->isAncestorOf(target))
         return;
     // Into view in 100 ms: its start when moving up, its end when moving down.
@@ -1013,7 +1016,7 @@ void ServiceInboxView::moveFromLine(const QString& uid, bool down)
     if (index > 0)
         moveFocus(m_lines.value(lines[index - 1].serviceUserNotificationUid), false);
     else if (QWidget* top = topBarTarget())
-        top->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(top);
 }
 
 void ServiceInboxView::closeDialog(bool opensIncomingShipments)
@@ -1108,9 +1111,9 @@ QCoro::Task<void> ServiceInboxView::pressLine(ServiceUserNotification line)
             ? restingTarget()
             : m_lines.value(now[std::min(index, now.size() - 1)].serviceUserNotificationUid);
         if (target)
-            target->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(target);
     } else if (!focused || !isAncestorOf(focused)) {
-        pressed->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(pressed);
     }
 }
 
@@ -1257,7 +1260,7 @@ QCoro::Task<void> ServiceInboxDialog::open(QWidget* context, ServiceInboxContext
     if (!inboxOpenerShown(opener))
         co_return;
     if (remembered && remembered->isVisible())
-        remembered->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(remembered);
     if (r.caseChanged && onCaseChanged)
         onCaseChanged();
 }

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/key_router.h"
 #include "core/ui/focus_node.h"
 
@@ -193,7 +194,7 @@ bool ServiceOrderCaseDetailsTraversalPolicy::inDirection(QWidget* current, Focus
 
 void ServiceOrderCaseDetailsTraversalPolicy::moveFocusTo(QWidget* node)
 {
-    node->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(node);
     revealRowOf(node);
 }
 

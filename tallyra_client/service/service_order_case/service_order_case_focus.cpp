@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "widgets/tween.h"
@@ -483,7 +484,7 @@ void ServiceOrderCaseFocus::revealFocus(QWidget* node, Qt::FocusReason reason)
 {
     if (!node)
         return;
-    node->setFocus(reason);
+    FocusNodeX::requestFocus(node, reason);
     if (!node->isVisible())
         return;
     for (QWidget* w = node->parentWidget(); w; w = w->parentWidget()) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
@@ -327,7 +328,7 @@ void ServiceOrderCaseView::setPieces(ServiceOrderCaseViewPieces pieces)
     fill(m_focus->partsNode(), m_pieces.partsSections, 12);
     arrange(true);
     if (holdFocus && !holdFocus->hasFocus() && canTakeKeyboardFocus(holdFocus))
-        holdFocus->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(holdFocus);
     // Controls that come with a later read (a shelf box once the intake form is known) take the
     // opening focus when the case has none on a control yet.
     QWidget* now = QApplication::focusWidget();
@@ -550,7 +551,7 @@ void ServiceOrderCaseView::arrange(bool force)
         m_stackedScroll->show();
     }
     if (holdFocus && !holdFocus->hasFocus() && canTakeKeyboardFocus(holdFocus))
-        holdFocus->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(holdFocus);
 }
 
 } // namespace tallyra

@@ -18,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/view_styles.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/service_intake_follow_ups.h"
@@ -74,8 +75,10 @@ QWidget* intakeFormDivider(Qt::Orientation orientation)
         line->setFixedHeight(1);
     else
         line->setFixedWidth(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                            .arg(ThemeManager::instance().palette().divider.name(QColor::HexArgb)));
+    ViewStyles::box(line, QString(),
+                    ViewStyles::BoxLook()
+                        .filled(ViewStyles::translucent(ThemeManager::instance().palette().divider))
+                        .withoutBorder());
     return line;
 }
 
@@ -256,7 +259,7 @@ void ServiceOrderIntakeHeaderWidget::render()
     if (!m_fillsWidth)
         m_row->addStretch(1);
     if (hadFocus)
-        m_change->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_change);
 }
 
 QCoro::Task<void> onChangeServiceOrderIntakeType(QWidget* context, std::shared_ptr<ServiceOrderIntakeCubit> cubit)
@@ -924,7 +927,7 @@ void ServiceOrderIntakeFormView::focusAfterRegister()
                 continue;
             ServiceOrderIntakeUnitsWidget* section = m_placements->unitsOf(perUnit.first());
             if (ServiceOrderIntakeUnitRowWidget* row = section ? section->rowOf(unit.rowId) : nullptr) {
-                row->field()->editor()->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(row->field()->editor());
                 return;
             }
             break;

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/key_router.h"
 #include "widgets/choice_controls.h"
 
@@ -291,7 +292,7 @@ bool intakeMoveFocusInReadingOrder(QWidget* from, bool forward)
                                      : (index + (forward ? 1 : controls.size() - 1)) % controls.size();
     if (next == index)
         return false;
-    controls.at(next)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    FocusNodeX::requestFocus(controls.at(next), forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 
@@ -621,7 +622,7 @@ void ServiceOrderIntakeTraversalPolicy::requestFocusShowingScrollEnds(QWidget* n
 {
     if (!node)
         return;
-    node->setFocus(reason);
+    FocusNodeX::requestFocus(node, reason);
     if (QScrollArea* scroll = intakeTraversalScrollAreaOf(node)) {
         QScrollBar* bar = scroll->verticalScrollBar();
         const int top = node->mapTo(scroll->widget(), QPoint(0, 0)).y();

@@ -9,6 +9,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/readable_colors.h"
+#include "core/theme/state_colors.h"
 #include "core/time/date_labels.h"
 #include "core/ui/display_helpers.h"
 #include "data/models/service/service_order.h"
@@ -43,9 +44,9 @@ constexpr char32_t checkCircle = 0xE86C;
 } // namespace ServiceGlyph
 
 // Colours that mean the same on every service screen.
-QColor overdueRed() { return QColor::fromRgba(0xFFD5110F); }
-QColor soonAmber() { return QColor::fromRgba(0xFFB06612); }
-QColor statusChipText() { return QColor::fromRgba(0xFF212121); }
+QColor overdueRed() { return warningRed(); }
+QColor soonAmber() { return cautionBrown(); }
+QColor statusChipText() { return ThemeManager::instance().palette().ink; }
 
 const ColorTheme& colors() { return ThemeManager::instance().palette(); }
 const TextTheme& textTheme() { return ThemeManager::instance().theme().textTheme; }
@@ -218,7 +219,7 @@ ServiceOrderPaymentChipWidget::Look ServiceOrderPaymentChipWidget::lookOf(Servic
     case ServiceOrderPaymentStateENUM::unpaid:
         return {ReadableColors::waiting(colors()).fill, ReadableColors::waiting(colors()).text, ServiceGlyph::payments};
     case ServiceOrderPaymentStateENUM::paymentInProgress:
-        return {QColor::fromRgba(0xFFE5E9FC), QColor::fromRgba(0xFF001B9F), ServiceGlyph::hourglass};
+        return {stateChipColors(StateTone::blue).fill, stateChipColors(StateTone::blue).text, ServiceGlyph::hourglass};
     case ServiceOrderPaymentStateENUM::paid:
         return {ReadableColors::done(colors()).fill, ReadableColors::done(colors()).text, ServiceGlyph::checkCircle};
     case ServiceOrderPaymentStateENUM::nothingToPay:

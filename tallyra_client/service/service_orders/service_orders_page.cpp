@@ -7,6 +7,7 @@
 
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/lists/sort_direction.h"
 #include "core/state/spawn.h"
@@ -473,10 +474,10 @@ void ServiceOrdersView::focusListLater()
             return;
         for (QWidget* w : self->m_table->findChildren<QWidget*>())
             if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-                w->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(w);
                 return;
             }
-        self->m_table->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(self->m_table);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/painted_box.h"
+#include "core/theme/state_colors.h"
 #include "l10n/app_localizations.h"
 #include "widgets/rich_text.h"
 #include "widgets/symbol_icon_view.h"
@@ -18,9 +19,9 @@ namespace {
 
 constexpr char32_t kMegaphone = 0xEF49;
 
-QColor noticeBlue() { return QColor::fromRgba(0xFF001B9F); }
-QColor noticeFill() { return QColor::fromRgba(0xFFE5E9FC); }
-QColor noticeOutline() { return QColor::fromRgba(0xFF0F00E3); }
+QColor noticeBlue() { return stateChipColors(StateTone::blue).text; }
+QColor noticeFill() { return stateChipColors(StateTone::blue).fill; }
+QColor noticeOutline() { return statusInfoColor(); }
 
 // A rounded blue box with a full-height bar at its left edge.
 class NoticeBox : public QWidget {

@@ -15,6 +15,7 @@
 #include <unicode/unistr.h>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/l10n.h"
@@ -399,7 +400,7 @@ void ServiceOverviewRowWidget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(this);
     }
 }
 

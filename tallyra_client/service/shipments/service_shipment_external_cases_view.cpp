@@ -10,11 +10,14 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "l10n/app_localizations.h"
 #include "service/service_orders/service_order_cells.h"
 #include "service/shipments/cubit/service_shipment_external_cases_cubit.h"
@@ -46,7 +49,7 @@ int externalTickWidth() { return int(48 * AppSizesScaler::instance().factor()); 
 QColor externalTickedColor()
 {
     const ColorTheme& palette = ThemeManager::instance().palette();
-    return palette.isChain() ? tillOpenColor() : QColor::fromRgba(0xFFDAF1E2);
+    return stateChipColors(StateTone::green, palette).fill;
 }
 
 } // namespace
@@ -358,11 +361,12 @@ void ServiceShipmentExternalCasesView::renderTable()
                     GlobalButtonKind::text, l.serviceEventTypeNoteLabel(),
                     [self, cubit, trip] {
                         cubit->onNoteOpened(trip);
-                        QTimer::singleShot(0, self, [self, trip] {
+                        FocusNodeX::requestFocusNextTurn(self, [self, trip]() -> QWidget* {
                             if (!self)
-                                return;
+                                return nullptr;
                             if (GlobalTextFieldWidget* field = self->noteField(trip); field && field->isVisible())
-                                field->editor()->setFocus(Qt::OtherFocusReason);
+                                return field->editor();
+                            return nullptr;
                         });
                     },
                     o);
@@ -382,8 +386,8 @@ void ServiceShipmentExternalCasesView::renderTable()
             auto* line = new QWidget;
             line->setObjectName(QStringLiteral("ServiceShipmentExternalCaseNoteLine-") + uid);
             line->setAttribute(Qt::WA_StyledBackground);
-            line->setStyleSheet(QStringLiteral("#%1 { background: %2; }")
-                                    .arg(line->objectName(), externalTickedColor().name(QColor::HexArgb)));
+            ViewStyles::box(line, QLatin1Char('#') + line->objectName(),
+                            ViewStyles::BoxLook().filled(ViewStyles::translucent(externalTickedColor())));
             auto* lineRow = new QHBoxLayout(line);
             lineRow->setContentsMargins(externalTickWidth() + ServiceShipmentExternalCasesTableFlex::number() + 16, 4,
                                         8, 8);
@@ -466,7 +470,7 @@ void ServiceShipmentExternalCasesView::renderTable()
 
     if (!focusedRow.isEmpty())
         if (QWidget* again = m_rows->existingRow(focusedRow); again && again->isVisible())
-            again->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(again);
 }
 
 void ServiceShipmentExternalCasesView::placeSuppressor()

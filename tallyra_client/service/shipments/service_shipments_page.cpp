@@ -10,6 +10,7 @@
 
 #include "app/device/device_context_helpers.h"
 #include "core/diagnostics/named_log.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_sizes.h"
@@ -460,9 +461,9 @@ void ServiceShipmentsPage::renderBody()
         else if (QWidget* views = tabsHadFocus && self->m_toolbar && self->m_toolbar->tabs()
                      ? self->m_toolbar->tabs()->findChild<QWidget*>(QStringLiteral("ServiceShipmentsViews"))
                      : nullptr)
-            views->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(views);
         else if (self->m_toolbar && self->m_toolbar->createButton())
-            self->m_toolbar->createButton()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(self->m_toolbar->createButton());
     });
 }
 
@@ -554,7 +555,7 @@ void ServiceShipmentsToolbarWidget::renderTabs()
     }
     m_tabsSlot->addWidget(m_tabs);
     if (hadFocus)
-        buttons->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(buttons);
 }
 
 void onOpenServiceShipmentsPage(QWidget* context, ServiceShipmentsViewENUM view,

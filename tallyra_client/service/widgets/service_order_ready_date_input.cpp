@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/time_text_input_formatter.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -87,7 +88,7 @@ ServiceOrderReadyDateInputWidget::ServiceOrderReadyDateInputWidget(ServiceOrderR
                                     options);
         m_noDate->setObjectName(QStringLiteral("ServiceOrderReadyDateNoDate"));
         m_noDate->setOnPressed([this] {
-            m_noDate->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_noDate);
             if (m_args.onNoDate) {
                 auto onNoDate = m_args.onNoDate;
                 onNoDate();
@@ -246,7 +247,7 @@ void ServiceOrderReadyDateInputWidget::refreshTimeError()
 
 void ServiceOrderReadyDateInputWidget::onQuickPicked(ServiceIntakeReadyQuickPickENUM pick, GlobalButton* button)
 {
-    button->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(button);
     if (m_args.onQuickPicked) {
         auto onQuickPicked = m_args.onQuickPicked;
         onQuickPicked(pick);

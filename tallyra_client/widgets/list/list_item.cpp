@@ -8,9 +8,11 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/lists/list_column_config.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_tracker.h"
@@ -239,7 +241,7 @@ protected:
         const QRectF face = QRectF(rect()).adjusted(kRowInset, kRowInset, -kRowInset, -kRowInset);
         if (!m_item->m_options.outlined) {
             // A soft shadow of about 2 pixels below the surface.
-            QColor shadow = QColor::fromRgba(0xFFBDBDBD);
+            QColor shadow = softGrey();
             for (int i = 2; i >= 1; --i) {
                 shadow.setAlphaF(i == 2 ? 0.35 : 0.7);
                 p.setPen(Qt::NoPen);
@@ -450,7 +452,7 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
     GlobalCallbackShortcuts::attach(button, GlobalListItemActionList::toShortcutBindingsMap(m_options.actions));
     if (m_options.autofocus && !isDisabledRow())
         QMetaObject::invokeMethod(
-            button, [button] { button->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+            button, [button] { FocusNodeX::requestFocus(button); }, Qt::QueuedConnection);
 }
 
 GlobalListItem::~GlobalListItem() = default;
@@ -481,7 +483,7 @@ std::optional<QColor> GlobalListItem::ruleBackground(const GlobalListItemOptions
             return o.markedColor;
     }
     if (o.greyBackground)
-        return QColor::fromRgba(0xFFF5F5F5);
+        return paleGrey();
     if (o.backgroundColor)
         return o.backgroundColor;
     return std::nullopt;

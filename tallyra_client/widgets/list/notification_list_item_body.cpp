@@ -8,6 +8,7 @@
 #include "core/extensions/string_extensions.h"
 #include "core/lists/list_column_config.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "widgets/copy_views.h"
 #include "widgets/list/list_item.h"
 #include "widgets/small_views.h"
@@ -38,8 +39,8 @@ QString GlobalListItemBodyNotificationWidget::typeLabel(MessageTypeENUM type)
 std::pair<QColor, QColor> GlobalListItemBodyNotificationWidget::typeColors(MessageTypeENUM type)
 {
     if (type == MessageTypeENUM::sms)
-        return {QColor::fromRgb(0x003C66), QColor::fromRgb(0xCCE0EB)};
-    return {QColor::fromRgb(0x0D806A), QColor::fromRgb(0xCCEAE5)};
+        return {stateChipColors(StateTone::navy).text, stateChipColors(StateTone::navy).fill};
+    return {stateChipColors(StateTone::teal).text, stateChipColors(StateTone::teal).fill};
 }
 
 GlobalListItemBodyNotificationWidget::GlobalListItemBodyNotificationWidget(const Notification& notification,

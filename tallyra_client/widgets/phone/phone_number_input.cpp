@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/line_edit_formatting.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -411,7 +412,7 @@ void GlobalPhoneNumberInputWidget::openCountryDialog()
         self->m_dialogOpen = false;
         if (picked)
             self->changeCountry(*picked);
-        self->m_editor->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(self->m_editor);
     };
     auto task = run(QPointer<GlobalPhoneNumberInputWidget>(this));
     spawn(std::move(task), QStringLiteral("phone country dialog"));
@@ -443,7 +444,7 @@ void GlobalPhoneNumberInputWidget::showEvent(QShowEvent* event)
     showError(m_error->isHidden() ? std::nullopt : std::optional<QString>(m_error->text()));
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        m_editor->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_editor);
     }
 }
 

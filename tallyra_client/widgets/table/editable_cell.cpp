@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/money/exact_math.h"
@@ -157,7 +158,7 @@ void GlobalEditableTableCellWidget::enableEditMode()
     ensureEditor();
     // The editor takes the focus before the display cell goes, so focus never leaves the cell.
     m_editCell->show();
-    m_editor->lineEdit()->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(m_editor->lineEdit());
     m_display->hide();
     setEditorText(initialEditableValue(), true);
 }

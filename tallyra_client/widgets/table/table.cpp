@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
@@ -663,7 +664,7 @@ void GlobalTableRowWidget::showEvent(QShowEvent* event)
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
         if (focusPolicy() != Qt::NoFocus)
-            setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(this);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
@@ -107,7 +108,7 @@ void GlobalFocusableTableCellWidget::focusOutEvent(QFocusEvent* event)
 void GlobalFocusableTableCellWidget::activate()
 {
     if (focusPolicy() != Qt::NoFocus)
-        setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(this);
     if (m_options.onTap) {
         auto tap = m_options.onTap;
         tap();
@@ -148,7 +149,7 @@ void GlobalFocusableTableCellWidget::showEvent(QShowEvent* event)
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
         if (focusPolicy() != Qt::NoFocus)
-            setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(this);
     }
 }
 
@@ -368,7 +369,7 @@ void GlobalPrintButtonCellWidget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(this);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/extensions/string_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "data/models/auth/device_user.h"
 #include "l10n/app_localizations.h"
@@ -106,19 +107,28 @@ private:
     bool m_on = false;
 };
 
-QColor rgb(QRgb value) { return QColor::fromRgb(value); }
-
 // The fixed pairs of text on background.
-TouchStateChipLook darkBlue(const QString& t) { return {t, rgb(0x001B9F), rgb(0xE5E9FC)}; }
-TouchStateChipLook darkOrange(const QString& t) { return {t, rgb(0x9C5302), rgb(0xFCD7AE)}; }
+TouchStateChipLook darkBlue(const QString& t)
+{
+    return {t, stateChipColors(StateTone::blue).text, stateChipColors(StateTone::blue).fill};
+}
+TouchStateChipLook darkOrange(const QString& t)
+{
+    return {t, stateChipColors(StateTone::orange).text, stateChipColors(StateTone::orange).fill};
+}
 TouchStateChipLook darkGreen(const QString& t)
 {
     // The chain's theme puts the green text on its strong green.
-    const bool chain = ThemeManager::instance().palette().isChain();
-    return {t, rgb(0x066F2C), chain ? rgb(0x089F3F) : rgb(0xDAF1E2)};
+    return {t, stateChipColors(StateTone::green).text, stateChipColors(StateTone::green).fill};
 }
-TouchStateChipLook darkRed(const QString& t) { return {t, rgb(0xC20A0A), rgb(0xF8DDD7)}; }
-TouchStateChipLook brown(const QString& t) { return {t, rgb(0x8F6600), rgb(0xF7E8D3)}; }
+TouchStateChipLook darkRed(const QString& t)
+{
+    return {t, stateChipColors(StateTone::red).text, stateChipColors(StateTone::red).fill};
+}
+TouchStateChipLook brown(const QString& t)
+{
+    return {t, stateChipColors(StateTone::amber).text, stateChipColors(StateTone::amber).fill};
+}
 // The neutral pair and the strong neutral, from the theme's ink (dark in every theme).
 TouchStateChipLook neutral(const QString& t)
 {
@@ -357,7 +367,7 @@ TouchStateChipLook GlobalTouchOrderStateChipWidget::lookOf(OrderOrderStateENUM s
     case OrderOrderStateENUM::open:
         if (!orderNumber.isEmpty())
             return darkOrange(l.orderStateOpen());
-        return {l.orderStateNew(), ThemeManager::instance().palette().white, rgb(0x212121)};
+        return {l.orderStateNew(), ThemeManager::instance().palette().white, ThemeManager::instance().palette().ink};
     case OrderOrderStateENUM::unknown:
         break;
     }
@@ -422,13 +432,15 @@ TouchStateChipLook GlobalTouchOrderHandlingStateChipWidget::lookOf(HandlingState
     const auto& l = AppLocalizations::current();
     switch (state) {
     case HandlingStateENUM::complete:
-        return filled ? filledOn(l.handlingStateComplete(), rgb(0x089F3F)) : darkGreen(l.handlingStateComplete());
+        return filled ? filledOn(l.handlingStateComplete(), doneGreen()) : darkGreen(l.handlingStateComplete());
     case HandlingStateENUM::onHold:
         return filled ? filledOn(l.onHold(), strongNeutral()) : neutral(l.onHold());
     case HandlingStateENUM::inProgress:
-        return filled ? filledOn(l.handlingStateInProgress(), rgb(0x0F00E3)) : darkBlue(l.handlingStateInProgress());
+        return filled ? filledOn(l.handlingStateInProgress(), statusInfoColor())
+                      : darkBlue(l.handlingStateInProgress());
     case HandlingStateENUM::notStarted:
-        return filled ? filledOn(l.handlingStateNotStarted(), rgb(0xF78707)) : darkOrange(l.handlingStateNotStarted());
+        return filled ? filledOn(l.handlingStateNotStarted(), statusWarningColor())
+                      : darkOrange(l.handlingStateNotStarted());
     case HandlingStateENUM::unknown:
         break;
     }

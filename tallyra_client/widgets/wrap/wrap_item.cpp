@@ -7,10 +7,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "widgets/choice_controls.h"
@@ -145,7 +147,7 @@ void GlobalWrapItem::showEvent(QShowEvent* event)
     QAbstractButton::showEvent(event);
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(this);
     }
 }
 
@@ -187,13 +189,15 @@ void GlobalWrapItem::paintEvent(QPaintEvent*)
     for (int i = 2; i >= 1; --i) {
         QPainterPath blur;
         blur.addRoundedRect(tile.adjusted(-i * 0.5, -i * 0.5 + 1, i * 0.5, i * 0.5 + 1), 6 + i * 0.5, 6 + i * 0.5);
-        p.fillPath(blur, QColor(0xBD, 0xBD, 0xBD, 90));
+        QColor blurShade = softGrey();
+        blurShade.setAlpha(90);
+        p.fillPath(blur, blurShade);
     }
     p.fillPath(shape, palette.tileBackground);
     if (isDown())
-        p.fillPath(shape, QColor(0, 0, 0, qRound(255 * 0.24)));
+        p.fillPath(shape, cardShade(qRound(255 * 0.24)));
     else if (m_hovered && !hasFocus())
-        p.fillPath(shape, QColor(0, 0, 0, qRound(255 * 0.08)));
+        p.fillPath(shape, cardShade(qRound(255 * 0.08)));
     if (hasFocus()) {
         p.setPen(QPen(ColorUtils::withDarkOverlay(palette.accent, Emphasis::low), 2));
         p.drawRoundedRect(tile.adjusted(-1, -1, 1, 1), 7, 7);

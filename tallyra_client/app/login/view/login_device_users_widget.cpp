@@ -21,6 +21,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/time/date_utils.h"
 #include "data/models/auth/pin_hold.h"
 #include "l10n/app_localizations.h"
@@ -103,7 +104,7 @@ DeviceUserButtonWidget::DeviceUserButtonWidget(const QString& label, QWidget* in
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(2);
     shadow->setOffset(0, 1);
-    shadow->setColor(QColor(0, 0, 0, 50));
+    shadow->setColor(cardShade(50));
     setGraphicsEffect(shadow);
     connect(this, &QPushButton::clicked, this, [onPressed] {
         if (onPressed)

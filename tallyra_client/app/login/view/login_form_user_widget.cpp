@@ -10,6 +10,7 @@
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_small_views.h"
 #include "app/login/view/mossbit_animations.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -233,7 +234,7 @@ void LoginFormUserWidget::onStateChanged()
         return;
     passwordField()->setText(QString());
     if (isHeld())
-        userCodeField()->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(userCodeField()->editor());
 }
 
 void LoginFormUserWidget::render()
@@ -257,7 +258,7 @@ void LoginFormUserWidget::onWaitEnded()
     if (auto* host = DialogHost::of(this); host && !host->layers().isEmpty())
         return;
     if (isVisible() && !isHeld())
-        passwordField()->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(passwordField()->editor());
 }
 
 void LoginFormUserWidget::onUserCodeSubmitted()
@@ -273,7 +274,7 @@ QCoro::Task<void> LoginFormUserWidget::userCodeSubmitted(QPointer<LoginFormUserW
         co_await std::move(recheck);
     }
     if (self && !self->isHeld())
-        self->passwordField()->editor()->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(self->passwordField()->editor(), Qt::TabFocusReason);
 }
 
 void LoginFormUserWidget::onSubmitted()
@@ -283,7 +284,7 @@ void LoginFormUserWidget::onSubmitted()
     const bool codeBad = userCodeField()->validate().has_value();
     const bool passwordBad = passwordField()->validate().has_value();
     if (codeBad || passwordBad) {
-        passwordField()->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(passwordField()->editor());
         return;
     }
     const QString password = passwordField()->text().trimmed();

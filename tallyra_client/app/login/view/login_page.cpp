@@ -24,6 +24,7 @@
 #include "app/splash/splash_page.h"
 #include "auth/auth_cubit.h"
 #include "auth/auth_listeners.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -294,10 +295,10 @@ void LoginFormWidget::render()
     m_boxForTouch = touch;
     show(holder);
     if (m_form)
-        m_form->userCodeField()->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_form->userCodeField()->editor());
     else if (!m_dialogOpen)
         // The list holds the focus itself, so a stray Enter presses no button; Tab reaches its users.
-        m_users->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_users);
 }
 
 LoginView::LoginView(TallyraSalesApp& root, std::shared_ptr<LoginCubit> cubit, QWidget* parent)

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/theme/state_colors.h"
 #include "data/models/auth/device_user.h"
 #include "data/models/auth/pin_hold.h"
 #include "widgets/buttons.h"
@@ -57,7 +58,7 @@ public:
     PinHold hold() const { return m_hold; }
     QString text() const;
     // The dark amber of the notice.
-    static QColor noticeColor() { return QColor::fromRgba(0xFFB26A00); }
+    static QColor noticeColor() { return noticeAmberText(); }
 
 private:
     PinHold m_hold;

@@ -13,6 +13,7 @@
 #include "backoffice/campaigns/create/campaign_create_cubit.h"
 #include "backoffice/pricelists/pricelist_dropdown.h"
 #include "core/enums/product_enums_x.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/application_focus.h"
@@ -335,7 +336,7 @@ private:
         fromTimeOptions.initialTime = campaignCreateTime(s.validFrom());
         fromTimeOptions.onSubmitted = [toDateRef] {
             if (*toDateRef)
-                (*toDateRef)->dayPart()->lineEdit()->setFocus(Qt::TabFocusReason);
+                FocusNodeX::requestFocus((*toDateRef)->dayPart()->lineEdit(), Qt::TabFocusReason);
         };
         fromTimeOptions.onChanged = [weak](std::optional<TimeOfDay> time) {
             auto c = weak.lock();
@@ -368,7 +369,7 @@ private:
         };
         toTimeOptions.onSubmitted = [this] {
             if (m_create)
-                m_create->setFocus(Qt::TabFocusReason);
+                FocusNodeX::requestFocus(m_create, Qt::TabFocusReason);
         };
         m_toTime = new GlobalTimeFormFieldWidget(toTimeOptions);
         m_toTime->setObjectName(QStringLiteral("campaignCreateValidToTime"));

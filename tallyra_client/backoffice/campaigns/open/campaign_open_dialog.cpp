@@ -16,6 +16,7 @@
 #include "backoffice/campaigns/selection/campaign_select_products_button.h"
 #include "backoffice/campaigns/selection/campaign_selection_item_list.h"
 #include "core/enums/product_enums_x.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -442,7 +443,7 @@ void CampaignOpenDialog::rebuildActionBar()
         const bool lost =
             layerRef && DialogHost::of(layerRef)->top() == layerRef && !(focused && layerRef->isAncestorOf(focused));
         if (take || lost)
-            target->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(target);
     });
 }
 

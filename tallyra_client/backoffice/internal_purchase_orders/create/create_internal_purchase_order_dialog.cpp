@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "features/dropdowns/record_dropdowns.h"
@@ -117,7 +118,7 @@ private:
                 if (target)
                     QTimer::singleShot(0, target, [target] {
                         if (target)
-                            target->setFocus(Qt::TabFocusReason);
+                            FocusNodeX::requestFocus(target, Qt::TabFocusReason);
                     });
             });
         }

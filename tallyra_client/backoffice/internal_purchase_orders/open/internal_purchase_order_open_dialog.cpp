@@ -12,9 +12,11 @@
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_views.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_small_dialogs.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_listener.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
@@ -145,9 +147,9 @@ private:
         if (cancelled && !m_chip) {
             GlobalChipOptions o;
             o.dense = true;
-            o.backgroundColor = QColor::fromRgba(0xFFF8DDD7);
+            o.backgroundColor = stateChipColors(StateTone::red).fill;
             o.borderColor = o.backgroundColor;
-            o.textColor = QColor::fromRgba(0xFFC20A0A);
+            o.textColor = stateChipColors(StateTone::red).text;
             m_chip = new GlobalChipWidget(o, label(InternalPurchaseOrderStatusENUM::cancelled));
             m_chip->setObjectName(QStringLiteral("internalPurchaseOrderCancelledChip"));
             m_chipSlot->addWidget(m_chip);
@@ -399,7 +401,7 @@ void InternalPurchaseOrderOpenDialog::build()
                 if (!target || target->focusPolicy() == Qt::NoFocus)
                     target = row->firstFocusable();
                 if (target)
-                    QTimer::singleShot(0, target, [target] { target->setFocus(Qt::OtherFocusReason); });
+                    FocusNodeX::requestFocusNextTurn(target);
             }
     } else if (searchHadFocus && s.canDeleteOrderItem()) {
         QTimer::singleShot(0, this, [self] {
@@ -408,9 +410,10 @@ void InternalPurchaseOrderOpenDialog::build()
         });
     } else if (!s.canEditItems()) {
         // Nothing to edit: the body holds the focus so that Escape reaches the dialog.
-        QTimer::singleShot(0, this, [self] {
+        FocusNodeX::requestFocusNextTurn(this, [self]() -> QWidget* {
             if (self && self->m_body && !QApplication::focusWidget())
-                self->m_body->setFocus(Qt::OtherFocusReason);
+                return self->m_body;
+            return nullptr;
         });
     }
 }

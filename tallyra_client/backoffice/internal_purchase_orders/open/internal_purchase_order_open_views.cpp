@@ -13,6 +13,7 @@
 #include "app/device/device_manager.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_actions.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -208,10 +209,8 @@ InternalPurchaseOrderOpenItemTableRowWidget::InternalPurchaseOrderOpenItemTableR
                 if (auto c = weak.lock())
                     spawn(c->onUpdateItemSendQuantity(uid, std::nullopt, std::nullopt, chosen->warehouseUid),
                           kIpoViewsLog);
-            QTimer::singleShot(0, self, [self] {
-                if (self && self->m_sendQuantity)
-                    self->m_sendQuantity->setFocus(Qt::TabFocusReason);
-            });
+            FocusNodeX::requestFocusNextTurn(
+                self, [self]() -> QWidget* { return self ? self->m_sendQuantity : nullptr; }, Qt::TabFocusReason);
         };
         auto* warehouse = new WarehouseDropdownWidget(from);
         warehouse->setObjectName(QStringLiteral("internalPurchaseOrderItemShipFrom"));
@@ -459,7 +458,7 @@ bool InternalPurchaseOrderOpenItemsTableWidget::focusFirstLine()
     QWidget* first = m_rows.first()->firstFocusable();
     if (!first)
         return false;
-    first->setFocus(Qt::TabFocusReason);
+    FocusNodeX::requestFocus(first, Qt::TabFocusReason);
     return true;
 }
 
@@ -483,7 +482,7 @@ void InternalPurchaseOrderOpenItemsTableWidget::moveFrom(int index, int step)
     else if (now && from->sendQuantityCell() == now && row->sendQuantityCell())
         target = row->sendQuantityCell();
     if (target) {
-        target->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(target, Qt::TabFocusReason);
         m_scroll->ensureWidgetVisible(row, 0, 0);
     }
 }
@@ -650,10 +649,8 @@ void InternalPurchaseOrderOpenAddProductFormTableWidget::build()
         if (!self || !ok)
             return;
         self->m_cubit->onQuantityChanged(value);
-        QTimer::singleShot(0, self, [self] {
-            if (self && self->m_add)
-                self->m_add->setFocus(Qt::TabFocusReason);
-        });
+        FocusNodeX::requestFocusNextTurn(
+            self, [self]() -> QWidget* { return self ? self->m_add : nullptr; }, Qt::TabFocusReason);
     };
     m_quantity = new GlobalEditableTableCellWidget(quantity);
     m_quantity->setObjectName(QStringLiteral("internalPurchaseOrderAddProductQuantity"));
@@ -672,10 +669,9 @@ void InternalPurchaseOrderOpenAddProductFormTableWidget::build()
     m_row = row;
     m_column->addWidget(row);
     if (f.storeProduct) {
-        QTimer::singleShot(0, this, [self] {
-            if (self && self->m_quantity && self->m_quantity->displayCell())
-                self->m_quantity->displayCell()->setFocus(Qt::TabFocusReason);
-        });
+        FocusNodeX::requestFocusNextTurn(
+            this, [self]() -> QWidget* { return self && self->m_quantity ? self->m_quantity->displayCell() : nullptr; },
+            Qt::TabFocusReason);
     } else if (hadFocus && m_searchFocus) {
         QTimer::singleShot(0, this, [self] {
             if (self && self->m_searchFocus)

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
@@ -52,11 +53,11 @@ QWidget* ipoButtonPair(std::function<void()> cancel, std::function<void()> confi
     GlobalCallbackShortcuts::attach(row,
                                     {ShortcutConfig{Qt::Key_Left, false}.bind([left] {
                                          if (left)
-                                             left->setFocus(Qt::TabFocusReason);
+                                             FocusNodeX::requestFocus(left, Qt::TabFocusReason);
                                      }),
                                      ShortcutConfig{Qt::Key_Right, false}.bind([right] {
                                          if (right)
-                                             right->setFocus(Qt::TabFocusReason);
+                                             FocusNodeX::requestFocus(right, Qt::TabFocusReason);
                                      })});
     return row;
 }
@@ -197,7 +198,7 @@ InternalPurchaseOrderConfirmSetInTransitDialog::open(QWidget* context,
     auto confirmRef = std::make_shared<QPointer<QWidget>>();
     field.onSubmitted = [confirmRef](const QString&) {
         if (*confirmRef)
-            (*confirmRef)->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(*confirmRef, Qt::TabFocusReason);
     };
     auto* trackingField = new GlobalTextFieldWidget(field);
     trackingField->setObjectName(QStringLiteral("internalPurchaseOrderTrackingNumber"));
@@ -240,10 +241,7 @@ InternalPurchaseOrderOpenSelectReceiveWarehouseDialog::open(QWidget* context, St
             return;
         *selected = chosen->warehouseUid;
         if (*confirmRef)
-            QTimer::singleShot(0, confirmRef->data(), [confirmRef] {
-                if (*confirmRef)
-                    (*confirmRef)->setFocus(Qt::TabFocusReason);
-            });
+            FocusNodeX::requestFocusNextTurn(confirmRef->data(), Qt::TabFocusReason);
     };
     auto* dropdown = new FutureWarehouseAccessDropdownWidget(o);
     dropdown->setObjectName(QStringLiteral("internalPurchaseOrderReceiveWarehouse"));
@@ -314,9 +312,9 @@ QCoro::Task<std::optional<QString>> InternalPurchaseOrderOpenNoteDialog::open(QW
     GlobalCallbackShortcuts::attach(noteField,
                                     {ShortcutConfig{Qt::Key_Down, false}.bind([saveRef, edited, note, cancelButton] {
                                         if (*saveRef && *edited != note)
-                                            (*saveRef)->setFocus(Qt::TabFocusReason);
+                                            FocusNodeX::requestFocus(*saveRef, Qt::TabFocusReason);
                                         else if (cancelButton)
-                                            cancelButton->setFocus(Qt::TabFocusReason);
+                                            FocusNodeX::requestFocus(cancelButton, Qt::TabFocusReason);
                                     })});
     // Ctrl+Enter saves even while unchanged.
     GlobalCallbackShortcuts::attach(content, GlobalFormShortcuts::bindingsFor({.onSubmit = save}));

@@ -10,11 +10,13 @@
 #include "backoffice/internal_purchase_orders/create/create_internal_purchase_order_dialog.h"
 #include "backoffice/internal_purchase_orders/page/internal_purchase_orders_cubit.h"
 #include "backoffice/internal_purchase_orders/page/internal_purchase_orders_filter_dialog.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_moves.h"
 #include "data/models/tallyra_user.h"
@@ -59,32 +61,29 @@ QWidget* ipoHeaderTitle(const QString& text) { return infinitePaginationHeaderTi
 
 GlobalChipWidget* internalPurchaseOrderStatusChip(InternalPurchaseOrderStatusENUM status)
 {
-    QColor ink = orderSectionChipText(OrderSectionChipTone::neutral);
-    QColor fill = orderSectionChipBackground(OrderSectionChipTone::neutral);
+    StateTone tone = StateTone::neutral;
     switch (status) {
     case InternalPurchaseOrderStatusENUM::new_:
-        ink = QColor::fromRgba(0xFF001B9F);
-        fill = QColor::fromRgba(0xFFE5E9FC);
+        tone = StateTone::blue;
         break;
     case InternalPurchaseOrderStatusENUM::readyForConfirmation:
-        ink = QColor::fromRgba(0xFF8F6600);
-        fill = QColor::fromRgba(0xFFF7E8D3);
+        tone = StateTone::amber;
         break;
     case InternalPurchaseOrderStatusENUM::preparingForShipment:
     case InternalPurchaseOrderStatusENUM::inTransit:
     case InternalPurchaseOrderStatusENUM::arrived:
         break;
     case InternalPurchaseOrderStatusENUM::complete:
-        ink = QColor::fromRgba(0xFF066F2C);
-        fill = ThemeManager::instance().theme().palette.isChain() ? QColor::fromRgba(0xFF089F3F)
-                                                                  : QColor::fromRgba(0xFFDAF1E2);
+        tone = StateTone::green;
         break;
     case InternalPurchaseOrderStatusENUM::cancelled:
     case InternalPurchaseOrderStatusENUM::unknown:
-        ink = QColor::fromRgba(0xFFC20A0A);
-        fill = QColor::fromRgba(0xFFF8DDD7);
+        tone = StateTone::red;
         break;
     }
+    const TextOnFill colors = stateChipColors(tone, ThemeManager::instance().theme().palette);
+    const QColor ink = colors.text;
+    const QColor fill = colors.fill;
     GlobalChipOptions options;
     options.dense = true;
     options.backgroundColor = fill;
@@ -237,7 +236,7 @@ void InternalPurchaseOrdersPage::showList()
             ? inFirstRow.first()
             : listRef->findChild<QWidget*>(QStringLiteral("internalPurchaseOrdersCreateNew"));
         if (target)
-            target->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(target);
     };
     const auto answered = [cubit = m_cubit] {
         const PaginatedSearchStatus status = cubit->state().status;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "backoffice/pricelists/create/pricelist_create_cubit.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
@@ -112,7 +113,7 @@ private:
             };
             name.onSubmitted = [this](const QString&) {
                 if (m_externalId)
-                    m_externalId->lineEdit()->setFocus(Qt::TabFocusReason);
+                    FocusNodeX::requestFocus(m_externalId->lineEdit(), Qt::TabFocusReason);
             };
             m_name = new GlobalTextFieldWidget(name);
             m_name->setObjectName(QStringLiteral("pricelistCreateName"));

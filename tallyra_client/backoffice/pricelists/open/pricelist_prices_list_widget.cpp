@@ -10,6 +10,7 @@
 
 #include "backoffice/pricelists/open/pricelist_open_cubit.h"
 #include "backoffice/prices/pricelist_price_search_cubit.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/lists/list_column_config.h"
 #include "core/money/price.h"
@@ -181,7 +182,7 @@ void focusCellBelow(QWidget* field, const QString& name)
     if (at < 0 || at + 1 >= shown.size())
         return;
     if (auto* edit = shown.at(at + 1)->findChild<QLineEdit*>())
-        edit->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(edit, Qt::TabFocusReason);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "app/device/device_manager.h"
 #include "backoffice/purchase_orders/create/purchase_order_address_selection.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -358,7 +359,7 @@ private:
         }
         m_proposalSlot->addWidget(m_proposal);
         if (hadFocus && m_suggest)
-            m_suggest->row()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_suggest->row());
     }
 
     void renderAddresses(const CreatePurchaseOrderState& s)

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_tracker.h"
@@ -56,7 +57,7 @@ PurchaseOrderAddressSelectionWidget::PurchaseOrderAddressSelectionWidget(Purchas
         // Arrows go to the field in that direction, also one scrolled out of view.
         const QString own = QLatin1String(name);
         const auto to = [this](GlobalTextFieldWidget* PurchaseOrderAddressSelectionWidget::*target) {
-            return [this, target] { (this->*target)->editor()->setFocus(Qt::TabFocusReason); };
+            return [this, target] { FocusNodeX::requestFocus((this->*target)->editor(), Qt::TabFocusReason); };
         };
         if (own == u"purchaseOrderAddressName") {
             o.downOverride = to(&PurchaseOrderAddressSelectionWidget::m_address);
@@ -190,9 +191,10 @@ void PurchaseOrderAddressSelectionWidget::rebuildDelivery()
             return;
         }
         // The fields show only once the caller has shown the manual choice.
-        QTimer::singleShot(0, self, [self] {
+        FocusNodeX::requestFocusNextTurn(self, [self]() -> QWidget* {
             if (self && self->m_name->isVisible())
-                self->m_name->editor()->setFocus(Qt::OtherFocusReason);
+                return self->m_name->editor();
+            return nullptr;
         });
     };
     m_delivery = new StoreAddressDropdownWidget(o);

@@ -21,6 +21,7 @@
 #include "backoffice/purchase_orders/receivement/receivement_created_options_dialog.h"
 #include "backoffice/purchase_orders/send_to_email/purchase_order_send_to_email_dialog.h"
 #include "core/enums/product_enums_x.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -544,9 +545,9 @@ bool PurchaseOrderDialogBodyWidget::enterItems()
                && !(next->isVisibleTo(m_items) && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
             next = next->nextInFocusChain();
         if (next && m_items->isAncestorOf(next))
-            next->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(next, Qt::TabFocusReason);
         else
-            m_itemsScope->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_itemsScope);
     }
     return true;
 }
@@ -763,12 +764,13 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
     m_actionsSlot->addWidget(m_actions);
     if (hadFocus) {
         QPointer<QWidget> actions(m_actions);
-        QTimer::singleShot(0, this, [actions, focusedName] {
+        FocusNodeX::requestFocusNextTurn(this, [actions, focusedName]() -> QWidget* {
             if (!actions || !actions->isVisible())
-                return;
+                return nullptr;
             QWidget* again = focusedName.isEmpty() ? nullptr : actions->findChild<QWidget*>(focusedName);
             if (again && again->isEnabled())
-                again->setFocus(Qt::OtherFocusReason);
+                return again;
+            return nullptr;
         });
     }
 }
@@ -927,7 +929,7 @@ void PurchaseOrderDialogBodyWidget::focusActionAfterFrame(const QString& name)
             return;
         QWidget* action = m_actions ? m_actions->findChild<QWidget*>(name) : nullptr;
         if (action && action->isVisible() && action->isEnabled())
-            action->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(action);
     });
 }
 
@@ -1105,7 +1107,7 @@ void PurchaseOrderDialog::render()
         center->addStretch(1);
         center->addWidget(indicator, 0, Qt::AlignVCenter);
         center->addStretch(1);
-        QTimer::singleShot(0, indicator, [indicator] { indicator->setFocus(Qt::OtherFocusReason); });
+        FocusNodeX::requestFocusNextTurn(indicator);
         break;
     }
     case View::refusal: {

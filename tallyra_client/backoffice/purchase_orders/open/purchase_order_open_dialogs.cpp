@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/text/form_validator.h"
@@ -121,7 +122,7 @@ struct SendToSupplierParts {
     void submit()
     {
         if (sendFlag && email && email->validate()) {
-            email->editor()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(email->editor());
             return;
         }
         result = SendToSupplierDialogResult{true, sendFlag, emailText};

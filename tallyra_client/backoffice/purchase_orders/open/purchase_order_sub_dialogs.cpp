@@ -12,6 +12,7 @@
 #include "backoffice/purchase_orders/create/purchase_order_address_selection.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -386,7 +387,7 @@ QCoro::Task<void> onOpenPurchaseOrderLineExpectedDeliveryDate(QWidget* context,
     auto pause = appClock().delay(50);
     co_await std::move(pause);
     if (remembered && remembered->isVisible() && (!host || host->top() == below))
-        remembered->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(remembered);
 }
 
 QCoro::Task<std::optional<api::DateTime>> ChangeReserveAfterDateDialog::open(QWidget* context,

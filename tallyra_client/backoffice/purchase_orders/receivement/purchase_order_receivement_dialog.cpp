@@ -13,6 +13,7 @@
 #include "app/device/device_manager.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_list_dialog.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_reservation_dialog.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -698,7 +699,7 @@ bool PurchaseOrderReceivementTableBody::updateRow(const PurchaseOrderReceivement
     if (m_serialColumn && receivementSerialCellKey(was) != receivementSerialCellKey(row))
         replace(kReceivementSerialColumn, serialCell(row));
     if (refocus)
-        refocus->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(refocus);
     return true;
 }
 
@@ -784,7 +785,7 @@ void PurchaseOrderReceivementTableBody::render()
     if (hideWhileMaking)
         m_rowsView->show();
     if (refocus) {
-        refocus->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(refocus);
         if (auto* edit = qobject_cast<QLineEdit*>(refocus))
             edit->end(false);
     }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "backoffice/purchase_orders/reservations/additional_order_info_widget.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -174,7 +175,7 @@ void renderReservationTiles(const std::shared_ptr<ReservationChoiceParts>& parts
         parts->submit->setButtonDisabled(!parts->choice.canSubmit());
     const int target = focused >= 0 ? std::min<int>(focused, int(made.size()) - 1) : -1;
     if (target >= 0)
-        made[target]->rowButton()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(made[target]->rowButton());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "app/device/device_manager.h"
 #include "backoffice/purchase_orders/open/send_receivement_to_email/send_receivement_to_email_dialog.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
@@ -204,7 +205,7 @@ QCoro::Task<bool> PurchaseOrderReceivementCreatedOptionsDialog::open(QWidget* co
     });
     auto showing = openLayer(context, dialog->makeLayer(false));
     // The primary button takes the focus once the layer has given its first one.
-    QTimer::singleShot(0, leave, [leave] { leave->setFocus(Qt::OtherFocusReason); });
+    FocusNodeX::requestFocusNextTurn(leave);
     co_await std::move(showing);
     parts->statusChange.release();
     co_return parts->result;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
@@ -74,7 +75,7 @@ private:
                 m_stack->setCurrentWidget(m_working);
                 updateGeometry();
             }
-            m_working->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_working);
             return;
         }
         if (m_error)
@@ -92,7 +93,7 @@ private:
         m_stack->setCurrentWidget(m_frame);
         updateGeometry();
         if (!error->buttons().isEmpty())
-            error->buttons().first()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(error->buttons().first());
     }
 
     std::shared_ptr<AddToExistingPurchaseOrderCubit> m_cubit;

@@ -6,6 +6,7 @@
 
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_cubit.h"
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_views.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
@@ -229,7 +230,7 @@ PurchaseOrderReservationsDialog::open(QWidget* context, PurchaseOrderReservation
             if (!q || !shell || q->cubit->state().isAnySelected())
                 return;
             if (QWidget* first = reservationsFirstRow(q))
-                first->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(first);
         });
     };
     QObject::connect(cubit.get(), &CubitBase::changed, parts->dialog, [weak, focusOnLoad] {
@@ -247,7 +248,7 @@ PurchaseOrderReservationsDialog::open(QWidget* context, PurchaseOrderReservation
             if (!p || p->cubit->state().isAnySelected())
                 return;
             if (QWidget* first = reservationsFirstRow(p))
-                first->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(first);
         });
     const std::optional<QVariant> result = co_await std::move(waiting);
     parts->overlay.release();

@@ -11,6 +11,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "core/ui/focus_node.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_items_action/order_action_table.h"
@@ -142,7 +143,7 @@ ReservationsBody::Setup reservationsSetup()
             QPalette p = warning->palette();
             p.setColor(QPalette::WindowText, orderGuestChipText());
             warning->setPalette(p);
-            warning->setStyleSheet(QString());
+            ViewStyles::clear(warning);
             column->addWidget(warning);
         }
         return {

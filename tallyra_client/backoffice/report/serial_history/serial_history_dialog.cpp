@@ -9,6 +9,7 @@
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "backoffice/report/history_report_openers.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -407,11 +408,11 @@ void SerialHistoryView::onReadEnded()
 void SerialHistoryView::focusBelowSearchRow()
 {
     if (m_table && !m_table->rows().isEmpty()) {
-        m_table->rows().first()->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(m_table->rows().first(), Qt::TabFocusReason);
         return;
     }
     if (m_table)
-        m_table->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(m_table, Qt::TabFocusReason);
 }
 
 void SerialHistoryView::renderProduct()
@@ -482,7 +483,7 @@ void SerialHistoryView::openEntry(const SerialTimelineEntry& entry)
 void SerialHistoryView::onOpenedRowGone()
 {
     if (m_table && !m_table->rows().isEmpty()) {
-        m_table->rows().last()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_table->rows().last());
         return;
     }
     m_serialNode->requestFocus();
@@ -561,7 +562,7 @@ QCoro::Task<void> onOpenSerialHistoryEntry(QWidget* context, std::shared_ptr<Ser
     if (!view || !hadFocus || (isStale && isStale()))
         co_return;
     if (focused && focused->isVisible())
-        focused->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(focused);
     else if (rowGone)
         rowGone();
 }

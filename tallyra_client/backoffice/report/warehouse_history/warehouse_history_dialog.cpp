@@ -8,6 +8,7 @@
 
 #include "backoffice/report/history_report_openers.h"
 #include "backoffice/report/widgets/report_filters.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -415,7 +416,7 @@ void WarehouseStockLogListWidget::rebuildFilterBar()
 void WarehouseStockLogListWidget::focusTable()
 {
     if (m_table && !m_table->rows().isEmpty())
-        m_table->rows().first()->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(m_table->rows().first(), Qt::TabFocusReason);
 }
 
 QCoro::Task<void> WarehouseStockLogListWidget::onProductPressed()
@@ -518,7 +519,7 @@ WarehouseHistoryView::WarehouseHistoryView(WarehouseHistoryDialogContext dialog,
     push(kRouteStores, stores, {{AppLocalizations::current().stores(), {}}});
     m_focusers.last() = [stores] {
         if (stores->table() && !stores->table()->rows().isEmpty())
-            stores->table()->rows().first()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(stores->table()->rows().first());
     };
 }
 
@@ -539,7 +540,7 @@ void WarehouseHistoryView::push(const QString& route, QWidget* content,
     m_routes.append(route);
     m_focusers.append(std::function<void()>());
     m_pages->push(GlobalFadeTransitionPageRoute(page));
-    setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(this);
 }
 
 void WarehouseHistoryView::popTo(int depth)
@@ -554,7 +555,7 @@ void WarehouseHistoryView::popTo(int depth)
 void WarehouseHistoryView::focusCurrentPage()
 {
     // The keys stay in the dialog while a list has no row yet.
-    setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(this);
     if (!m_focusers.isEmpty() && m_focusers.last())
         m_focusers.last()();
 }
@@ -595,7 +596,7 @@ void WarehouseHistoryView::onNavigateToSelectWarehouse(const Store& store)
           {store.name, {}}});
     m_focusers.last() = [warehouses] {
         if (warehouses->table() && !warehouses->table()->rows().isEmpty())
-            warehouses->table()->rows().first()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(warehouses->table()->rows().first());
     };
 }
 

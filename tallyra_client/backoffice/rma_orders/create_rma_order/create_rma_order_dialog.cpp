@@ -8,9 +8,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/view_styles.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_tracker.h"
 #include "core/ui/keyboard_traversal.h"
@@ -131,7 +133,7 @@ private:
             box->setMinimumHeight(160);
             m_body = box;
             m_column->addWidget(m_body);
-            QTimer::singleShot(0, indicator, [indicator] { indicator->setFocus(Qt::OtherFocusReason); });
+            FocusNodeX::requestFocusNextTurn(indicator);
             return;
         }
         m_form = new GlobalFormScope(buildForm());
@@ -382,9 +384,8 @@ private:
             m_notice->setTextFormat(Qt::PlainText);
             m_notice->setWordWrap(true);
             m_notice->setObjectName(QStringLiteral("CreateRmaOrderServiceCaseNotLinked"));
-            m_notice->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; "
-                                                   "padding: 12px; }")
-                                        .arg(theme.warningBackground.name(), theme.warningForeground.name()));
+            ViewStyles::chipLabel(m_notice, ViewStyles::opaque(theme.warningForeground),
+                                  ViewStyles::opaque(theme.warningBackground), 8, 12, 12, false);
             m_noticeSlot->addWidget(m_notice);
         }
         if (firstLock)

@@ -12,6 +12,7 @@
 #include "backoffice/rma_orders/rma_order_open/widgets/rma_order_actions.h"
 #include "backoffice/rma_orders/rma_order_open/widgets/rma_order_header_views.h"
 #include "core/enums/product_enums_x.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -190,7 +191,7 @@ void RmaOrderOpenDialog::render()
         center->addStretch(1);
         center->addWidget(indicator, 0, Qt::AlignVCenter);
         center->addStretch(1);
-        QTimer::singleShot(0, indicator, [indicator] { indicator->setFocus(Qt::OtherFocusReason); });
+        FocusNodeX::requestFocusNextTurn(indicator);
         break;
     }
     case 1: {
@@ -418,7 +419,7 @@ void RMAOrderOpenDialogBodyWidget::buildActions()
                                          if (m_note)
                                              if (auto* n = qobject_cast<GlobalEditableNoteWidget*>(m_note))
                                                  if (QWidget* edit = (QWidget*)n->editButton())
-                                                     edit->setFocus(Qt::OtherFocusReason);
+                                                     FocusNodeX::requestFocus(edit);
                                      })});
     m_actionsSlot->layout()->addWidget(m_actions);
     // The add-product button holds the main action's focus: it takes the focus when the dialog opens.
@@ -437,7 +438,7 @@ void RMAOrderOpenDialogBodyWidget::buildActions()
                 return;
             QWidget* again = focusedName.isEmpty() ? nullptr : actions->findChild<QWidget*>(focusedName);
             if (again && again->isEnabled())
-                again->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(again);
             else if (node)
                 node->requestFocus();
         });
@@ -478,11 +479,11 @@ void RMAOrderOpenDialogBodyWidget::buildTable()
                 continue;
             QWidget* cell = focusedCell.isEmpty() ? nullptr : row->findChild<QWidget*>(focusedCell);
             if (cell && cell->isEnabled() && cell->focusPolicy() != Qt::NoFocus)
-                cell->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(cell);
             else if (auto* e = qobject_cast<GlobalEditableTableCellWidget*>(cell))
-                e->displayCell()->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(e->displayCell());
             else if (QWidget* first = row->firstFocusable())
-                first->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(first);
             return;
         }
     });

@@ -7,6 +7,7 @@
 #include "backoffice/rma_orders/rma_order_open/widgets/rma_order_header_views.h"
 #include "backoffice/rma_orders/rma_orders_page/rma_orders_cubit.h"
 #include "core/enums/product_enums_x.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/lists/list_column_config.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -405,7 +406,7 @@ void RMAOrdersFilterDialog::onResetFilter()
     if (m_rebuildDropdowns)
         m_rebuildDropdowns();
     if (auto* first = qobject_cast<GlobalCheckboxListTileWidget*>(firstStatusBox()))
-        first->row()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(first->row());
 }
 
 QCoro::Task<void> RMAOrdersFilterDialog::open(QWidget* context)

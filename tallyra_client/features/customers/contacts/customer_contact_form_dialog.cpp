@@ -6,6 +6,7 @@
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
@@ -218,7 +219,7 @@ void CustomerContactFormWidget::showAddressFields()
     m_addressColumn->addWidget(street);
     m_addressColumn->addLayout(row);
     if (hadButton)
-        street->editor()->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(street->editor(), Qt::TabFocusReason);
 }
 
 void CustomerContactFormWidget::submit()

@@ -6,6 +6,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
@@ -291,7 +292,7 @@ private:
             m_content = error;
             m_column->addWidget(error);
             if (!error->buttons().isEmpty())
-                error->buttons().first()->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(error->buttons().first());
         }
     }
     static QCoro::Task<void> ask(QPointer<CustomerUpdateProgress> self, std::shared_ptr<CustomerEditCubit> cubit,

@@ -10,6 +10,7 @@
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -552,7 +553,7 @@ QWidget* CustomerFormWidget::buildFields()
         this,
         [focusName] {
             if (focusName && focusName->isVisible())
-                focusName->editor()->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(focusName->editor());
         },
         Qt::QueuedConnection);
     return fields;

@@ -5,8 +5,10 @@
 #include <QVBoxLayout>
 
 #include "core/enums/customer_enums.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "core/theme/state_colors.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_scope.h"
 #include "features/customers/address_form/customer_address_form_dialog.h"
@@ -82,7 +84,7 @@ QCoro::Task<std::optional<CustomerAddressTypeENUM>> SelectAddressTypeDialog::ope
             return;
         submitRef->setButtonDisabled(!type.has_value());
         if (type)
-            submitRef->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(submitRef, Qt::TabFocusReason);
     };
     auto* field = new GlobalDropDownButtonWidget<CustomerAddressTypeENUM>(dropdown);
     field->setObjectName(QStringLiteral("selectAddressTypeField"));
@@ -201,7 +203,8 @@ QWidget* CustomerInfoAddressesTabWidget::addressRow(const CustomerAddress& addre
     QWidget* chip = nullptr;
     // An address of a type the client does not know shows no type.
     if (address.type != CustomerAddressTypeENUM::unknown) {
-        chip = new GlobalChipWidget({.dense = true, .backgroundColor = QColor::fromRgb(0xE5E9FC)}, label(address.type));
+        chip = new GlobalChipWidget({.dense = true, .backgroundColor = stateChipColors(StateTone::blue).fill},
+                                    label(address.type));
         chip->setObjectName(QStringLiteral("customerAddressTypeChip"));
     }
     const QString second =

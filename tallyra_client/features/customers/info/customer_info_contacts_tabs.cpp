@@ -8,6 +8,7 @@
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/enums/customer_enums.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
@@ -185,7 +186,7 @@ QWidget* CustomerInfoContactsTabWidget::contactRow(const CustomerContact& contac
             },
             offersTwo ? contactsLeftLeaves([twoButton] {
                 if (*twoButton)
-                    (*twoButton)->setFocus(Qt::TabFocusReason);
+                    FocusNodeX::requestFocus(*twoButton, Qt::TabFocusReason);
             })
                       : contactsLeftLeaves(m_inputs.onBackToTabBar));
         remove.key = QStringLiteral("customerContactRemove");

@@ -9,6 +9,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/text_theme.h"
 #include "core/ui/focus_node.h"
 #include "widgets/content_box.h"
@@ -111,13 +112,16 @@ CustomerRepresentedStoreNote::CustomerRepresentedStoreNote(const QString& text, 
     line->setSpacing(8);
     line->addWidget(new GlobalInterStoreIconWidget, 0, Qt::AlignTop);
     m_text = styledLabel(
-        text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withColor(QColor::fromRgb(0x001B9F)); },
+        text,
+        [](const TextTheme& t, const ColorTheme&) {
+            return t.bodyMedium.withColor(stateChipColors(StateTone::blue).text);
+        },
         true);
     m_text->setTextFormat(Qt::PlainText);
     line->addWidget(m_text, 1);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 20);
-    outer->addWidget(new GlobalContentBoxWidget(inner, {.color = QColor::fromRgb(0xE5E9FC)}));
+    outer->addWidget(new GlobalContentBoxWidget(inner, {.color = stateChipColors(StateTone::blue).fill}));
 }
 
 CustomerInfoElidedLabel::CustomerInfoElidedLabel(QString text, QFont font, QColor color, QWidget* parent)

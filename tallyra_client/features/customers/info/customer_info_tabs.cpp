@@ -8,9 +8,11 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "data/models/device_info.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/info/customer_recent_orders.h"
@@ -253,7 +255,7 @@ void CustomerInfoDetailsTabWidget::rebuild()
         column->addWidget(new CustomerRecentOrdersSectionWidget(m_recentOrders));
     column->addStretch(1);
     if (editHadFocus && m_edit)
-        m_edit->setFocus();
+        FocusNodeX::requestFocus(m_edit);
 }
 
 QWidget* CustomerInfoDetailsTabWidget::actionButtons()
@@ -492,10 +494,10 @@ QWidget* CustomerInfoDetailsTabWidget::extensionsList(const Customer& c)
         if (activated) {
             const bool chain = ThemeManager::instance().setting() == RetailThemeSetting::vikmoClassic;
             QPalette p = box->palette();
-            p.setColor(QPalette::Window, QColor::fromRgba(chain ? 0xFF089F3F : 0xFFDAF1E2));
+            p.setColor(QPalette::Window, chain ? doneGreen() : doneFill());
             box->setPalette(p);
             box->setAutoFillBackground(true);
-            line->addWidget(new SymbolIconView(kInfoCheckGlyph, 24, QColor::fromRgba(0xFF089F3F)), 0, Qt::AlignTop);
+            line->addWidget(new SymbolIconView(kInfoCheckGlyph, 24, doneGreen()), 0, Qt::AlignTop);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(4);
             texts->addWidget(plainLabel(extensionLabel(code) + QLatin1Char(' ') + l.activated().toLower()));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/focus_moves.h"
@@ -108,7 +109,7 @@ bool focusFirstControlIn(QWidget* area)
         return false;
     for (QWidget* w : area->findChildren<QWidget*>()) {
         if (canTakeKeyboardFocus(w) && w->focusProxy() == nullptr) {
-            w->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(w, Qt::TabFocusReason);
             return true;
         }
     }
@@ -622,7 +623,7 @@ void InfinitePaginationListFrame::updateActions()
     if (focusedIndex >= 0 && focusedIndex < actions.size()) {
         QWidget* again = actions.at(focusedIndex);
         if (!focusFirstControlIn(again) && canTakeKeyboardFocus(again))
-            again->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(again);
     }
 }
 
@@ -721,7 +722,7 @@ void InfinitePaginationListFrame::rebuildToolbarActions()
     if (focusedIndex >= 0 && focusedIndex < actions.size()) {
         QWidget* again = actions.at(focusedIndex);
         if (!focusFirstControlIn(again) && canTakeKeyboardFocus(again))
-            again->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(again);
     }
 }
 
@@ -807,14 +808,14 @@ bool InfinitePaginationListFrame::focusToolbar()
         if (!w)
             continue;
         if (canTakeKeyboardFocus(w)) {
-            w->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(w, Qt::TabFocusReason);
             return true;
         }
         if (focusFirstControlIn(w))
             return true;
     }
     if (canTakeKeyboardFocus(m_switch->switchButton())) {
-        m_switch->switchButton()->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(m_switch->switchButton(), Qt::TabFocusReason);
         return true;
     }
     return false;
@@ -832,7 +833,7 @@ void InfinitePaginationListFrame::focusAboveListHeader()
     if (m_state.hasSelectedItems && m_options.hasSelectionActions && focusToolbar())
         return;
     if (!m_options.searchData.hideSearchField && m_searchRow->searchField()) {
-        m_searchRow->searchField()->lineEdit()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_searchRow->searchField()->lineEdit());
         return;
     }
     if (QWidget* from = QApplication::focusWidget())

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
@@ -115,7 +116,7 @@ void InfinitePaginationListSearchAndFilterWidget::setFilterInfo(int activeFilter
     m_options.hideFilterButton = hideFilterButton;
     rebuildFilterButton();
     if (hadFocus && m_filterButton)
-        m_filterButton->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_filterButton);
 }
 
 int InfinitePaginationListSearchAndFilterWidget::filterGap() const

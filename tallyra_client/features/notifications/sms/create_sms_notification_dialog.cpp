@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "features/notifications/sms_utils.h"
@@ -231,7 +232,7 @@ void CreateSmsRecipientFieldsWidget::focusRow(int index)
     if (index < 0 || index >= int(m_rows.size()))
         return;
     GlobalPhoneNumberInputWidget* field = m_rows.at(index).field;
-    field->numberEditor()->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(field->numberEditor());
     if (m_scroll)
         m_scroll->ensureWidgetVisible(field);
 }
@@ -326,7 +327,7 @@ CreateSmsNotificationDialog::CreateSmsNotificationDialog(std::shared_ptr<CreateS
                               {.expandWidth = true, .shortcut = CommonShortcuts{}.submit});
     m_send->setObjectName(QStringLiteral("smsSend"));
     column->addWidget(m_send);
-    m_recipientFields->setAfterLast([this] { m_messageField->editor()->setFocus(Qt::TabFocusReason); });
+    m_recipientFields->setAfterLast([this] { FocusNodeX::requestFocus(m_messageField->editor(), Qt::TabFocusReason); });
 
     m_form = new GlobalFormScope(content);
     auto* outer = new QVBoxLayout(this);

@@ -15,7 +15,9 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_text_sizes.h"
 #include "core/time/date_utils.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
@@ -57,7 +59,7 @@ QColor customerOrdersGreenFill()
 {
     return ThemeManager::instance().palette().isChain() ? orderPaidGreen() : orderPositiveFill();
 }
-QColor customerOrdersRed() { return QColor::fromRgba(0xFFD5110F); }
+QColor customerOrdersRed() { return warningRed(); }
 
 TextStyle customerOrdersBody() { return ThemeManager::instance().theme().textTheme.bodyMedium; }
 
@@ -90,7 +92,7 @@ QWidget* customerOrdersLegend(const QString& text, QColor border, QColor fill, Q
     row->setSpacing(4);
     row->addWidget(new CustomerOrdersLegendDot(border, fill));
     // Cut with an ellipsis when the products column is narrow.
-    auto* label = new GlobalElidedLabel(text, customerOrdersBody().withSize(12).withColor(textColor));
+    auto* label = new GlobalElidedLabel(text, customerOrdersBody().withSize(viewTextSizes().chip).withColor(textColor));
     label->setObjectName(QStringLiteral("legendText"));
     row->addWidget(label, 1);
     return w;
@@ -153,7 +155,7 @@ QList<ListCellLine> customerOrdersSeller(const Order& order)
 {
     ListCellPart chip = ListCellPart::chipPart(
         QStringLiteral("customerOrdersSellerChip"), order.tenantUserDisplayName,
-        customerOrdersBody().withWeight(400).withColor(Qt::white),
+        customerOrdersBody().withWeight(400).withColor(textOnStrongFill()),
         calculateColorFromString(StringX::getInitials(order.tenantUserDisplayName)), QColor(), true);
     chip.maxLines = 2;
     const QDateTime at = order.createdAt().toQDateTime().toTimeZone(localTimeZone());
@@ -281,7 +283,7 @@ QColor ProductAvailabilityChip::textColorOf(State state)
 {
     switch (state) {
     case State::deliveredOut:
-        return Qt::white;
+        return textOnStrongFill();
     case State::notInStock:
         return orderNegativeText();
     case State::inStock:
@@ -298,7 +300,8 @@ ListCellLine ProductAvailabilityChip::lineOf(const OrderItem& item, const QStrin
     const QColor fill = fillOf(state);
     ListCellPart chip = ListCellPart::chipPart(
         QStringLiteral("productAvailabilityChip") + suffix, labelOf(item),
-        customerOrdersBody().withSize(12).withWeight(500).withColor(textColorOf(state)), fill, fill, false);
+        customerOrdersBody().withSize(viewTextSizes().chip).withWeight(500).withColor(textColorOf(state)), fill, fill,
+        false);
     // A long name is cut in the chip before the texts after it.
     chip.yields = true;
     if (state == State::inStock)
@@ -321,7 +324,7 @@ ListCellLine ProductAvailabilityChip::lineOf(const OrderItem& item, const QStrin
         RichTextBuilder info;
         info.parts = parts;
         info.spacing = true;
-        const TextStyle style = customerOrdersBody().withSize(12);
+        const TextStyle style = customerOrdersBody().withSize(viewTextSizes().chip);
         ListCellPart text = ListCellPart::runsPart(QStringLiteral("productAvailabilityReservation") + suffix,
                                                    customerOrdersRuns(info, style), style);
         text.fill = true;

@@ -9,6 +9,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "core/ui/focus_node.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
@@ -157,9 +158,8 @@ CreditBody::Setup creditSetup(std::shared_ptr<OrderCreditCubit> cubit, QPointer<
             info->setAutoRaise(true);
             setButtonGlyph(info, ViewGlyph::info, 20);
             // It holds the line's focus: the focus shows as a frame.
-            info->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 6px; "
-                                               "padding: 2px; } QToolButton:focus { border-color: %1; }")
-                                    .arg(ThemeManager::instance().theme().input.focusedBorder.color.name()));
+            ViewStyles::focusFramedButton(
+                info, ViewStyles::opaque(ThemeManager::instance().theme().input.focusedBorder.color));
             QObject::connect(info, &QToolButton::clicked, info, [context, order, item] {
                 spawn(UnallowedCreditItemsDialog::open(context.data(), order, {item}),
                       QStringLiteral("credit refusal"));

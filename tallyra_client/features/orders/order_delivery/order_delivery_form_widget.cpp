@@ -7,6 +7,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/extensions/date_time_extensions.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -95,7 +96,7 @@ QWidget* formReplace(QWidget* holder, QPointer<QWidget>& current, QWidget* next)
         holder->layout()->addWidget(next);
     if (next && !focused.isEmpty())
         if (auto* w = next->findChild<QWidget*>(focused))
-            w->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(w);
     return next;
 }
 

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -160,7 +161,7 @@ void OrderDeliveryOptionsLookupDialog::rebuildBody()
     m_bodyHolder->setMinimumHeight(m_bodyHolder->layout()->sizeHint().height());
     if (!focusedRow.isEmpty())
         if (auto* row = body->findChild<GlobalListItem*>(focusedRow))
-            row->rowButton()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(row->rowButton());
 }
 
 QWidget* OrderDeliveryOptionsLookupDialog::buildServices()

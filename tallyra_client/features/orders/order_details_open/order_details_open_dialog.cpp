@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/shortcuts.h"
@@ -169,7 +170,7 @@ protected:
                     return;
                 const QList<QWidget*> controls = focusableControls(this);
                 if (!controls.isEmpty())
-                    controls.first()->setFocus(Qt::OtherFocusReason);
+                    FocusNodeX::requestFocus(controls.first());
             },
             Qt::QueuedConnection);
     }
@@ -674,7 +675,7 @@ private:
         m_actionsBox->layout()->addWidget(m_actions);
         if (hadFocus)
             if (auto* first = m_actions->button(m_actions->firstFocusKey()); first && first->isEnabled())
-                first->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(first);
     }
 
     void setFrame(QWidget* frame, QWidget* focus)

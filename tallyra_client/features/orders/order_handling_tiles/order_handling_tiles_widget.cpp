@@ -7,6 +7,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/view_text_sizes.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
@@ -59,7 +60,7 @@ OrderHandlingTileWidget::OrderHandlingTileWidget(const QString& label, std::opti
     m_count->setPalette(p);
     // The count's colour is in its own style, so no colour of the views around it covers it.
     followTextStyle(m_count, [color](const TextTheme& t, const ColorTheme&) {
-        return t.bodyMedium.withSize(22).withWeight(700).withColor(color);
+        return t.bodyMedium.withSize(viewTextSizes().tileFigure).withWeight(700).withColor(color);
     });
     column->addWidget(m_count);
     GlobalWrapItemOptions o;
@@ -109,7 +110,7 @@ void OrderHandlingTilesWidget::render(const OrderHandlingTilesState& state)
     title->setObjectName(QStringLiteral("orderHandlingTitle"));
     QFont f = title->font();
     f.setWeight(QFont::DemiBold);
-    f.setPixelSize(18);
+    f.setPixelSize(viewTextSizes().tileGlyphPixels);
     title->setFont(f);
     column->addWidget(title);
     if (m_options.hasDeviationExtension) {

@@ -6,6 +6,7 @@
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "data/models/order/order_item.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
@@ -79,9 +80,10 @@ QWidget* orderActionFinishedMark()
 
 QWidget* orderActionRequiredChip()
 {
-    auto* chip = new GlobalChipWidget(
-        {.dense = true, .backgroundColor = QColor::fromRgb(0xF7E8D3), .textColor = QColor::fromRgb(0x8F6600)},
-        AppLocalizations::current().required());
+    auto* chip = new GlobalChipWidget({.dense = true,
+                                       .backgroundColor = stateChipColors(StateTone::amber).fill,
+                                       .textColor = stateChipColors(StateTone::amber).text},
+                                      AppLocalizations::current().required());
     chip->setObjectName(QStringLiteral("orderActionRequired"));
     return chip;
 }
@@ -97,7 +99,7 @@ QWidget* orderActionItemCell(const OrderItem& line, bool withNote)
     if (withNote && !line.note.isEmpty()) {
         QLabel* note = orderActionText(line.note, "orderActionNote", 1);
         QPalette p = note->palette();
-        p.setColor(QPalette::WindowText, QColor::fromRgb(0x8F6600));
+        p.setColor(QPalette::WindowText, stateChipColors(StateTone::amber).text);
         note->setPalette(p);
         note->setWordWrap(false);
         column->addWidget(note);

@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
@@ -206,13 +207,13 @@ private:
         if (!name.isEmpty())
             for (QWidget* w : made->findChildren<QWidget*>(name))
                 if (w->focusPolicy() != Qt::NoFocus) {
-                    w->setFocus(Qt::OtherFocusReason);
+                    FocusNodeX::requestFocus(w);
                     if (auto* edit = qobject_cast<QLineEdit*>(w))
                         edit->end(false);
                     return;
                 }
         if (GlobalItemsActionDialogActionItemWidget* item = m_rowItems.value(uid))
-            item->listItem()->rowButton()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(item->listItem()->rowButton());
     }
 
     QWidget* makeHeader()

@@ -10,6 +10,7 @@
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "features/orders/sections/order_deviations_section.h"
 #include "features/orders/utils/order_item_reservation_display_utils.h"
@@ -203,7 +204,8 @@ QList<ListCellLine> orderBodyTotal(const Order& order)
 QList<ListCellLine> orderBodySeller(const Order& order, bool dense)
 {
     // White on the colour of the initials, as every name-hash chip.
-    const TextStyle nameStyle = (dense ? orderBodyText() : orderBodyText().withWeight(400)).withColor(Qt::white);
+    const TextStyle nameStyle =
+        (dense ? orderBodyText() : orderBodyText().withWeight(400)).withColor(textOnStrongFill());
     Part chip =
         Part::chipPart(QStringLiteral("orderSellerChip"), order.tenantUserDisplayName, nameStyle,
                        calculateColorFromString(StringX::getInitials(order.tenantUserDisplayName)), QColor(), dense);

@@ -9,6 +9,7 @@
 #include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/enums/product_enums_x.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
@@ -340,7 +341,7 @@ void OrderReceiptSendReceiptToEmailView::submit()
     if (m_asking || m_cubit->state().sendState.isInProgress())
         return;
     if (m_field->validate()) {
-        m_field->setFocus();
+        FocusNodeX::requestFocus(m_field);
         if (shownLayer() != Layer::form)
             m_stack->setCurrentIndex(int(Layer::form));
         return;

@@ -9,6 +9,7 @@
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -165,7 +166,7 @@ void OrderDeviationsFilterListItem::buildTypeBoxes()
         m_typesColumn->addWidget(box);
     }
     if (focused && m_switch)
-        m_switch->row()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_switch->row());
 }
 
 void OrderDeviationsFilterListItem::setValues(int activeCount, bool switchValue,

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "l10n/app_localizations.h"
 #include "widgets/copy_views.h"
 #include "widgets/rich_text.h"
@@ -13,39 +14,33 @@
 
 namespace tallyra {
 
-QColor orderSectionChipBackground(OrderSectionChipTone tone)
+namespace {
+StateTone stateToneOf(OrderSectionChipTone tone)
 {
-    const ColorTheme& c = ThemeManager::instance().palette();
     switch (tone) {
     case OrderSectionChipTone::green:
-        return c.isChain() ? orderPaidGreen() : orderPositiveFill();
+        return StateTone::green;
     case OrderSectionChipTone::amber:
-        return orderAmberFill();
+        return StateTone::amber;
     case OrderSectionChipTone::red:
-        return orderNegativeFill();
+        return StateTone::red;
     case OrderSectionChipTone::blue:
-        return noticeInfoBackground();
+        return StateTone::blue;
     case OrderSectionChipTone::neutral:
         break;
     }
-    return ColorUtils::withLightOverlay(c.ink, Emphasis::high);
+    return StateTone::neutral;
+}
+} // namespace
+
+QColor orderSectionChipBackground(OrderSectionChipTone tone)
+{
+    return stateChipColors(stateToneOf(tone), ThemeManager::instance().palette()).fill;
 }
 
 QColor orderSectionChipText(OrderSectionChipTone tone)
 {
-    switch (tone) {
-    case OrderSectionChipTone::green:
-        return orderPositiveText();
-    case OrderSectionChipTone::amber:
-        return orderAmberText();
-    case OrderSectionChipTone::red:
-        return orderNegativeText();
-    case OrderSectionChipTone::blue:
-        return noticeInfoText();
-    case OrderSectionChipTone::neutral:
-        break;
-    }
-    return ThemeManager::instance().palette().ink;
+    return stateChipColors(stateToneOf(tone), ThemeManager::instance().palette()).text;
 }
 
 GlobalChipWidget* orderSectionChip(OrderSectionChipTone tone, const QString& text)

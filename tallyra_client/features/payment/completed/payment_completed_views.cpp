@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "features/openers/service_hand_out_openers.h"
@@ -72,7 +73,7 @@ void completedFocusLater(QPointer<GlobalButton> button)
         return;
     QTimer::singleShot(20, button, [button] {
         if (button)
-            button->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(button);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "features/orders/sections/receipt_tasks_section.h"
@@ -71,7 +72,7 @@ PaymentOrderReceiptTasksView::PaymentOrderReceiptTasksView(std::shared_ptr<Payme
     connect(m_cubit.get(), &CubitBase::changed, this, &PaymentOrderReceiptTasksView::render);
     render();
     if (m_retry)
-        m_retry->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_retry);
 }
 
 PaymentOrderReceiptTasksView::~PaymentOrderReceiptTasksView() { m_cubit->close(); }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -371,16 +372,18 @@ void PaymentProcessingView::render()
         m_cancel->setButtonDisabled(s.settlementCompleteOrCancelledRefreshOrderState.isInProgress());
         m_column->addWidget(m_cancel, 0, Qt::AlignRight);
         // Once the page shows.
-        QTimer::singleShot(0, m_cancel, [button = m_cancel] {
+        FocusNodeX::requestFocusNextTurn(m_cancel, [button = m_cancel]() -> QWidget* {
             if (button)
-                button->setFocus(Qt::OtherFocusReason);
+                return button;
+            return nullptr;
         });
     } else if (auto* error = qobject_cast<GlobalErrorWidget*>(body); error && !error->buttons().isEmpty()) {
         // The first action takes the keys once the page shows.
         QPointer<GlobalButton> first = error->buttons().first();
-        QTimer::singleShot(0, this, [first] {
+        FocusNodeX::requestFocusNextTurn(this, [first]() -> QWidget* {
             if (first)
-                first->setFocus(Qt::OtherFocusReason);
+                return first;
+            return nullptr;
         });
     }
 }

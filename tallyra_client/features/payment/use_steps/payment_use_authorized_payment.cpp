@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -367,7 +368,7 @@ void PaymentUseAuthorizedPaymentView::renderFooter()
             this,
             [focus] {
                 if (focus && focus->isVisible())
-                    focus->setFocus(Qt::OtherFocusReason);
+                    FocusNodeX::requestFocus(focus);
             },
             Qt::QueuedConnection);
     }

@@ -8,6 +8,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -452,7 +453,7 @@ void PaymentUsePrePaymentsView::render()
         this,
         [focus] {
             if (focus && focus->isVisible())
-                focus->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(focus);
         },
         Qt::QueuedConnection);
 }

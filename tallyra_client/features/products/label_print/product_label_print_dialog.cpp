@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/enums/product_enums_x.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
@@ -321,9 +322,9 @@ void ProductLabelPrintTableRowsWidget::render(const ProductLabelPrintState& stat
         if (!r || uid != focusedUid)
             return;
         if (focusOnField)
-            r->quantityField()->lineEdit()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(r->quantityField()->lineEdit());
         else if (auto* item = static_cast<GlobalItemsActionDialogActionItemWidget*>(r->actionRow())->listItem())
-            item->rowButton()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(item->rowButton());
     };
     if (uids != m_uids) {
         for (ProductLabelPrintItemTableRowWidget* r : std::as_const(m_rows)) {

@@ -10,6 +10,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/extensions/date_time_extensions.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
@@ -356,7 +357,7 @@ private:
             // Keeps the typed filter; only the search field takes the focus.
             if (auto* page = m_holders[index]->findChild<ProductInfoSerialNumbersTabView*>())
                 if (page->searchField()->isVisible()) {
-                    page->searchField()->lineEdit()->setFocus(Qt::OtherFocusReason);
+                    FocusNodeX::requestFocus(page->searchField()->lineEdit());
                     return;
                 }
         } else if (*tab == T::reservations) {
@@ -387,7 +388,7 @@ private:
             m_barScope->requestFocus();
         if (m_tabView) {
             if (auto* bar = m_tabView->tabBar()->focusTarget())
-                bar->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(bar);
             const auto tab = m_cubit->state().getTabByIndex(m_current);
             if (tab == ProductInfoTabENUM::media || tab == ProductInfoTabENUM::packageComponents)
                 QMetaObject::invokeMethod(

@@ -6,7 +6,9 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
+#include "core/theme/state_colors.h"
 #include "data/models/device_info.h"
 #include "data/repository/product_package_repository.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -46,7 +48,7 @@ QWidget* packageSlotsComponentBody(const ProductPackageComponent& component)
     texts->addWidget(packageSlotsElided(
         component.product.sku, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(700); }));
     row->addLayout(texts, 1);
-    auto* chip = new GlobalChipWidget({.dense = true, .backgroundColor = QColor::fromRgb(0xE6EBF1)},
+    auto* chip = new GlobalChipWidget({.dense = true, .backgroundColor = paleSlate()},
                                       productPackageQuantityText(component.quantity));
     chip->setObjectName(QStringLiteral("packageComponentQuantity"));
     row->addWidget(chip, 0, Qt::AlignVCenter);
@@ -179,7 +181,7 @@ QCoro::Task<std::optional<bool>> ProductPackageSlotsDialog::open(QWidget* contex
                     view->addButton(),
                     [b = QPointer<GlobalButton>(view->addButton())] {
                         if (b)
-                            b->setFocus(Qt::OtherFocusReason);
+                            FocusNodeX::requestFocus(b);
                     },
                     Qt::QueuedConnection);
         } else {

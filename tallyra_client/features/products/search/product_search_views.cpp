@@ -10,6 +10,7 @@
 #include "core/lists/list_column_config.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/products/widgets/list_item_body_product.h"
 #include "l10n/app_localizations.h"
@@ -92,9 +93,10 @@ QWidget* catalogueProductCell(const Product& product)
         auto* flow = new FlowLayout(chips, 4, 4);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const ProductProperty& property : product.optionProperties) {
-            auto* chip = new GlobalChipWidget(
-                {.dense = true, .backgroundColor = QColor::fromRgb(0xF7E8D3), .textColor = QColor::fromRgb(0x8F6600)},
-                property.propertyOptionName);
+            auto* chip = new GlobalChipWidget({.dense = true,
+                                               .backgroundColor = stateChipColors(StateTone::amber).fill,
+                                               .textColor = stateChipColors(StateTone::amber).text},
+                                              property.propertyOptionName);
             chip->setObjectName(QStringLiteral("propertyChip"));
             flow->addWidget(chip);
         }

@@ -11,6 +11,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_moves.h"
@@ -455,7 +456,7 @@ void ProductGroupFilterWidget::render()
     if (!focusedUid.isEmpty())
         for (auto* tile : m_tree->findChildren<GlobalCheckboxListTileWidget*>())
             if (tile->property("productGroupUid").toString() == focusedUid) {
-                tile->row()->setFocus();
+                FocusNodeX::requestFocus(tile->row());
                 break;
             }
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/field_shortcuts.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/ui/keyboard_traversal.h"
@@ -194,7 +195,7 @@ private:
                 m_ticked.insert(i);
             QTimer::singleShot(20, m_confirm, [confirm = QPointer<QWidget>(m_confirm)] {
                 if (confirm)
-                    confirm->setFocus(Qt::OtherFocusReason);
+                    FocusNodeX::requestFocus(confirm);
             });
         }
         refresh();
@@ -225,10 +226,7 @@ private:
         QWidget* next =
             index + 1 < m_cells.size() ? static_cast<QWidget*>(m_cells[index + 1]->displayCell()) : m_confirm;
         // After the cell has left its editor.
-        QTimer::singleShot(0, next, [next = QPointer<QWidget>(next)] {
-            if (next)
-                next->setFocus(Qt::TabFocusReason);
-        });
+        FocusNodeX::requestFocusNextTurn(next, Qt::TabFocusReason);
     }
 
     void onSubmitted()

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -190,7 +191,7 @@ void StockDialogParts::renderDetails(const ProductStockAdjustmentState& s)
         confirm->setButtonDisabled(s.productStock.isError());
     // After a warehouse is chosen, on to the action.
     if (shown && shown->productStock.status != s.productStock.status && typeField)
-        typeField->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(typeField);
 }
 
 void StockDialogParts::renderType(const ProductStockAdjustmentState& s)
@@ -239,7 +240,7 @@ void StockDialogParts::renderType(const ProductStockAdjustmentState& s)
     replaceStockView(typeSlot.data(), old, field);
     typeField = field;
     if (hadFocus)
-        field->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(field);
 }
 
 void StockDialogParts::renderFields(const ProductStockAdjustmentState& s)

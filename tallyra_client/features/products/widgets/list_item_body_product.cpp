@@ -27,6 +27,7 @@
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/layout_swap.h"
 #include "data/models/product/store_product.h"
@@ -49,9 +50,9 @@ namespace tallyra {
 
 namespace {
 
-const QColor kProductGreen = QColor::fromRgb(0x089F3F);
-const QColor kProductRed = QColor::fromRgb(0xD5110F);
-const QColor kReservedBrown = QColor::fromRgb(0xB06612);
+const QColor kProductGreen = doneGreen();
+const QColor kProductRed = warningRed();
+const QColor kReservedBrown = cautionBrown();
 constexpr char32_t kGtinGlyph = 0xE70B;
 constexpr char32_t kLocationGlyph = 0xF1DB;
 constexpr int kProductRowVariantsIcon = 16;
@@ -521,7 +522,7 @@ ProductRowHeading::ProductRowHeading(const StoreProduct& product, QWidget* paren
         chip(l.configurable(), palette.outlineLight, palette.textHigh, true);
     text(product.sku, t.bodyLarge.withWeight(700).withColor(palette.textHigh));
     if (product.isPackageProduct())
-        chip(l.packageProduct(), QColor::fromRgb(0x001B9F), QColor::fromRgb(0xE5E9FC), false);
+        chip(l.packageProduct(), stateChipColors(StateTone::blue).text, stateChipColors(StateTone::blue).fill, false);
     m_size = QSize(width, y);
     setFixedHeight(y);
     setAccessibleName(product.name + QLatin1Char(' ') + product.sku);
@@ -661,8 +662,8 @@ void ProductRowPropertyChips::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QColor fill = QColor::fromRgb(0xF7E8D3);
-    const QColor ink = QColor::fromRgb(0x8F6600);
+    const QColor fill = stateChipColors(StateTone::amber).fill;
+    const QColor ink = stateChipColors(StateTone::amber).text;
     const QList<QRect> rects = placed(width());
     for (int i = 0; i < rects.size(); ++i) {
         const QRect r = rects.at(i);

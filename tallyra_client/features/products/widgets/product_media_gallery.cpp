@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_theme.h"
@@ -160,7 +161,7 @@ ProductMediaGalleryWidget::ProductMediaGalleryWidget(QList<ProductMedia> media, 
     updateThumbnails();
     if (autofocus)
         QMetaObject::invokeMethod(
-            this, [this] { setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+            this, [this] { FocusNodeX::requestFocus(this); }, Qt::QueuedConnection);
 }
 
 ProductMediaGalleryWidget::~ProductMediaGalleryWidget() = default;

@@ -7,6 +7,7 @@
 
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "data/models/product/store_product.h"
 #include "features/products/widgets/product_text_runs.h"
 #include "l10n/app_localizations.h"
@@ -22,7 +23,7 @@ void paintRaisedChipSurface(QPainter& p, const QRect& rect)
     const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -1.5);
     QPainterPath shadow;
     shadow.addRoundedRect(box.translated(0, 1), 6, 6);
-    p.fillPath(shadow, QColor(0, 0, 0, 40));
+    p.fillPath(shadow, cardShade(40));
     QPainterPath surface;
     surface.addRoundedRect(box, 6, 6);
     p.fillPath(surface, ThemeManager::instance().palette().primaryBright());
@@ -61,7 +62,7 @@ constexpr int kCampaignChipPadX = 4;
 constexpr int kCampaignChipPadY = 2;
 constexpr int kSubsidyChipPadX = 8;
 constexpr int kSubsidyChipPadY = 4;
-const QColor kCampaignInk = QColor::fromRgb(0x001B9F);
+const QColor kCampaignInk = stateChipColors(StateTone::blue).text;
 } // namespace
 
 StoreProductCampaignInfoChip::StoreProductCampaignInfoChip(const StoreProduct& product, QWidget* parent)
@@ -99,7 +100,7 @@ void StoreProductCampaignInfoChip::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QColor fill = QColor::fromRgb(0xE5E9FC);
+    const QColor fill = stateChipColors(StateTone::blue).fill;
     p.setPen(QPen(fill, 1));
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/shortcuts.h"
@@ -17,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/text_theme.h"
+#include "core/theme/view_styles.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
@@ -187,7 +189,7 @@ QWidget* orderNumberWithCustomer(const QString& orderNumber, const QString& cust
     number->setFocusPolicy(Qt::NoFocus);
     number->setCursor(Qt::PointingHandCursor);
     number->setAutoRaise(true);
-    number->setStyleSheet(QStringLiteral("QToolButton{border:none;padding:0;background:transparent;}"));
+    ViewStyles::plainToolButton(number);
     auto* numberChip = new GlobalChipWidget(numberLook, orderNumber);
     auto* numberRow = new QHBoxLayout(number);
     numberRow->setContentsMargins(0, 0, 0, 0);
@@ -319,7 +321,7 @@ private:
         m_item->setProperty("tickState", m_ticks ? QVariant(*m_ticks) : QVariant());
         m_column->addWidget(m_item);
         if (hadFocus)
-            m_item->rowButton()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_item->rowButton());
     }
 
     std::shared_ptr<PurchaseRequestsByOrderInfinitePaginationCubit> m_cubit;
@@ -742,7 +744,7 @@ bool PurchaseRequestsSearchView::focusToolbarFromToggle()
             topY = y;
         }
     }
-    top->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(top);
     return true;
 }
 
@@ -780,7 +782,7 @@ bool PurchaseRequestsSearchView::focusToolbarAbove()
         }
     }
     if (nearest) {
-        nearest->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(nearest);
         return true;
     }
     return segmentFocusNode(m_mode)->requestFocus(Qt::OtherFocusReason);

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "widgets/list/list_painted_cell.h"
 #include "widgets/small_views.h"
 
@@ -25,7 +26,7 @@ std::pair<QColor, QColor> purchaseOrderStatusColors(PurchaseOrderStatusENUM stat
     case PurchaseOrderStatusENUM::unknown:
         break;
     }
-    return {calculateColorFromString(memberName(status)), QColor(Qt::white)};
+    return {calculateColorFromString(memberName(status)), textOnStrongFill()};
 }
 
 GlobalChipWidget* purchaseOrderStatusChip(PurchaseOrderStatusENUM status, bool dense)

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/enums/payment_enums_x.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/ui/focus_scope.h"
 #include "features/report/turnover/sellers/turnover_report_sellers_cubit.h"
 #include "features/report/turnover/shared/turnover_tab_view.h"
@@ -67,7 +68,7 @@ QCoro::Task<void> TurnoverReportDialog::open(QWidget* context, TurnoverReportBas
         else if (auto* sellers = dynamic_cast<TurnoverReportSellersView*>(page))
             first = sellers->initialFocusWidget();
         if (first)
-            first->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(first);
     };
     TurnoverTabViewContext tabContext;
     tabContext.stores = dialog.stores;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
@@ -28,7 +29,7 @@ struct ActivationCodeParts {
     void submit()
     {
         if (code->validate()) {
-            code->editor()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(code->editor());
             return;
         }
         result = code->text();

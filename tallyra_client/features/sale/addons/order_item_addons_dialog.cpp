@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
@@ -91,9 +92,9 @@ void AddonsDialogParts::focusFirstOf(std::initializer_list<AddonSection> order, 
 {
     for (AddonSection s : order)
         if (QWidget* w = firstTileOf(s))
-            return w->setFocus(Qt::TabFocusReason);
+            return FocusNodeX::requestFocus(w, Qt::TabFocusReason);
     if (orConfirm)
-        confirm->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(confirm, Qt::TabFocusReason);
 }
 
 void AddonsDialogParts::moveWithin(AddonSection section, int index, int step)
@@ -104,7 +105,7 @@ void AddonsDialogParts::moveWithin(AddonSection section, int index, int step)
             row.append(t.tile);
     const int next = index + step;
     if (next >= 0 && next < row.size())
-        row[next]->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(row[next], Qt::TabFocusReason);
 }
 
 QWidget* AddonsDialogParts::sectionRow(AddonSection section, const QString& title, const QList<OrderItemAddon>& addons)
@@ -156,7 +157,7 @@ QWidget* AddonsDialogParts::sectionRow(AddonSection section, const QString& titl
             else if (section == AddonSection::accessory)
                 p->focusFirstOf({AddonSection::service}, true);
             else
-                p->confirm->setFocus(Qt::TabFocusReason);
+                FocusNodeX::requestFocus(p->confirm, Qt::TabFocusReason);
         };
         GlobalCallbackShortcuts::attach(tile,
                                         {ShortcutConfig(Qt::Key_Up, false).bind(up),
@@ -217,9 +218,10 @@ void AddonsDialogParts::renderBody(const OrderItemAddonsState& s)
         auto* none = styledLabel(l.noneAvailable(), [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; });
         none->setObjectName(QStringLiteral("addonsNoneAvailable"));
         (new QVBoxLayout(next))->addWidget(none, 0, Qt::AlignCenter);
-        QTimer::singleShot(0, confirm, [c = QPointer<GlobalButton>(confirm)] {
+        FocusNodeX::requestFocusNextTurn(confirm, [c = QPointer<GlobalButton>(confirm)]() -> QWidget* {
             if (c)
-                c->setFocus(Qt::OtherFocusReason);
+                return c;
+            return nullptr;
         });
     } else {
         next = new QWidget;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -122,7 +123,7 @@ void ChangeDeliverySectionWidget::refresh()
     if (hadFocus) {
         const QList<QWidget*> controls = focusableControls(this);
         if (!controls.isEmpty())
-            controls.first()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(controls.first());
     }
 }
 
@@ -710,7 +711,7 @@ void ExcludedItemsNoteWidget::render()
         }
     }
     if (hadFocus)
-        m_toggle->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_toggle);
 }
 
 // ---- Lines
@@ -778,7 +779,7 @@ void OrderItemsSectionWidget::render()
         }
     }
     if (hadFocus)
-        m_toggle->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_toggle);
 }
 
 } // namespace tallyra

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "features/orders/order_delivery/order_delivery_cubit.h"
@@ -274,7 +275,7 @@ void ChangeDeliveryItemsCaretWidget::render()
             const bool hadFocus = m_toggle && m_toggle->hasFocus();
             render();
             if (hadFocus && m_toggle)
-                m_toggle->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(m_toggle);
         },
         2);
     toggle->setBoxColor(Qt::transparent);

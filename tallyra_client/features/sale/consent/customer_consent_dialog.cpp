@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "features/sale/lines/list_item_body_order_item.h"
@@ -110,7 +111,7 @@ void ConsentDialogParts::render()
         return;
     }
     if (timedOutNow)
-        retry->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(retry);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
@@ -400,7 +401,7 @@ void DiscountDialogParts::renderRow(DiscountRowSlot& slot, const OrderItem& line
         item->setObjectName(QStringLiteral("discountItem"));
         ShortcutBindings keys{ShortcutConfig(Qt::Key_Right, false).bind([weak] {
             if (auto p = weak.lock())
-                p->campaignField->editor()->setFocus(Qt::TabFocusReason);
+                FocusNodeX::requestFocus(p->campaignField->editor(), Qt::TabFocusReason);
         })};
         if (isLast)
             keys.append(ShortcutConfig(Qt::Key_Down, false).bind([weak] {
@@ -417,7 +418,7 @@ void DiscountDialogParts::renderRow(DiscountRowSlot& slot, const OrderItem& line
         slot.shownSelected = selected;
         slot.shownCheckbox = checkbox;
         if (hadFocus)
-            item->rowButton()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(item->rowButton());
     }
     const DiscountColumns& cells = slot.cells;
     discountSetText(cells.description, line.name, c.textHigh);
@@ -465,7 +466,7 @@ void DiscountDialogParts::toggle(const OrderItem& line)
         return;
     if (index + 1 < rowSlots.size()) {
         if (rowSlots[index + 1].item)
-            rowSlots[index + 1].item->rowButton()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(rowSlots[index + 1].item->rowButton(), Qt::TabFocusReason);
         return;
     }
     // The value field is made by this state; it takes the focus once it is laid out.
@@ -479,7 +480,7 @@ void DiscountDialogParts::toggle(const OrderItem& line)
 void DiscountDialogParts::focusValueField()
 {
     if (valueField)
-        valueField->editor()->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(valueField->editor(), Qt::TabFocusReason);
 }
 
 void DiscountDialogParts::buildValueField(const DiscountState& s)
@@ -887,10 +888,11 @@ QCoro::Task<void> SaleDiscountDialog::open(QWidget* context, SaleDiscountDialogA
     });
     parts->render();
     if (!parts->rowSlots.isEmpty() && parts->rowSlots.first().item)
-        QTimer::singleShot(0, dialog, [weak] {
+        FocusNodeX::requestFocusNextTurn(dialog, [weak]() -> QWidget* {
             auto p = weak.lock();
             if (p && !p->rowSlots.isEmpty() && p->rowSlots.first().item)
-                p->rowSlots.first().item->rowButton()->setFocus(Qt::OtherFocusReason);
+                return p->rowSlots.first().item->rowButton();
+            return nullptr;
         });
 
     auto waiting = openLayer(context, dialog->makeLayer(false));

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
@@ -36,7 +37,7 @@ struct SendToEmailParts {
     void submit()
     {
         if (email->validate()) {
-            email->editor()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(email->editor());
             return;
         }
         spawn(sale->onSendReceiptToEmail(email->text().trimmed()), QStringLiteral("OrderSendToEmail.send"));

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -100,8 +101,8 @@ struct GiftcardDialogParts : std::enable_shared_from_this<GiftcardDialogParts> {
     void render();
     void submit();
     void confirm();
-    void focusAmount() { amount->field()->editor()->setFocus(Qt::TabFocusReason); }
-    void focusCardNumber() { cardNumber->editor()->setFocus(Qt::TabFocusReason); }
+    void focusAmount() { FocusNodeX::requestFocus(amount->field()->editor(), Qt::TabFocusReason); }
+    void focusCardNumber() { FocusNodeX::requestFocus(cardNumber->editor(), Qt::TabFocusReason); }
 };
 
 void GiftcardDialogParts::render()
@@ -279,9 +280,9 @@ QCoro::Task<std::optional<GiftcardProductInput>> GiftcardProductInputDialog::ope
         if (!p)
             return;
         if (p->cubit->state().showCvcInput())
-            p->cvc->editor()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(p->cvc->editor(), Qt::TabFocusReason);
         else
-            p->confirmButton->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(p->confirmButton, Qt::TabFocusReason);
     };
     parts->cardNumber = new GlobalTextFieldWidget(n);
     parts->cardNumber->setObjectName(QStringLiteral("giftcardNumber"));
@@ -293,7 +294,7 @@ QCoro::Task<std::optional<GiftcardProductInput>> GiftcardProductInputDialog::ope
     c.validationMode = FieldValidationMode::onUserInteraction;
     c.onSubmitted = [weak](const QString&) {
         if (auto p = weak.lock())
-            p->confirmButton->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(p->confirmButton, Qt::TabFocusReason);
     };
     parts->cvc = new GlobalTextFieldWidget(c);
     parts->cvc->setObjectName(QStringLiteral("giftcardCvc"));

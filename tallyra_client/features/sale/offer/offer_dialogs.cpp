@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/state/spawn.h"
@@ -168,7 +169,7 @@ QWidget* CreateOfferParts::buildForm(const CreateOfferState& s)
             return;
         p->cubit->onToggleSendOfferToRecipient();
         if (p->cubit->state().sendOfferToRecipient)
-            p->email->editor()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(p->email->editor(), Qt::TabFocusReason);
     };
     send = new GlobalCheckboxWidget(c);
     send->setObjectName(QStringLiteral("createOfferSend"));
@@ -190,7 +191,7 @@ QWidget* CreateOfferParts::buildForm(const CreateOfferState& s)
     };
     e.onSubmitted = [weak](const QString&) {
         if (auto p = weak.lock())
-            p->confirm->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(p->confirm, Qt::TabFocusReason);
     };
     email = new GlobalTextFieldWidget(e);
     email->setObjectName(QStringLiteral("createOfferEmail"));
@@ -223,9 +224,9 @@ QWidget* CreateOfferParts::buildForm(const CreateOfferState& s)
         if (!p)
             return false;
         if (p->cubit->state().sendOfferToRecipient)
-            p->email->editor()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(p->email->editor(), Qt::TabFocusReason);
         else
-            p->confirm->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(p->confirm, Qt::TabFocusReason);
         return true;
     };
     const auto upFromFooter = [weak] {
@@ -233,9 +234,9 @@ QWidget* CreateOfferParts::buildForm(const CreateOfferState& s)
         if (!p)
             return false;
         if (p->cubit->state().sendOfferToRecipient)
-            p->email->editor()->setFocus(Qt::BacktabFocusReason);
+            FocusNodeX::requestFocus(p->email->editor(), Qt::BacktabFocusReason);
         else
-            p->send->setFocus(Qt::BacktabFocusReason);
+            FocusNodeX::requestFocus(p->send, Qt::BacktabFocusReason);
         return true;
     };
     GlobalCallbackShortcuts::attach(send, {ShortcutConfig(Qt::Key_Down, false).bind([downFromBox] { downFromBox(); })});
@@ -279,7 +280,7 @@ void CreateOfferParts::build()
     shownBody = view;
     body->addWidget(view);
     if (s.order.isComplete())
-        date->dayPart()->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(date->dayPart()->editor());
 }
 
 void CreateOfferParts::render()

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -95,7 +96,7 @@ void OrderHandlingParts::render()
     area = view;
     slot->addWidget(view);
     if (s.handlings.isComplete() && view->isVisible())
-        view->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(view);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
@@ -167,7 +168,7 @@ void ProductGroupBrowserView::rebuildBody()
     if (m_body) {
         // Keep the focus out of a body about to go, so that it does not jump to the field's neighbours.
         if (m_body->isAncestorOf(QApplication::focusWidget()))
-            m_search->lineEdit()->setFocus();
+            FocusNodeX::requestFocus(m_search->lineEdit());
         // Out of the tree at once (a tile of it may be running its tap), deleted later.
         m_body->hide();
         m_body->setParent(nullptr);
@@ -325,10 +326,9 @@ void ProductGroupBrowserView::maybeLoadMore()
 
 void ProductGroupBrowserView::focusFirstTileSoon()
 {
-    QTimer::singleShot(0, this, [this] {
+    FocusNodeX::requestFocusNextTurn(this, [this]() -> QWidget* {
         const QList<GlobalWrapItem*> all = tiles();
-        if (!all.isEmpty())
-            all.first()->setFocus(Qt::OtherFocusReason);
+        return all.isEmpty() ? nullptr : all.first();
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "features/orders/sections/order_action_button.h"
@@ -37,7 +38,7 @@ void exitTilesMoveFocus(const QList<QPointer<OrderActionButtonWidget>>& tiles, i
             continue;
         for (int j = i + step; j >= 0 && j < tiles.size(); j += step) {
             if (tiles[j] && tiles[j]->isEnabled()) {
-                tiles[j]->tile()->setFocus(Qt::TabFocusReason);
+                FocusNodeX::requestFocus(tiles[j]->tile(), Qt::TabFocusReason);
                 // The list scrolls in a short window: the tile the arrows reached comes into view.
                 for (QWidget* w = tiles[j]->parentWidget(); w; w = w->parentWidget())
                     if (auto* area = qobject_cast<QScrollArea*>(w)) {

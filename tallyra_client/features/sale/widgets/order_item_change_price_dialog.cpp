@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/money/price.h"
@@ -291,9 +292,9 @@ QCoro::Task<void> OrderItemChangePriceDialog::open(QWidget* context, std::shared
         p->reference->setVisible(false);
         p->refresh();
         if (p->reference->isVisible())
-            p->reference->editor()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(p->reference->editor(), Qt::TabFocusReason);
         else if (p->submitButton->isEnabled())
-            p->submitButton->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(p->submitButton, Qt::TabFocusReason);
     };
     parts->reason = new DeviceReasonDropdownWidget(ro, parts->reduction);
     parts->reason->setObjectName(QStringLiteral("changePriceReason"));

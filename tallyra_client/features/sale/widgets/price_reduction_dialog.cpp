@@ -8,6 +8,7 @@
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "data/models/product/product_media.h"
@@ -126,9 +127,9 @@ QCoro::Task<void> PriceReductionDialog::open(QWidget* context, std::shared_ptr<S
         p->code = reason ? std::optional<QString>(reason->code) : std::nullopt;
         p->showReference();
         if (p->reference->isVisible())
-            p->reference->editor()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(p->reference->editor(), Qt::TabFocusReason);
         else
-            p->submitButton->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(p->submitButton, Qt::TabFocusReason);
     };
     parts->reason = new DeviceReasonDropdownWidget(ro, form);
     parts->reason->setObjectName(QStringLiteral("priceReductionReason"));

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
@@ -76,7 +77,7 @@ void SaleStartFailureView::render()
 void SaleStartFailureView::focusRetry()
 {
     if (m_error && isVisible())
-        m_error->buttons().first()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_error->buttons().first());
 }
 
 } // namespace tallyra

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "features/sale/sale_cubit/order_line.h"
@@ -78,7 +80,7 @@ SelectedOrderItemsActions::SelectedOrderItemsActions(std::shared_ptr<SaleCubit> 
     if (m_options.whiteBackground) {
         setAutoFillBackground(true);
         QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::white);
+        p.setColor(QPalette::Window, paperWhite());
         setPalette(p);
     }
     const QMargins margins(m_options.whiteBackground ? 12 : 0, 8, m_options.whiteBackground ? 12 : 0, 8);
@@ -185,9 +187,9 @@ void SelectedOrderItemsActions::render()
     }
     if (hadFocus) {
         if (focusTarget)
-            focusTarget->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(focusTarget);
         else if (m_checkbox)
-            m_checkbox->box()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_checkbox->box());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -154,9 +155,10 @@ void SetCustomerAddressAsDeliveryAddressDialog::showEvent(QShowEvent* event)
     m_focused = true;
     // After the frame has placed its own first focus.
     QPointer<GlobalButton> update(m_update);
-    QTimer::singleShot(0, this, [update] {
+    FocusNodeX::requestFocusNextTurn(this, [update]() -> QWidget* {
         if (update)
-            update->setFocus(Qt::OtherFocusReason);
+            return update;
+        return nullptr;
     });
 }
 

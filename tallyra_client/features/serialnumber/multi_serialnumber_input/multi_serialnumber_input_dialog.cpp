@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/field_shortcuts.h"
 #include "core/state/spawn.h"
@@ -123,9 +124,9 @@ void deleteSerialRow(const std::shared_ptr<MultiSerialParts>& parts, quint64 row
         next = ids[1];
     parts->cubit->onSerialnumberDeleted(at);
     if (next && parts->rows.contains(*next) && parts->rows[*next].field)
-        parts->rows[*next].field->editor()->setFocus();
+        FocusNodeX::requestFocus(parts->rows[*next].field->editor());
     else if (parts->newLine)
-        parts->newLine->editor()->setFocus();
+        FocusNodeX::requestFocus(parts->newLine->editor());
 }
 
 MultiSerialRow makeSerialRow(const std::shared_ptr<MultiSerialParts>& parts, quint64 rowId, const QString& text)
@@ -177,7 +178,7 @@ MultiSerialRow makeSerialRow(const std::shared_ptr<MultiSerialParts>& parts, qui
         if (at > 0) {
             const quint64 below = p->cubit->rowIds()[at - 1];
             if (p->rows.contains(below) && p->rows[below].field)
-                p->rows[below].field->editor()->setFocus();
+                FocusNodeX::requestFocus(p->rows[below].field->editor());
         }
     };
     o.suffixBuilder = [](bool hasFocus) -> QWidget* {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -106,7 +107,7 @@ public:
         QPointer<QWidget> bankEditor = m_bank->field()->editor();
         auto toBank = [bankEditor] {
             if (bankEditor)
-                bankEditor->setFocus(Qt::TabFocusReason);
+                FocusNodeX::requestFocus(bankEditor, Qt::TabFocusReason);
         };
         GlobalCallbackShortcuts::attach(
             m_help,
@@ -155,7 +156,7 @@ private:
         self->m_details = count->cashDetails;
         self->m_counted->field()->setText(Price::fromInt(count->totalAmount).displayableRaw());
         self->updateConfirm();
-        self->m_bank->field()->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(self->m_bank->field()->editor());
     }
 
     void submit()

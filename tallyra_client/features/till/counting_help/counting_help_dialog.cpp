@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/diagnostics/named_log.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -274,7 +275,7 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
         QPointer<QWidget> firstNote = noteRows.first()->editor();
         GlobalCallbackShortcuts::attach(coinRows.last()->field(), {ShortcutConfig(Qt::Key_Tab, false).bind([firstNote] {
                                             if (firstNote)
-                                                firstNote->setFocus(Qt::TabFocusReason);
+                                                FocusNodeX::requestFocus(firstNote, Qt::TabFocusReason);
                                         })});
     }
 
@@ -333,7 +334,7 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
         const QList<CashDetail> details = cubit->state().cashDetails(currencyCode);
         if (details.isEmpty()) {
             if (*submitButton)
-                (*submitButton)->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(*submitButton);
             return;
         }
         *result = CashDetailsWithTotalAmount{details, cubit->state().totalValueOfCounted()};

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -59,7 +60,7 @@ public:
         QPointer<QWidget> field = m_amount->field()->editor();
         GlobalCallbackShortcuts::attach(m_help, {ShortcutConfig(Qt::Key_Right, false).bind([field] {
                                             if (field)
-                                                field->setFocus(Qt::OtherFocusReason);
+                                                FocusNodeX::requestFocus(field);
                                         })});
 
         const Till& device = m_till.cubit->deviceInfo().tillInfo;
@@ -84,7 +85,7 @@ private:
     void submit()
     {
         if (m_amount->validate()) {
-            m_amount->field()->editor()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_amount->field()->editor());
             return;
         }
         const qint64 amount = api::parseStringToApiDecimalValueOrNull(m_amount->text()).value_or(0);
@@ -105,7 +106,7 @@ private:
         field->setReadOnly(true);
         field->setEnabled(false);
         field->setFillColor(ThemeManager::instance().palette().inputFill);
-        self->m_help->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(self->m_help);
     }
 
     TillContext m_till;

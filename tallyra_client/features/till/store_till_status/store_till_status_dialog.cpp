@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/enums/payment_enums.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -180,7 +181,7 @@ QCoro::Task<void> StoreTillStatusDialog::open(QWidget* context, TillContext till
         column->addWidget(view);
         if (guard && focus) {
             guard->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(focus));
-            QTimer::singleShot(0, focus, [focus] { focus->setFocus(Qt::OtherFocusReason); });
+            FocusNodeX::requestFocusNextTurn(focus);
         }
     };
     render();

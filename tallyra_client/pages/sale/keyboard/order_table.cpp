@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/extensions/view_context_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -23,6 +24,8 @@
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_sizes.h"
+#include "core/theme/state_colors.h"
+#include "core/theme/view_text_sizes.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
 #include "features/campaigns/campaign_name_chip.h"
@@ -56,8 +59,8 @@ constexpr char32_t kLineReturnArrowGlyph = 0xE5D9;
 constexpr char32_t kLineLinkGlyph = 0xE157;
 constexpr char32_t kLineNoDiscountGlyph = 0xE14B;
 
-const QColor kMoveGreen = QColor::fromRgba(0xFF089F3F);
-const QColor kMoveRed = QColor::fromRgba(0xFFD5110F);
+const QColor kMoveGreen = doneGreen();
+const QColor kMoveRed = warningRed();
 
 enum OrderTableColumn {
     colSelect,
@@ -173,7 +176,7 @@ QWidget* textIconRow(const QString& tag, const QString& text, std::function<void
     h->setSpacing(4);
     auto* tagLabel = cellLabel(tag, Qt::AlignLeft | Qt::AlignVCenter, std::nullopt, 600);
     QFont f = tagLabel->font();
-    f.setPixelSize(11);
+    f.setPixelSize(viewTextSizes().tableSmallPixels);
     tagLabel->setFont(f);
     h->addWidget(tagLabel);
     auto* value =
@@ -524,7 +527,7 @@ void OrderTableRowWidget::build()
             box, [sale, shared] { sale->onOrderItemSelected(*shared); }, Qt::AlignCenter,
             QStringLiteral("OrderLineSelectCell"));
         connect(box, &QAbstractButton::clicked, cell, [cell, sale, shared] {
-            cell->setFocus(Qt::MouseFocusReason);
+            FocusNodeX::requestFocus(cell, Qt::MouseFocusReason);
             sale->onOrderItemSelected(*shared);
         });
         cell->setObjectName(QStringLiteral("orderLineSelect"));
@@ -571,7 +574,7 @@ void OrderTableRowWidget::build()
                     for (QWidget* w : f)
                         if (self->m_cells[colImage] == w || self->m_cells[colDescription] == w
                             || (self->m_cells[colDescription] && self->m_cells[colDescription]->isAncestorOf(w))) {
-                            w->setFocus(Qt::TabFocusReason);
+                            FocusNodeX::requestFocus(w, Qt::TabFocusReason);
                             return;
                         }
             });
@@ -831,7 +834,7 @@ void OrderTableRowWidget::build()
         if (!target || target->focusPolicy() == Qt::NoFocus)
             target = m_cells[colDescription];
         if (target)
-            target->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(target);
     }
     for (QWidget* w : oldCells) {
         w->hide();
@@ -1296,7 +1299,7 @@ KeyResult OrderTableRowsWidget::onKey(const QKeyEvent& event)
             return KeyResult::handled;
         const int next = at + (event.key() == Qt::Key_Right ? 1 : -1);
         if (next >= 0 && next < cells.size())
-            cells[next]->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(cells[next], Qt::TabFocusReason);
         return KeyResult::handled;
     }
     default:
@@ -1329,7 +1332,7 @@ void OrderTableRowsWidget::moveFocusVertically(int direction)
             best = c;
         }
     }
-    best->setFocus(Qt::TabFocusReason);
+    FocusNodeX::requestFocus(best, Qt::TabFocusReason);
     m_scroll->ensureWidgetVisible(target, 0, 0);
 }
 
@@ -1377,7 +1380,7 @@ bool OrderTableRowsWidget::focusFirstOrderLine()
     FocusNode* node = m_descriptionNodes.value(m_lines.first().uniqueId());
     if (node && node->requestFocus(Qt::ShortcutFocusReason))
         return true;
-    cells.first()->setFocus(Qt::ShortcutFocusReason);
+    FocusNodeX::requestFocus(cells.first(), Qt::ShortcutFocusReason);
     return true;
 }
 

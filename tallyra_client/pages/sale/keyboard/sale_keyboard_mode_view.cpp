@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/extensions/view_context_extensions.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/completer.h"
@@ -184,7 +185,7 @@ SaleKeyboardModeView::SaleKeyboardModeView(KeyboardSaleContext context, QWidget*
         options.onLeaveDownwards = [self] {
             if (self)
                 if (QWidget* tab = self->m_bar->lastFocusedTab())
-                    tab->setFocus(Qt::OtherFocusReason);
+                    FocusNodeX::requestFocus(tab);
         };
         m_tiles = makeOrderHandlingTilesView(m_tilesCubit, std::move(options), dashboard);
         top->addWidget(m_tiles);

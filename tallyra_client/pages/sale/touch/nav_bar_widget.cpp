@@ -7,6 +7,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/painted_box.h"
+#include "core/theme/state_colors.h"
+#include "core/theme/view_text_sizes.h"
 #include "features/sale/nav_bar/nav_bar_cubit.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/cubit/till_state.h"
@@ -26,7 +28,7 @@ constexpr char32_t kRailTillGlyph = 0xF17E;
 constexpr char32_t kRailLogOutGlyph = 0xE9BA;
 constexpr char32_t kRailMoreGlyph = 0xE5D3;
 
-QColor railDestructive() { return QColor::fromRgba(0xFFC20A0A); }
+QColor railDestructive() { return stateChipColors(StateTone::red).text; }
 
 QWidget* railDivider(QColor color)
 {
@@ -64,7 +66,7 @@ NavBarButtonNotificationWidget::NavBarButtonNotificationWidget(NavBarButtonNotif
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);
     m_label = styledLabel(textFor(count), [](const TextTheme& t, const ColorTheme& c) {
-        return t.bodyMedium.withSize(11.5).withColor(c.white);
+        return t.bodyMedium.withSize(viewTextSizes().railLabel).withColor(c.white);
     });
     m_label->setAlignment(Qt::AlignCenter);
     row->addWidget(m_label);
@@ -92,7 +94,7 @@ NavBarButtonIndicatorWidget::NavBarButtonIndicatorWidget(QColor color, QWidget* 
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(3);
     shadow->setOffset(0, 1);
-    shadow->setColor(QColor(0, 0, 0, 60));
+    shadow->setColor(cardShade(60));
     setGraphicsEffect(shadow);
 }
 

@@ -8,6 +8,7 @@
 #include "core/lists/sort_order_calculator.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "features/sale/lines/list_item_body_order_item.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -254,7 +255,7 @@ SaleOrderLineWidget::SaleOrderLineWidget(TouchOrderLineContext context, OrderLin
         };
     }
     if (m_line.orderItem.quantityOrdered < 0)
-        o.backgroundColor = QColor::fromRgba(0xFFF8DDD7);
+        o.backgroundColor = stateChipColors(StateTone::red).fill;
     m_row = new GlobalListItem(std::move(o));
     m_row->setObjectName(QStringLiteral("saleOrderLineRow"));
     column->addWidget(m_row);

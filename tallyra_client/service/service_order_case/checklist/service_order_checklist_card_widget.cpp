@@ -15,12 +15,15 @@
 
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/extensions/string_extensions.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "core/time/clock.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -89,7 +92,7 @@ protected:
     {
         if (event->button() != Qt::LeftButton)
             return;
-        setFocus(Qt::MouseFocusReason);
+        FocusNodeX::requestFocus(this, Qt::MouseFocusReason);
         toggle();
     }
     void paintEvent(QPaintEvent*) override
@@ -330,7 +333,7 @@ protected:
         const ServiceOrderChecklistTone pass = serviceOrderChecklistTone(true);
         QColor ground;
         if (m_look.blockPassed)
-            ground = QColor(0x08, 0x9F, 0x3F, 26);
+            ground = doneTint();
         else if (m_look.shown.landedChecked == std::optional<bool>(true))
             ground = pass.fill;
         if (ground.isValid())
@@ -607,12 +610,12 @@ public:
                         passed ? pass.ink : ThemeManager::instance().palette().primary);
         // The failed chip stands only while an item failed.
         if (tally.failed > 0 && !m_chip) {
-            m_chip = checklistCardLabel(QString(), 600, QColor::fromRgb(0xC20A0A));
+            m_chip = checklistCardLabel(QString(), 600, stateChipColors(StateTone::red).text);
             m_chip->setObjectName(QStringLiteral("ServiceOrderChecklistFailedChip"));
             m_chip->setWordWrap(false);
             m_chip->setAttribute(Qt::WA_StyledBackground);
-            m_chip->setStyleSheet(
-                QStringLiteral("QLabel { background: #F8DDD7; border-radius: 10px; padding: 1px 8px; }"));
+            ViewStyles::chipLabel(m_chip, std::nullopt, ViewStyles::opaque(stateChipColors(StateTone::red).fill), 10, 1,
+                                  8, false);
             m_headRow->insertWidget(m_headRow->indexOf(m_progress) + 1, m_chip);
         } else if (tally.failed == 0 && m_chip) {
             delete m_chip;
@@ -780,8 +783,10 @@ void ServiceOrderChecklistCardWidget::ensureContent()
     m_contentColumn->addWidget(m_errorGap);
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("ServiceOrderChecklistBlocks"));
-    box->setStyleSheet(QStringLiteral("#ServiceOrderChecklistBlocks { border: 2px solid %1; border-radius: 6px; }")
-                           .arg(ThemeManager::instance().palette().outlineLight.name()));
+    ViewStyles::box(box, QStringLiteral("#ServiceOrderChecklistBlocks"),
+                    ViewStyles::BoxLook()
+                        .bordered(ViewStyles::opaque(ThemeManager::instance().palette().outlineLight), 2)
+                        .rounded(6));
     m_boxColumn = new QVBoxLayout(box);
     m_boxColumn->setContentsMargins(2, 2, 2, 2);
     m_boxColumn->setSpacing(0);
@@ -824,7 +829,7 @@ void ServiceOrderChecklistCardWidget::renderJobTypesError(const ServiceOrderChec
     }
     const QString text = s.jobTypes.error && !s.jobTypes.error->isEmpty() ? *s.jobTypes.error : l.somethingWentWrong();
     if (!m_error) {
-        m_error = new ServiceOrderIntakeCautionLineWidget(text, QColor::fromRgba(0xFFD5110F), ViewGlyph::warning);
+        m_error = new ServiceOrderIntakeCautionLineWidget(text, warningRed(), ViewGlyph::warning);
         m_error->setObjectName(QStringLiteral("ServiceOrderChecklistJobTypesError"));
         static_cast<QHBoxLayout*>(m_errorLine->layout())->addWidget(m_error, 1, Qt::AlignVCenter);
         ButtonOptions retry;
@@ -927,7 +932,7 @@ void ServiceOrderChecklistCardWidget::onStartDeclined(const QString& uid)
         if (!self || self->isLive())
             return;
         if (QWidget* head = self->header(uid); head && head->isVisible()) {
-            head->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(head);
             return;
         }
         if (ServiceOrderCaseFocus* focus = ServiceOrderCaseFocus::of(self))
@@ -955,10 +960,8 @@ void ServiceOrderChecklistCardWidget::onRetried()
             if (!onRetry || blocks.isEmpty())
                 co_return;
             const QString first = blocks.first().serviceJobTypeUid;
-            QTimer::singleShot(0, card, [card, first] {
-                if (card && card->header(first))
-                    card->header(first)->setFocus(Qt::OtherFocusReason);
-            });
+            FocusNodeX::requestFocusNextTurn(
+                card, [card, first]() -> QWidget* { return card ? card->header(first) : nullptr; });
         }(self, cubit),
         QStringLiteral("checklist card retry"));
 }

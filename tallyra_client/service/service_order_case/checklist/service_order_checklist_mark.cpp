@@ -5,10 +5,12 @@
 #include <QPainterPath>
 
 #include "app/device/device_context_helpers.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/painted_box.h"
 #include "core/theme/readable_colors.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
@@ -38,9 +40,9 @@ void checklistMarkPaintGlyph(QPainter& painter, const QRectF& rect, bool answer,
 ServiceOrderChecklistTone serviceOrderChecklistTone(bool answer)
 {
     if (!answer)
-        return {QColor::fromRgb(0xD5110F), QColor::fromRgb(0xC20A0A), QColor::fromRgb(0xF8DDD7)};
+        return {warningRed(), stateChipColors(StateTone::red).text, stateChipColors(StateTone::red).fill};
     const TextOnFill done = ReadableColors::done(ThemeManager::instance().palette());
-    return {QColor::fromRgb(0x089F3F), done.text, done.fill};
+    return {doneGreen(), done.text, done.fill};
 }
 
 QString serviceOrderChecklistLabel(bool answer)
@@ -89,7 +91,7 @@ ServiceOrderChecklistAnswerButton::ServiceOrderChecklistAnswerButton(bool value,
         m_focusNode = new FocusNode(this);
     m_focusNode->attach(this);
     // The focus first, then the report: a report that rebuilds the row finds the focus here.
-    connect(this, &QAbstractButton::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
+    connect(this, &QAbstractButton::pressed, this, [this] { FocusNodeX::requestFocus(this, Qt::MouseFocusReason); });
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_onPressed)
             m_onPressed();

@@ -9,11 +9,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/checklist/service_order_checklist_answer_views.h"
 #include "service/service_order_case/checklist/service_order_checklist_mark.h"
@@ -146,8 +149,9 @@ QWidget* ServiceOrderChecklistPromptDialog::section(const ServiceOrderOwedCheckl
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("ServiceOrderChecklistSection"));
     frame->setProperty("tallyraKey", uid);
-    frame->setStyleSheet(QStringLiteral("#ServiceOrderChecklistSection { border: 1px solid %1; border-radius: 6px; }")
-                             .arg(ThemeManager::instance().palette().outlineLight.name()));
+    ViewStyles::box(
+        frame, QStringLiteral("#ServiceOrderChecklistSection"),
+        ViewStyles::BoxLook().bordered(ViewStyles::opaque(ThemeManager::instance().palette().outlineLight)).rounded(6));
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);
@@ -230,7 +234,7 @@ QWidget* ServiceOrderChecklistPromptDialog::section(const ServiceOrderOwedCheckl
     }
     if (const auto error = s.checklistErrors.constFind(uid); error != s.checklistErrors.constEnd()) {
         column->addSpacing(8);
-        auto* line = new ServiceOrderIntakeCautionLineWidget(*error, QColor::fromRgba(0xFFD5110F), ViewGlyph::warning);
+        auto* line = new ServiceOrderIntakeCautionLineWidget(*error, warningRed(), ViewGlyph::warning);
         line->setObjectName(QStringLiteral("ServiceOrderChecklistError"));
         column->addWidget(line);
     }
@@ -267,7 +271,7 @@ void ServiceOrderChecklistPromptDialog::rebuild()
     if (!focusedKey.isEmpty())
         for (QWidget* w : findChildren<QWidget*>())
             if (w->property("tallyraPromptKey").toString() == focusedKey && w->isEnabled()) {
-                w->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(w);
                 break;
             }
     fitHeight();
@@ -301,7 +305,7 @@ void ServiceOrderChecklistPromptDialog::onSkipChanged(const QString& uid, bool s
     rebuild();
     for (QWidget* w : findChildren<QWidget*>())
         if (w->property("tallyraPromptKey").toString() == QStringLiteral("skip:") + uid) {
-            w->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(w);
             break;
         }
 }
@@ -357,13 +361,14 @@ void ServiceOrderChecklistPromptDialog::showEvent(QShowEvent* event)
         return;
     m_firstFocusDone = true;
     QPointer<ServiceOrderChecklistPromptDialog> self(this);
-    QTimer::singleShot(0, this, [self] {
+    FocusNodeX::requestFocusNextTurn(this, [self]() -> QWidget* {
         if (!self)
-            return;
+            return nullptr;
         if (self->m_firstAnswer)
-            self->m_firstAnswer->setFocus(Qt::OtherFocusReason);
+            return self->m_firstAnswer;
         else
-            self->m_save->setFocus(Qt::OtherFocusReason);
+            return self->m_save;
+        return nullptr;
     });
 }
 

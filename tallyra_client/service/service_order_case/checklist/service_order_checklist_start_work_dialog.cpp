@@ -6,10 +6,12 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/rules/service_order_checklist_card.h"
@@ -94,7 +96,7 @@ void ServiceOrderChecklistStartWorkDialog::render()
         column->addWidget(held);
         m_body->show();
         if (hadFocus)
-            m_termsFix->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_termsFix);
         return;
     }
 
@@ -110,7 +112,7 @@ void ServiceOrderChecklistStartWorkDialog::render()
         : s.statusWrite.isError()                  ? s.statusWrite.error
                                                    : std::nullopt;
     if (notice) {
-        auto* line = new ServiceOrderIntakeCautionLineWidget(*notice, QColor::fromRgba(0xFFD5110F), ViewGlyph::warning);
+        auto* line = new ServiceOrderIntakeCautionLineWidget(*notice, warningRed(), ViewGlyph::warning);
         line->setObjectName(QStringLiteral("ServiceOrderChecklistStartNotice"));
         column->addWidget(line);
         column->addSpacing(16);
@@ -169,7 +171,7 @@ void ServiceOrderChecklistStartWorkDialog::render()
                 again = w;
         if (!again)
             again = m_action->isEnabled() ? static_cast<QWidget*>(m_action.data()) : close;
-        again->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(again);
     }
 }
 
@@ -194,7 +196,7 @@ void ServiceOrderChecklistStartWorkDialog::onStateChanged()
             QWidget* target = self->m_change->state().termsRefusal ? self->m_termsFix.data()
                                                                    : static_cast<QWidget*>(self->m_action.data());
             if (target)
-                target->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(target);
         });
     }
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_sizes.h"
@@ -207,7 +208,7 @@ void ServiceOrderCaseCustomerCasesTableWidget::keepFocusInList()
         m_options.firstRowFocusNode->requestFocus();
         return;
     }
-    setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(this);
 }
 
 QCoro::Task<void> onOpenServiceOrderCaseCustomerCase(QWidget* context,

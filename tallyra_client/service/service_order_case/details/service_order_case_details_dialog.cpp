@@ -13,6 +13,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/enums/service_enums_x.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/shortcuts.h"
@@ -819,7 +820,7 @@ void ServiceOrderCaseDetailsDialog::renderReadyDate(const ServiceOrderCaseDetail
         m_rows->byKey.value(kReadyDateRow)->setField(m_readyInput);
         m_rows->linesShape = QStringLiteral("-");
         if (hadFocus && m_readyInput->noDateButton())
-            m_readyInput->noDateButton()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_readyInput->noDateButton());
     } else {
         m_readyInput->setArgs(args);
     }

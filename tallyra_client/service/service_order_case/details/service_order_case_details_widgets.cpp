@@ -15,6 +15,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
@@ -473,9 +474,9 @@ void ServiceOrderCaseJobTypesWidget::render()
             if (choice.deprecated) {
                 GlobalChipOptions chip;
                 chip.dense = true;
-                chip.backgroundColor = QColor::fromRgba(0xFFF7E8D3);
+                chip.backgroundColor = stateChipColors(StateTone::amber).fill;
                 chip.textColor = cautionAmber();
-                chip.borderColor = QColor::fromRgba(0xFFF7E8D3);
+                chip.borderColor = stateChipColors(StateTone::amber).fill;
                 auto* deprecated = new GlobalChipWidget(chip, AppLocalizations::current().serviceDeprecated());
                 deprecated->setObjectName(QStringLiteral("ServiceOrderCaseJobTypeDeprecated"));
                 titleRow->addWidget(deprecated, 0);

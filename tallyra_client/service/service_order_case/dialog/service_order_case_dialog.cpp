@@ -6,6 +6,7 @@
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -221,9 +222,9 @@ void ServiceOrderCaseDialog::showFrame(QWidget* content, const QString& shape)
     m_stack->addWidget(m_frame);
     m_stack->setCurrentWidget(m_frame);
     if (QWidget* progress = m_frame->findChild<QWidget*>(QStringLiteral("ServiceOrderCaseProgress")))
-        progress->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(progress);
     else if (auto* error = m_frame->findChild<GlobalErrorWidget*>(); error && !error->buttons().isEmpty())
-        error->buttons().first()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(error->buttons().first());
 }
 
 void ServiceOrderCaseDialog::render()
@@ -327,7 +328,7 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
         m_stack->setCurrentWidget(m_view);
         // The case holds the keys (Escape, its shortcuts) until the view gives the focus to a
         // control of its own, and when it has none.
-        m_view->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_view);
     }
     ServiceOrderCaseViewPieces pieces;
 

@@ -11,6 +11,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/hand_out/on_hand_out_service_order.h"
@@ -48,7 +49,7 @@ QWidget* handedOutLine(const ServiceOrderLink& link, const QString& label)
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(8);
-    const QColor green = QColor::fromRgba(0xFF066F2C);
+    const QColor green = stateChipColors(StateTone::green).text;
     row->addWidget(new SymbolIconView(ViewGlyph::check, 20, green), 0, Qt::AlignVCenter);
     auto* text = new QLabel(l.serviceOrderCaseHeading(link.serviceNumber) + QStringLiteral(" · ")
                             + l.serviceOrderCaseStatusSetTo(label));
@@ -153,7 +154,7 @@ void ServiceOrderHandOutOffersWidget::render()
     m_body->setVisible(column->count() > 0);
     if (hadFocus && !focused.isEmpty())
         if (QWidget* again = m_body->findChild<QWidget*>(focused); again && again->isEnabled())
-            again->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(again);
 }
 
 ServiceOrderHandOutDialog::ServiceOrderHandOutDialog(std::shared_ptr<ServiceOrderHandOutCubit> cubit, QWidget* parent)
@@ -237,9 +238,10 @@ QCoro::Task<void> ServiceOrderHandOutDialog::open(QWidget* context, std::shared_
             guardedLayer->finish();
     };
     // "Done" holds the focus once the layer shows (the host focuses the first control).
-    QTimer::singleShot(0, view, [guard] {
+    FocusNodeX::requestFocusNextTurn(view, [guard]() -> QWidget* {
         if (guard && guard->doneButton())
-            guard->doneButton()->setFocus(Qt::OtherFocusReason);
+            return guard->doneButton();
+        return nullptr;
     });
     auto showing = openLayer(context, layer);
     co_await std::move(showing);

@@ -17,12 +17,15 @@
 
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_storage.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/files/file_size.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "core/time/clock.h"
 #include "core/ui/layout_swap.h"
 #include "data/models/service/service_order.h"
@@ -55,7 +58,7 @@ constexpr char32_t kImagesDownloadGlyph = 0xF090;
 constexpr char32_t kImagesPdfGlyph = 0xE415;
 constexpr char32_t kImagesFileGlyph = 0xE24D;
 constexpr char32_t kImagesRefreshGlyph = 0xE5D5;
-const QColor kImagesRed = QColor::fromRgba(0xFFD5110F);
+const QColor kImagesRed = warningRed();
 
 QLabel* imagesGlyph(char32_t glyph, int size, const QColor& color)
 {
@@ -64,7 +67,7 @@ QLabel* imagesGlyph(char32_t glyph, int size, const QColor& color)
         label->setFont(*font);
     label->setText(QString::fromUcs4(&glyph, 1));
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    ViewStyles::lineColor(label, ViewStyles::opaque(color));
     return label;
 }
 
@@ -210,7 +213,7 @@ ServiceOrderCaseImagesView::ServiceOrderCaseImagesView(std::shared_ptr<ServiceOr
     m_picture = new ServiceOrderCaseImagePictureArea;
     m_picture->onStep = [this](int delta) {
         if (m_cubit->state().assets.size() >= 2) {
-            m_picture->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_picture);
             m_cubit->onStepped(delta);
         }
     };
@@ -343,7 +346,7 @@ void ServiceOrderCaseImagesView::showEvent(QShowEvent* event)
         if (self->m_cubit->state().shownAssetUid.isEmpty())
             self->focusPicker();
         else if (!self->m_cubit->state().isGrid)
-            self->m_picture->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(self->m_picture);
     });
 }
 
@@ -351,19 +354,19 @@ void ServiceOrderCaseImagesView::focusPicker()
 {
     if (m_cubit->readOnly()) {
         if (m_cubit->state().shownAssetUid.isEmpty())
-            m_empty->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_empty);
         else
-            m_picture->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_picture);
         return;
     }
     if (!m_picker)
         return;
     for (QWidget* w : m_picker->findChildren<QWidget*>())
         if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(this)) {
-            w->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(w);
             return;
         }
-    m_picker->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(m_picker);
 }
 
 void ServiceOrderCaseImagesView::renewPicker()
@@ -442,9 +445,10 @@ void ServiceOrderCaseImagesView::onStateChanged()
                 self->focusPicker();
         });
     if (!s.isGrid && before.isGrid)
-        QTimer::singleShot(0, this, [self] {
+        FocusNodeX::requestFocusNextTurn(this, [self]() -> QWidget* {
             if (self && !self->m_cubit->state().shownAssetUid.isEmpty())
-                self->m_picture->setFocus(Qt::OtherFocusReason);
+                return self->m_picture;
+            return nullptr;
         });
 }
 
@@ -468,7 +472,7 @@ void ServiceOrderCaseImagesView::render()
         swapLayoutWidget(m_toggleRow->layout(), m_toggle, next);
         m_toggle = next;
         if (hadFocus)
-            m_toggle->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_toggle);
     }
     if (s.shownAssetUid.isEmpty()) {
         m_content->setCurrentWidget(m_empty);

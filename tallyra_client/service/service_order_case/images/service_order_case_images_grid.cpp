@@ -9,9 +9,11 @@
 #include <cmath>
 
 #include "app/device/device_context_helpers.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/images/service_order_case_image_decoder.h"
 #include "service/service_order_case/images/service_order_case_images_rules.h"
@@ -200,7 +202,7 @@ ServiceOrderCaseImagesGridWidget::ServiceOrderCaseImagesGridWidget(std::shared_p
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    ViewStyles::transparent(this, QStringLiteral("QListView"));
     m_model = new ServiceOrderCaseImagesGridModel(this);
     setModel(m_model);
     setItemDelegate(new ServiceOrderCaseImagesTileDelegate(this));
@@ -276,7 +278,7 @@ void ServiceOrderCaseImagesGridWidget::relayout()
         m_placingEntry = false;
         if (row >= 0) {
             setCurrentIndex(m_model->index(row));
-            setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(this);
         }
         m_entryUid.clear();
     }

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/enums/customer_enums.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
@@ -130,7 +131,7 @@ void ServiceOrderCaseChannelTicksWidget::build()
         column->addStretch(1);
         static_cast<QHBoxLayout*>(row)->addWidget(cell, 1);
         if (focused == channel && !options.disabled)
-            box->row()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(box->row());
     }
     // New tiles join the end of the window's focus chain: put their rows back after the control
     // before the ticks (Qt orders only widgets that take focus).

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -208,9 +209,10 @@ void ServiceOrderCaseMoveDialog::render()
             m_body = box;
             m_column->addWidget(box);
             QPointer<GlobalButton> close(m_errorClose);
-            QTimer::singleShot(0, this, [close] {
+            FocusNodeX::requestFocusNextTurn(this, [close]() -> QWidget* {
                 if (close)
-                    close->setFocus(Qt::OtherFocusReason);
+                    return close;
+                return nullptr;
             });
         } else if (shape == QStringLiteral("progress")) {
             auto* box = new QWidget;
@@ -223,9 +225,10 @@ void ServiceOrderCaseMoveDialog::render()
             m_body = box;
             m_column->addWidget(box);
             QPointer<GlobalWorkingIndicatorWidget> focused(indicator);
-            QTimer::singleShot(0, this, [focused] {
+            FocusNodeX::requestFocusNextTurn(this, [focused]() -> QWidget* {
                 if (focused)
-                    focused->setFocus(Qt::OtherFocusReason);
+                    return focused;
+                return nullptr;
             });
         } else {
             buildForm();
@@ -361,7 +364,7 @@ void ServiceOrderCaseMoveDialog::rebuildLocation(const ServiceOrderCaseMoveState
         QWidget* target =
             selected >= 0 && selected < int(field->segments().size()) ? field->segments().at(selected) : nullptr;
         if (target && target->isEnabled())
-            target->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(target);
         else
             m_locationNode->requestFocus();
     }

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/device/device_context_helpers.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
@@ -103,7 +104,7 @@ void ServiceOrderCaseMoveStoreMenuWidget::showEvent(QShowEvent* event)
         if (!self)
             return;
         if (self->m_search) {
-            self->m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(self->m_search->lineEdit());
             return;
         }
         GlobalListTileWidget* target = self->m_rows.isEmpty() ? nullptr : self->m_rows.first();
@@ -112,7 +113,7 @@ void ServiceOrderCaseMoveStoreMenuWidget::showEvent(QShowEvent* event)
                 && row->objectName() == QStringLiteral("ServiceOrderCaseMoveStore-") + *self->m_currentUid)
                 target = row;
         if (target)
-            target->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(target);
     });
 }
 

@@ -7,10 +7,12 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/layout_swap.h"
 #include "data/models/service/service_order.h"
@@ -29,8 +31,8 @@ namespace tallyra {
 
 namespace {
 
-const QColor kPaperEmailRed = QColor::fromRgba(0xFFD5110F);
-const QColor kPaperEmailAmber = QColor::fromRgba(0xFFB26A00);
+const QColor kPaperEmailRed = warningRed();
+const QColor kPaperEmailAmber = noticeAmberText();
 constexpr char32_t kPaperEmailSendGlyph = 0xE163;
 constexpr char32_t kPaperEmailPauseGlyph = 0xE1A2;
 
@@ -129,7 +131,7 @@ void ServiceOrderPaperEmailFormWidget::submit()
     if (const std::optional<QString> refusal = serviceOrderPaperEmailRefusal(m_field->text())) {
         m_submitRefusal = refusal;
         m_field->setErrorText(refusal);
-        m_field->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_field->editor());
         return;
     }
     spawn(m_cubit->onSent(m_field->text()), QStringLiteral("service paper e-mail"));
@@ -213,9 +215,9 @@ void ServiceOrderPaperEmailView::onStateChanged()
     if (!m_form)
         return;
     if (s.isOutcomeUnknown && !before.isOutcomeUnknown)
-        m_form->closeButton()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_form->closeButton());
     else if (s.refusal() && !(s.send == before.send))
-        m_form->field()->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_form->field()->editor());
 }
 
 void ServiceOrderPaperEmailView::rebuild()
@@ -262,7 +264,7 @@ void ServiceOrderPaperEmailView::rebuild()
         indicator->setObjectName(QStringLiteral("ServiceOrderPaperEmailChecking"));
         indicator->setFocusPolicy(Qt::StrongFocus);
         column->addWidget(indicator, 0, Qt::AlignCenter);
-        QTimer::singleShot(0, indicator, [indicator] { indicator->setFocus(Qt::OtherFocusReason); });
+        FocusNodeX::requestFocusNextTurn(indicator);
         return;
     }
     if (reason) {
@@ -278,7 +280,7 @@ void ServiceOrderPaperEmailView::rebuild()
         button->setObjectName(QStringLiteral("ServiceOrderPaperEmailReasonClose"));
         m_reasonClose = button;
         column->addWidget(button);
-        QTimer::singleShot(0, button, [button] { button->setFocus(Qt::OtherFocusReason); });
+        FocusNodeX::requestFocusNextTurn(button);
         return;
     }
     std::optional<QString> topCaution;
@@ -290,13 +292,14 @@ void ServiceOrderPaperEmailView::rebuild()
     column->addWidget(m_form);
     QPointer<ServiceOrderPaperEmailFormWidget> form(m_form);
     const bool unknown = s.isOutcomeUnknown;
-    QTimer::singleShot(0, m_form, [form, unknown] {
+    FocusNodeX::requestFocusNextTurn(m_form, [form, unknown]() -> QWidget* {
         if (!form)
-            return;
+            return nullptr;
         if (unknown)
-            form->closeButton()->setFocus(Qt::OtherFocusReason);
+            return form->closeButton();
         else
-            form->field()->editor()->setFocus(Qt::OtherFocusReason);
+            return form->field()->editor();
+        return nullptr;
     });
 }
 

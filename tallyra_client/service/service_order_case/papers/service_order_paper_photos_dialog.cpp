@@ -14,11 +14,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/images/service_order_case_image_decoder.h"
 #include "service/service_order_case/papers/service_order_case_papers_rules.h"
@@ -33,7 +36,7 @@ namespace tallyra {
 namespace {
 
 constexpr int kPaperThumbSide = 40;
-const QColor kPaperPhotosRed = QColor::fromRgba(0xFFD5110F);
+const QColor kPaperPhotosRed = warningRed();
 
 // The 40 × 40 placeholder of a thumbnail: an image glyph, red in its error look.
 void showPaperThumbPlaceholder(QLabel* label, bool error)
@@ -43,7 +46,7 @@ void showPaperThumbPlaceholder(QLabel* label, bool error)
         label->setFont(*font);
     label->setText(QString::fromUcs4(error ? &ViewGlyph::imageNotSupported : &ViewGlyph::image, 1));
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg((error ? kPaperPhotosRed : palette.textHint).name()));
+    ViewStyles::lineColor(label, ViewStyles::opaque(error ? kPaperPhotosRed : palette.textHint));
 }
 
 QPixmap roundedPaperThumb(const QImage& image, qreal ratio)
@@ -258,7 +261,7 @@ bool ServiceOrderPaperPhotosView::eventFilter(QObject* watched, QEvent* event)
                     continue;
                 const int next = key == Qt::Key_Up ? i - 1 : i + 1;
                 if (next >= 0 && next < m_boxes.size())
-                    m_boxes.at(next).second->setFocus(Qt::OtherFocusReason);
+                    FocusNodeX::requestFocus(m_boxes.at(next).second);
                 return true;
             }
         }
@@ -291,7 +294,7 @@ QCoro::Task<void> ServiceOrderPaperPhotosView::loadThumbnail(QString uid, QPoint
         showPaperThumbPlaceholder(into, true);
         co_return;
     }
-    into->setStyleSheet(QString());
+    ViewStyles::clear(into);
     into->setText(QString());
     into->setPixmap(roundedPaperThumb(image, ratio));
     into->setProperty("tallyraLoaded", true);

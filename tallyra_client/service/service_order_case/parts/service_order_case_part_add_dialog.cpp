@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
@@ -412,7 +413,7 @@ void ServiceOrderCasePartAddView::rebuildSource()
     // Shown now, so that it can take the focus in this turn.
     holder->show();
     if (hadFocus && sourceField())
-        sourceField()->focusTarget()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(sourceField()->focusTarget());
 }
 
 void ServiceOrderCasePartAddView::syncUnitRows()
@@ -457,11 +458,11 @@ void ServiceOrderCasePartAddView::syncUnitRows()
         QPointer<GlobalTextFieldWidget> removedGuard(r.removed);
         r.serial->setRightTraversal(true, [removedGuard] {
             if (removedGuard)
-                removedGuard->editor()->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(removedGuard->editor());
         });
         r.removed->setLeftTraversal(true, [serialGuard] {
             if (serialGuard)
-                serialGuard->editor()->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(serialGuard->editor());
         });
         fields->addWidget(r.serial, 1);
         fields->addWidget(r.removed, 1);
@@ -595,11 +596,12 @@ void ServiceOrderCasePartAddView::onStateChanged()
 void ServiceOrderCasePartAddView::focusAfterFrame(std::function<QWidget*()> target)
 {
     QPointer<ServiceOrderCasePartAddView> self(this);
-    QTimer::singleShot(0, this, [self, target] {
+    FocusNodeX::requestFocusNextTurn(this, [self, target]() -> QWidget* {
         if (!self)
-            return;
+            return nullptr;
         if (QWidget* w = target())
-            w->setFocus(Qt::OtherFocusReason);
+            return w;
+        return nullptr;
     });
 }
 
@@ -626,7 +628,7 @@ void ServiceOrderCasePartAddView::onUnitEnter(int index)
 {
     const auto next = nextOwedUnitIndex(index);
     if (next && serialField(*next)) {
-        serialField(*next)->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(serialField(*next)->editor());
         return;
     }
     submit();
@@ -657,21 +659,21 @@ void ServiceOrderCasePartAddView::focusFirstInvalidField(bool referenceValid)
 {
     const ServiceOrderCasePartAddState& s = m_cubit->state();
     if (m_args.product.isStock() && s.warehouseUid.isEmpty() && !s.isFromSupplier && sourceField()) {
-        sourceField()->focusTarget()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(sourceField()->focusTarget());
         return;
     }
     if (!referenceValid && referenceEditor()) {
-        referenceEditor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(referenceEditor());
         return;
     }
     if (m_quantity && !s.hasAddedUnits() && m_quantity->validationError()) {
-        m_quantity->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_quantity->editor());
         return;
     }
     if (m_args.asksSerials)
         for (int i = 0; i < s.units.size(); ++i)
             if (!s.units.at(i).isAdded && s.units.at(i).serialNumber.trimmed().isEmpty() && serialField(i)) {
-                serialField(i)->editor()->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(serialField(i)->editor());
                 return;
             }
 }

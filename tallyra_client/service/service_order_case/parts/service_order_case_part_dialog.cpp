@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -279,7 +280,7 @@ void ServiceOrderCasePartDialog::build()
             if (!self)
                 return;
             if (self->flags().canChangePrice && self->m_price)
-                self->m_price->editor()->setFocus(Qt::TabFocusReason);
+                FocusNodeX::requestFocus(self->m_price->editor(), Qt::TabFocusReason);
             else
                 self->save();
         };
@@ -324,7 +325,7 @@ void ServiceOrderCasePartDialog::build()
             if (!self)
                 return;
             if (self->flags().requiresReason && self->m_reasonCode.isEmpty() && self->m_reason)
-                self->m_reason->setFocus(Qt::TabFocusReason);
+                FocusNodeX::requestFocus(self->m_reason, Qt::TabFocusReason);
             else
                 self->save();
         };
@@ -518,9 +519,9 @@ void ServiceOrderCasePartDialog::render()
                         return;
                     self->m_reasonJustPicked = false;
                     if (self->flags().needsReference && self->m_reference)
-                        self->m_reference->editor()->setFocus(Qt::TabFocusReason);
+                        FocusNodeX::requestFocus(self->m_reference->editor(), Qt::TabFocusReason);
                     else if (self->m_save)
-                        self->m_save->setFocus(Qt::TabFocusReason);
+                        FocusNodeX::requestFocus(self->m_save, Qt::TabFocusReason);
                 });
             };
             m_reason = new DeviceReasonDropdownWidget(std::move(options));
@@ -528,7 +529,7 @@ void ServiceOrderCasePartDialog::render()
             m_reasonHolder->layout()->addWidget(m_reason);
             m_reasonShape = shape;
             if (hadFocus)
-                m_reason->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(m_reason);
         }
         m_reasonHolder->setVisible(f.isReduction);
         if (m_reason)

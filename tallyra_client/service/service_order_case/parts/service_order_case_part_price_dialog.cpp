@@ -7,6 +7,7 @@
 
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -130,7 +131,7 @@ void ServiceOrderCasePartPriceView::submit()
     }
     if (!price) {
         render();
-        m_price->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_price->editor());
         return;
     }
     m_sending = true;
@@ -159,13 +160,14 @@ QCoro::Task<void> ServiceOrderCasePartPriceView::sent(QPointer<ServiceOrderCaseP
     if (outcome.isOutcomeUnknown)
         self->m_heldPrice = price;
     self->render();
-    QTimer::singleShot(0, self.data(), [self] {
+    FocusNodeX::requestFocusNextTurn(self.data(), [self]() -> QWidget* {
         if (!self)
-            return;
+            return nullptr;
         if (self->m_heldPrice)
-            self->m_submit->setFocus(Qt::OtherFocusReason);
+            return self->m_submit;
         else
-            self->m_price->editor()->setFocus(Qt::OtherFocusReason);
+            return self->m_price->editor();
+        return nullptr;
     });
 }
 

@@ -17,6 +17,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/view_styles.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/reduced_motion.h"
 #include "l10n/app_localizations.h"
@@ -265,9 +266,11 @@ ServiceOrderCasePartsCardWidget::ServiceOrderCasePartsCardWidget(std::shared_ptr
 {
     setObjectName(QStringLiteral("ServiceOrderCasePartsCard"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#ServiceOrderCasePartsCard { background: %1; border: 2px solid %2; border-radius: 6px; }")
-            .arg(colors().surface.name(), colors().divider.name()));
+    ViewStyles::box(this, QStringLiteral("#ServiceOrderCasePartsCard"),
+                    ViewStyles::BoxLook()
+                        .filled(ViewStyles::opaque(colors().surface))
+                        .bordered(ViewStyles::opaque(colors().divider), 2)
+                        .rounded(6));
     m_headingNode = new FocusNode(this);
     m_headingNode->setObjectName(QStringLiteral("ServiceOrderCasePartsCardHeading"));
     m_addNode = new FocusNode(this);

@@ -20,6 +20,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/reduced_motion.h"
 #include "l10n/app_localizations.h"
@@ -199,8 +200,8 @@ ServiceOrderCasePartsTotalWidget::ServiceOrderCasePartsTotalWidget(const Service
     row->setContentsMargins(boxed ? 8 : 0, boxed ? 6 : 0, boxed ? 8 : 0, boxed ? 6 : 0);
     if (boxed) {
         setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("ServiceOrderCasePartsTotalWidget { background: %1; border-radius: 6px; }")
-                          .arg(colors().tileBackground.name(QColor::HexArgb)));
+        ViewStyles::box(this, QStringLiteral("ServiceOrderCasePartsTotalWidget"),
+                        ViewStyles::BoxLook().filled(ViewStyles::translucent(colors().tileBackground)).rounded(6));
     }
     row->addWidget(
         plainLabel(AppLocalizations::current().serviceOrderCasePartsGrandTotal(), ControlText::body, colors().textHigh),
@@ -361,8 +362,11 @@ ServiceOrderCasePartsWidget::ServiceOrderCasePartsWidget(std::shared_ptr<Service
     m_footer = new QWidget;
     m_footer->setObjectName(QStringLiteral("ServiceOrderCasePartsFooter"));
     m_footer->setAttribute(Qt::WA_StyledBackground);
-    m_footer->setStyleSheet(QStringLiteral("#ServiceOrderCasePartsFooter { background: %1; border-top: 2px solid %2; }")
-                                .arg(colors().surface.name(), colors().divider.name()));
+    ViewStyles::box(m_footer, QStringLiteral("#ServiceOrderCasePartsFooter"),
+                    ViewStyles::BoxLook()
+                        .filled(ViewStyles::opaque(colors().surface))
+                        .bordered(ViewStyles::opaque(colors().divider), 2)
+                        .topBorderOnly());
     m_footerColumn = new QVBoxLayout(m_footer);
     m_footerColumn->setContentsMargins(20, 12, 20, 20);
     m_footerColumn->setSpacing(0);
@@ -372,7 +376,7 @@ ServiceOrderCasePartsWidget::ServiceOrderCasePartsWidget(std::shared_ptr<Service
     m_divider = new QFrame;
     m_divider->setFixedWidth(1);
     m_divider->setAttribute(Qt::WA_StyledBackground);
-    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(colors().divider.name()));
+    ViewStyles::box(m_divider, QString(), ViewStyles::BoxLook().filled(ViewStyles::opaque(colors().divider)));
     root->addWidget(m_divider);
     m_rightScroll = new QScrollArea;
     m_rightScroll->setObjectName(QStringLiteral("ServiceOrderCaseSalesOrdersScroll"));
@@ -517,8 +521,9 @@ void ServiceOrderCasePartsWidget::rebuildLines()
         auto* head = new QWidget;
         head->setObjectName(QStringLiteral("ServiceOrderCasePartsHeader"));
         head->setAttribute(Qt::WA_StyledBackground);
-        head->setStyleSheet(QStringLiteral("#ServiceOrderCasePartsHeader { background: %1; border-radius: 4px; }")
-                                .arg(colors().tableHeaderBackgroundColor().name(QColor::HexArgb)));
+        ViewStyles::box(
+            head, QStringLiteral("#ServiceOrderCasePartsHeader"),
+            ViewStyles::BoxLook().filled(ViewStyles::translucent(colors().tableHeaderBackgroundColor())).rounded(4));
         auto* headRow = new QHBoxLayout(head);
         headRow->setContentsMargins(8, 4, 8, 4);
         headRow->addWidget(elided(l.serviceOrderCasePartsProduct(), header), 1);

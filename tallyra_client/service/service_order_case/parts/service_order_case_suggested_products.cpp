@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -202,11 +203,12 @@ void ServiceOrderCaseSuggestedProductsWidget::render()
     if (!focusedKey.isEmpty()) {
         QPointer<QWidget> again = m_rows.value(focusedKey);
         QPointer<QWidget> fallback = m_fallback;
-        QTimer::singleShot(0, this, [again, fallback] {
+        FocusNodeX::requestFocusNextTurn(this, [again, fallback]() -> QWidget* {
             if (again)
-                again->setFocus(Qt::OtherFocusReason);
+                return again;
             else if (fallback)
-                fallback->setFocus(Qt::OtherFocusReason);
+                return fallback;
+            return nullptr;
         });
     }
 }
@@ -225,13 +227,14 @@ void ServiceOrderCaseSuggestedProductsWidget::onRowPressed(QString rowKey, QStri
             co_await std::move(adding);
             if (!self)
                 co_return;
-            QTimer::singleShot(0, self.data(), [self, rowKey] {
+            FocusNodeX::requestFocusNextTurn(self.data(), [self, rowKey]() -> QWidget* {
                 if (!self)
-                    return;
+                    return nullptr;
                 if (QWidget* again = self->row(rowKey); again && again->isVisible())
-                    again->setFocus(Qt::OtherFocusReason);
+                    return again;
                 else if (self->m_fallback)
-                    self->m_fallback->setFocus(Qt::OtherFocusReason);
+                    return self->m_fallback;
+                return nullptr;
             });
         }(self, onAdd, rowKey, productUid),
         QStringLiteral("ServiceOrderCaseSuggestedProducts"));

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/enums/customer_enums.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -160,7 +161,7 @@ void ServiceOrderCasePortalLinkDialog::placePrimary(const QString& label, char32
     m_primary->setObjectName(QStringLiteral("ServiceOrderCasePortalLinkSubmit"));
     m_primaryHolder->layout()->addWidget(m_primary);
     if (hadFocus)
-        m_primary->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_primary);
 }
 
 void ServiceOrderCasePortalLinkDialog::render()
@@ -258,9 +259,10 @@ void ServiceOrderCasePortalLinkDialog::onLinkChanged()
     else if (s.refusal.value->kind == ServiceOrderPortalLinkRefusalENUM::conflict)
         spawn(m_caseCubit->onReread(), QStringLiteral("ServiceOrderCasePortalLinkDialog.reread"));
     QPointer<ServiceOrderCasePortalLinkDialog> self(this);
-    QTimer::singleShot(0, this, [self] {
+    FocusNodeX::requestFocusNextTurn(this, [self]() -> QWidget* {
         if (self)
-            self->m_secondary->setFocus(Qt::OtherFocusReason);
+            return self->m_secondary;
+        return nullptr;
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
@@ -204,9 +205,10 @@ void ServiceOrderQuoteDecisionDialog::onDecisionChanged()
         return;
     spawn(m_caseCubit->onReread(), QStringLiteral("ServiceOrderQuoteDecisionDialog.reread"));
     QPointer<ServiceOrderQuoteDecisionDialog> self(this);
-    QTimer::singleShot(0, this, [self] {
+    FocusNodeX::requestFocusNextTurn(this, [self]() -> QWidget* {
         if (self)
-            self->m_cancel->setFocus(Qt::OtherFocusReason);
+            return self->m_cancel;
+        return nullptr;
     });
 }
 

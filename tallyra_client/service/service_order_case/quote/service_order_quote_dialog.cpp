@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -12,7 +13,9 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/readable_colors.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_decision_dialog.h"
@@ -41,11 +44,11 @@ std::pair<QColor, QColor> ServiceOrderCaseQuoteStateChipWidget::toneOf(ServiceOr
     const ColorTheme& palette = ThemeManager::instance().palette();
     switch (state) {
     case ServiceOrderQuoteStateENUM::sent:
-        return {QColor::fromRgba(0xFFE5E9FC), QColor::fromRgba(0xFF001B9F)};
+        return {stateChipColors(StateTone::blue).fill, stateChipColors(StateTone::blue).text};
     case ServiceOrderQuoteStateENUM::approved:
         return {ReadableColors::done(palette).fill, ReadableColors::done(palette).text};
     case ServiceOrderQuoteStateENUM::declined:
-        return {QColor::fromRgba(0xFFF8DDD7), QColor::fromRgba(0xFFC20A0A)};
+        return {stateChipColors(StateTone::red).fill, stateChipColors(StateTone::red).text};
     default:
         break;
     }
@@ -64,9 +67,7 @@ ServiceOrderCaseQuoteStateChipWidget::ServiceOrderCaseQuoteStateChipWidget(Servi
     text->setObjectName(QStringLiteral("ServiceOrderCaseQuoteStateChipText"));
     text->setTextFormat(Qt::PlainText);
     ControlStyles::label(text, ControlText::small, ink);
-    text->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 2px 10px; "
-                                       "font-weight: 600; }")
-                            .arg(ink.name(), fill.name()));
+    ViewStyles::chipLabel(text, ViewStyles::opaque(ink), ViewStyles::opaque(fill), 10, 2, 10, true);
     row->addWidget(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -221,9 +222,9 @@ void ServiceOrderQuoteDialog::makeOfferButtons()
     m_footerOffer->setObjectName(QStringLiteral("ServiceOrderQuoteFooterOffer"));
     m_footerRow->addWidget(m_footerOffer, 1);
     if (lineFocused)
-        m_lineOffer->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_lineOffer);
     if (footerFocused)
-        m_footerOffer->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_footerOffer);
 }
 
 QWidget* ServiceOrderQuoteDialog::initialFocus() const
@@ -333,7 +334,7 @@ void ServiceOrderQuoteDialog::focusCloseAfterFrame(bool unlessActionFocused)
             return;
         if (unlessActionFocused && self->actionFocused())
             return;
-        self->m_close->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(self->m_close);
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/enums/customer_enums.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -287,11 +288,11 @@ void ServiceOrderQuoteOfferDialog::onOfferChanged()
 void ServiceOrderQuoteOfferDialog::focusAfterRefusal()
 {
     if (m_offer->state().isDead())
-        m_cancel->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_cancel);
     else if (m_withoutSending)
-        m_withoutSending->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_withoutSending);
     else if (QWidget* editor = m_amount->field()->editor())
-        editor->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(editor);
 }
 
 std::optional<qint64> ServiceOrderQuoteOfferDialog::validatedQuotedPrice()

@@ -6,11 +6,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
@@ -102,8 +104,8 @@ QWidget* ServiceOrderReadyOfferDialog::messageLine(const ServiceStatus& status, 
         inCard ? theme.textTheme.bodySmall.withColor(theme.palette.textMedium) : theme.textTheme.bodyMedium;
     column->addWidget(readyOfferText(text, style, QStringLiteral("ServiceOrderReadyOfferMessageText")));
     if (m_offer.isHeld(*channels)) {
-        auto* paused = new ServiceOrderIntakeCautionLineWidget(l.serviceShipmentActPreviewPausedHeld(),
-                                                               QColor::fromRgba(0xFFB06612), ViewGlyph::warning);
+        auto* paused = new ServiceOrderIntakeCautionLineWidget(l.serviceShipmentActPreviewPausedHeld(), cautionBrown(),
+                                                               ViewGlyph::warning);
         paused->setObjectName(QStringLiteral("ServiceOrderReadyOfferPaused"));
         column->addWidget(paused);
     }
@@ -234,7 +236,7 @@ void ServiceOrderReadyOfferDialog::render()
             again = card->tile();
         if (!again || !again->isEnabled())
             again = m_skip;
-        again->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(again);
     }
 }
 
@@ -302,9 +304,10 @@ ServiceOrderReadyOfferDialog::open(QWidget* context, std::shared_ptr<ServiceOrde
             guardedLayer->finish();
     };
     // "Not now" holds the focus once the layer shows (the host focuses the first control).
-    QTimer::singleShot(0, view, [guard] {
+    FocusNodeX::requestFocusNextTurn(view, [guard]() -> QWidget* {
         if (guard && guard->skipButton())
-            guard->skipButton()->setFocus(Qt::OtherFocusReason);
+            return guard->skipButton();
+        return nullptr;
     });
     auto showing = openLayer(context, layer);
     co_await std::move(showing);

@@ -8,6 +8,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/time/date_labels.h"
 #include "core/time/date_utils.h"
 #include "core/ui/display_helpers.h"
@@ -379,9 +380,9 @@ QColor serviceOrderCaseVisibilityIconColor(const ColorTheme& colors, VisibilityE
 {
     switch (visibility) {
     case VisibilityENUM::public_:
-        return QColor::fromRgb(0x8F6600);
+        return stateChipColors(StateTone::amber).text;
     case VisibilityENUM::report:
-        return QColor::fromRgb(0x001B9F);
+        return stateChipColors(StateTone::blue).text;
     case VisibilityENUM::internal:
     case VisibilityENUM::unknown:
         break;

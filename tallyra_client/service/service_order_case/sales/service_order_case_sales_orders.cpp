@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/cubit.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -234,7 +235,7 @@ void ServiceOrderCaseCreateSaleButtonWidget::render()
     layout()->addWidget(m_content);
     show();
     if (hadFocus && m_button)
-        m_button->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_button);
 }
 
 } // namespace tallyra

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/extensions/view_context_extensions.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
@@ -197,7 +198,7 @@ void ServiceOrderSaleCasesWidget::render()
     m_body->show();
     if (!focusedUid.isEmpty()) {
         if (QWidget* link = linkOf(focusedUid))
-            link->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(link);
         else
             m_focusLostFrom = focusedUid;
     }
@@ -245,7 +246,7 @@ QCoro::Task<void> ServiceOrderSaleCasesWidget::openCase(ServiceOrderSaleCase sal
     }
     if (!target.isEmpty())
         if (QWidget* link = self->linkOf(target))
-            link->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(link);
 }
 
 QCoro::Task<bool> onOpenServiceOrderSaleCase(QWidget* context, std::shared_ptr<ServiceOrderSaleCasesCubit> cubit,

@@ -7,11 +7,13 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "data/models/auth/pin_hold.h"
@@ -87,9 +89,9 @@ ServiceOrderCaseSecretAddView::ServiceOrderCaseSecretAddView(std::shared_ptr<Ser
     };
     label.onSubmitted = [this](const QString&) {
         if (m_username)
-            m_username->editor()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(m_username->editor(), Qt::TabFocusReason);
         else
-            m_value->field()->editor()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(m_value->field()->editor(), Qt::TabFocusReason);
     };
     m_label = new GlobalTextFieldWidget(std::move(label));
     m_label->setObjectName(QStringLiteral("ServiceOrderCaseSecretLabelField"));
@@ -102,7 +104,9 @@ ServiceOrderCaseSecretAddView::ServiceOrderCaseSecretAddView(std::shared_ptr<Ser
             if (m_tick)
                 m_tick->update(m_args.customerEmail, text, m_saving);
         };
-        username.onSubmitted = [this](const QString&) { m_value->field()->editor()->setFocus(Qt::TabFocusReason); };
+        username.onSubmitted = [this](const QString&) {
+            FocusNodeX::requestFocus(m_value->field()->editor(), Qt::TabFocusReason);
+        };
         m_username = new GlobalTextFieldWidget(std::move(username));
         m_username->setObjectName(QStringLiteral("ServiceOrderCaseSecretUsernameField"));
         if (QLineEdit* line = m_username->lineEdit())
@@ -181,9 +185,9 @@ void ServiceOrderCaseSecretAddView::save()
         m_valueError = valueMissing ? std::optional(l.fieldIsRequired()) : std::nullopt;
         render();
         if (labelMissing)
-            m_label->editor()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_label->editor());
         else
-            m_value->field()->editor()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_value->field()->editor());
         return;
     }
     m_saving = true;
@@ -311,7 +315,7 @@ ServiceOrderCaseSecretPinView::ServiceOrderCaseSecretPinView(std::shared_ptr<Ser
             notice->setWordWrap(true);
             notice->setAlignment(Qt::AlignCenter);
             // The dark amber of the sign-in's lock notice.
-            ControlStyles::label(notice, ControlText::small, QColor::fromRgba(0xFFB26A00));
+            ControlStyles::label(notice, ControlText::small, noticeAmberText());
             if (!hold.isHeld())
                 notice->hide();
             if (self) {
@@ -324,9 +328,10 @@ ServiceOrderCaseSecretPinView::ServiceOrderCaseSecretPinView(std::shared_ptr<Ser
             if (!self)
                 return;
             self->applyHold();
-            QTimer::singleShot(0, self, [self] {
+            FocusNodeX::requestFocusNextTurn(self, [self]() -> QWidget* {
                 if (self && !self->isHeld())
-                    self->m_pin->field()->editor()->setFocus(Qt::OtherFocusReason);
+                    return self->m_pin->field()->editor();
+                return nullptr;
             });
         });
     column->addWidget(m_holdBuilder);
@@ -393,7 +398,7 @@ void ServiceOrderCaseSecretPinView::reveal()
     if (typed.isEmpty()) {
         m_errorText = AppLocalizations::current().fieldIsRequired();
         render();
-        m_pin->field()->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_pin->field()->editor());
         return;
     }
     m_revealing = true;
@@ -418,13 +423,14 @@ QCoro::Task<void> ServiceOrderCaseSecretPinView::revealTyped(QPointer<ServiceOrd
     self->m_revealing = false;
     self->m_errorText = outcome.message.isEmpty() ? AppLocalizations::current().somethingWentWrong() : outcome.message;
     self->render();
-    QTimer::singleShot(0, self, [self] {
+    FocusNodeX::requestFocusNextTurn(self, [self]() -> QWidget* {
         if (!self)
-            return;
+            return nullptr;
         if (self->isHeld())
-            self->m_cancel->setFocus(Qt::OtherFocusReason);
+            return self->m_cancel;
         else
-            self->m_pin->field()->editor()->setFocus(Qt::OtherFocusReason);
+            return self->m_pin->field()->editor();
+        return nullptr;
     });
 }
 

@@ -6,11 +6,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"
@@ -205,8 +207,8 @@ ServiceOrderCaseSecretsBoxWidget::ServiceOrderCaseSecretsBoxWidget(TallyraUser u
     const auto& palette = ThemeManager::instance().palette();
     setObjectName(QStringLiteral("ServiceOrderCaseSecretsBox"));
     setFrameShape(QFrame::StyledPanel);
-    setStyleSheet(QStringLiteral("#ServiceOrderCaseSecretsBox { border: 1px solid %1; border-radius: 6px; }")
-                      .arg(palette.divider.name(QColor::HexArgb)));
+    ViewStyles::box(this, QStringLiteral("#ServiceOrderCaseSecretsBox"),
+                    ViewStyles::BoxLook().bordered(ViewStyles::translucent(palette.divider)).rounded(6));
     m_cubit = std::make_shared<ServiceOrderCaseSecretsCubit>(
         std::move(user), std::move(serviceRepository), std::move(tenantRepository), m_args.serviceOrderUid,
         m_args.storeUid, m_args.isPinRequired, m_args.isPinLearned, m_args.onCaseReread, m_args.onPinLearned);
@@ -237,7 +239,7 @@ ServiceOrderCaseSecretsBoxWidget::ServiceOrderCaseSecretsBoxWidget(TallyraUser u
     m_retry = new GlobalButton(
         GlobalButtonKind::text, l.retry(),
         [this] {
-            m_add->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_add);
             spawn(m_cubit->onInit(), kSecretsBoxLog);
         },
         ButtonOptions{.symbol = kSecretRefreshGlyph});
@@ -320,7 +322,7 @@ void ServiceOrderCaseSecretsBoxWidget::buildAddControl()
         // Straight from the old control to the new one; a control added to a shown box shows only
         // later, and the focus needs it shown.
         m_add->show();
-        m_add->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_add);
     }
     if (old) {
         unregisterStops(old);
@@ -501,7 +503,7 @@ void ServiceOrderCaseSecretsBoxWidget::render()
         m_writeError->textLabel()->setText(s.secretWrite.error.value_or(QString()).isEmpty() ? l.somethingWentWrong()
                                                                                              : *s.secretWrite.error);
     if (refocus && m_rows.value(refocus->secret().secretUid) == refocus)
-        refocus->revealButton()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(refocus->revealButton());
 }
 
 void ServiceOrderCaseSecretsBoxWidget::add(std::optional<ServiceOrderCaseAccountsField> field)
@@ -556,7 +558,7 @@ QCoro::Task<void> ServiceOrderCaseSecretsBoxWidget::addMenuRun(QPointer<ServiceO
     if (!self)
         co_return;
     if (!choice) {
-        self->m_add->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(self->m_add);
         co_return;
     }
     const QString uid = choice->toString();
@@ -603,9 +605,10 @@ QCoro::Task<void> ServiceOrderCaseSecretsBoxWidget::deleteRun(QPointer<ServiceOr
 
 void ServiceOrderCaseSecretsBoxWidget::focusAfterFrame(std::function<QWidget*()> target)
 {
-    QTimer::singleShot(0, this, [target] {
+    FocusNodeX::requestFocusNextTurn(this, [target]() -> QWidget* {
         if (QWidget* w = target())
-            w->setFocus(Qt::OtherFocusReason);
+            return w;
+        return nullptr;
     });
 }
 

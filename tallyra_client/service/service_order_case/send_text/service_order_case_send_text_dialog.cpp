@@ -12,6 +12,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/enums/customer_enums.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_sizes.h"
@@ -680,7 +681,7 @@ void ServiceOrderCaseSendTextDialog::onRowArrowDown(int index)
     if (index < int(o.shownTexts.size()) - 1)
         focusRowAt(index + 1, true);
     else
-        m_send->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_send);
 }
 
 void ServiceOrderCaseSendTextDialog::onRowArrowUp(int index)
@@ -692,7 +693,7 @@ void ServiceOrderCaseSendTextDialog::onRowArrowUp(int index)
     if (offer().texts.size() < 8)
         focusChannelRow();
     else if (m_search)
-        m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_search->lineEdit());
 }
 
 void ServiceOrderCaseSendTextDialog::focusRowAt(int index, bool atEnd)
@@ -745,18 +746,18 @@ void ServiceOrderCaseSendTextDialog::focusChannelRow()
 {
     const std::optional<MessageTypeENUM> channel = m_texts->state().channel;
     if (QWidget* segment = channelSegment(channel.value_or(MessageTypeENUM::sms)))
-        segment->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(segment);
 }
 
 void ServiceOrderCaseSendTextDialog::focusListEntry()
 {
     const ServiceOrderCaseSendTextOffer o = offer();
     if (o.texts.isEmpty()) {
-        m_send->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_send);
         return;
     }
     if (o.isSearchable() && m_search) {
-        m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_search->lineEdit());
         return;
     }
     int index = 0;
@@ -771,9 +772,10 @@ void ServiceOrderCaseSendTextDialog::requestFocusAfterFrame(QWidget* target)
 {
     QPointer<ServiceOrderCaseSendTextDialog> self(this);
     QPointer<QWidget> node(target);
-    QTimer::singleShot(0, this, [self, node] {
+    FocusNodeX::requestFocusNextTurn(this, [self, node]() -> QWidget* {
         if (self && self->isVisible() && node && node->isVisible())
-            node->setFocus(Qt::OtherFocusReason);
+            return node;
+        return nullptr;
     });
 }
 

@@ -19,6 +19,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "http/http_client_with_middleware.h"
@@ -36,8 +37,8 @@ constexpr char32_t kPreviewSmsGlyph = 0xE0C9;
 constexpr char32_t kPreviewEmailGlyph = 0xE158;
 constexpr char32_t kPreviewTranslateGlyph = 0xE8E2;
 constexpr char32_t kPreviewBrokenImageGlyph = 0xF116;
-const QColor kPreviewChipInk = QColor::fromRgba(0xFF001B9F);
-const QColor kPreviewChipFill = QColor::fromRgba(0xFFE5E9FC);
+const QColor kPreviewChipInk = stateChipColors(StateTone::blue).text;
+const QColor kPreviewChipFill = stateChipColors(StateTone::blue).fill;
 const QString kPreviewMonoFamily = QStringLiteral("IBMPlexMono");
 
 PartStyle previewChipStyle()

@@ -15,6 +15,7 @@
 
 #include "app/device/device_context_helpers.h"
 #include "core/enums/service_enums.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/extensions/string_extensions.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -22,7 +23,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/terms/service_order_status_terms_held.h"
 #include "service/service_order_case/ui_functions/on_change_service_order_status.h"
@@ -40,7 +43,7 @@ namespace tallyra {
 
 namespace {
 
-const QColor kStatusChangeRed = QColor::fromRgba(0xFFD5110F);
+const QColor kStatusChangeRed = warningRed();
 
 QLabel* statusChangeLabel(const QString& text, const TextStyle& style, std::optional<QColor> color = std::nullopt)
 {
@@ -80,8 +83,9 @@ QWidget* statusChangeMoneyGroup(const QString& title, const QList<QWidget*>& row
     auto* box = new QFrame;
     box->setObjectName(QString::fromLatin1(name));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 6px; }")
-                           .arg(QString::fromLatin1(name), ThemeManager::instance().palette().surface.name()));
+    ViewStyles::box(
+        box, QLatin1Char('#') + QString::fromLatin1(name),
+        ViewStyles::BoxLook().filled(ViewStyles::opaque(ThemeManager::instance().palette().surface)).rounded(6));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(4);
@@ -128,8 +132,9 @@ ServiceOrderFinishMoneyWidget::ServiceOrderFinishMoneyWidget(const ServiceOrderF
             divider->setObjectName(QStringLiteral("ServiceOrderFinishMoneyDivider"));
             divider->setFixedHeight(1);
             divider->setAttribute(Qt::WA_StyledBackground);
-            divider->setStyleSheet(
-                QStringLiteral("background: %1;").arg(ThemeManager::instance().palette().divider.name()));
+            ViewStyles::box(
+                divider, QString(),
+                ViewStyles::BoxLook().filled(ViewStyles::opaque(ThemeManager::instance().palette().divider)));
             rows.append(divider);
             QWidget* total =
                 statusChangeMoneyRow(l.serviceOrderFinishMoneyUnsettledTotal(), statusChangeMoney(*leftToPay), true);
@@ -403,12 +408,13 @@ void ServiceOrderStatusChangeDialog::onStateChanged()
 void ServiceOrderStatusChangeDialog::focusRefusalAfterFrame()
 {
     QPointer<ServiceOrderStatusChangeDialog> self(this);
-    QTimer::singleShot(0, this, [self] {
+    FocusNodeX::requestFocusNextTurn(this, [self]() -> QWidget* {
         if (!self)
-            return;
+            return nullptr;
         QWidget* target = self->m_change->state().termsRefusal ? self->m_termsFix.data() : self->m_target.data();
         if (target)
-            target->setFocus(Qt::OtherFocusReason);
+            return target;
+        return nullptr;
     });
 }
 
@@ -449,7 +455,7 @@ void ServiceOrderStatusChangeDialog::closingMessage(const QString& text, std::op
     column->addWidget(button);
     m_body = box;
     m_column->addWidget(box);
-    QTimer::singleShot(0, button, [button] { button->setFocus(Qt::OtherFocusReason); });
+    FocusNodeX::requestFocusNextTurn(button);
 }
 
 void ServiceOrderStatusChangeDialog::picker(const QList<ServiceStatus>& statuses)
@@ -582,7 +588,7 @@ void ServiceOrderStatusChangeDialog::renderBody()
         column->addWidget(indicator, 0, Qt::AlignCenter);
         m_body = box;
         m_column->addWidget(box);
-        QTimer::singleShot(0, indicator, [indicator] { indicator->setFocus(Qt::OtherFocusReason); });
+        FocusNodeX::requestFocusNextTurn(indicator);
         return;
     }
     if (s.termsRefusal) {
@@ -625,11 +631,12 @@ void ServiceOrderStatusChangeDialog::renderBody()
         focus = m_tiles.first();
     if (focus && (hadFocus || firstPicker)) {
         QPointer<QWidget> target(focus);
-        QTimer::singleShot(0, focus, [target] {
+        FocusNodeX::requestFocusNextTurn(focus, [target]() -> QWidget* {
             // A confirmation opened over the list meanwhile keeps the keyboard.
             const DialogHost* host = target ? DialogHost::of(target) : nullptr;
             if (target && (!host || !host->top() || host->layerHolding(target) == host->top()))
-                target->setFocus(Qt::OtherFocusReason);
+                return target;
+            return nullptr;
         });
     }
 }

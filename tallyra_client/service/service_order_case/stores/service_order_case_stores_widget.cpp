@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "features/orders/sections/order_section_parts.h"
@@ -38,7 +39,7 @@ constexpr char32_t building = 0xE7EE;
 } // namespace StoresGlyph
 
 // The accent blue of a unit on its way.
-QColor storesAccentBlue() { return QColor::fromRgba(0xFF001B9F); }
+QColor storesAccentBlue() { return stateChipColors(StateTone::blue).text; }
 
 QLabel* storesText(const QString& text, int weight, const QColor& color, bool wraps = true)
 {

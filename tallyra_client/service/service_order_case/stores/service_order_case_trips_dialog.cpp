@@ -12,6 +12,7 @@
 
 #include "app/device/device_context_helpers.h"
 #include "core/diagnostics/named_log.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_feedback.h"
@@ -171,7 +172,7 @@ void ServiceOrderCaseTripsDialog::rebuild()
     }
     m_list->addStretch(1);
     if (!focused.isEmpty() && m_openableRows.value(focused))
-        m_openableRows.value(focused)->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_openableRows.value(focused));
 }
 
 void ServiceOrderCaseTripsDialog::focusRow(const QString& shipmentUid)
@@ -179,7 +180,7 @@ void ServiceOrderCaseTripsDialog::focusRow(const QString& shipmentUid)
     QWidget* row = m_openableRows.value(shipmentUid);
     if (!row)
         return;
-    row->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(row);
     QPointer<QWidget> guard(row);
     QTimer::singleShot(0, this, [this, guard] {
         if (!guard)
@@ -218,7 +219,7 @@ void ServiceOrderCaseTripsDialog::onRowDown(const QString& uid)
     if (at >= 0 && at + 1 < int(m_openable.size()))
         focusRow(m_openable.at(at + 1));
     else if (m_close)
-        m_close->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_close);
 }
 
 void ServiceOrderCaseTripsDialog::onRowUp(const QString& uid)

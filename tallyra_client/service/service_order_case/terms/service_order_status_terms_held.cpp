@@ -7,6 +7,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/view_text_sizes.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
@@ -42,7 +43,7 @@ ServiceOrderStatusTermsHeldWidget::ServiceOrderStatusTermsHeldWidget(const QStri
     m_message->setWordWrap(true);
     ControlStyles::label(m_message, ControlText::body);
     QFont large = m_message->font();
-    large.setPixelSize(16);
+    large.setPixelSize(viewTextSizes().emphasisPixels);
     m_message->setFont(large);
     column->addWidget(m_message);
     column->addSpacing(20);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -15,6 +16,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "core/time/clock.h"
 #include "data/models/service/service_order_records.h"
 #include "l10n/app_localizations.h"
@@ -73,9 +75,7 @@ QWidget* termsAcceptedChip(bool accepted)
     const QColor text = tone.text;
     const QColor fill = tone.fill;
     chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 12px; padding: 4px 12px; "
-                                       "font-weight: 600; }")
-                            .arg(text.name(), fill.name()));
+    ViewStyles::chipLabel(chip, ViewStyles::opaque(text), ViewStyles::opaque(fill), 12, 4, 12, true);
     return chip;
 }
 
@@ -146,8 +146,8 @@ QWidget* termsDivider()
     line->setObjectName(QStringLiteral("serviceOrderTermsDivider"));
     line->setFixedHeight(1);
     line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("#serviceOrderTermsDivider { background: %1; }")
-                            .arg(ThemeManager::instance().palette().divider.name()));
+    ViewStyles::box(line, QStringLiteral("#serviceOrderTermsDivider"),
+                    ViewStyles::BoxLook().filled(ViewStyles::opaque(ThemeManager::instance().palette().divider)));
     return line;
 }
 
@@ -207,9 +207,9 @@ ServiceOrderTermsDialog::ServiceOrderTermsDialog(std::shared_ptr<ServiceOrderTer
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inner = new QWidget;
     inner->setObjectName(QStringLiteral("serviceOrderTermsContent"));
-    inner->setStyleSheet(QStringLiteral("#serviceOrderTermsContent { background: transparent; }"));
+    ViewStyles::transparent(inner, QStringLiteral("#serviceOrderTermsContent"));
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    ViewStyles::transparent(scroll, QStringLiteral("QScrollArea"));
     m_scroll = scroll;
     m_content = new QVBoxLayout(inner);
     m_content->setContentsMargins(4, 4, 4, 4);
@@ -264,7 +264,7 @@ void ServiceOrderTermsDialog::onChanged()
     const bool focused = m_void && m_void->hasFocus();
     render();
     if (focused && m_void)
-        m_void->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_void);
     const bool accepted = m_terms->state().serviceOrder.termsAccepted;
     if (accepted == m_accepted)
         return;
@@ -280,9 +280,9 @@ void ServiceOrderTermsDialog::focusAfterChange()
 {
     QWidget* target = canRecord() ? static_cast<QWidget*>(m_record) : static_cast<QWidget*>(m_void);
     if (target && target->isVisible())
-        target->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(target);
     else
-        m_close->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_close);
 }
 
 void ServiceOrderTermsDialog::render()
@@ -377,7 +377,7 @@ void ServiceOrderTermsDialog::render()
                 self->m_showsHistory = !self->m_showsHistory;
                 self->render();
                 if (self->m_history)
-                    self->m_history->setFocus(Qt::OtherFocusReason);
+                    FocusNodeX::requestFocus(self->m_history);
             },
             options);
         m_history->setObjectName(QStringLiteral("serviceOrderTermsHistory"));

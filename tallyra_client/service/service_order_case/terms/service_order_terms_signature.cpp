@@ -17,7 +17,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/terms/service_order_terms_link.h"
 #include "service/service_order_case/terms/service_order_terms_signing_cubit.h"
@@ -39,7 +41,7 @@ constexpr char32_t kSignatureBackspaceGlyph = 0xE14A;
 
 QPen signatureStrokePen()
 {
-    QPen pen(Qt::black, kSignatureStrokeWidth);
+    QPen pen(paperInk(), kSignatureStrokeWidth);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
@@ -159,7 +161,7 @@ bool ServiceOrderTermsSignatureSurface::event(QEvent* event)
 void ServiceOrderTermsSignatureSurface::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
+    p.fillRect(rect(), paperWhite());
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(signatureStrokePen());
     for (const QPainterPath& path : m_strokes)
@@ -178,7 +180,7 @@ QByteArray ServiceOrderTermsSignatureSurface::exportPng() const
     const QRect area = box.toAlignedRect().adjusted(-kSignatureExportMargin, -kSignatureExportMargin,
                                                     kSignatureExportMargin, kSignatureExportMargin);
     QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    image.fill(paperWhite());
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(-area.topLeft());
@@ -214,7 +216,7 @@ ServiceOrderTermsSignaturePadWidget::ServiceOrderTermsSignaturePadWidget(const Q
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        ViewStyles::transparent(scroll, QStringLiteral("QScrollArea"));
         auto* terms = new ServiceOrderTermsTextWidget(text);
         scroll->setWidget(terms);
         // The scroll area paints its child with the page colour; the terms sit on the dialog.
@@ -251,8 +253,10 @@ ServiceOrderTermsSignaturePadWidget::ServiceOrderTermsSignaturePadWidget(const Q
 
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("serviceOrderTermsPadBox"));
-    box->setStyleSheet(QStringLiteral("#serviceOrderTermsPadBox { background: white; border: 2px solid %1; }")
-                           .arg(colors.textHint.name()));
+    ViewStyles::box(box, QStringLiteral("#serviceOrderTermsPadBox"),
+                    ViewStyles::BoxLook()
+                        .filled(ViewStyles::opaque(paperWhite()))
+                        .bordered(ViewStyles::opaque(colors.textHint), 2));
     auto* inside = new QVBoxLayout(box);
     inside->setContentsMargins(2, 2, 2, 2);
     m_surface = new ServiceOrderTermsSignatureSurface;
@@ -468,7 +472,7 @@ void ServiceOrderTermsSignatureImage::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(ThemeManager::instance().palette().divider, 1));
-    p.setBrush(Qt::white);
+    p.setBrush(paperWhite());
     p.drawRoundedRect(box, 6, 6);
     p.drawImage(rect().adjusted(1, 1, -1, -1), m_image);
 }

@@ -12,7 +12,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "core/time/date_utils.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/models/service/service_order.h"
@@ -59,7 +61,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setOpacity(m_opacity);
         p.setPen(QPen(ThemeManager::instance().palette().divider, 1));
-        p.setBrush(Qt::white);
+        p.setBrush(paperWhite());
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         if (!m_modules.isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform, false);

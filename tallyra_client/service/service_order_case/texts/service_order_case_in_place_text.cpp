@@ -13,6 +13,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
@@ -239,7 +240,7 @@ void ServiceOrderCaseInPlaceTextWidget::buildEditor()
         line->addWidget(m_save, 0, Qt::AlignVCenter);
         column->addLayout(line);
     }
-    m_errorLine = new ServiceOrderIntakeCautionLineWidget(QString(), QColor::fromRgb(0xD5110F), kInPlaceWarning);
+    m_errorLine = new ServiceOrderIntakeCautionLineWidget(QString(), warningRed(), kInPlaceWarning);
     m_errorLine->setObjectName(QStringLiteral("ServiceOrderCaseInPlaceError"));
     column->addWidget(m_errorLine);
 
@@ -343,7 +344,7 @@ QCoro::Task<void> ServiceOrderCaseInPlaceTextWidget::save()
     if (error) {
         render();
         if (QWidget* editor = editFocusNode())
-            editor->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(editor);
         co_return;
     }
     m_editing = false;

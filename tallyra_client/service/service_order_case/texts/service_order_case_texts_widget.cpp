@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
@@ -48,12 +49,9 @@ QString textsLayoutText(const QString& text)
 std::pair<QColor, QColor> textsChipColors(ServiceEventTypeENUM type)
 {
     if (type == ServiceEventTypeENUM::diagnosis)
-        return {QColor::fromRgba(0xFFF7E8D3), QColor::fromRgba(0xFF8F6600)};
-    // The chain's strong green takes a near-black green ink: the dark green reads at less than
-    // 2:1 on it.
-    if (ThemeManager::instance().palette().isChain())
-        return {QColor::fromRgba(0xFF089F3F), QColor::fromRgba(0xFF002010)};
-    return {QColor::fromRgba(0xFFDAF1E2), QColor::fromRgba(0xFF066F2C)};
+        return {stateChipColors(StateTone::amber).fill, stateChipColors(StateTone::amber).text};
+    const TextOnFill done = ReadableColors::done(ThemeManager::instance().palette());
+    return {done.fill, done.text};
 }
 
 class TextsKindChip : public QWidget {
@@ -767,7 +765,7 @@ void ServiceOrderCaseTextsWidget::updateSection(QPointer<QWidget>& slot, Service
         if (events.isError()) {
             const QString text = events.error.value_or(QString()).trimmed();
             auto* line = new ServiceOrderIntakeCautionLineWidget(text.isEmpty() ? l.somethingWentWrong() : text,
-                                                                 QColor::fromRgba(0xFFD5110F), kTextsWarningGlyph);
+                                                                 warningRed(), kTextsWarningGlyph);
             line->setObjectName(QStringLiteral("ServiceOrderCaseTextsError"));
             column->addWidget(line);
         } else if (!events.isComplete()) {

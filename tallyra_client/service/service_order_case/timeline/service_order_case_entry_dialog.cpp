@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/ui/focus_node.h"
 #include "features/notifications/open/notification_open_dialog.h"
 #include "l10n/app_localizations.h"
@@ -239,8 +240,7 @@ QWidget* ServiceOrderCaseEntryView::deliveryLine(const Notification& message, bo
                        0, Qt::AlignVCenter);
     QList<QWidget*> lines{head};
     if (!error.isEmpty()) {
-        auto* errorLine =
-            entryText(error, serviceOrderCaseDeliveryIsUncertain(message) ? muted : QColor::fromRgb(0xD5110F), true);
+        auto* errorLine = entryText(error, serviceOrderCaseDeliveryIsUncertain(message) ? muted : warningRed(), true);
         errorLine->setObjectName(QStringLiteral("ServiceOrderCaseEntryDeliveryError"));
         lines.append(errorLine);
     }
@@ -500,7 +500,7 @@ void ServiceOrderCaseEventEditView::render()
         delete item;
     }
     if (m_saveError) {
-        auto* line = new ServiceOrderIntakeCautionLineWidget(*m_saveError, QColor::fromRgb(0xD5110F), kEntryWarning);
+        auto* line = new ServiceOrderIntakeCautionLineWidget(*m_saveError, warningRed(), kEntryWarning);
         line->setObjectName(QStringLiteral("ServiceOrderCaseEventEditError"));
         errors->addWidget(line);
     }

@@ -8,6 +8,7 @@
 
 #include "core/extensions/string_extensions.h"
 #include "core/money/price.h"
+#include "core/theme/state_colors.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 
@@ -352,15 +353,15 @@ ServiceOrderCaseChipColors serviceOrderCaseVisibilityChipColors(VisibilityENUM v
 {
     switch (visibility) {
     case VisibilityENUM::internal:
-        return {QColor::fromRgb(0xFFF9C4), QColor::fromRgb(0x9B7200)};
+        return {stateChipColors(StateTone::note).fill, stateChipColors(StateTone::note).text};
     case VisibilityENUM::public_:
-        return {QColor::fromRgb(0xF7E8D3), QColor::fromRgb(0x8F6600)};
+        return {stateChipColors(StateTone::amber).fill, stateChipColors(StateTone::amber).text};
     case VisibilityENUM::report:
-        return {QColor::fromRgb(0xE5E9FC), QColor::fromRgb(0x001B9F)};
+        return {stateChipColors(StateTone::blue).fill, stateChipColors(StateTone::blue).text};
     case VisibilityENUM::unknown:
         break;
     }
-    return {QColor::fromRgb(0xEEEEEE), QColor::fromRgb(0x444444)};
+    return {stateChipColors(StateTone::grey).fill, stateChipColors(StateTone::grey).text};
 }
 
 QString serviceOrderCaseVisibilityLabel(VisibilityENUM visibility) { return label(visibility); }

@@ -7,6 +7,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "core/theme/state_colors.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/messages/service_order_case_message_dialog.h"
@@ -112,8 +113,7 @@ void ServiceOrderCaseLogSectionWidget::setState(const ServiceOrderCaseState& s)
             column->addWidget(serviceOrderCaseLogHeading());
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
-            row->addWidget(
-                new ServiceOrderIntakeCautionLineWidget(shown, QColor::fromRgb(0xD5110F), kLogSectionWarning), 1);
+            row->addWidget(new ServiceOrderIntakeCautionLineWidget(shown, warningRed(), kLogSectionWarning), 1);
             m_retry = new GlobalButton(GlobalButtonKind::text, l.tryAgain(), [this] { onRetried(); });
             m_retry->setObjectName(QStringLiteral("ServiceOrderCaseTimelineRetry"));
             row->addWidget(m_retry, 0, Qt::AlignVCenter);

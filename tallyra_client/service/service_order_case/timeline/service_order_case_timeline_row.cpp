@@ -13,7 +13,9 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/painted_box.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_text_sizes.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_order_case/timeline/service_order_case_log_rules.h"
@@ -28,7 +30,7 @@ namespace {
 
 constexpr char32_t kCaseRowStorefront = 0xEA12;
 constexpr char32_t kCaseRowWorkshop = 0xF10B;
-const QColor kCaseRowPurple = QColor::fromRgb(0x7C3AED);
+const QColor kCaseRowPurple = stateChipColors(StateTone::violet).text;
 
 SymbolIconView* caseRowGlyph(const ServiceOrderCaseGlyph& glyph, int size, const QColor& color)
 {
@@ -294,7 +296,7 @@ void ServiceOrderCaseTimelineRowWidget::paintEvent(QPaintEvent*)
     const std::optional<ServiceEvent>& event = m_inputs.row.event;
     const bool customer = event && event->eventType == ServiceEventTypeENUM::customerMessage;
     if (customer)
-        p.fillRect(rect(), QColor::fromRgb(0xF5F3FF));
+        p.fillRect(rect(), stateChipColors(StateTone::violet).fill);
     if (m_dividerAbove)
         p.fillRect(QRect(0, 0, width(), 1), palette.divider);
     const QColor muted = palette.textMedium;
@@ -320,7 +322,7 @@ void ServiceOrderCaseTimelineRowWidget::paintEvent(QPaintEvent*)
         p.setBrush(calculateColorFromString(*m_badgeInitials));
         p.drawEllipse(badge);
         QFont small = ThemeManager::instance().theme().textTheme.titleMedium.toFont();
-        small.setPixelSize(11);
+        small.setPixelSize(viewTextSizes().tableSmallPixels);
         p.setFont(small);
         p.setPen(palette.white);
         p.drawText(badge, Qt::AlignCenter, *m_badgeInitials);

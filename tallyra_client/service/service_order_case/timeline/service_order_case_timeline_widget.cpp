@@ -16,6 +16,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/painted_box.h"
+#include "core/theme/state_colors.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
@@ -459,8 +460,8 @@ void ServiceOrderCaseTimelineWidget::buildDayWidgets()
         delete item;
     }
     if (m_inputs.notificationsError) {
-        auto* line = new ServiceOrderIntakeCautionLineWidget(*m_inputs.notificationsError, QColor::fromRgb(0xD5110F),
-                                                             CaseLogGlyph::warning);
+        auto* line =
+            new ServiceOrderIntakeCautionLineWidget(*m_inputs.notificationsError, warningRed(), CaseLogGlyph::warning);
         line->setObjectName(QStringLiteral("ServiceOrderCaseTimelineMessagesError"));
         errorLayout->addWidget(line);
     }

@@ -7,10 +7,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/service_order_case_focus.h"
@@ -383,8 +385,8 @@ void ServiceOrderCaseHeaderWidget::rebuild()
 
     if (m_inputs.statusesError) {
         column->addSpacing(8);
-        auto* error = new ServiceOrderIntakeCautionLineWidget(*m_inputs.statusesError, QColor::fromRgba(0xFFD5110F),
-                                                              ViewGlyph::warning);
+        auto* error =
+            new ServiceOrderIntakeCautionLineWidget(*m_inputs.statusesError, warningRed(), ViewGlyph::warning);
         error->setObjectName(QStringLiteral("ServiceOrderCaseStatusesError"));
         m_errorLine = error;
         column->addWidget(error);
@@ -393,10 +395,10 @@ void ServiceOrderCaseHeaderWidget::rebuild()
     // Lifting a dropdown out took its focus; it is the same control, so it gets it back.
     for (auto* dropdown : {m_statusDropdown.data(), m_assigneeDropdown.data()})
         if (dropdown && holdFocus == dropdown && !dropdown->hasFocus() && dropdown->isVisible())
-            dropdown->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(dropdown);
     if (holdFocus && m_titleEditor && m_titleEditor->isAncestorOf(holdFocus) && !holdFocus->hasFocus()
         && holdFocus->isVisible())
-        holdFocus->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(holdFocus);
 }
 
 } // namespace tallyra

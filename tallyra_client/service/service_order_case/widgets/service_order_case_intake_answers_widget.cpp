@@ -5,10 +5,12 @@
 #include <QVBoxLayout>
 
 #include "core/enums/service_enums.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/painted_box.h"
+#include "core/theme/state_colors.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "service/service_order_intake/rules/service_intake_answer.h"
@@ -64,10 +66,10 @@ QLabel* intakeAnswersLabel(const QString& text, const QColor& color)
 // "Removed at completion" on a blue chip with a shield.
 QWidget* intakeAnswersRedactedChip()
 {
-    const QColor ink = QColor::fromRgb(0x001B9F);
+    const QColor ink = stateChipColors(StateTone::blue).text;
     auto* chip = new PaintedBox([](const ColorTheme&) {
         BoxLook look;
-        look.fill = QColor::fromRgb(0xE5E9FC);
+        look.fill = stateChipColors(StateTone::blue).fill;
         look.radius = 4;
         return look;
     });
@@ -192,7 +194,7 @@ void ServiceOrderCaseIntakeAnswersWidget::rebuild()
     m_foldSlot->addWidget(m_fold, 0, Qt::AlignLeft);
     m_fold->show();
     if (hadFocus)
-        m_fold->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_fold);
 }
 
 QWidget* ServiceOrderCaseIntakeAnswersWidget::answerView(const ServiceOrderFormValue& answer) const

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -133,7 +134,7 @@ QCoro::Task<void> ServiceOrderCaseShelfBoxWidget::onEditPressed()
         co_return;
     QPointer<ServiceOrderCaseShelfBoxWidget> self(this);
     if (QWidget* node = box())
-        node->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(node);
     GlobalTextareaDialogOptions options;
     options.initialValue = shownValue();
     options.singleLine = true;
@@ -173,7 +174,7 @@ void ServiceOrderCaseShelfBoxWidget::focusBoxAfterFrame(bool onlyWhenFocusIsNowh
             if (onlyWhenFocusIsNowhere && elsewhere)
                 return;
             if (node && canTakeKeyboardFocus(node)) {
-                node->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(node);
                 return;
             }
             if (!elsewhere && self->m_caseFocus && !self->m_caseFocus->focusWork())

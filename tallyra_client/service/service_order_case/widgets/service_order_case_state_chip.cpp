@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_feedback.h"
 #include "core/ui/focus_node.h"
@@ -41,17 +42,14 @@ ServiceOrderCaseStateChipColors serviceOrderCaseStateChipColors(ServiceOrderCase
 {
     switch (tone) {
     case ServiceOrderCaseStateChipToneENUM::warning:
-        return {QColor::fromRgba(0xFFF7E8D3), QColor::fromRgba(0xFF8F6600)};
+        return {stateChipColors(StateTone::amber).fill, stateChipColors(StateTone::amber).text};
     case ServiceOrderCaseStateChipToneENUM::error:
-        return {QColor::fromRgba(0xFFF8DDD7), QColor::fromRgba(0xFFC20A0A)};
+        return {stateChipColors(StateTone::red).fill, stateChipColors(StateTone::red).text};
     case ServiceOrderCaseStateChipToneENUM::success:
         break;
     }
-    // The chain's strong green fill takes a near-black green ink: the dark green of the light
-    // fill reads at less than 2:1 on it.
-    if (ThemeManager::instance().palette().isChain())
-        return {QColor::fromRgba(0xFF089F3F), QColor::fromRgba(0xFF002010)};
-    return {QColor::fromRgba(0xFFDAF1E2), QColor::fromRgba(0xFF066F2C)};
+    const TextOnFill done = ReadableColors::done(ThemeManager::instance().palette());
+    return {done.fill, done.text};
 }
 
 ServiceOrderCaseStateChipWidget::ServiceOrderCaseStateChipWidget(char32_t icon, QString label,

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -123,7 +124,7 @@ void ServiceOrderCaseTileWidget::rebuild()
     m_box = fresh;
     m_column->addWidget(fresh);
     if (hadFocus && box())
-        box()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(box());
 }
 
 } // namespace tallyra

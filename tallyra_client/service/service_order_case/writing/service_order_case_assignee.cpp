@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -307,7 +308,7 @@ void ServiceOrderCaseAssigneeMenuWidget::render()
     }
     m_scroll->updateGeometry();
     if (searchHadFocus && QApplication::focusWidget() != m_search->lineEdit())
-        m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_search->lineEdit());
 }
 
 // ---- actions ----------------------------------------------------------------------------------

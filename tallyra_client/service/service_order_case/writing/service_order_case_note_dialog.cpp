@@ -8,6 +8,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/timeline/service_order_case_log_rules.h"
@@ -189,7 +190,7 @@ void ServiceOrderCaseNoteView::render()
     }
     m_errorLine = nullptr;
     if (m_saveError) {
-        m_errorLine = new ServiceOrderIntakeCautionLineWidget(*m_saveError, QColor::fromRgb(0xD5110F), kNoteWarning);
+        m_errorLine = new ServiceOrderIntakeCautionLineWidget(*m_saveError, warningRed(), kNoteWarning);
         m_errorLine->setObjectName(QStringLiteral("ServiceOrderCaseNoteError"));
         errors->addWidget(m_errorLine);
     }

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -218,7 +219,7 @@ void ServiceOrderIntakeExternalLookupPanelWidget::showEvent(QShowEvent* event)
     QPointer<ServiceOrderIntakeExternalLookupPanelWidget> self(this);
     m_focusTimer = appClock().singleShot(20, [self] {
         if (self)
-            self->m_box->lineEdit()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(self->m_box->lineEdit());
     });
 }
 
@@ -262,7 +263,7 @@ void ServiceOrderIntakeExternalLookupPanelWidget::onSearch()
     if (!m_inputs.cubit->state().canSearch())
         return;
     m_box->lineEdit()->selectAll();
-    m_box->lineEdit()->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(m_box->lineEdit());
     spawn(m_inputs.cubit->onSearchSubmitted(), QStringLiteral("ServiceOrderIntakeExternalLookupPanel.search"));
 }
 

@@ -10,6 +10,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "data/models/service/service_order.h"
@@ -33,9 +34,9 @@ namespace tallyra {
 
 namespace {
 
-const QColor kSaleBandNoticeInk = QColor::fromRgba(0xFF8F6600);
-const QColor kSaleBandNoticeFill = QColor::fromRgba(0xFFF7E8D3);
-const QColor kSaleBandWarning = QColor::fromRgba(0xFFB06612);
+const QColor kSaleBandNoticeInk = stateChipColors(StateTone::amber).text;
+const QColor kSaleBandNoticeFill = stateChipColors(StateTone::amber).fill;
+const QColor kSaleBandWarning = cautionBrown();
 constexpr char32_t kSaleBandNoticeIcon = 63693;
 constexpr char32_t kSaleBandExpandMore = 0xE5CF;
 constexpr char32_t kSaleBandExpandLess = 0xE5CE;

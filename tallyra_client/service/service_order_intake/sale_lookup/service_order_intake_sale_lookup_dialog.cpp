@@ -10,6 +10,7 @@
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/run_later.h"
@@ -282,7 +283,7 @@ void ServiceOrderIntakeSaleLookupDialog::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [self] {
         if (self && self->m_source == ServiceIntakeSaleSourceENUM::internal) {
             self->selectBoxText();
-            self->m_box->lineEdit()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(self->m_box->lineEdit());
         }
     });
 }
@@ -306,7 +307,7 @@ void ServiceOrderIntakeSaleLookupDialog::onSearch(bool viaEnter)
     if (!asked.isEmpty() && m_args.onTextAsked)
         m_args.onTextAsked(asked);
     selectBoxText();
-    m_box->lineEdit()->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(m_box->lineEdit());
     spawn(m_cubit->onSearchSubmitted(), QStringLiteral("ServiceOrderIntakeSaleLookup.search"));
 }
 
@@ -356,7 +357,7 @@ void ServiceOrderIntakeSaleLookupDialog::onSourceChanged(ServiceIntakeSaleSource
     m_focusTimer = appClock().singleShot(20, [self] {
         if (self) {
             self->selectBoxText();
-            self->m_box->lineEdit()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(self->m_box->lineEdit());
         }
     });
 }
@@ -384,14 +385,14 @@ QCoro::Task<void> ServiceOrderIntakeSaleLookupDialog::onShowMorePressed()
         }
     self->m_results->setFirstNewLineUid(self->m_firstNewLineUid);
     self->m_results->render();
-    QTimer::singleShot(0, self, [self] {
+    FocusNodeX::requestFocusNextTurn(self, [self]() -> QWidget* {
         if (!self)
-            return;
+            return nullptr;
         if (self->m_firstNewRowFocus->isAttached() && self->m_firstNewRowFocus->requestFocus())
-            return;
+            return nullptr;
         if (self->m_firstRowFocus->isAttached() && self->m_firstRowFocus->requestFocus())
-            return;
-        self->m_box->lineEdit()->setFocus(Qt::OtherFocusReason);
+            return nullptr;
+        return self->m_box->lineEdit();
     });
 }
 

@@ -7,6 +7,7 @@
 #include "app/device/device_context_helpers.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -183,8 +184,8 @@ QWidget* ServiceOrderIntakeSaleLookupSaleWidget::lineBody(const ServiceIntakeSal
 
     QStringList chipTexts;
     QList<GlobalChipWidget*> chips;
-    const QColor warnFill = QColor::fromRgba(0xFFF7E8D3);
-    const QColor warnInk = QColor::fromRgba(0xFF8F6600);
+    const QColor warnFill = stateChipColors(StateTone::amber).fill;
+    const QColor warnInk = stateChipColors(StateTone::amber).text;
     for (ServiceIntakeSaleLineMarkENUM mark : line.marks) {
         chipTexts << label(mark, l);
         chips << saleLookupChip(warnFill, warnInk, chipTexts.last());
@@ -196,7 +197,7 @@ QWidget* ServiceOrderIntakeSaleLookupSaleWidget::lineBody(const ServiceIntakeSal
     }
     if (registered) {
         chipTexts << l.serviceSaleLookupRegistered();
-        chips << saleLookupChip(QColor::fromRgba(0xFFDAF1E2), QColor::fromRgba(0xFF089F3F), chipTexts.last());
+        chips << saleLookupChip(doneFill(), doneGreen(), chipTexts.last());
     }
     m_chips.append(chipTexts);
     // The chips' column keeps its width on every row, so that the serial numbers line up.

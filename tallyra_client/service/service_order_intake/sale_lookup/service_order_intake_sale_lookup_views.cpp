@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -524,9 +525,9 @@ void ServiceOrderIntakeSaleLookupResultsWidget::render()
     // A row that had the focus keeps it across the rebuild (a tick toggled by keys).
     if (!focusedUid.isEmpty()) {
         if (auto* row = content->findChild<QWidget*>(QStringLiteral("ServiceSaleLookupLine-") + focusedUid))
-            row->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(row);
     } else if (focusInside && m_showMore) {
-        m_showMore->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_showMore);
     }
 }
 
@@ -565,7 +566,7 @@ void ServiceOrderIntakeSaleLookupUseUnitsWidget::placeButton(int count)
         swapLayoutWidget(m_row, m_button, button);
         button->show();
         if (focused)
-            button->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(button);
     } else {
         m_row->addWidget(button);
     }

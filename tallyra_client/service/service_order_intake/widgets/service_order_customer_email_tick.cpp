@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/widgets/service_order_intake_info_icon.h"
@@ -62,7 +63,7 @@ void ServiceOrderCustomerEmailTickWidget::rebuild()
     }
     m_row->addStretch();
     if (hadFocus && m_tick->box())
-        m_tick->box()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_tick->box());
 }
 
 } // namespace tallyra

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/widgets/service_order_customer_email_tick.h"
 #include "widgets/amount_fields.h"
@@ -46,7 +47,7 @@ ServiceOrderIntakeAccountRowWidget::ServiceOrderIntakeAccountRowWidget(
     name.onChanged = [this](const QString& text) { report({.label = text}); };
     name.onSubmitted = [this](const QString&) {
         if (m_username)
-            m_username->editor()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(m_username->editor(), Qt::TabFocusReason);
     };
     m_name = new GlobalTextFieldWidget(std::move(name));
     m_name->setObjectName(QStringLiteral("ServiceIntakeAccountName-") + key);
@@ -60,7 +61,7 @@ ServiceOrderIntakeAccountRowWidget::ServiceOrderIntakeAccountRowWidget(
     };
     username.onSubmitted = [this](const QString&) {
         if (m_password)
-            m_password->field()->editor()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(m_password->field()->editor(), Qt::TabFocusReason);
     };
     m_username = new GlobalTextFieldWidget(std::move(username));
     m_username->setObjectName(QStringLiteral("ServiceIntakeAccountUsername-") + key);

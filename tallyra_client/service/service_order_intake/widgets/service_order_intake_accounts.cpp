@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
@@ -149,7 +150,7 @@ void ServiceOrderIntakeAccountsWidget::onAddPressed()
     accountsAfterFrame(this, [this, key] {
         if (ServiceOrderIntakeAccountRowWidget* row = m_rows.value(key))
             if (row->isVisible())
-                row->nameField()->editor()->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(row->nameField()->editor());
     });
 }
 
@@ -159,13 +160,13 @@ void ServiceOrderIntakeAccountsWidget::onRemovePressed(int index, const QString&
     accountsAfterFrame(this, [this, index] {
         if (m_order.isEmpty()) {
             if (m_add->isVisible())
-                m_add->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(m_add);
             return;
         }
         const int at = std::clamp(index, 0, int(m_order.size()) - 1);
         if (ServiceOrderIntakeAccountRowWidget* row = m_rows.value(m_order.at(at)))
             if (row->isVisible())
-                row->removeButton()->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(row->removeButton());
     });
 }
 

@@ -10,6 +10,7 @@
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "features/customers/edit/customer_edit_dialog.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -175,7 +176,7 @@ void ServiceOrderIntakeCustomerFieldWidget::render()
         delete m_several;
         if (m_severalCount > 0) {
             m_several = new ServiceOrderIntakeCautionLineWidget(l.serviceIntakeSaleCustomerSeveral(m_severalCount),
-                                                                QColor::fromRgba(0xFFB06612), ViewGlyph::warning);
+                                                                cautionBrown(), ViewGlyph::warning);
             m_several->setObjectName(QStringLiteral("ServiceIntakeCustomerSeveral"));
             m_column->insertWidget(1, m_several);
         }

@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
@@ -38,7 +39,7 @@ namespace tallyra {
 
 namespace {
 
-QColor fixedFieldsWarningAmber() { return QColor::fromRgba(0xFFB06612); }
+QColor fixedFieldsWarningAmber() { return cautionBrown(); }
 
 QLabel* fixedFieldsLabel(const QString& text, const TextStyle& style)
 {
@@ -278,7 +279,7 @@ void ServiceOrderIntakeCoverageFieldsWidget::renderCoverage()
     m_coverage = box;
     m_column->insertWidget(0, box);
     if (hadFocus && m_coverageField)
-        m_coverageField->focusTarget()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_coverageField->focusTarget());
 }
 
 GlobalAmountTextFieldWidget*
@@ -407,7 +408,7 @@ void ServiceOrderIntakeCoverageFieldsWidget::renderInsurer()
             });
         m_insurerSlot->addWidget(traversal);
         if (hadFocus && m_insurerField)
-            m_insurerField->focusTarget()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_insurerField->focusTarget());
     } else if (read.isError()) {
         m_insurerSlot->addWidget(new ServiceOrderIntakeQuestionLabelWidget(l.serviceIntakeInsurer()));
         auto* caution =
@@ -590,7 +591,7 @@ void ServiceOrderIntakeJobTypesWidget::toggleUnfold(const QString& serviceJobTyp
     rebuild();
     if (focused)
         if (ServiceOrderIntakeJobTypeUnfoldWidget* unfold = m_unfolds.value(serviceJobTypeUid))
-            unfold->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(unfold);
 }
 
 // ---- The column ----

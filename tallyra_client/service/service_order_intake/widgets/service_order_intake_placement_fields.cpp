@@ -367,7 +367,7 @@ void ServiceOrderIntakePlacementChoiceFieldWidget::rebuild()
     m_holder = holder;
     m_column->addWidget(holder);
     if (hadFocus)
-        m_dropdown->focusTarget()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_dropdown->focusTarget());
 }
 
 // ---- Checklist ----
@@ -603,7 +603,7 @@ ServiceOrderIntakePlacementProductFieldWidget::ServiceOrderIntakePlacementProduc
             if (!self)
                 return;
             self->m_cubit->onAnswerChanged(self->m_placement.serviceFormFieldUid, {});
-            self->m_field->editor()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(self->m_field->editor());
         },
         noAnswer);
     m_noAnswer->setObjectName(QStringLiteral("ServiceIntakeQuestionProductNoAnswer/") + uid);

@@ -9,9 +9,11 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/cubit.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
@@ -50,8 +52,8 @@ bool placementsHoldsFocus(const QWidget* container)
     return container && focused && (focused == container || container->isAncestorOf(focused));
 }
 
-QColor placementsSuccessGreen() { return QColor::fromRgba(0xFF089F3F); }
-QColor placementsWarningAmber() { return QColor::fromRgba(0xFFB06612); }
+QColor placementsSuccessGreen() { return doneGreen(); }
+QColor placementsWarningAmber() { return cautionBrown(); }
 
 } // namespace
 
@@ -142,7 +144,7 @@ void ServiceOrderIntakeQuantityWidget::rebuild()
     m_holder = holder;
     m_column->addWidget(holder, 0, Qt::AlignLeft);
     if (hadFocus && m_dropdown)
-        m_dropdown->focusTarget()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_dropdown->focusTarget());
 }
 
 // ---- Unit rows ----

@@ -11,11 +11,14 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "core/ui/focus_node.h"
 #include "data/repository/service_repository.h"
 #include "l10n/app_localizations.h"
@@ -40,8 +43,8 @@ namespace tallyra {
 
 namespace {
 
-QColor printViewsWarningAmber() { return QColor::fromRgba(0xFFB06612); }
-QColor printViewsSuccessGreen() { return QColor::fromRgba(0xFF089F3F); }
+QColor printViewsWarningAmber() { return cautionBrown(); }
+QColor printViewsSuccessGreen() { return doneGreen(); }
 
 QLabel* printViewsLabel(const QString& text, const TextStyle& style)
 {
@@ -63,8 +66,10 @@ QWidget* printViewsDivider()
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                            .arg(ThemeManager::instance().palette().divider.name(QColor::HexArgb)));
+    ViewStyles::box(line, QString(),
+                    ViewStyles::BoxLook()
+                        .filled(ViewStyles::translucent(ThemeManager::instance().palette().divider))
+                        .withoutBorder());
     return line;
 }
 
@@ -214,7 +219,7 @@ void ServiceOrderIntakePrintChoicePrinterWidget::render()
     }
     m_column->addWidget(m_content, 0, Qt::AlignLeft | Qt::AlignVCenter);
     if (hadFocus && m_picker)
-        m_picker->focusTarget()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_picker->focusTarget());
 }
 
 // ---- Both papers ----
@@ -418,7 +423,7 @@ void ServiceOrderIntakeResultView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_focused) {
         m_focused = true;
-        m_finished->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_finished);
     }
 }
 
@@ -513,7 +518,7 @@ void ServiceOrderIntakeResultView::render()
     if (!focusedName.isEmpty())
         for (QWidget* w : m_rows->parentWidget()->findChildren<QWidget*>(focusedName))
             if (w->parentWidget() && w->parentWidget()->objectName() == focusedRow) {
-                w->setFocus(Qt::OtherFocusReason);
+                FocusNodeX::requestFocus(w);
                 break;
             }
 }

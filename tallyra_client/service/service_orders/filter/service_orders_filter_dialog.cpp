@@ -237,7 +237,7 @@ void ServiceOrdersFilterDialog::rebuildSection(Section& s)
     if (hadFocus)
         if (auto* entry = qobject_cast<ExpansionListFilterItemBase*>(content); entry && entry->header()) {
             content->show();
-            entry->header()->row()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(entry->header()->row());
         }
 }
 
@@ -957,7 +957,7 @@ void ServiceOrdersFilterButtonWidget::render()
     m_button->setObjectName(QStringLiteral("filterButton"));
     m_slot->addWidget(m_button);
     if (hadFocus)
-        m_button->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_button);
 }
 
 } // namespace tallyra

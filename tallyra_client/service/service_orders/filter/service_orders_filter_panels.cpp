@@ -127,7 +127,7 @@ void ServiceOrdersFilterBoxColumn::restoreFocus()
         return;
     if (GlobalCheckboxListTileWidget* again = m_boxes.value(m_focusedKey); again && isVisible()) {
         again->show();
-        again->row()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(again->row());
     }
     m_focusedKey.clear();
 }

@@ -8,9 +8,11 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
@@ -29,7 +31,7 @@ namespace tallyra {
 namespace {
 
 constexpr char32_t kSavedListSaveGlyph = 0xE161;
-const QColor kSavedListBrokenAmber = QColor::fromRgba(0xFFB06612);
+const QColor kSavedListBrokenAmber = cautionBrown();
 
 // The segments draw their mark in the label's font.
 const QString kSavedListBrokenMark = QStringLiteral("\u26A0");
@@ -301,7 +303,7 @@ void ServiceOrdersSavedListsSwitch::rebuild()
     m_scroll->setWidget(holder);
     fit();
     if (hadFocus && segments->selectedIndex())
-        segments->segments().at(*segments->selectedIndex())->setFocus();
+        FocusNodeX::requestFocus(segments->segments().at(*segments->selectedIndex()));
 }
 
 void ServiceOrdersSavedListsSwitch::syncSelection()
@@ -505,7 +507,7 @@ private:
             column->hasHeightForWidth() ? column->totalHeightForWidth(kManageRowsWidth) : rows->sizeHint().height();
         m_scroll->setFixedHeight(std::min(rowsHeight, m_maxHeight));
         if (hadFocus && m_firstRow)
-            m_firstRow->setFocus();
+            FocusNodeX::requestFocus(m_firstRow);
     }
 
     std::shared_ptr<ServiceOrdersSavedListsCubit> m_cubit;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "core/diagnostics/named_log.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/completer.h"
 #include "data/models/service/service_order.h"
 #include "features/exclude_focus/exclude_focus.h"
@@ -84,7 +85,7 @@ QCoro::Task<bool> onOpenServiceOrderThrough(QWidget* context, QString serviceOrd
         QTimer::singleShot(0, QCoreApplication::instance(), [frameEnded] { frameEnded.complete(true); });
         co_await frameEnded;
         if (serviceOrderEntryOpenerShown(opener) && focused && focused->isVisible())
-            focused->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(focused);
     }
     co_return changed;
 }

@@ -21,11 +21,14 @@
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
+#include "core/theme/view_styles.h"
 #include "core/time/clock.h"
 #include "core/time/date_labels.h"
 #include "core/time/date_utils.h"
@@ -60,9 +63,9 @@ constexpr int kCardGap = 8;
 constexpr int kColumnPadding = 8;
 const QMargins kCardPadding(12, 10, 12, 10);
 
-QColor weekOverdueRed() { return QColor::fromRgba(0xFFD5110F); }
-QColor weekAmber() { return QColor::fromRgba(0xFFB06612); }
-QColor weekChipText() { return QColor::fromRgba(0xFF212121); }
+QColor weekOverdueRed() { return warningRed(); }
+QColor weekAmber() { return cautionBrown(); }
+QColor weekChipText() { return ThemeManager::instance().palette().ink; }
 const ColorTheme& weekColors() { return ThemeManager::instance().palette(); }
 TextStyle weekCellStyle(std::optional<QColor> color = std::nullopt, bool small = false)
 {
@@ -402,7 +405,7 @@ QFrame* weekDivider(Qt::Orientation orientation)
     auto* line = new QFrame;
     line->setFrameShape(orientation == Qt::Vertical ? QFrame::VLine : QFrame::HLine);
     line->setObjectName(QStringLiteral("serviceOrdersWeekDivider"));
-    line->setStyleSheet(QString());
+    ViewStyles::clear(line);
     if (orientation == Qt::Vertical)
         line->setFixedWidth(1);
     else
@@ -1043,7 +1046,7 @@ void ServiceOrdersWeekView::focusPosition(Position position, Scroll scroll)
     ServiceOrderWeekCardWidget* card = cards[std::min(std::max(position.row, 0), int(cards.size()) - 1)];
     m_columnViews[day]->placeCards();
     card->show();
-    card->setFocus(Qt::OtherFocusReason);
+    FocusNodeX::requestFocus(card);
     m_columnViews[day]->reveal(card, scroll == Scroll::top ? 0 : scroll == Scroll::end ? 1 : 2);
 }
 

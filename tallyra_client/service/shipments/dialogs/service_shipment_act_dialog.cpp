@@ -12,6 +12,7 @@
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
@@ -19,6 +20,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
 #include "service/service_order_case/rules/service_order_quote.h"
@@ -171,7 +173,7 @@ ServiceShipmentMessageChoiceWidget::ServiceShipmentMessageChoiceWidget(std::shar
     sales->setSpacing(8);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(palette.divider.name()));
+    ViewStyles::lineColor(divider, ViewStyles::opaque(palette.divider));
     sales->addWidget(divider);
     auto* label = new QWidget;
     auto* labelColumn = new QVBoxLayout(label);
@@ -272,8 +274,8 @@ ServiceShipmentMessagePreviewWidget::ServiceShipmentMessagePreviewWidget(std::sh
     column->addWidget(m_ownTextNote);
     auto* pane = new QFrame;
     pane->setObjectName(QStringLiteral("ServiceShipmentActPreviewPane"));
-    pane->setStyleSheet(QStringLiteral("QFrame#ServiceShipmentActPreviewPane { background: %1; border-radius: 8px; }")
-                            .arg(palette.background.name()));
+    ViewStyles::box(pane, QStringLiteral("QFrame#ServiceShipmentActPreviewPane"),
+                    ViewStyles::BoxLook().filled(ViewStyles::opaque(palette.background)).rounded(8));
     auto* paneLayout = new QVBoxLayout(pane);
     paneLayout->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea;
@@ -421,7 +423,7 @@ void ServiceShipmentMessagePreviewWidget::rebuild()
         if (i > 0) {
             auto* divider = new QFrame;
             divider->setFrameShape(QFrame::HLine);
-            divider->setStyleSheet(QStringLiteral("color: %1;").arg(palette.divider.name()));
+            ViewStyles::lineColor(divider, ViewStyles::opaque(palette.divider));
             m_body->addWidget(divider);
         }
         m_body->addWidget(partView(shown[i], reads));
@@ -626,7 +628,7 @@ void ServiceShipmentActDialog::submit()
     if (s.isLocked())
         return;
     if (s.choice.isTextMissing() && !s.isReading() && s.offersOwnText())
-        m_choice->ownTextField()->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_choice->ownTextField()->editor());
     auto submitting = m_act->onSubmitted();
     spawn(std::move(submitting), QStringLiteral("ServiceShipmentActDialog.submit"));
 }
@@ -676,11 +678,12 @@ void ServiceShipmentActDialog::onActChanged()
     if (s.reads.status != m_shownReads) {
         m_shownReads = s.reads.status;
         if (!s.isReading())
-            QTimer::singleShot(0, this, [self] {
+            FocusNodeX::requestFocusNextTurn(this, [self]() -> QWidget* {
                 if (!self)
-                    return;
+                    return nullptr;
                 if (auto* tile = self->m_choice->modeTile(self->m_act->state().choice.mode); tile && tile->isVisible())
-                    tile->setFocus(Qt::OtherFocusReason);
+                    return tile;
+                return nullptr;
             });
     }
     if (s.write.status == m_shownWrite)
@@ -700,9 +703,10 @@ void ServiceShipmentActDialog::onActChanged()
         if (onDone)
             onDone(outcome);
     } else if (s.write.isError() && s.refusal.value && s.refusal.value->outcomeUnknown) {
-        QTimer::singleShot(0, this, [self] {
+        FocusNodeX::requestFocusNextTurn(this, [self]() -> QWidget* {
             if (self)
-                self->m_cancel->setFocus(Qt::OtherFocusReason);
+                return self->m_cancel;
+            return nullptr;
         });
     }
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -38,7 +39,7 @@ QCoro::Task<ServiceShipmentActEnd> openServiceShipmentAct(QWidget* context, Serv
     if (view) {
         includeFocus(view);
         if (focused && focused->isVisible())
-            focused->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(focused);
     }
     co_return end;
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
@@ -61,7 +62,7 @@ ServiceShipmentCreateDialog::ServiceShipmentCreateDialog(std::shared_ptr<Service
     tracking.downTraversal = true;
     tracking.onSubmitted = [self](const QString&) {
         if (self)
-            self->m_note->editor()->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(self->m_note->editor(), Qt::TabFocusReason);
     };
     m_tracking = new GlobalTextFieldWidget(tracking, this);
     m_tracking->setObjectName(QStringLiteral("ServiceShipmentCreateTracking"));
@@ -302,7 +303,7 @@ void ServiceShipmentCreateDialog::renderReceiver()
                     if (self) {
                         self->render();
                         if (self->m_picker && self->m_picker->kindSwitch())
-                            self->m_picker->list()->focusTarget()->setFocus(Qt::TabFocusReason);
+                            FocusNodeX::requestFocus(self->m_picker->list()->focusTarget(), Qt::TabFocusReason);
                     }
                 },
                 Qt::QueuedConnection);
@@ -331,7 +332,7 @@ void ServiceShipmentCreateDialog::renderReceiver()
                 this,
                 [target] {
                     if (target && target->isVisible())
-                        target->setFocus(Qt::OtherFocusReason);
+                        FocusNodeX::requestFocus(target);
                 },
                 Qt::QueuedConnection);
         }
@@ -342,9 +343,9 @@ void ServiceShipmentCreateDialog::renderReceiver()
     m_receiverSlot->addWidget(m_receiver);
     // The focus leaves the replaced field at once, not when it is deleted.
     if (hadFocus && m_picker)
-        m_picker->list()->focusTarget()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_picker->list()->focusTarget());
     else if (hadFocus)
-        m_tracking->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_tracking->editor());
 }
 
 void ServiceShipmentCreateDialog::onCreateChanged()
@@ -411,7 +412,7 @@ QCoro::Task<std::optional<ServiceShipment>> onCreateServiceShipment(QWidget* con
     if (view) {
         includeFocus(view);
         if (focused && focused->isVisible())
-            focused->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(focused);
     }
     if (!end.shipment && end.isAnswerLost && list) {
         auto reread = list->onNotSentReread();

@@ -14,6 +14,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/ui_functions/on_create_sale_and_set_service_order_status.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
@@ -88,9 +89,8 @@ ServiceShipmentReceiveResultDialog::ServiceShipmentReceiveResultDialog(ServiceSh
     column->addWidget(m_heldBack);
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("ServiceShipmentReceiveResultList"));
-    frame->setStyleSheet(QStringLiteral("QFrame#ServiceShipmentReceiveResultList { border: 1px solid %1; "
-                                        "border-radius: 8px; }")
-                             .arg(palette.outlineLight.name()));
+    ViewStyles::box(frame, QStringLiteral("QFrame#ServiceShipmentReceiveResultList"),
+                    ViewStyles::BoxLook().bordered(ViewStyles::opaque(palette.outlineLight)).rounded(8));
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(1, 1, 1, 1);
     auto* scroll = new QScrollArea;
@@ -168,7 +168,7 @@ void ServiceShipmentReceiveResultDialog::render()
         if (!first) {
             auto* divider = new QFrame;
             divider->setFrameShape(QFrame::HLine);
-            divider->setStyleSheet(QStringLiteral("color: %1;").arg(palette.divider.name()));
+            ViewStyles::lineColor(divider, ViewStyles::opaque(palette.divider));
             m_rows->addWidget(divider);
         }
         first = false;

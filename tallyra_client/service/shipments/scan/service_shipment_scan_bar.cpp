@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/symbol_icon_view.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr int kScanLineHeight = 44;
 constexpr int kRefusalsMaxHeight = 148;
 
-QString scanBarColorSheet(const QColor& background, const QColor& text)
-{
-    return QStringLiteral("#ServiceShipmentScanLine { background: %1; border-radius: 8px; } QLabel { color: %2; }")
-        .arg(background.name(QColor::HexArgb), text.name(QColor::HexArgb));
-}
-
 // A rounded box with an icon, up to three lines of text and an optional control at its end.
 QWidget* scanBarLine(char32_t icon, const QString& text, const QColor& background, const QColor& color,
                      QWidget* trailing, QLabel** label = nullptr)
@@ -35,7 +30,8 @@ QWidget* scanBarLine(char32_t icon, const QString& text, const QColor& backgroun
     line->setObjectName(QStringLiteral("ServiceShipmentScanLine"));
     line->setAttribute(Qt::WA_StyledBackground);
     line->setMinimumHeight(kScanLineHeight);
-    line->setStyleSheet(scanBarColorSheet(background, color));
+    ViewStyles::noticeBox(line, QStringLiteral("#ServiceShipmentScanLine"), ViewStyles::translucent(background),
+                          ViewStyles::translucent(color), 8);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(12, 6, 8, 6);
     row->setSpacing(10);
@@ -221,9 +217,9 @@ void ServiceShipmentScanBarWidget::setState(const std::optional<ServiceShipmentS
         QWidget* line = scanBarLine(ViewGlyph::error, r.text(), noticeErrorBackground(), noticeErrorText(), close);
         line->setProperty("refusalLine", true);
         line->setObjectName(QStringLiteral("ServiceShipmentScanRefusal-%1").arg(turn));
-        line->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; } QLabel { color: %3; }")
-                                .arg(line->objectName(), noticeErrorBackground().name(QColor::HexArgb),
-                                     noticeErrorText().name(QColor::HexArgb)));
+        ViewStyles::noticeBox(line, QLatin1Char('#') + line->objectName(),
+                              ViewStyles::translucent(noticeErrorBackground()),
+                              ViewStyles::translucent(noticeErrorText()), 8);
         m_refusalColumn->addWidget(line);
     }
     // As tall as the refusals, scrolling once they are taller than the room for them.

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/state/completer.h"
 #include "service/shipments/rules/service_shipment_scan.h"
 #include "widgets/dialog_host.h"
@@ -85,7 +86,7 @@ void ServiceShipmentScanCapture::setScanField(GlobalTextFieldWidget* field)
 void ServiceShipmentScanCapture::refocusScanField()
 {
     if (m_field && m_field->isVisible())
-        m_field->editor()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_field->editor());
 }
 
 QCoro::Task<void> ServiceShipmentScanCapture::thenScan(QCoro::Task<void> action)

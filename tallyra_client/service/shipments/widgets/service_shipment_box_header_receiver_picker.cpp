@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/ui/layout_swap.h"
 #include "service/shipments/widgets/service_shipment_receiver_picker.h"
 #include "widgets/choice_controls.h"
@@ -115,11 +116,11 @@ void ServiceShipmentBoxReceiverPicker::rebuild(bool focusList)
     m_picker = next;
     next->show();
     if (focusList || (hadFocus && !onSwitch))
-        next->list()->focusTarget()->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(next->list()->focusTarget(), Qt::TabFocusReason);
     else if (onSwitch && next->kindSwitch()) {
         const auto& segments = next->kindSwitch()->segments();
         if (const qsizetype i = kind == Kind::store ? 0 : 1; i < segments.size())
-            segments.at(i)->setFocus(Qt::TabFocusReason);
+            FocusNodeX::requestFocus(segments.at(i), Qt::TabFocusReason);
     }
 }
 

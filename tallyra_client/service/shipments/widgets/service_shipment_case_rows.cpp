@@ -1,4 +1,5 @@
 #include "service/shipments/widgets/service_shipment_case_rows.h"
+#include "core/extensions/focus_extensions.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -119,7 +120,7 @@ QCoro::Task<void> ServiceShipmentCaseRows::openCaseByKeyboard(QString uid, QCoro
     if (focus && focus->isVisible())
         co_return;
     if (ServiceShipmentCaseRowWidget* r = m_rows.value(uid); r && r->isVisible())
-        r->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(r);
 }
 
 KeyResult ServiceShipmentCaseRows::onRowEnter(const QString& uid, const std::function<void()>& open,

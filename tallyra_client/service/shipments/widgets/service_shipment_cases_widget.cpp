@@ -14,6 +14,7 @@
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
@@ -292,7 +293,7 @@ std::optional<QColor> ServiceShipmentCasesWidget::rowBackground(const ServiceShi
     if (flashed)
         return noticeInfoBackground();
     if (ticked)
-        return ThemeManager::instance().palette().isChain() ? tillOpenColor() : QColor::fromRgba(0xFFDAF1E2);
+        return stateChipColors(StateTone::green).fill;
     if (item.takenBackAt)
         return ThemeManager::instance().palette().tableRowBackground;
     return std::nullopt;

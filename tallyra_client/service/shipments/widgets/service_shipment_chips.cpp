@@ -7,7 +7,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/readable_colors.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_styles.h"
 #include "features/orders/sections/order_section_parts.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
@@ -49,8 +51,8 @@ ServiceShipmentStatusChipWidget::ServiceShipmentStatusChipWidget(ServiceShipment
     QColor fill = orderSectionChipBackground(OrderSectionChipTone::neutral);
     QColor ink = orderSectionChipText(OrderSectionChipTone::neutral);
     if (status == ServiceShipmentStatusENUM::inTransit) {
-        fill = QColor::fromRgba(0xFFE5E9FC);
-        ink = QColor::fromRgba(0xFF001B9F);
+        fill = stateChipColors(StateTone::blue).fill;
+        ink = stateChipColors(StateTone::blue).text;
     } else if (status == ServiceShipmentStatusENUM::received) {
         const TextOnFill done = ReadableColors::done(ThemeManager::instance().palette());
         ink = done.text;
@@ -69,7 +71,7 @@ ServiceShipmentWaitingChipWidget::ServiceShipmentWaitingChipWidget(std::optional
     const AppLocalizations& l = AppLocalizations::current();
     const QString text =
         count ? l.serviceShipmentsWaitingForSaleCount(int(*count)) : l.serviceShipmentsWaitingForSale();
-    m_chip = denseChip(QColor::fromRgba(0xFFF7E8D3), QColor::fromRgba(0xFF8F6600), text);
+    m_chip = denseChip(stateChipColors(StateTone::amber).fill, stateChipColors(StateTone::amber).text, text);
     m_chip->setObjectName(QStringLiteral("ServiceShipmentWaitingChip"));
     for (auto* label : m_chip->findChildren<QLabel*>())
         label->setMinimumWidth(0);
@@ -115,7 +117,7 @@ ServiceShipmentsOptionsFailureWidget::ServiceShipmentsOptionsFailureWidget(
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setObjectName(QStringLiteral("ServiceShipmentsOptionsFailureMessage"));
-    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(destructiveRed().name()));
+    ViewStyles::lineColor(m_message, ViewStyles::opaque(destructiveRed()));
     auto weak = std::weak_ptr<ServiceShipmentsOptionsCubit>(m_options);
     m_retry = new GlobalButton(GlobalButtonKind::text, l.retry(), [weak] {
         if (auto options = weak.lock())

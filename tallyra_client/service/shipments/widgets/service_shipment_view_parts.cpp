@@ -6,6 +6,7 @@
 #include "app/device/device_manager.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/view_styles.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "l10n/app_localizations.h"
@@ -43,7 +44,7 @@ QLabel* shipmentLabel(const QString& text, int weight, std::optional<QColor> col
         scaleShipmentFont(font, 0.86);
     label->setFont(font);
     const QColor shown = color.value_or(ThemeManager::instance().palette().textHigh);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(shown.name(QColor::HexArgb)));
+    ViewStyles::lineColor(label, ViewStyles::translucent(shown));
     return label;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -313,6 +314,54 @@ TEST(FocusHelpers, AWidgetGoneBeforeTheDelayTakesItsTimerWithIt)
     EXPECT_EQ(vc->pendingTimers(), 1);
     delete field;
     EXPECT_EQ(vc->pendingTimers(), 0);
+}
+
+TEST(FocusHelpers, TheNextTurnGivesTheFocusToWhatIsThereThenAndLeavesAGoneWidgetAlone)
+{
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    auto* second = new QLineEdit(&window);
+    window.show();
+    FocusNodeX::requestFocus(first);
+    EXPECT_EQ(window.focusWidget(), first);
+    FocusNodeX::requestFocus(nullptr);
+    EXPECT_EQ(window.focusWidget(), first);
+
+    struct Case {
+        const char* name;
+        std::function<void(QLineEdit* target, QObject* context)> request;
+    } const cases[] = {
+        {"the widget", [](QLineEdit* target, QObject*) { FocusNodeX::requestFocusNextTurn(target); }},
+        {"what the target gives then",
+         [](QLineEdit* target, QObject* context) {
+             QPointer<QLineEdit> guard(target);
+             FocusNodeX::requestFocusNextTurn(context, [guard]() -> QWidget* { return guard; });
+         }},
+    };
+    for (const Case& c : cases) {
+        FocusNodeX::requestFocus(first);
+        c.request(second, &window);
+        // Not before the turn ends: what is being built or shown now settles first.
+        EXPECT_EQ(window.focusWidget(), first) << c.name;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.focusWidget(), second) << c.name;
+
+        // A widget gone before the turn is left alone.
+        FocusNodeX::requestFocus(first);
+        auto* gone = new QLineEdit(&window);
+        c.request(gone, &window);
+        delete gone;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.focusWidget(), first) << c.name;
+    }
+
+    // A context gone before the turn runs nothing; a target that gives nothing moves nothing.
+    auto* context = new QObject;
+    FocusNodeX::requestFocusNextTurn(context, [second]() -> QWidget* { return second; });
+    delete context;
+    FocusNodeX::requestFocusNextTurn(&window, []() -> QWidget* { return nullptr; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.focusWidget(), first);
 }
 
 TEST(LaterHelpers, RunsOnceAndFreesItselfWhenFiredOrWithItsContext)

@@ -18,6 +18,7 @@
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "backoffice/purchase_orders/open/purchase_order_sub_dialogs.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/lists/sort_order_calculator.h"
 #include "core/money/price.h"
@@ -826,7 +827,7 @@ void PurchaseOrderActiveItemTableRowWidget::build()
                     break;
                 }
         if (target)
-            target->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(target);
         else if (m_inputs.rowFocusNode)
             m_inputs.rowFocusNode->requestFocus();
     }

@@ -8,6 +8,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_text_sizes.h"
 #include "data/models/purchasing/purchase_order_item.h"
 #include "widgets/table/table_cells.h"
 
@@ -45,7 +46,7 @@ void PurchaseOrderIconBadgeView::paintEvent(QPaintEvent*)
     p.setBrush(m_active ? palette.primary : palette.textMedium);
     p.drawEllipse(badge);
     QFont f = font();
-    f.setPixelSize(10);
+    f.setPixelSize(viewTextSizes().tableTinyPixels);
     f.setBold(m_boldBadge);
     p.setFont(f);
     p.setPen(palette.white);

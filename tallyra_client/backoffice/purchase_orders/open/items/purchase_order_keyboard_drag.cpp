@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/ui/focus_node.h"
 #include "widgets/tween.h"
 
@@ -94,7 +95,7 @@ void PurchaseOrderKeyboardDragMixin::startDragging(const QString& uid, const QSt
     if (m_onDragStateChanged)
         m_onDragStateChanged();
     if (m_keyboardDragFocusNode && m_keyboardDragFocusNode->widget())
-        m_keyboardDragFocusNode->widget()->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_keyboardDragFocusNode->widget());
     scheduleEnsureVisible(uids);
 }
 

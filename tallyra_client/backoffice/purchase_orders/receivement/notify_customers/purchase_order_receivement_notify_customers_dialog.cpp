@@ -6,6 +6,7 @@
 
 #include "backoffice/purchase_orders/receivement/notify_customers/purchase_order_receivement_notify_customers_cubit.h"
 #include "backoffice/purchase_orders/receivement/notify_customers/purchase_order_receivement_template_preview_dialog.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
@@ -202,7 +203,7 @@ private:
         m_submit->setObjectName(QStringLiteral("notifyCustomersSubmit"));
         m_submitSlot->addWidget(m_submit);
         if (hadFocus)
-            m_submit->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_submit);
     }
 
     void update(const PurchaseOrderReceivementNotifyCustomersState& s)

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
@@ -117,7 +118,7 @@ KeypressArgs upwardsKeys(const std::function<void()>& onLeaveUpwards, bool first
             return KeyResult::handled;
         }
         if (*above)
-            (*above)->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(*above);
         return KeyResult::handled;
     };
     return keys;
@@ -304,7 +305,7 @@ void TurnoverReportStoresTableSortable::focusAbove(QWidget* row)
 {
     const qsizetype at = m_rows.indexOf(row);
     if (at > 0) {
-        m_rows[at - 1]->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_rows[at - 1]);
     } else if (at == 0 && m_onLeaveUpwards) {
         const auto leave = m_onLeaveUpwards;
         leave();

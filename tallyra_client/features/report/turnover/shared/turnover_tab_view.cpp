@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "core/enums/payment_enums_x.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "data/models/store.h"
@@ -174,7 +175,7 @@ void TurnoverTabView<CubitT>::rebuildDateRange()
                                         },
                                         [this] {
                                             if (m_dateRange && m_dateRange->fromField()) {
-                                                m_dateRange->fromField()->setFocus(Qt::OtherFocusReason);
+                                                FocusNodeX::requestFocus(m_dateRange->fromField());
                                                 return;
                                             }
                                             focusTable();
@@ -188,13 +189,13 @@ void TurnoverTabView<CubitT>::focusTable()
 {
     if constexpr (kIsSellersTab<CubitT>) {
         if (m_cubit->state().isAtSellerLevel() && m_search) {
-            m_search->editor()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_search->editor());
             return;
         }
     }
     m_autofocusTable = true;
     if (m_firstRow)
-        m_firstRow->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_firstRow);
 }
 
 template <class CubitT>
@@ -202,12 +203,12 @@ void TurnoverTabView<CubitT>::focusAboveTable()
 {
     if constexpr (kIsSellersTab<CubitT>) {
         if (m_cubit->state().isAtSellerLevel() && m_search) {
-            m_search->editor()->setFocus(Qt::OtherFocusReason);
+            FocusNodeX::requestFocus(m_search->editor());
             return;
         }
     }
     if (QWidget* first = m_dateRange ? static_cast<QWidget*>(m_dateRange->dropdown()) : nullptr)
-        first->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(first);
 }
 
 template <class CubitT>
@@ -241,12 +242,12 @@ void TurnoverTabView<CubitT>::render()
             o.downTraversal = true;
             o.upOverride = [this] {
                 if (m_dateRange)
-                    m_dateRange->dropdown()->setFocus(Qt::OtherFocusReason);
+                    FocusNodeX::requestFocus(m_dateRange->dropdown());
             };
             o.downOverride = [this] {
                 m_autofocusTable = true;
                 if (m_firstRow)
-                    m_firstRow->setFocus(Qt::OtherFocusReason);
+                    FocusNodeX::requestFocus(m_firstRow);
             };
             auto* search = new GlobalTextFieldWidget(o);
             search->setObjectName(QStringLiteral("turnoverSellerSearch"));
@@ -337,7 +338,7 @@ void TurnoverTabView<CubitT>::render()
     if (m_searchHadFocus)
         ;
     else if (focusWasInTable && m_firstRow && m_autofocusTable)
-        m_firstRow->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_firstRow);
     else if (focusWasInTable && s.reports.isEmpty() && s.status != AsyncStatus::inProgress)
         focusAboveTable();
 
@@ -367,7 +368,7 @@ bool TurnoverTabView<CubitT>::showNewSort()
     m_firstRow = m_table->rowWidgets().isEmpty() ? nullptr : m_table->rowWidgets().front();
     // As a table built anew, whose first row takes focus when the table is to have it.
     if (m_autofocusTable && m_firstRow)
-        m_firstRow->setFocus(Qt::OtherFocusReason);
+        FocusNodeX::requestFocus(m_firstRow);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -419,7 +420,7 @@ bool RMAOrderItemsTableWidget::focusFirstLine()
     QWidget* first = m_rows.first()->firstFocusable();
     if (!first)
         return false;
-    first->setFocus(Qt::TabFocusReason);
+    FocusNodeX::requestFocus(first, Qt::TabFocusReason);
     return true;
 }
 
@@ -433,7 +434,7 @@ void RMAOrderItemsTableWidget::moveFrom(int index, int step)
     }
     RMAOrderItemTableRowWidget* row = m_rows.at(next);
     if (QWidget* target = row->firstFocusable()) {
-        target->setFocus(Qt::TabFocusReason);
+        FocusNodeX::requestFocus(target, Qt::TabFocusReason);
         m_scroll->ensureWidgetVisible(row, 0, 0);
     }
 }
