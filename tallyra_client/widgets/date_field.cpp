@@ -51,6 +51,33 @@ private:
     QRegularExpression m_pattern;
 };
 
+// A part that a click gave the focus keeps its whole text selected once the click is done, so the
+// digits typed next take its place (the press itself puts the cursor where it landed).
+class DatePartClickSelects : public QObject {
+public:
+    explicit DatePartClickSelects(QLineEdit* line) : QObject(line), m_line(line) { line->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_clickedIn = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        else if (event->type() == QEvent::FocusOut)
+            m_clickedIn = false;
+        else if (event->type() == QEvent::MouseButtonRelease && m_clickedIn) {
+            m_clickedIn = false;
+            // A drag over the digits keeps the selection it made.
+            if (!m_line->hasSelectedText())
+                m_line->selectAll();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* m_line;
+    bool m_clickedIn = false;
+};
+
 QDate toDate(const std::optional<QDateTime>& moment) { return moment ? moment->date() : QDate(); }
 
 QString formatDay(const QDate& day) { return formatDate(QDateTime(day, QTime(0, 0))); }
@@ -199,6 +226,8 @@ GlobalDateFieldWidget::GlobalDateFieldWidget(GlobalDateFieldOptions options, QWi
             if (now == part->editor() && part->lineEdit())
                 part->lineEdit()->selectAll();
         });
+        if (part->lineEdit())
+            new DatePartClickSelects(part->lineEdit());
     }
 
     auto separator = [&] {

@@ -187,6 +187,45 @@ std::function<void(QWidget*)> onTickedRequests(const char* button)
     };
 }
 
+// An item of the list page shown, opened as Enter on its row opens it.
+std::function<void(QWidget*)> openOnListPage(const char* uid)
+{
+    return [uid](QWidget* window) {
+        for (BackOfficeListPage* shown : window->findChildren<BackOfficeListPage*>())
+            if (shown->isVisible()) {
+                shown->onOpen(QString::fromLatin1(uid));
+                return;
+            }
+    };
+}
+
+// A dialog opened from a button of another: the other first, then a click on its button once it
+// shows and may be used.
+std::function<void(QWidget*)> fromButtonOf(std::function<void(QWidget*)> openParent, const char* button)
+{
+    return [openParent, button](QWidget* window) {
+        if (openParent)
+            openParent(window);
+        GlobalButton* pressed = nullptr;
+        if (!test::pumpUntil(
+                [&] {
+                    DialogLayer* top = DialogHost::of(window)->top();
+                    if (!top)
+                        return false;
+                    for (GlobalButton* b : top->findChildren<GlobalButton*>(QLatin1String(button)))
+                        if (b->isVisible() && b->isEnabled())
+                            pressed = b;
+                    return pressed != nullptr;
+                },
+                8000))
+            return;
+        test::pumpEvents(300);
+        const int layers = int(DialogHost::of(window)->layers().size());
+        QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->rect().center());
+        test::pumpUntil([&] { return int(DialogHost::of(window)->layers().size()) > layers; }, 8000);
+    };
+}
+
 class BackofficeDialogTextsEndToEnd : public test::StandinClientTest {
 protected:
     LoginFormUserWidget* form(test::ProgramRun& run)
@@ -265,6 +304,26 @@ const QList<DialogEntry>& backofficeDialogs()
          onTickedRequests("purchaseRequestsCreatePurchaseOrder")},
         {"purchase_requests_add_to_existing", AppPageENUM::purchaseAndReceivementCustomerReservations,
          onTickedRequests("purchaseRequestsAddToExisting")},
+        {"purchase_order_open_reserved", std::nullopt, openPurchaseOrder("po-demo-receiving")},
+        {"purchase_order_freight", std::nullopt,
+         fromButtonOf(openPurchaseOrder("po-demo-07"), "purchaseOrderFreightButton")},
+        {"purchase_order_continue", std::nullopt,
+         fromButtonOf(openPurchaseOrder("po-demo-07"), "purchaseOrderPrimaryButton")},
+        {"purchase_order_reservations", std::nullopt,
+         fromButtonOf(openPurchaseOrder("po-demo-receiving"), "purchaseOrderReservationsButton")},
+        {"rma_orders_filter", AppPageENUM::purchaseAndReceivementRmaOrders,
+         [](QWidget*) { test::tap(Qt::Key_F, Qt::ControlModifier); }},
+        {"rma_order_reason", std::nullopt, fromButtonOf(openReturn("rma-demo-new"), "rmaOrderEditReasonButton")},
+        {"rma_order_email", std::nullopt, fromButtonOf(openReturn("rma-demo-new"), "rmaOrderEmailButton")},
+        {"rma_order_continue", std::nullopt, fromButtonOf(openReturn("rma-demo-new"), "rmaOrderContinueButton")},
+        {"campaigns_filter", AppPageENUM::campaigns, [](QWidget*) { test::tap(Qt::Key_F, Qt::ControlModifier); }},
+        {"campaign_activate", std::nullopt, fromButtonOf(openCampaign("campaign-demo-spring"), "campaignActivate")},
+        {"campaign_discount_and_rules", std::nullopt,
+         fromButtonOf(openCampaign("campaign-demo-spring"), "campaignDiscountAndRules")},
+        {"pricelist_name", AppPageENUM::productsPricelists,
+         fromButtonOf(openOnListPage("pricelist-summer"), "pricelistEditName")},
+        {"internal_purchase_orders_filter", AppPageENUM::purchaseAndReceivementInternalPurchase,
+         [](QWidget*) { test::tap(Qt::Key_F, Qt::ControlModifier); }},
     };
     return entries;
 }

@@ -31,6 +31,7 @@
 #include "features/navigation/app_page_cubit.h"
 #include "features/purchase_orders/search/purchase_order_search_view.h"
 #include "features/rma_orders/rma_order_openers.h"
+#include "l10n/app_localizations.h"
 #include "standin/demo_catalogue.h"
 #include "standin/server.h"
 #include "standin/store.h"
@@ -40,10 +41,12 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "widgets/banner.h"
 #include "widgets/choice_controls.h"
 #include "widgets/date_range_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/table/editable_cell.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -483,6 +486,67 @@ TEST_F(RmaOrdersEndToEnd, CreateFromPurchaseOrderGoesThroughTheSearchAndALeftCho
     EXPECT_EQ((*stored)["supplierUid"], "supplier-demo-1");
     test::pumpEvents(300);
     test::screenshot(window, QStringLiteral("e2e_rma_created_from_purchase_order_search"));
+}
+
+// The half received 40003 offers what came in; an order that received nothing says so instead of
+// offering an empty choice.
+TEST_F(RmaOrdersEndToEnd, APartlyReceivedOrderOffersItsReceivedGoodsAndOneWithNothingReceivedSaysWhy)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementRmaOrders);
+    RMAOrdersPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (page = window->findChild<RMAOrdersPage*>()) != nullptr; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return page->cubit()->state().totalCount == 6; }, 10000));
+    QWidget* from = page->findChild<QWidget*>(QStringLiteral("rmaOrdersCreateFromPurchaseOrder"));
+    ASSERT_TRUE(from);
+    const auto choose = [&](const QString& number) {
+        QTest::mouseClick(from, Qt::LeftButton, {}, from->rect().center());
+        PurchaseOrderSearchView* search = nullptr;
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                DialogLayer* top = DialogHost::of(window)->top();
+                search = top ? top->findChild<PurchaseOrderSearchView*>() : nullptr;
+                return search && search->cubit()->state().status == PaginatedSearchStatus::success;
+            },
+            10000));
+        search->list()->searchRow()->searchField()->lineEdit()->setFocus(Qt::TabFocusReason);
+        test::typeText(number);
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                return onTop(window, QStringLiteral("selectProductsDialog")) != nullptr
+                    || (GlobalBanner::current() && DialogHost::of(window)->layers().isEmpty());
+            },
+            10000));
+        test::pumpEvents(200);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("40003")));
+    ASSERT_TRUE(onTop(window, QStringLiteral("selectProductsDialog")));
+    auto* quantity = onTop<GlobalEditableAmountTableCellWidget>(window, QStringLiteral("selectProductsQuantity0"));
+    ASSERT_TRUE(quantity);
+    EXPECT_EQ(quantity->hundredths(), 250) << "the received half of the five ordered";
+    EXPECT_FALSE(onTop(window, QStringLiteral("selectProductsRow1")));
+    test::screenshot(window, QStringLiteral("e2e_rma_partly_received_purchase_order"));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 5000));
+
+    // The same order, closed with nothing received.
+    auto* order = standin.store().table(QStringLiteral("purchaseOrders")).find(QStringLiteral("po-demo-03"));
+    ASSERT_TRUE(order);
+    (*order)["status"] = "CLOSED";
+    (*order)["items"][0]["quantityReceived"] = 0;
+    (*order)["items"][0]["receivementItems"] = nlohmann::ordered_json::array();
+    GlobalBanner::clearBanner();
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("40003")));
+    EXPECT_FALSE(onTop(window, QStringLiteral("selectProductsDialog")));
+    ASSERT_TRUE(GlobalBanner::current());
+    EXPECT_EQ(GlobalBanner::current()->text(),
+              AppLocalizations::current().rmaOrderNothingReceivedToReturnText(QStringLiteral("40003")));
+    test::pumpEvents(100);
+    test::screenshot(window, QStringLiteral("e2e_rma_nothing_received_to_return"));
 }
 
 // Part of a line goes back, and of a serial-numbered line the units ticked, each with its serial

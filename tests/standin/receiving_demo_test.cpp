@@ -176,4 +176,57 @@ TEST_F(StandinReceivingDemo, TheSeededReceiptIsBookedAlready)
     EXPECT_EQ(lineOf(po, "po-demo-receiving-line-1").value("quantityReserved").toInteger(), 300);
 }
 
+// Every quantity the demo's purchase orders say they received comes from a receipt, as the backend
+// counts it: a received line lists its receipt lines, and they add up to its received quantity.
+TEST_F(StandinReceivingDemo, EveryReceivedQuantityOfTheDemoOrdersComesFromItsReceipts)
+{
+    const auto& receipts = server.store().table(QStringLiteral("receivements")).rows();
+    int receivedLines = 0;
+    for (const auto& [uid, po] : server.store().table(QStringLiteral("purchaseOrders")).rows()) {
+        for (const auto& line : po.at("items")) {
+            const std::string lineUid = line.at("purchaseOrderItemUid").get<std::string>();
+            SCOPED_TRACE(po.at("purchaseNumber").get<std::string>() + " " + lineUid);
+            qint64 fromReceipts = 0;
+            std::size_t receiptLines = 0;
+            for (const auto& [receiptUid, receipt] : receipts) {
+                if (receipt.at("purchaseOrderUid") != po.at("purchaseOrderUid"))
+                    continue;
+                for (const auto& r : receipt.at("items")) {
+                    if (r.at("purchaseOrderItemUid").get<std::string>() != lineUid)
+                        continue;
+                    ++receiptLines;
+                    if (receipt.at("status") == "RECEIVED")
+                        fromReceipts += r.at("quantity").get<qint64>();
+                }
+            }
+            const qint64 received = line.at("quantityReceived").get<qint64>();
+            EXPECT_EQ(received, fromReceipts);
+            EXPECT_EQ(line.value("receivementItems", nlohmann::json::array()).size(), receiptLines);
+            receivedLines += received > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(receivedLines, 30);
+
+    // 40003, half received: its line names the receipt, which reads as a receivement of Storgata.
+    const QJsonObject po = read(kDemoStore + "/purchase-orders/po-demo-03", "PurchaseOrderResponseSchema");
+    EXPECT_EQ(po.value("purchaseNumber").toString(), "40003");
+    const QJsonObject line = lineOf(po, "po-demo-03-line-1");
+    EXPECT_EQ(line.value("quantityReceived").toInteger(), 250);
+    const QJsonArray receiptLines = line.value("receivementItems").toArray();
+    ASSERT_EQ(receiptLines.size(), 1);
+    EXPECT_EQ(receiptLines[0].toObject().value("quantity").toInteger(), 250);
+    const QString receiptUid = receiptLines[0].toObject().value("receivementUid").toString();
+    const QJsonObject receipt = read(kDemoStore + "/receivements/" + receiptUid, "ReceivementResponseSchema");
+    EXPECT_EQ(receipt.value("status").toString(), "RECEIVED");
+    EXPECT_EQ(receipt.value("warehouse").toObject().value("name").toString(), "Storgata Lager");
+
+    // Written again, the receipt leaves the order's figures as they were.
+    const auto updated = server.answer("PUT", kDemoStore + "/receivements/" + receiptUid, access,
+                                       R"({"status":"RECEIVED","warehouseUid":"warehouse-demo-1"})");
+    ASSERT_EQ(updated.status, 200) << updated.body.constData();
+    const QJsonObject again = read(kDemoStore + "/purchase-orders/po-demo-03", "PurchaseOrderResponseSchema");
+    EXPECT_EQ(lineOf(again, "po-demo-03-line-1").value("quantityReceived").toInteger(), 250);
+    EXPECT_EQ(again.value("status").toString(), "PARTIALLY_RECEIVED");
+}
+
 } // namespace standin_receiving_demo_test

@@ -11,6 +11,8 @@
 #include "features/navigation/app_menu_items.h"
 #include "features/products/select_products/select_products_dialog.h"
 #include "features/rma_orders/rma_order_openers.h"
+#include "l10n/app_localizations.h"
+#include "widgets/banner.h"
 
 // Returns to suppliers: the create dialog, the products of an order, the purchase order's
 // "Create RMA" and the list page of the main menu.
@@ -37,6 +39,11 @@ RMAOrderAddProductRepositories rmaOrderAddProductRepositories(TallyraSalesApp& r
 // The received goods of the purchase order chosen, a return made of them and opened.
 QCoro::Task<void> createRMAOrderFromPurchaseOrder(QPointer<QWidget> context, PurchaseOrder purchaseOrder)
 {
+    if (purchaseOrder.getReturnableProductQuantityDetails().isEmpty()) {
+        GlobalBanner::showWarningBanner(
+            AppLocalizations::current().rmaOrderNothingReceivedToReturnText(purchaseOrder.purchaseNumber));
+        co_return;
+    }
     auto choosing = SelectProductsDialog::open(context, purchaseOrder.getReturnableProductQuantityDetails());
     const std::optional<QList<ProductQuantityDetails>> products = co_await std::move(choosing);
     if (!products || products->isEmpty() || !context)

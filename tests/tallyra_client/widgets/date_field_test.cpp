@@ -281,6 +281,38 @@ TEST_F(DateFieldTest, FocusEnteringFromAnywhereLandsOnTheDay)
     EXPECT_TRUE(field->hasFocusInside());
 }
 
+// A full part clicked into with the mouse takes what is typed next in place of its digits, as it does
+// when the keys bring the focus: a click on any part of a field holding a date, then a new date typed.
+TEST_F(DateFieldTest, AClickedPartTakesTheTypedDigitsInPlaceOfItsOwn)
+{
+    for (const char* part : {"day", "month", "year"}) {
+        SCOPED_TRACE(part);
+        delete window.layout();
+        qDeleteAll(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        changes.clear();
+        place({.initialDate = QDate(2026, 12, 31)});
+        GlobalTextFieldWidget* clicked = QLatin1String(part) == QLatin1String("day") ? field->dayPart()
+            : QLatin1String(part) == QLatin1String("month")                          ? field->monthPart()
+                                                                                     : field->yearPart();
+        // Into the field first, by a click on its day; then on the part, at its end.
+        QTest::mouseClick(field->dayPart()->lineEdit(), Qt::LeftButton, {},
+                          field->dayPart()->lineEdit()->rect().center() + QPoint(6, 0));
+        ASSERT_EQ(focused(), field->dayPart()->editor());
+        if (clicked != field->dayPart()) {
+            QTest::mouseClick(clicked->lineEdit(), Qt::LeftButton, {},
+                              clicked->lineEdit()->rect().center() + QPoint(8, 0));
+            ASSERT_EQ(focused(), clicked->editor());
+        }
+        typeDateKeys(QLatin1String(part) == QLatin1String("year") ? QStringLiteral("2025") : QStringLiteral("01"));
+        const QString expected = QLatin1String(part) == QLatin1String("day") ? QStringLiteral("01.12.2026")
+            : QLatin1String(part) == QLatin1String("month")                  ? QStringLiteral("31.01.2026")
+                                                                             : QStringLiteral("31.12.2025");
+        EXPECT_EQ(field->valueText(), expected);
+        ASSERT_FALSE(changes.isEmpty());
+        EXPECT_EQ(changes.last(), std::optional<QDate>(QDate::fromString(expected, QStringLiteral("dd.MM.yyyy"))));
+    }
+}
+
 TEST_F(DateFieldTest, AnOwnersNewDateWaitsWhileTheUserTypes)
 {
     place({.initialDate = QDate(2024, 3, 15)});

@@ -611,7 +611,9 @@ void CampaignOpenDialog::onCloseRequested()
         return;
     m_busy = true;
     auto asking = [](QPointer<CampaignOpenDialog> self) -> QCoro::Task<void> {
-        auto confirm = GlobalConfirmDialog::open(self, GlobalConfirmDialogType::saveAndClose);
+        GlobalConfirmDialogOptions question;
+        question.title = AppLocalizations::current().campaignDialogLeaveConfirmTitle();
+        auto confirm = GlobalConfirmDialog::open(self, GlobalConfirmDialogType::saveAndClose, std::move(question));
         const std::optional<bool> answer = co_await std::move(confirm);
         if (!self)
             co_return;

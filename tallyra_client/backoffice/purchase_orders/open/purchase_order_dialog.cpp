@@ -42,6 +42,7 @@
 #include "widgets/copy_views.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
+#include "widgets/flow_layout.h"
 #include "widgets/global_dialog.h"
 #include "widgets/input_dialogs.h"
 #include "widgets/key_values.h"
@@ -627,12 +628,16 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
     auto* row = new QHBoxLayout(m_actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
+    // The buttons beside the main action wrap onto a second line before their texts are cut.
+    auto* secondary = new QWidget;
+    secondary->setObjectName(QStringLiteral("purchaseOrderSecondaryActions"));
+    auto* flow = new FlowLayout(secondary, 12, 8);
     FocusNode* main = m_dialog ? m_dialog->focusManager()->mainActionFocusNode() : nullptr;
     QList<QWidget*> leading;
     if (m_active && activeActionsBuilder())
         leading = activeActionsBuilder()(main);
     for (QWidget* w : leading)
-        row->addWidget(w);
+        flow->addWidget(w);
 
     QPointer<PurchaseOrderDialogBodyWidget> self(this);
     auto* note = new GlobalButton(
@@ -655,7 +660,7 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
          .symbol = ViewGlyph::edit,
          .focusNode = leading.isEmpty() ? main : nullptr});
     note->setObjectName(QStringLiteral("purchaseOrderNoteButton"));
-    row->addWidget(note);
+    flow->addWidget(note);
 
     if (s.canEditFreightCost()) {
         auto* freight = new GlobalButton(
@@ -672,7 +677,7 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
             },
             {.symbol = kTruckGlyph});
         freight->setObjectName(QStringLiteral("purchaseOrderFreightButton"));
-        row->addWidget(freight);
+        flow->addWidget(freight);
     }
 
     // The delivery confirmations.
@@ -716,7 +721,7 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
                              },
                              {.symbol = ViewGlyph::checkCircle});
         confirm->setObjectName(QStringLiteral("purchaseOrderDeliveryConfirmationButton"));
-        row->addWidget(confirm);
+        flow->addWidget(confirm);
     }
 
     if (order.hasReservations()) {
@@ -732,14 +737,14 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
                 });
             });
         reservations->setObjectName(QStringLiteral("purchaseOrderReservationsButton"));
-        row->addWidget(reservations);
+        flow->addWidget(reservations);
     }
 
     auto* more = new GlobalButton(GlobalButtonKind::secondary, QString(), [this] { openMoreMenu(); },
                                   {.symbol = kMoreVertGlyph});
     more->setObjectName(QStringLiteral("purchaseOrderMoreButton"));
-    row->addWidget(more);
-    row->addStretch(1);
+    flow->addWidget(more);
+    row->addWidget(secondary, 1);
 
     if (m_active) {
         const PurchaseOrderPrimaryActionENUM primary = s.primaryAction();

@@ -1,6 +1,7 @@
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_views.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -30,8 +31,23 @@ namespace {
 using ReservationsBody = OrderActionTableBody<PurchaseOrderReservationsCubit, PurchaseOrderReservationsFocusManager>;
 using ReservationsAction = PurchaseOrderReservationsActionTypeENUM;
 
-const QList<OrderActionColumn> kReservationsColumns = {
-    {70, 0, Qt::AlignCenter}, {70, 0, Qt::AlignCenter}, {140, 0, Qt::AlignCenter}, {0, 1}, {0, 4}};
+// A quantity column: 70 wide, or as wide as its title where the language's word is longer.
+int reservationsQuantityColumnWidth(const QString& title)
+{
+    QFont bold = QApplication::font();
+    bold.setWeight(QFont::DemiBold);
+    return std::max(70, QFontMetrics(bold).horizontalAdvance(title) + 6);
+}
+
+QList<OrderActionColumn> reservationsColumns()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    return {{reservationsQuantityColumnWidth(l.reserved()), 0, Qt::AlignCenter},
+            {reservationsQuantityColumnWidth(l.received()), 0, Qt::AlignCenter},
+            {140, 0, Qt::AlignCenter},
+            {0, 1},
+            {0, 4}};
+}
 
 QList<QWidget*> reservationsTitles()
 {
@@ -124,7 +140,7 @@ ReservationsBody::Setup reservationsSetup()
 {
     ReservationsBody::Setup setup;
     setup.name = QStringLiteral("reservations");
-    setup.columns = kReservationsColumns;
+    setup.columns = reservationsColumns();
     setup.titles = &reservationsTitles;
     setup.cells = [](const PurchaseOrderReservationActionItem& line, const PurchaseOrderReservationsState& s,
                      PurchaseOrderReservationsFocusManager*) -> QList<QWidget*> {

@@ -153,7 +153,10 @@ void RmaOrderOpenDialog::requestClose()
     m_asking = true;
     QPointer<RmaOrderOpenDialog> self(this);
     auto run = [](QPointer<RmaOrderOpenDialog> self) -> QCoro::Task<void> {
-        auto asking = GlobalConfirmDialog::open(self, GlobalConfirmDialogType::saveAndClose);
+        GlobalConfirmDialogOptions question;
+        question.title = AppLocalizations::current().rmaOrderCloseConfirmTitle(
+            self->m_cubit->state().isLoaded() ? self->m_cubit->state().rmaOrder().rmaNumber : QString());
+        auto asking = GlobalConfirmDialog::open(self, GlobalConfirmDialogType::saveAndClose, std::move(question));
         const std::optional<bool> answer = co_await std::move(asking);
         if (!self)
             co_return;

@@ -25,6 +25,7 @@
 #include "features/rma_orders/rma_order_openers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
+#include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/filter_sheet.h"
@@ -275,7 +276,10 @@ QCoro::Task<void> RMAOrdersPage::createFromPurchaseOrderSequence(QPointer<RMAOrd
     if (!self)
         co_return;
     std::optional<QList<ProductQuantityDetails>> products;
-    if (purchaseOrder) {
+    if (purchaseOrder && purchaseOrder->getReturnableProductQuantityDetails().isEmpty()) {
+        GlobalBanner::showWarningBanner(
+            AppLocalizations::current().rmaOrderNothingReceivedToReturnText(purchaseOrder->purchaseNumber));
+    } else if (purchaseOrder) {
         auto choosing = SelectProductsDialog::open(self, purchaseOrder->getReturnableProductQuantityDetails());
         products = co_await std::move(choosing);
         if (!self)

@@ -508,6 +508,11 @@ TEST_F(CampaignDialogViews, ClosingTheDialogAlwaysAsks)
     ASSERT_TRUE(pumpUntil([&] { return layerCount() == 2; }));
     EXPECT_EQ(find<GlobalButton>(QStringLiteral("confirmDialogConfirm"))->text(),
               AppLocalizations::current().saveAndClose());
+    // The question says what it closes.
+    auto* title = DialogHost::of(&window)->top()->findChild<QLabel*>(QStringLiteral("globalDialogTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), AppLocalizations::current().campaignDialogLeaveConfirmTitle());
+    EXPECT_EQ(title->text(), QStringLiteral("Close the campaign window?"));
     // Escape on the question keeps the campaign open.
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return layerCount() == 1; }));

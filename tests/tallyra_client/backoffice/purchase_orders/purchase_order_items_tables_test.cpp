@@ -5,8 +5,10 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QToolTip>
 
 #include "backoffice/purchase_orders/open/items/purchase_order_active_items_table.h"
 #include "backoffice/purchase_orders/open/items/purchase_order_finished_items_table.h"
@@ -576,6 +578,79 @@ TEST_F(PurchaseOrderLinesView, WithDetailedAmountsEveryAmountReadsWholeOnOneLine
         EXPECT_GE(titles, 12);
         if (QLatin1String(status) == QLatin1String("SENT_TO_SUPPLIER"))
             shoot(QStringLiteral("purchase_order_lines_detailed_amounts_whole"));
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(50);
+    }
+}
+
+// With the detailed amounts at 1280 wide, a SKU reads whole on one line, never broken inside; the
+// name gives up the room, cut with its whole text in the tooltip, and the package chip keeps its.
+TEST_F(PurchaseOrderLinesView, WithDetailedAmountsEverySkuReadsWholeAndTheNameGivesWay)
+{
+    const QString longName = QStringLiteral("Sykkelpakke Trek Marlin 5 med hjelm, lås og ringeklokke til barn");
+    for (const char* status : {"SENT_TO_SUPPLIER", "RECEIVED"}) {
+        SCOPED_TRACE(status);
+        api::Json o = linesOrderJson();
+        o["status"] = status;
+        const char* skus[] = {"HELM-100", "KIT-1", "LOCK-1", "BELL-1", "FLASKE-750"};
+        for (int i = 0; i < 5; ++i)
+            o["items"][i]["productSku"] = skus[i];
+        o["items"][4]["supplierSku"] = "K-500";
+        o["items"][1]["productName"] = longName.toStdString();
+        api::Json& line = o["items"][0];
+        line["quantityOrdered"] = 500;
+        line["unitPrice"] = 1299800;
+        line["freightAmount"] = 12345;
+        line["totalLinePrice"] = 6561725;
+        ASSERT_NO_FATAL_FAILURE(open(o));
+        cubit->onSetShowDetailedAmounts(true);
+        pumpEvents(150);
+        QWidget* lines = QLatin1String(status) == QLatin1String("RECEIVED") ? static_cast<QWidget*>(finished())
+                                                                            : static_cast<QWidget*>(table());
+        ASSERT_TRUE(lines);
+        QStringList seen;
+        for (GlobalCellTextWidget* text : lines->findChildren<GlobalCellTextWidget*>()) {
+            if (!text->isVisibleTo(&window) || !(text->text().contains(u'-') && text->text() == text->text().toUpper()))
+                continue;
+            seen << text->text();
+            EXPECT_FALSE(text->isCut()) << text->text().toStdString() << " in " << text->width();
+            EXPECT_EQ(text->lineCountFor(text->width()), 1) << text->text().toStdString() << " in " << text->width();
+        }
+        EXPECT_TRUE(seen.contains(QStringLiteral("FLASKE-750"))) << seen.join(u'|').toStdString();
+        EXPECT_TRUE(seen.contains(QStringLiteral("HELM-100"))) << seen.join(u'|').toStdString();
+        // Every column within the width: nothing to scroll sideways.
+        for (QWidget* up = lines; up; up = up->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(up))
+                EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
+                    << area->objectName().toStdString() << ": " << (area->widget() ? area->widget()->width() : 0)
+                    << " in " << area->viewport()->width();
+        if (QLatin1String(status) == QLatin1String("SENT_TO_SUPPLIER")) {
+            // The package's chip is whole inside its name cell, and the cut name reads whole on hover.
+            QWidget* name = nullptr;
+            for (QWidget* cell : row("poi-2")->findChildren<QWidget*>(QStringLiteral("purchaseOrderItemName")))
+                if (cell->isVisibleTo(&window))
+                    name = cell;
+            ASSERT_TRUE(name);
+            auto* chip = name->findChild<QWidget*>(QStringLiteral("purchaseOrderPackageChip"));
+            ASSERT_TRUE(chip);
+            EXPECT_TRUE(chip->isVisibleTo(&window));
+            EXPECT_GE(chip->width(), chip->sizeHint().width());
+            const QRect chipAt(chip->mapTo(name, QPoint(0, 0)), chip->size());
+            EXPECT_TRUE(name->rect().contains(chipAt))
+                << chipAt.x() << "+" << chipAt.width() << " in " << name->width();
+            GlobalCellTextWidget* shownName = nullptr;
+            for (GlobalCellTextWidget* t : name->findChildren<GlobalCellTextWidget*>())
+                if (t->text() == longName)
+                    shownName = t;
+            ASSERT_TRUE(shownName);
+            EXPECT_TRUE(shownName->isCut()) << shownName->width();
+            QHelpEvent hover(QEvent::ToolTip, name->rect().center(), name->mapToGlobal(name->rect().center()));
+            QApplication::sendEvent(name, &hover);
+            EXPECT_EQ(QToolTip::text(), longName);
+            shoot(QStringLiteral("purchase_order_lines_detailed_skus_whole"));
+        } else {
+            shoot(QStringLiteral("purchase_order_lines_finished_detailed_skus_whole"));
+        }
         DialogHost::of(&window)->closeAll();
         pumpEvents(50);
     }

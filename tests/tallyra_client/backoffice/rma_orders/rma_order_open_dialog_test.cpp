@@ -187,6 +187,10 @@ TEST_F(RmaOrderDialogView, EscapeAsksToSaveAndCloseAndIsInertWhileThePdfIsMade)
     find<GlobalButton>("rmaOrderEditReasonButton")->setFocus();
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogContent") != nullptr; }));
+    // The question names the order it closes.
+    auto* title = DialogHost::of(&window)->top()->findChild<QLabel*>(QStringLiteral("globalDialogTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Close RMA order R-0042?"));
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogContent") == nullptr; }));
     EXPECT_FALSE(*closed);

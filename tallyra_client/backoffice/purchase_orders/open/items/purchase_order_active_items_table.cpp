@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -79,35 +81,87 @@ QList<PoActiveColumn> poActiveColumns(bool detailed, bool notNew)
     return out;
 }
 
-// The width an amount column needs for the widest amount of the order's lines on one line: the
-// text's own 2, the cell's padding and lines, and a little air.
-int poAmountRoom(const PurchaseOrderOpenState& s)
+// The width an amount column needs for the widest of its amounts on the order's lines on one line:
+// the text's own 2, the cell's padding and lines, and a little air.
+int poAmountRoom(const PurchaseOrderOpenState& s, Price (*amountOf)(const PurchaseOrderItem&))
 {
     if (!s.purchaseOrder.data)
         return 0;
     const QFontMetricsF metrics(DefaultTextStyleScope::of(nullptr).toFont());
     double widest = 0;
-    for (const PurchaseOrderItem& line : s.purchaseOrder.data->items) {
-        QStringList amounts{Price::fromInt(line.unitPrice).displayable(),
-                            Price::fromInt(line.totalLinePrice).displayable()};
-        if (s.showDetailedAmounts)
-            amounts << line.totalCostBeforeFreightAndDiscount().displayable()
-                    << line.totalFreightAmount().displayable();
-        for (const QString& amount : std::as_const(amounts))
-            widest = std::max(widest, metrics.horizontalAdvance(amount));
-    }
+    for (const PurchaseOrderItem& line : s.purchaseOrder.data->items)
+        widest = std::max(widest, metrics.horizontalAdvance(amountOf(line).displayable()));
     return widest > 0 ? int(std::ceil(widest)) + 2 + 12 + 2 + 2 : 0;
 }
 
-// An amount column is at least as wide as the order's widest amount; the other flex columns share
-// what is left.
-GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, int amountRoom)
+// The width a SKU column needs for the order's longest SKU of that column on one line, up to a limit
+// beyond which the SKU is cut and read whole in its tooltip.
+int poSkuRoom(const PurchaseOrderOpenState& s, QString PurchaseOrderItem::*sku)
+{
+    if (!s.purchaseOrder.data)
+        return 0;
+    const QFontMetricsF metrics(DefaultTextStyleScope::of(nullptr).toFont());
+    double widest = 0;
+    for (const PurchaseOrderItem& line : s.purchaseOrder.data->items)
+        widest = std::max(widest, metrics.horizontalAdvance(line.*sku));
+    if (widest <= 0)
+        return 0;
+    return std::min(int(std::ceil(widest)) + 2 + 12 + 2 + 2, int(150 * AppSizesScaler::instance().factor()));
+}
+
+// The room the name column keeps for a package's chip under its name.
+int poNameRoom(const PurchaseOrderOpenState& s)
+{
+    if (!s.purchaseOrder.data)
+        return 0;
+    const auto& items = s.purchaseOrder.data->items;
+    if (std::none_of(items.begin(), items.end(), [](const PurchaseOrderItem& i) { return i.isPackageProduct(); }))
+        return 0;
+    const GlobalChipWidget chip({.dense = true}, AppLocalizations::current().packageProduct());
+    return chip.sizeHint().width() + 12 + 4;
+}
+
+// The room the order's amounts and SKUs need on one line, and the name beside a package chip.
+struct PoColumnRooms {
+    int price = 0;
+    int beforeFreight = 0;
+    int freight = 0;
+    int total = 0;
+    int sku = 0;
+    int supplierSku = 0;
+    int name = 0;
+    bool operator==(const PoColumnRooms&) const = default;
+};
+
+PoColumnRooms poColumnRooms(const PurchaseOrderOpenState& s)
+{
+    const bool detailed = s.showDetailedAmounts;
+    return {poAmountRoom(s, [](const PurchaseOrderItem& l) { return Price::fromInt(l.unitPrice); }),
+            detailed ? poAmountRoom(s, [](const PurchaseOrderItem& l) { return l.totalCostBeforeFreightAndDiscount(); })
+                     : 0,
+            detailed ? poAmountRoom(s, [](const PurchaseOrderItem& l) { return l.totalFreightAmount(); }) : 0,
+            poAmountRoom(s, [](const PurchaseOrderItem& l) { return Price::fromInt(l.totalLinePrice); }),
+            poSkuRoom(s, &PurchaseOrderItem::productSku),
+            poSkuRoom(s, &PurchaseOrderItem::supplierSku),
+            poNameRoom(s)};
+}
+
+// An amount or SKU column is at least as wide as the order's widest amount or SKU; the other flex
+// columns, the name first, share what is left.
+GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, PoColumnRooms rooms)
 {
     const double w = AppSizesScaler::instance().factor();
-    const bool amount = column == PoActiveColumn::price || column == PoActiveColumn::beforeFreight
-        || column == PoActiveColumn::freight || column == PoActiveColumn::total;
-    if (amount && amountRoom > 0)
+    const int amountRoom = column == PoActiveColumn::price ? rooms.price
+        : column == PoActiveColumn::beforeFreight          ? rooms.beforeFreight
+        : column == PoActiveColumn::freight                ? rooms.freight
+        : column == PoActiveColumn::total                  ? rooms.total
+                                                           : 0;
+    if (amountRoom > 0)
         return GlobalTableCell::ofFlex(2, child).atLeast(amountRoom);
+    if (column == PoActiveColumn::ourSku && rooms.sku > 0)
+        return GlobalTableCell::ofFlex(2, child).atLeast(rooms.sku);
+    if (column == PoActiveColumn::supplierSku && rooms.supplierSku > 0)
+        return GlobalTableCell::ofFlex(2, child).atLeast(rooms.supplierSku);
     switch (column) {
     case PoActiveColumn::handle:
         return GlobalTableCell::ofWidth(int(AppSizes::tableLeadingSmall()), child);
@@ -118,7 +172,8 @@ GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, int amountRo
     case PoActiveColumn::history:
         return GlobalTableCell::ofWidth(int(70 * w), child);
     case PoActiveColumn::name:
-        return GlobalTableCell::ofFlex(7, child);
+        return rooms.name > 0 ? GlobalTableCell::ofFlex(7, child).atLeast(rooms.name)
+                              : GlobalTableCell::ofFlex(7, child);
     case PoActiveColumn::discount:
         return GlobalTableCell::ofWidth(70, child);
     case PoActiveColumn::date:
@@ -141,6 +196,26 @@ GlobalCellTextWidget* poCellText(const QString& text, int maxLines = 2, std::opt
 {
     return new GlobalCellTextWidget(text, maxLines, std::move(style));
 }
+
+// A cell whose text is cut shows it whole in its tooltip.
+class PoCutTextTip : public QObject {
+public:
+    explicit PoCutTextTip(QWidget* cell) : QObject(cell) { cell->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        auto* cell = static_cast<QWidget*>(watched);
+        for (const GlobalCellTextWidget* text : cell->findChildren<GlobalCellTextWidget*>())
+            if (text->isVisible() && text->isCut()) {
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text->text(), cell);
+                return true;
+            }
+        return false;
+    }
+};
 
 // A plain cell: no focus, no reaction.
 QWidget* poPlainCell(QWidget* child, Qt::Alignment alignment = Qt::AlignCenter)
@@ -335,7 +410,7 @@ struct PurchaseOrderActiveItemTableRowWidget::Look {
     bool dragging = false;
     bool isPackageComponent = false;
     bool isMoved = false;
-    int amountRoom = 0;
+    PoColumnRooms rooms;
     bool operator==(const Look&) const = default;
 };
 
@@ -427,7 +502,7 @@ PurchaseOrderActiveItemTableRowWidget::Look PurchaseOrderActiveItemTableRowWidge
     look.dragging = m_inputs.isKeyboardDragging;
     look.isPackageComponent = m_inputs.isPackageComponent;
     look.isMoved = m_inputs.movedItemUid && *m_inputs.movedItemUid == m_inputs.line.purchaseOrderItemUid;
-    look.amountRoom = poAmountRoom(s);
+    look.rooms = poColumnRooms(s);
     return look;
 }
 
@@ -643,33 +718,42 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         auto* texts = new QVBoxLayout;
         texts->setContentsMargins(0, 0, 0, 0);
         texts->setSpacing(2);
-        texts->addWidget(poCellText(line.productName, 2));
+        // The name gives up its room first: it is cut, whole in the tooltip, and the chips under it keep
+        // theirs.
+        texts->addWidget(poCellText(line.productName, packageProduct ? 1 : 2));
         const GlobalChipOptions chipLook{
             .dense = true, .backgroundColor = noticeInfoBackground(), .textColor = noticeInfoText()};
         if (line.hasInterStoreReservationDetails() && line.interStoreSalesOrder)
             texts->addWidget(new GlobalChipWidget(chipLook, line.interStoreSalesOrder->reservationDetailsText()), 0,
                              Qt::AlignLeft);
-        row->addLayout(texts, 1);
         if (packageProduct) {
             auto* chip = new GlobalChipWidget(chipLook, l.packageProduct());
             chip->setObjectName(QStringLiteral("purchaseOrderPackageChip"));
-            row->addWidget(chip, 0, Qt::AlignVCenter);
+            chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            texts->addWidget(chip, 0, Qt::AlignLeft);
         }
+        row->addLayout(texts, 1);
         if (dragging)
             return poPlainCell(content, Qt::AlignLeft | Qt::AlignVCenter);
         auto* cell = poFocusableCell(content, Qt::AlignLeft | Qt::AlignVCenter, {}, m_inputs.rowFocusNode,
                                      QStringLiteral("PurchaseOrderRow-") + uid);
         cell->setObjectName(QStringLiteral("purchaseOrderItemName"));
+        new PoCutTextTip(cell);
         return cell;
     }
-    case PoActiveColumn::ourSku:
+    case PoActiveColumn::ourSku: {
+        // A SKU is never broken inside: one line, cut only past its column's limit.
         if (dragging)
-            return shown(line.productSku);
-        return new GlobalFocusableCopyableTableCellWidget(Qt::AlignCenter, line.productSku,
-                                                          poCellText(line.productSku, 2));
+            return shown(line.productSku, Qt::AlignCenter, std::nullopt, 1);
+        auto* cell = new GlobalFocusableCopyableTableCellWidget(Qt::AlignCenter, line.productSku,
+                                                                poCellText(line.productSku, 1));
+        cell->setObjectName(QStringLiteral("purchaseOrderItemSku"));
+        new PoCutTextTip(cell);
+        return cell;
+    }
     case PoActiveColumn::supplierSku: {
         if (dragging || !look.editable)
-            return shown(line.supplierSku);
+            return shown(line.supplierSku, Qt::AlignCenter, std::nullopt, 1);
         const QString was = line.supplierSku;
         auto* cell = new GlobalEditableTableCellWidget(
             {.value = was,
@@ -688,6 +772,7 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
                          self->moveFocusToNext();
                  }});
         cell->setObjectName(QStringLiteral("purchaseOrderItemSupplierSku"));
+        new PoCutTextTip(cell);
         m_skuCell = cell;
         return cell;
     }
@@ -801,7 +886,7 @@ void PurchaseOrderActiveItemTableRowWidget::build()
     for (PoActiveColumn column : poActiveColumns(m_look->detailed, !m_look->statusNew)) {
         QWidget* cell = makeCell(int(column));
         cell->setProperty("purchaseOrderColumn", int(column));
-        cells << poActiveCell(column, cell, m_look->amountRoom);
+        cells << poActiveCell(column, cell, m_look->rooms);
     }
     layoutTableCells(m_cells, cells);
     layout()->addWidget(m_cells);
@@ -1019,8 +1104,18 @@ void PurchaseOrderActiveItemsTableWidget::renderHeader()
     QString priceTitle = l.purchasePrice();
     if (!s.isCurrencyDefault())
         priceTitle += QStringLiteral(" (") + s.currencyCode() + u')';
-    const int amountRoom = poAmountRoom(s);
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(detailed).arg(notNew).arg(priceTitle).arg(amountRoom);
+    const PoColumnRooms rooms = poColumnRooms(s);
+    const QString key = QStringList{QString::number(detailed),
+                                    QString::number(notNew),
+                                    priceTitle,
+                                    QString::number(rooms.price),
+                                    QString::number(rooms.beforeFreight),
+                                    QString::number(rooms.freight),
+                                    QString::number(rooms.total),
+                                    QString::number(rooms.sku),
+                                    QString::number(rooms.supplierSku),
+                                    QString::number(rooms.name)}
+                            .join(u'|');
     if (m_header && key == m_headerKey)
         return;
     m_headerKey = key;
@@ -1078,7 +1173,7 @@ void PurchaseOrderActiveItemsTableWidget::renderHeader()
             cell = title(l.history());
             break;
         }
-        cells << poActiveCell(column, cell, amountRoom);
+        cells << poActiveCell(column, cell, rooms);
     }
     m_header = new GlobalTableHeaderWidget(cells);
     m_header->setObjectName(QStringLiteral("purchaseOrderActiveItemsHeader"));

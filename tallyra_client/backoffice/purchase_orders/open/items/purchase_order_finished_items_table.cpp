@@ -70,14 +70,33 @@ int poFinishedAmountRoom(const PurchaseOrderOpenState& s)
     return widest > 0 ? int(std::ceil(widest)) + 2 + 12 + 2 + 2 : 0;
 }
 
-// An amount column is at least as wide as the order's widest amount; the name gives up the room.
-GlobalTableCell poFinishedCell(PoFinishedColumn column, QWidget* child, int amountRoom)
+// The width a SKU column needs for the order's longest SKU on one line, up to a limit beyond which
+// the SKU is cut.
+int poFinishedSkuRoom(const PurchaseOrderOpenState& s)
+{
+    if (!s.purchaseOrder.data)
+        return 0;
+    const QFontMetricsF metrics(DefaultTextStyleScope::of(nullptr).toFont());
+    double widest = 0;
+    for (const PurchaseOrderItem& line : s.purchaseOrder.data->items)
+        widest =
+            std::max({widest, metrics.horizontalAdvance(line.productSku), metrics.horizontalAdvance(line.supplierSku)});
+    if (widest <= 0)
+        return 0;
+    return std::min(int(std::ceil(widest)) + 2 + 12 + 2 + 2, int(150 * AppSizesScaler::instance().factor()));
+}
+
+// An amount or SKU column is at least as wide as the order's widest amount or SKU; the name gives
+// up the room.
+GlobalTableCell poFinishedCell(PoFinishedColumn column, QWidget* child, int amountRoom, int skuRoom)
 {
     const double w = AppSizesScaler::instance().factor();
     const bool amount =
         column == PoFinishedColumn::price || column == PoFinishedColumn::freight || column == PoFinishedColumn::cost;
     if (amount && amountRoom > 0)
         return GlobalTableCell::ofFlex(2, child).atLeast(amountRoom);
+    if ((column == PoFinishedColumn::sku || column == PoFinishedColumn::supplierSku) && skuRoom > 0)
+        return GlobalTableCell::ofFlex(2, child).atLeast(skuRoom);
     switch (column) {
     case PoFinishedColumn::leading:
         return GlobalTableCell::ofWidth(int(AppSizes::tableLeading()), child);
@@ -148,6 +167,7 @@ void PurchaseOrderFinishedItemTableRowWidget::build()
     const ColorTheme& palette = ThemeManager::instance().palette();
     const qint64 rate = s.purchaseOrder.data ? s.purchaseOrder.data->discountRate : 0;
     const int amountRoom = poFinishedAmountRoom(s);
+    const int skuRoom = poFinishedSkuRoom(s);
     const std::optional<ReceivementItemForm> form = s.getReceivementItemForm(m_line.purchaseOrderItemUid);
     QList<GlobalTableCell> cells;
     for (PoFinishedColumn column : poFinishedColumns(s.showDetailedAmounts)) {
@@ -157,7 +177,7 @@ void PurchaseOrderFinishedItemTableRowWidget::build()
             cell = new GlobalTableCellWidget({}, new QWidget);
             break;
         case PoFinishedColumn::sku:
-            cell = poFinishedText(m_line.productSku, Qt::AlignLeft | Qt::AlignVCenter);
+            cell = poFinishedText(m_line.productSku, Qt::AlignLeft | Qt::AlignVCenter, std::nullopt, 1);
             break;
         case PoFinishedColumn::name:
             cell = poFinishedText(m_line.productName, Qt::AlignLeft | Qt::AlignVCenter);
@@ -177,7 +197,7 @@ void PurchaseOrderFinishedItemTableRowWidget::build()
             cell->setObjectName(QStringLiteral("purchaseOrderFinishedCost"));
             break;
         case PoFinishedColumn::supplierSku:
-            cell = poFinishedText(m_line.supplierSku, Qt::AlignLeft | Qt::AlignVCenter);
+            cell = poFinishedText(m_line.supplierSku, Qt::AlignLeft | Qt::AlignVCenter, std::nullopt, 1);
             break;
         case PoFinishedColumn::ordered:
             cell = poFinishedText(QString::number(m_line.quantityOrdered / 100));
@@ -190,7 +210,7 @@ void PurchaseOrderFinishedItemTableRowWidget::build()
             break;
         }
         cell->setProperty("purchaseOrderColumn", int(column));
-        cells << poFinishedCell(column, cell, amountRoom);
+        cells << poFinishedCell(column, cell, amountRoom, skuRoom);
     }
     layoutTableCells(m_cells, cells);
     layout()->addWidget(m_cells);
@@ -319,11 +339,13 @@ void PurchaseOrderFinishedItemsTableWidget::render()
     if (!s.isCurrencyDefault())
         costTitle += QStringLiteral(" (") + s.currencyCode() + u')';
     const int amountRoom = poFinishedAmountRoom(s);
-    QString key = QStringLiteral("%1|%2|%3|%4")
+    const int skuRoom = poFinishedSkuRoom(s);
+    QString key = QStringLiteral("%1|%2|%3|%4|%5")
                       .arg(s.showDetailedAmounts)
                       .arg(costTitle)
                       .arg(s.purchaseOrder.data ? s.purchaseOrder.data->discountRate : 0)
-                      .arg(amountRoom);
+                      .arg(amountRoom)
+                      .arg(skuRoom);
     for (const PurchaseOrderItem& item : std::as_const(m_items)) {
         const auto form = s.getReceivementItemForm(item.purchaseOrderItemUid);
         key += u'|' + item.purchaseOrderItemUid + u':' + QString::number(form ? form->unitCost : -1);
@@ -380,7 +402,7 @@ void PurchaseOrderFinishedItemsTableWidget::render()
             cell = title(l.history());
             break;
         }
-        cells << poFinishedCell(column, cell, amountRoom);
+        cells << poFinishedCell(column, cell, amountRoom, skuRoom);
     }
     m_header = new GlobalTableHeaderWidget(cells);
     m_header->setObjectName(QStringLiteral("purchaseOrderFinishedItemsHeader"));
