@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -502,8 +503,7 @@ private:
             if (before == now)
                 return;
             if (now.isError())
-                GlobalBanner::showErrorBanner(now.error.value_or(QString()).isEmpty() ? l.somethingWentWrong()
-                                                                                      : *now.error);
+                GlobalBanner::showErrorBanner(failureText(now.error));
             else if (now.isComplete() && onComplete)
                 onComplete();
         };

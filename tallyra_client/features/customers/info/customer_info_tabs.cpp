@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -181,7 +182,7 @@ void CustomerInfoDetailsTabWidget::follow()
             m_extensionHold.reset();
         }
         if (e.isError())
-            GlobalBanner::showErrorBanner(e.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(e.error));
         if (e.isComplete())
             GlobalBanner::showSuccessBanner(l.customerInfoDialogExtensionsExtensionActivatedBannerText(
                 extensionLabel(CustomerExtensionCodeENUM(e.subject.toInt()))));

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/shortcuts.h"
@@ -72,11 +73,7 @@ namespace tallyra {
 
 namespace {
 
-void detailsDialogErrorBanner(const std::optional<QString>& text)
-{
-    GlobalBanner::showErrorBanner(text.value_or(QString()).isEmpty() ? AppLocalizations::current().somethingWentWrong()
-                                                                     : *text);
-}
+void detailsDialogErrorBanner(const std::optional<QString>& text) { GlobalBanner::showErrorBanner(failureText(text)); }
 
 // A rounded box of one text in the given colours.
 class DetailsNoticeBox : public QWidget {

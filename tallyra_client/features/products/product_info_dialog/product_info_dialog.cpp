@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/user/user_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -180,8 +181,7 @@ private:
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(20);
-        auto* text = plainLabel(
-            s.product.error && !s.product.error->isEmpty() ? *s.product.error : l.somethingWentWrong(), true);
+        auto* text = plainLabel(failureText(s.product.error), true);
         text->setObjectName(QStringLiteral("productInfoErrorText"));
         column->addWidget(text);
         auto cubit = m_cubit;

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/state/spawn.h"
@@ -323,8 +324,7 @@ void CreateOfferParts::render()
         if (dialog)
             dialog->pop();
     } else if (op.isError()) {
-        GlobalBanner::showErrorBanner(
-            op.error && !op.error->isEmpty() ? *op.error : AppLocalizations::current().somethingWentWrong());
+        GlobalBanner::showErrorBanner(failureText(op.error));
     }
 }
 
@@ -530,7 +530,7 @@ QCoro::Task<std::optional<Order>> openChangeOfferToOrderDialog(QWidget* context,
             cubit->close();
             co_return s.result;
         }
-        GlobalBanner::showErrorBanner(s.error && !s.error->isEmpty() ? *s.error : l.somethingWentWrong());
+        GlobalBanner::showErrorBanner(failureText(s.error));
     }
     cubit->close();
     co_return std::nullopt;

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
@@ -765,8 +766,7 @@ void ServiceOrderCaseTextsWidget::updateSection(QPointer<QWidget>& slot, Service
     if (entries.isEmpty()) {
         const AsyncData<QList<ServiceEvent>>& events = m_inputs.events;
         if (events.isError()) {
-            const QString text = events.error.value_or(QString()).trimmed();
-            auto* line = new ServiceOrderIntakeCautionLineWidget(text.isEmpty() ? l.somethingWentWrong() : text,
+            auto* line = new ServiceOrderIntakeCautionLineWidget(failureText(events.error).trimmed(),
                                                                  QColor::fromRgba(0xFFD5110F), kTextsWarningGlyph);
             line->setObjectName(QStringLiteral("ServiceOrderCaseTextsError"));
             column->addWidget(line);
