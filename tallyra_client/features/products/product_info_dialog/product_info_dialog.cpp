@@ -20,6 +20,7 @@
 #include "tallyra_api/wire/date_time.h"
 #include "widgets/buttons.h"
 #include "widgets/copy_views.h"
+#include "widgets/dialog_load_frames.h"
 #include "widgets/global_dialog.h"
 #include "widgets/styled_text.h"
 #include "widgets/tabs/tabs.h"
@@ -156,22 +157,9 @@ private:
 
     QWidget* loadingFrame(QWidget** focus)
     {
-        auto* box = new QWidget;
-        box->setObjectName(QStringLiteral("productInfoLoading"));
-        box->setFixedSize(120, 120);
-        auto* indicator = new GlobalWorkingIndicatorWidget(48);
-        KeyboardHandlerOptions keys;
-        keys.focusable = true;
-        keys.autofocus = true;
-        keys.onEscape = [layer = m_layer] {
-            layer->finish();
-            return KeyResult::handled;
-        };
-        auto* handler = new GlobalKeyboardHandlerWidget(keys, indicator);
-        auto* layout = new QVBoxLayout(box);
-        layout->addWidget(handler, 0, Qt::AlignCenter);
-        *focus = handler;
-        return box;
+        const DialogLoadFrame loading = dialogLoadingFrame(m_layer, QStringLiteral("productInfoLoading"), 48);
+        *focus = loading.focus;
+        return loading.frame;
     }
 
     QWidget* errorFrame(const ProductInfoState& s, QWidget** focus)
