@@ -48,11 +48,18 @@ struct WriteDialogOptions {
     QString objectName;
     // The success banner's text, read when the write is done; no banner when null.
     QString (AppLocalizations::*successText)() const = nullptr;
+    // The success banner's text where it depends on what was written; read when the write is
+    // done, in place of successText.
+    std::function<QString()> successMessage{};
     // Closes the cubit when the dialog has gone; a cubit shared with the view that opened the
     // dialog stays open.
     bool closeCubit = true;
     // Further writes that also keep the dialog open while they run.
     std::function<bool()> alsoWriting{};
+    // A press outside the dialog asks it to close.
+    bool barrierDismissible = true;
+    // What has the focus when the dialog opens; the layer's own choice when null.
+    QWidget* initialFocus = nullptr;
 };
 using CreateDialogOptions = WriteDialogOptions;
 
@@ -83,33 +90,40 @@ QCoro::Task<std::optional<T>> openWriteDialog(QWidget* context, std::shared_ptr<
     auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
     auto previous = std::make_shared<AsyncState<T>>(cubit->state().*writeState);
     const auto successText = options.successText;
-    QObject::connect(
-        cubit.get(), &CubitBase::changed, dialog, [weak, writeState, successText, dialogRef, written, hold, previous] {
-            auto c = weak.lock();
-            if (!c)
-                return;
-            const AsyncState<T>& s = c->state().*writeState;
-            if (s == *previous)
-                return;
-            *previous = s;
-            if (s.isInProgress()) {
-                if (!*hold && *dialogRef)
-                    *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(*dialogRef)->hold());
-                return;
-            }
-            hold->reset();
-            if (s.isError())
-                GlobalBanner::showErrorBanner(failureText(s.error));
-            if (s.isComplete() && s.result) {
-                if (successText)
-                    GlobalBanner::showSuccessBanner((AppLocalizations::current().*successText)());
-                *written = *s.result;
-                if (*dialogRef)
-                    (*dialogRef)->pop(true);
-            }
-        });
+    auto successMessage = std::move(options.successMessage);
+    QObject::connect(cubit.get(), &CubitBase::changed, dialog,
+                     [weak, writeState, successText, successMessage, dialogRef, written, hold, previous] {
+                         auto c = weak.lock();
+                         if (!c)
+                             return;
+                         const AsyncState<T>& s = c->state().*writeState;
+                         if (s == *previous)
+                             return;
+                         *previous = s;
+                         if (s.isInProgress()) {
+                             if (!*hold && *dialogRef)
+                                 *hold = std::make_unique<LoadingOverlayHold>(
+                                     GlobalLoadingOverlayWidget::of(*dialogRef)->hold());
+                             return;
+                         }
+                         hold->reset();
+                         if (s.isError())
+                             GlobalBanner::showErrorBanner(failureText(s.error));
+                         if (s.isComplete() && s.result) {
+                             if (successMessage)
+                                 GlobalBanner::showSuccessBanner(successMessage());
+                             else if (successText)
+                                 GlobalBanner::showSuccessBanner((AppLocalizations::current().*successText)());
+                             *written = *s.result;
+                             if (*dialogRef)
+                                 (*dialogRef)->pop(true);
+                         }
+                     });
 
-    auto waiting = openLayer(context, dialog->makeLayer());
+    DialogLayer* layer = dialog->makeLayer(options.barrierDismissible);
+    if (options.initialFocus)
+        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(options.initialFocus));
+    auto waiting = openLayer(context, layer);
     const std::optional<QVariant> ended = co_await std::move(waiting);
     hold->reset();
     if (options.closeCubit)

@@ -9,6 +9,7 @@
 
 #include "app/auto_logout/auto_logout_cubit.h"
 #include "app/crash_reporter/crash_reporter.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/diagnostics/named_log.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
@@ -205,8 +206,7 @@ void AppLifecycleManager::onAppState()
     const auto& now = state.refreshingDeviceStorageState;
     const auto& before = previous.refreshingDeviceStorageState;
     if (!before.isError() && now.isError()) {
-        const QString text = now.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(now.error));
         if (m_actions.onRefreshFailed)
             m_actions.onRefreshFailed();
     }

@@ -15,6 +15,7 @@
 #include "app/app_bar/change_pin_popover.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_theme.h"
@@ -236,7 +237,7 @@ void MyPageStatsGridWidget::render()
     const MyPageState& s = m_cubit->state();
     const AppLocalizations& l = AppLocalizations::current();
     if (s.stats.isError()) {
-        m_error = myPageLabel(s.stats.error.value_or(l.somethingWentWrong()), myPageBody().withColor(destructiveRed()));
+        m_error = myPageLabel(failureText(s.stats.error), myPageBody().withColor(destructiveRed()));
         m_error->setParent(this);
         m_error->setObjectName(QStringLiteral("myPageStatsError"));
         m_error->setAlignment(Qt::AlignCenter);
@@ -385,7 +386,7 @@ void MyPageLeaderboardWidget::render()
     if (s.board.isIdle() || s.board.isInProgress())
         return;
     if (s.board.isError()) {
-        m_message->setText(s.board.error.value_or(l.somethingWentWrong()));
+        m_message->setText(failureText(s.board.error));
         ControlStyles::textStyle(m_message, myPageBody().withColor(destructiveRed()));
         m_message->show();
         return;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/key_router.h"
@@ -363,7 +364,7 @@ void CreateOrUpdateSupplierModal::follow()
         m_hold.reset();
     const AppLocalizations& l = AppLocalizations::current();
     const auto failed = [&l](const std::optional<QString>& error) {
-        GlobalBanner::showErrorBanner(error.value_or(l.somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(error));
     };
     if (!(current.newSupplier == previous.newSupplier)) {
         if (current.newSupplier.isComplete() && current.newSupplier.data)

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -615,8 +616,7 @@ void ChangeDeliveryDateDialog::onUpdateState()
     m_overlay.reset();
     m_submit->setWorking(false);
     if (s.isError()) {
-        const QString text = s.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(s.error));
     } else if (s.isComplete() && !m_done) {
         m_done = true;
         GlobalBanner::showSuccessBanner(l.deliveryTimesChangedSuccessText());
@@ -765,8 +765,7 @@ void ChangeDeliveryProviderMethodDialog::render()
     m_overlay.reset();
     m_submit->setWorking(false);
     if (s.updateDeliveryMethodState.isError()) {
-        const QString text = s.updateDeliveryMethodState.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(s.updateDeliveryMethodState.error));
     } else if (s.updateDeliveryMethodState.isComplete() && !m_done && m_chosen) {
         m_done = true;
         GlobalBanner::showSuccessBanner(
@@ -1199,7 +1198,7 @@ void TimeslotListWidget::render()
     } else {
         m_overlay.reset();
         if (s.timeslots.isError() && !(previous && previous->timeslots.isError()))
-            GlobalBanner::showErrorBanner(s.timeslots.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(s.timeslots.error));
     }
 
     if (m_body) {

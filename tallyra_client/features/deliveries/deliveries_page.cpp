@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/lists/list_column_config.h"
@@ -330,8 +331,7 @@ void DeliveriesSearchView::onUpdatesChanged()
     }
     if (list.isError()) {
         m_hold.reset();
-        const QString text = list.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(list.error));
         return;
     }
     if (list.isComplete() && list.data) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/money/price.h"
@@ -33,6 +34,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/copy_views.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dialog_load_frames.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/info_views.h"
@@ -503,8 +505,7 @@ private:
             if (before == now)
                 return;
             if (now.isError())
-                GlobalBanner::showErrorBanner(now.error.value_or(QString()).isEmpty() ? l.somethingWentWrong()
-                                                                                      : *now.error);
+                GlobalBanner::showErrorBanner(failureText(now.error));
             else if (now.isComplete() && onComplete)
                 onComplete();
         };
@@ -574,33 +575,18 @@ private:
         const DeliveryOpenState& s = state();
         if (s.data.isError()) {
             std::weak_ptr<DeliveryOpenCubit> weak = m_cubit;
-            auto* error = GlobalErrorWidget::retry(
+            const DialogLoadFrame failed = dialogLoadFailedFrame(
                 [weak] {
                     if (auto c = weak.lock())
                         spawn(c->onInit(), QStringLiteral("DeliveryOpenDialog.retry"));
                 },
-                AppLocalizations::current().somethingWentWrong(), true, s.data.error.value_or(QString()));
-            error->setObjectName(QStringLiteral("deliveryDialogError"));
-            GlobalDialog* dialog = error->asDialog();
-            dialog->setObjectName(QStringLiteral("deliveryDialogErrorDialog"));
-            setFrame(dialog, error->buttons().isEmpty() ? nullptr : error->buttons().first());
+                s.data.error, QStringLiteral("deliveryDialogError"));
+            setFrame(failed.frame, failed.focus);
             return;
         }
         if (!s.data.data) {
-            auto* box = new QWidget;
-            box->setObjectName(QStringLiteral("deliveryDialogLoading"));
-            box->setFixedSize(120, 120);
-            KeyboardHandlerOptions keys;
-            keys.focusable = true;
-            keys.autofocus = true;
-            keys.onEscape = [layer = m_layer] {
-                layer->finish();
-                return KeyResult::handled;
-            };
-            auto* handler = new GlobalKeyboardHandlerWidget(keys, new GlobalWorkingIndicatorWidget(50));
-            auto* layout = new QVBoxLayout(box);
-            layout->addWidget(handler, 0, Qt::AlignCenter);
-            setFrame(box, handler);
+            const DialogLoadFrame loading = dialogLoadingFrame(m_layer, QStringLiteral("deliveryDialogLoading"));
+            setFrame(loading.frame, loading.focus);
             return;
         }
         m_result->shown = s.data.data->delivery;

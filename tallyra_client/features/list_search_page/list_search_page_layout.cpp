@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_sizes.h"
@@ -449,9 +450,7 @@ void ListSearchPageLayoutFrame::onSearchState(const ListSearchPageViewState& pre
     if (current.status != AsyncStatus::inProgress)
         m_emptyActionAfterLoad = false;
     if (current.status == AsyncStatus::error && m_options.showErrorBanner && previous.status != AsyncStatus::error)
-        GlobalBanner::showErrorBanner(current.error && !current.error->isEmpty()
-                                          ? *current.error
-                                          : AppLocalizations::current().somethingWentWrong());
+        GlobalBanner::showErrorBanner(failureText(current.error));
 }
 
 void ListSearchPageLayoutFrame::onExcludeFocusChanged(const ExcludeFocusState& state)

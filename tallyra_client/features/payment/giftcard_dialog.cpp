@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
@@ -356,7 +357,7 @@ void GiftcardDialogView::render()
     const bool lookupChanged = !before || before->giftcardDetails != s.giftcardDetails;
     if (before && before->giftcardDetails.status != s.giftcardDetails.status) {
         if (s.giftcardDetails.isError())
-            GlobalBanner::showErrorBanner(s.giftcardDetails.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(s.giftcardDetails.error));
         if (s.giftcardDetails.isComplete()) {
             if (m_number)
                 m_number->setText(QString());
@@ -366,7 +367,7 @@ void GiftcardDialogView::render()
     }
     if (before && before->giftcardUpdate.status != s.giftcardUpdate.status) {
         if (s.giftcardUpdate.isError())
-            GlobalBanner::showErrorBanner(s.giftcardUpdate.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(s.giftcardUpdate.error));
         if (s.giftcardUpdate.isComplete())
             GlobalBanner::showSuccessBanner(l.cardUpdatedBanner());
     }

@@ -6,6 +6,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/state/spawn.h"
@@ -111,8 +112,7 @@ void PaymentDialogView::render()
 {
     const OrderPaymentState& s = m_orderPayment->state();
     if (s.deleteSettlementState.isError())
-        GlobalBanner::showErrorBanner(
-            s.deleteSettlementState.error.value_or(AppLocalizations::current().somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(s.deleteSettlementState.error));
     if (m_shownStatus == s.initState.status)
         return;
     m_shownStatus = s.initState.status;

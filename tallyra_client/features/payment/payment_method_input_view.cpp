@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -489,8 +490,7 @@ void PaymentMethodInputView::render()
             phone->setValue(s.valueOf(phone->property("parameterKey").toString()), std::nullopt);
     }
     if (statusChanged && s.giftcardDetails.isError())
-        GlobalBanner::showErrorBanner(
-            s.giftcardDetails.error.value_or(AppLocalizations::current().somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(s.giftcardDetails.error));
     if (statusChanged && before && before->giftcardDetails.isInProgress() && s.giftcardDetails.isComplete()) {
         if (m_amount)
             m_amount->field()->setText(startingAmountText());
@@ -498,8 +498,7 @@ void PaymentMethodInputView::render()
             field->validate();
     }
     if (before && s.currenciesWithName.status != before->currenciesWithName.status && s.currenciesWithName.isError())
-        GlobalBanner::showErrorBanner(
-            s.currenciesWithName.error.value_or(AppLocalizations::current().somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(s.currenciesWithName.error));
 }
 
 void PaymentMethodInputView::renderHeader()

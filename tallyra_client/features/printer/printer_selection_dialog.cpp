@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/ui/keyboard_traversal.h"
 #include "features/printer/printer_search_cubit.h"
 #include "l10n/app_localizations.h"
@@ -86,8 +87,7 @@ void renderPrinterDialog(const std::shared_ptr<PrinterDialogParts>& parts)
         body->setMinimumHeight(80);
         body->setObjectName(QStringLiteral("printerWorking"));
     } else if (s.storePrinters.isError()) {
-        const QString text = s.storePrinters.error.value_or(QString());
-        auto* label = new QLabel(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+        auto* label = new QLabel(failureText(s.storePrinters.error));
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setObjectName(QStringLiteral("printerError"));

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/tenant_enums.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -143,8 +144,7 @@ QCoro::Task<void> openReportFileDialog(QWidget* context, std::shared_ptr<CubitT>
         }
         hold->reset();
         if (s.previewReportState.isError())
-            GlobalBanner::showErrorBanner(
-                s.previewReportState.error.value_or(AppLocalizations::current().somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(s.previewReportState.error));
         if (s.previewReportState.isComplete() && s.previewReportState.result) {
             // The report dialog stays open behind the viewer.
             spawn(GlobalPdfViewerDialog::open(content, *s.previewReportState.result),

@@ -1,5 +1,6 @@
 #include "features/till/till_operation_listener.h"
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/cubit.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
@@ -35,8 +36,7 @@ void TillOperationListener::apply()
 
 void TillOperationListener::showError(const std::optional<QString>& error)
 {
-    GlobalBanner::showErrorBanner(error && !error->isEmpty() ? *error
-                                                             : AppLocalizations::current().somethingWentWrong());
+    GlobalBanner::showErrorBanner(failureText(error));
 }
 
 } // namespace tallyra

@@ -18,6 +18,7 @@
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/service_enums_x.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -808,8 +809,7 @@ void ServiceInboxView::renderLines(const ServiceInboxState& s)
     m_loading->setVisible(s.lines.isInProgress());
     m_error->setVisible(s.lines.isError());
     if (s.lines.isError()) {
-        const QString text = s.lines.error.value_or(QString());
-        m_errorText->setText(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+        m_errorText->setText(failureText(s.lines.error));
     }
     const QList<ServiceUserNotification> lines =
         s.lines.isComplete() ? listedLines() : QList<ServiceUserNotification>{};

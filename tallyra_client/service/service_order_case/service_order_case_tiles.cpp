@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/service_enums_x.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
@@ -45,11 +46,6 @@ QColor caseTileErrorColor() { return destructiveRed(); }
 QColor caseTileWarningColor() { return cautionAmber(); }
 QColor caseTileSecondaryColor() { return ThemeManager::instance().palette().textMedium; }
 
-QString caseTileFailureText(const std::optional<QString>& error)
-{
-    return error && !error->isEmpty() ? *error : AppLocalizations::current().somethingWentWrong();
-}
-
 QString caseTileJoined(const QStringList& parts)
 {
     QStringList kept;
@@ -84,7 +80,7 @@ ServiceOrderCaseTile caseCustomerTile(const ServiceOrder& c, const ServiceOrderC
             tile.lines.append({contact});
     }
     if (hasCustomer && s.customer.isError())
-        tile.lines.append({caseTileFailureText(s.customer.error), {}, caseTileErrorColor()});
+        tile.lines.append({failureText(s.customer.error), {}, caseTileErrorColor()});
     if (hasCustomer && actions.openCustomer)
         tile.actions.append(
             caseTileOption(l.serviceOrderCaseShowCustomer(), kCaseTilePersonGlyph, actions.openCustomer));

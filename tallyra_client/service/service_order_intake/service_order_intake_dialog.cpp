@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/diagnostics/named_log.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/string_extensions.h"
@@ -177,7 +178,7 @@ void ServiceOrderIntakeTypePickerWidget::render()
                 if (auto held = options.lock())
                     spawn(held->onRetryFailedOptions(), kIntakeDialogLog);
             },
-            types.error.value_or(l.somethingWentWrong())));
+            failureText(types.error)));
     } else if (state == QLatin1String("empty")) {
         m_body = intakeDialogBox240(new GlobalDataEmptyWidget(
             l.serviceIntakeNoServiceTypesTitle(), kIntakeHandymanGlyph, l.serviceIntakeNoServiceTypesBody()));
@@ -371,8 +372,7 @@ void ServiceOrderIntakeDialog::onStateChanged()
             return;
         }
         if (s.registration.isError())
-            GlobalBanner::showErrorBanner(
-                s.registration.error.value_or(AppLocalizations::current().somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(s.registration.error));
     }
     render();
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -724,7 +725,6 @@ void ServiceOrderIntakeFormView::placeBody()
         m_body->hide();
         m_body->deleteLater();
     }
-    const AppLocalizations& l = AppLocalizations::current();
     if (s.intakeForm.isInProgress() || s.intakeForm.isIdle()) {
         auto* box = new QWidget;
         auto* column = new QVBoxLayout(box);
@@ -735,7 +735,7 @@ void ServiceOrderIntakeFormView::placeBody()
     } else if (s.intakeForm.isError()) {
         auto cubitRef = m_cubit;
         m_body = GlobalErrorWidget::retry([cubitRef] { spawn(cubitRef->onIntakeFormRetried(), kIntakeFormLog); },
-                                          s.intakeForm.error.value_or(l.somethingWentWrong()));
+                                          failureText(s.intakeForm.error));
     } else {
         if (!m_fixedFields || m_builtRound != s.formRound) {
             buildForm();

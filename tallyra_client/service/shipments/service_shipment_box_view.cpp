@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -704,8 +705,7 @@ void ServiceShipmentBoxView::showMessages(const ServiceShipmentState& previous, 
     const AppLocalizations& l = AppLocalizations::current();
     const auto failed = [&](const auto& before, const auto& after) {
         if (!before.isError() && after.isError()) {
-            const QString text = after.error.value_or(QString());
-            GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+            GlobalBanner::showErrorBanner(failureText(after.error));
         }
     };
     failed(previous.itemWrite, now.itemWrite);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_sizes.h"
@@ -137,8 +138,7 @@ void ServiceShipmentExternalCasesView::render()
     const int refresh = int(s.refresh.status);
     const int cases = int(s.cases.status);
     if (refresh != m_shownRefreshStatus && s.refresh.isError()) {
-        const QString text = s.refresh.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(s.refresh.error));
     }
     const bool leftProgress = (m_shownRefreshStatus == int(AsyncStatus::inProgress) && !s.refresh.isInProgress())
         || (m_shownCasesStatus == int(AsyncStatus::inProgress) && !s.cases.isInProgress());

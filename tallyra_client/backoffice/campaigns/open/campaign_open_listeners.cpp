@@ -4,6 +4,7 @@
 
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_state.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/product_enums_x.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
@@ -22,7 +23,7 @@ CampaignListenerReaction campaignOutcome(const AsyncState<>& previous, const Asy
         return r;
     if (current.isError()) {
         r.banner = CampaignBannerKind::error;
-        r.bannerText = current.error.value_or(AppLocalizations::current().somethingWentWrong());
+        r.bannerText = failureText(current.error);
     } else if (current.isComplete()) {
         r.banner = CampaignBannerKind::success;
         r.bannerText = successText;

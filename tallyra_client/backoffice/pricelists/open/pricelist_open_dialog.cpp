@@ -9,6 +9,7 @@
 #include "backoffice/pricelists/open/pricelist_prices_list_widget.h"
 #include "backoffice/pricelists/pricelist_texts.h"
 #include "backoffice/prices/pricelist_price_search_cubit.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -250,7 +251,7 @@ void PricelistOpenDialog::follow(const PricelistOpenState& previous, const Price
     holdOverlay(current.productAddState.isInProgress() || current.deletePricelistState.isInProgress()
                 || current.priceDeleteState.isInProgress() || current.savePricesState.isInProgress());
     const auto failed = [&l](const std::optional<QString>& error) {
-        GlobalBanner::showErrorBanner(error.value_or(l.somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(error));
     };
     const AsyncState<PricelistPrice>& added = current.productAddState;
     if (added != previous.productAddState) {

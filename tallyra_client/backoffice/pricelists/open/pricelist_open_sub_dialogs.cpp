@@ -108,7 +108,6 @@ QCoro::Task<void> PricelistOpenAddProductDialog::open(QWidget* context, std::sha
     auto add = std::make_shared<PricelistOpenAddProductCubit>(fromDate, fromTime, product);
     std::weak_ptr<PricelistOpenCubit> weak = cubit;
     std::weak_ptr<PricelistOpenAddProductCubit> weakAdd = add;
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
     auto formRef = std::make_shared<QPointer<GlobalFormScope>>();
 
     const auto submit = [weak, weakAdd, formRef] {
@@ -183,49 +182,20 @@ QCoro::Task<void> PricelistOpenAddProductDialog::open(QWidget* context, std::sha
     *formRef = form;
     attachSubmitShortcuts(form, submit);
 
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.addProduct();
-    frame.width = 640;
-    frame.onClose = [dialogRef, weak] {
+    WriteDialogOptions options;
+    options.frame.dialogTitle = l.addProduct();
+    options.frame.width = 640;
+    options.objectName = QStringLiteral("pricelistAddProductDialog");
+    options.successMessage = [weak] {
         auto c = weak.lock();
-        if (c && c->state().productAddState.isInProgress())
-            return;
-        if (*dialogRef)
-            (*dialogRef)->pop();
+        const QString name =
+            c && c->state().productAddState.result ? c->state().productAddState.result->productName : QString();
+        return AppLocalizations::current().pricelistProductAddedSuccessBannerText(name);
     };
-    auto* dialog = new GlobalDialog(frame, form);
-    dialog->setObjectName(QStringLiteral("pricelistAddProductDialog"));
-    *dialogRef = dialog;
-
-    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
-    auto previous = std::make_shared<AsyncState<PricelistPrice>>(cubit->state().productAddState);
-    QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak, dialogRef, hold, previous] {
-        auto c = weak.lock();
-        if (!c)
-            return;
-        const AsyncState<PricelistPrice>& s = c->state().productAddState;
-        if (s == *previous)
-            return;
-        *previous = s;
-        if (s.isInProgress()) {
-            if (!*hold && *dialogRef)
-                *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(*dialogRef)->hold());
-            return;
-        }
-        hold->reset();
-        if (s.isError())
-            GlobalBanner::showErrorBanner(s.error.value_or(AppLocalizations::current().somethingWentWrong()));
-        if (s.isComplete() && s.result) {
-            GlobalBanner::showSuccessBanner(
-                AppLocalizations::current().pricelistProductAddedSuccessBannerText(s.result->productName));
-            if (*dialogRef)
-                (*dialogRef)->pop(true);
-        }
-    });
-
-    auto waiting = openLayer(context, dialog->makeLayer());
-    co_await std::move(waiting);
-    hold->reset();
+    // The open dialog's cubit lives on.
+    options.closeCubit = false;
+    auto adding = openWriteDialog(context, cubit, form, &PricelistOpenState::productAddState, std::move(options));
+    co_await std::move(adding);
     add->close();
 }
 

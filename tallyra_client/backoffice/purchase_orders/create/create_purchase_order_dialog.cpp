@@ -87,8 +87,7 @@ private:
         renderProposal(s);
         renderAddresses(s);
         if (s.storeAddresses.isError() && m_shownAddresses != AsyncStatus::error)
-            GlobalBanner::showErrorBanner(
-                s.storeAddresses.error.value_or(AppLocalizations::current().somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(s.storeAddresses.error));
         m_shownAddresses = s.storeAddresses.status;
     }
 

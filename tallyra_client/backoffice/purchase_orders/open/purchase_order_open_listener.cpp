@@ -8,6 +8,7 @@
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_dialogs.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_state.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/product_enums_x.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -50,9 +51,7 @@ PurchaseOrderListenerReaction purchaseOrderOpenListenerReaction(const PurchaseOr
     const auto changed = [](const auto& before, const auto& now) { return !(before == now); };
     const auto failed = [&](const auto& state) {
         if (state.isError())
-            r.show(true,
-                   state.error.value_or(l.somethingWentWrong()).isEmpty() ? l.somethingWentWrong()
-                                                                          : state.error.value_or(QString()));
+            r.show(true, failureText(state.error));
     };
 
     if (changed(previous.updateGeneralDataState, current.updateGeneralDataState)) {

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
 #include "data/models/purchasing/purchase_order.h"
@@ -90,7 +91,7 @@ PurchaseOrderListenerReaction purchaseOrderFormListenerReaction(const State& pre
         || current.downloadOrderAsPdfState.isInProgress() || current.printOrderAsPdfState.isInProgress()
         || current.deleteOrderState.isInProgress();
     const QString number = current.order.data ? current.order.data->internalPurchaseOrderNumber : QString();
-    const auto failed = [&](const auto& state) { r.show(true, state.error.value_or(l.somethingWentWrong())); };
+    const auto failed = [&](const auto& state) { r.show(true, failureText(state.error)); };
     if (current.updateGeneralDataState != previous.updateGeneralDataState) {
         if (current.updateGeneralDataState.isComplete())
             r.show(false, l.internalPurchaseOrderWasUpdated(number));

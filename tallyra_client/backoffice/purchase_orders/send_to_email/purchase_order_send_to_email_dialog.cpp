@@ -10,12 +10,11 @@
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "l10n/app_localizations.h"
-#include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/text_field.h"
 
 namespace tallyra {
@@ -49,10 +48,7 @@ namespace {
 
 struct SendToEmailDialogParts {
     std::shared_ptr<SendToEmailCubit> cubit;
-    QPointer<GlobalDialog> dialog;
     GlobalFormScope* form = nullptr;
-    std::unique_ptr<LoadingOverlayHold> hold;
-    AsyncState<> shown;
 
     void submit()
     {
@@ -104,51 +100,19 @@ QCoro::Task<void> PurchaseOrderSendToEmailDialog::open(QWidget* context, QString
     parts->form = new GlobalFormScope(row);
     GlobalCallbackShortcuts::attach(parts->form, GlobalFormShortcuts::bindingsFor({.onSubmit = submit}));
 
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.sendToEmail();
-    frame.width = 600;
-    frame.onClose = [weak] {
+    WriteDialogOptions options;
+    options.frame.dialogTitle = l.sendToEmail();
+    options.frame.width = 600;
+    options.objectName = QStringLiteral("purchaseOrderSendToEmailDialog");
+    options.successMessage = [weak, number] {
         auto p = weak.lock();
-        // Never while the e-mail is being sent.
-        if (!p || p->cubit->state().sendEmailState.isInProgress())
-            return;
-        if (p->dialog)
-            p->dialog->pop();
+        return AppLocalizations::current().purchaseOrderWasSentToEmail(number, p ? p->cubit->state().email : QString());
     };
-    auto* dialog = new GlobalDialog(frame, parts->form);
-    dialog->setObjectName(QStringLiteral("purchaseOrderSendToEmailDialog"));
-    parts->dialog = dialog;
-
-    QObject::connect(parts->cubit.get(), &CubitBase::changed, dialog, [weak, number] {
-        auto p = weak.lock();
-        if (!p)
-            return;
-        const SendToEmailState& s = p->cubit->state();
-        if (s.sendEmailState == p->shown)
-            return;
-        p->shown = s.sendEmailState;
-        if (s.sendEmailState.isInProgress()) {
-            if (!p->hold && p->dialog)
-                p->hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(p->dialog)->hold());
-            return;
-        }
-        p->hold.reset();
-        const AppLocalizations& l = AppLocalizations::current();
-        if (s.sendEmailState.isError())
-            GlobalBanner::showErrorBanner(s.sendEmailState.error.value_or(l.somethingWentWrong()));
-        if (s.sendEmailState.isComplete()) {
-            GlobalBanner::showSuccessBanner(l.purchaseOrderWasSentToEmail(number, s.email));
-            if (p->dialog)
-                p->dialog->pop();
-        }
-    });
-
-    DialogLayer* layer = dialog->makeLayer(false);
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(emailField->editor()));
-    auto showing = openLayer(context, layer);
-    co_await std::move(showing);
-    parts->hold.reset();
-    parts->cubit->close();
+    options.barrierDismissible = false;
+    options.initialFocus = emailField->editor();
+    auto sending =
+        openWriteDialog(context, parts->cubit, parts->form, &SendToEmailState::sendEmailState, std::move(options));
+    co_await std::move(sending);
 }
 
 } // namespace tallyra

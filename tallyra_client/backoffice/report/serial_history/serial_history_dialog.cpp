@@ -9,6 +9,7 @@
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "backoffice/report/history_report_openers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -500,7 +501,6 @@ QCoro::Task<void> onOpenSerialHistoryEntry(QWidget* context, std::shared_ptr<Ser
     QPointer<QWidget> focused = QApplication::focusWidget();
     const bool hadFocus = !focused.isNull();
     bool changed = false;
-    const AppLocalizations& l = AppLocalizations::current();
     if (const auto* service = std::get_if<SerialHistoryServiceOrderRecord>(&*record)) {
         auto opening = HistoryReportOpeners::instance().serviceOrder(context, service->serviceOrderUid);
         changed = co_await std::move(opening);
@@ -510,7 +510,7 @@ QCoro::Task<void> onOpenSerialHistoryEntry(QWidget* context, std::shared_ptr<Ser
         const AsyncData<Order> order = co_await std::move(reading);
         hold.reset();
         if (!order.isComplete() || !order.data) {
-            GlobalBanner::showErrorBanner(order.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(order.error));
         } else if (view) {
             auto serviceChanged = std::make_shared<bool>(false);
             OrderDetailsDialogOptions options;
@@ -530,7 +530,7 @@ QCoro::Task<void> onOpenSerialHistoryEntry(QWidget* context, std::shared_ptr<Ser
         const AsyncData<Receivement> receivement = co_await std::move(reading);
         if (!receivement.isComplete() || !receivement.data) {
             hold.reset();
-            GlobalBanner::showErrorBanner(receivement.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(receivement.error));
         } else if (!receivement.data->purchaseOrder.purchaseOrderUid.isEmpty()) {
             const QString purchaseOrderUid = receivement.data->purchaseOrder.purchaseOrderUid;
             const QString storeUid = receivement.data->store.storeUid;
@@ -538,7 +538,7 @@ QCoro::Task<void> onOpenSerialHistoryEntry(QWidget* context, std::shared_ptr<Ser
             const AsyncData<PurchaseOrder> order = co_await std::move(readingOrder);
             hold.reset();
             if (!order.isComplete())
-                GlobalBanner::showErrorBanner(order.error.value_or(l.somethingWentWrong()));
+                GlobalBanner::showErrorBanner(failureText(order.error));
             else if (view) {
                 auto opening = onOpenPurchaseOrderEditDialog(view, purchaseOrderUid, storeUid);
                 [[maybe_unused]] const auto result = co_await std::move(opening);

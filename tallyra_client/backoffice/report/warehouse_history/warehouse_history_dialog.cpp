@@ -8,6 +8,7 @@
 
 #include "backoffice/report/history_report_openers.h"
 #include "backoffice/report/widgets/report_filters.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -480,7 +481,7 @@ void WarehouseStockLogListWidget::onReferenceState()
     }
     m_hold.reset();
     if (now.isError()) {
-        GlobalBanner::showErrorBanner(now.error.value_or(AppLocalizations::current().somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(now.error));
         return;
     }
     if (!now.isComplete() || !now.data)

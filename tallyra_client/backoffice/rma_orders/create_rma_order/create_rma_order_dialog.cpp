@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -499,9 +500,7 @@ QCoro::Task<std::optional<RMAOrder>> CreateRMAOrderDialog::open(QWidget* context
             if (s.prefill != *shownPrefill) {
                 *shownPrefill = s.prefill;
                 if (s.prefill.isError())
-                    GlobalBanner::showWarningBanner(s.prefill.error.value_or(QString()).isEmpty()
-                                                        ? AppLocalizations::current().somethingWentWrong()
-                                                        : *s.prefill.error);
+                    GlobalBanner::showWarningBanner(failureText(s.prefill.error));
             }
             const AsyncState<RMAOrder>& create = s.createRmaOrderState;
             if (create == *shownCreate)
@@ -514,9 +513,7 @@ QCoro::Task<std::optional<RMAOrder>> CreateRMAOrderDialog::open(QWidget* context
             }
             hold->reset();
             if (create.isError())
-                GlobalBanner::showErrorBanner(create.error.value_or(QString()).isEmpty()
-                                                  ? AppLocalizations::current().somethingWentWrong()
-                                                  : *create.error);
+                GlobalBanner::showErrorBanner(failureText(create.error));
             if (create.isComplete() && create.result && *dialogRef) {
                 *result = *create.result;
                 (*dialogRef)->pop(true);

@@ -11,6 +11,7 @@
 #include "backoffice/rma_orders/rma_order_open/widgets/items/rma_order_items_table.h"
 #include "backoffice/rma_orders/rma_order_open/widgets/rma_order_actions.h"
 #include "backoffice/rma_orders/rma_order_open/widgets/rma_order_header_views.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/product_enums_x.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -37,18 +38,13 @@ namespace tallyra {
 
 namespace {
 
-QString rmaErrorText(const std::optional<QString>& error)
-{
-    return error && !error->isEmpty() ? *error : AppLocalizations::current().somethingWentWrong();
-}
-
 template <class T>
 void rmaFollowSimple(const AsyncState<T>& state, const QString& success, RMAOrderOpenListenerReaction& r)
 {
     if (state.isInProgress())
         r.overlay = true;
     if (state.isError())
-        r.banners.append({true, rmaErrorText(state.error)});
+        r.banners.append({true, failureText(state.error)});
     if (state.isComplete() && !success.isEmpty())
         r.banners.append({false, success});
 }
@@ -68,29 +64,29 @@ RMAOrderOpenListenerReaction rmaOrderOpenListenerReaction(const RMAOrderOpenStat
     r.overlay = s.updateRMAOrderStatusState.isInProgress() || s.openRMAOrderPdfState.isInProgress()
         || s.finalizeRMAOrderState.isInProgress() || s.deleteRMAOrderState.isInProgress();
     if (s.updateRMAOrderStatusState.isError())
-        r.banners.append({true, rmaErrorText(s.updateRMAOrderStatusState.error)});
+        r.banners.append({true, failureText(s.updateRMAOrderStatusState.error)});
     if (s.updateRMAOrderStatusState.isComplete() && s.updateRMAOrderStatusState.result) {
         const QString status = label(rmaOrderStatusOf(*s.updateRMAOrderStatusState.result));
         r.banners.append({false, l.rmaOrderStatusUpdatedSuccessBannerText(u'"' + status + u'"')});
         r.followUpThenClose = true;
     }
     if (s.openRMAOrderPdfState.isError())
-        r.banners.append({true, rmaErrorText(s.openRMAOrderPdfState.error)});
+        r.banners.append({true, failureText(s.openRMAOrderPdfState.error)});
     if (s.openRMAOrderPdfState.isComplete() && s.openRMAOrderPdfState.result)
         r.showPdf = *s.openRMAOrderPdfState.result;
     if (s.finalizeRMAOrderState.isError())
-        r.banners.append({true, rmaErrorText(s.finalizeRMAOrderState.error)});
+        r.banners.append({true, failureText(s.finalizeRMAOrderState.error)});
     if (s.deleteRMAOrderState.isError())
-        r.banners.append({true, rmaErrorText(s.deleteRMAOrderState.error)});
+        r.banners.append({true, failureText(s.deleteRMAOrderState.error)});
     if (s.deleteRMAOrderState.isComplete()) {
         r.banners.append({false, l.rmaOrderDeletedSuccessBannerText()});
         r.closes = true;
     }
     // A refused line change or deletion from the table says why; the line shows the last answer.
     if (s.updateRMAOrderItemState.isError())
-        r.banners.append({true, rmaErrorText(s.updateRMAOrderItemState.error)});
+        r.banners.append({true, failureText(s.updateRMAOrderItemState.error)});
     if (s.deleteRMAOrderItemState.isError())
-        r.banners.append({true, rmaErrorText(s.deleteRMAOrderItemState.error)});
+        r.banners.append({true, failureText(s.deleteRMAOrderItemState.error)});
     // The note and the references, as their buttons follow them.
     rmaFollowSimple(s.updateNoteState, l.noteWasUpdatedSuccessLabel(), r);
     rmaFollowSimple(s.updateOurReferenceState, l.ourReferenceUpdatedSuccessLabelText(), r);

@@ -5,6 +5,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "data/models/customer/customer_address_requests.h"
 #include "data/models/device_info.h"
@@ -68,7 +69,7 @@ QCoro::Task<std::optional<CustomerAddress>> openCustomerAddressForm(QWidget* con
             GlobalBanner::showSuccessBanner(creating ? l.customerAddressCreatedBanner()
                                                      : l.customerAddressUpdatedBanner());
         } else if (s.isError()) {
-            GlobalBanner::showErrorBanner(s.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(s.error));
         }
     });
 

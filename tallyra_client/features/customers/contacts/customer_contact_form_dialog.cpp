@@ -6,6 +6,7 @@
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -273,7 +274,7 @@ void CustomerContactFormWidget::follow()
         m_hold.reset();
     }
     if (busy.isError())
-        GlobalBanner::showErrorBanner(busy.error.value_or(l.somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(busy.error));
     if (busy.isComplete() && busy.data) {
         const CustomerContactAction& a = *busy.data;
         GlobalBanner::showSuccessBanner(a.created               ? l.customerContactWasCreated()

@@ -6,6 +6,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_contact_requests.h"
@@ -172,7 +173,7 @@ QCoro::Task<void> TwoInvoiceExtensionActivationDialog::open(QWidget* context, Cu
             if (*dialogRef)
                 (*dialogRef)->pop();
         } else if (s.activationState.isError()) {
-            GlobalBanner::showErrorBanner(s.activationState.error.value_or(texts.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(s.activationState.error));
         }
     });
 

@@ -6,6 +6,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -196,7 +197,7 @@ private:
             finish();
         if (current.isError()) {
             m_failed = true;
-            GlobalBanner::showErrorBanner(current.error.value_or(AppLocalizations::current().somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(current.error));
         }
     }
 

@@ -10,6 +10,7 @@
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
@@ -234,7 +235,7 @@ void CustomerFormWidget::listen(const CustomerEditState& previous, const Custome
             const Customer& saved = *current.newCustomer.data;
             const bool created = current.initialFormData.isNew();
             if (current.ledgerNumberUpdateState.isError()) {
-                const QString error = current.ledgerNumberUpdateState.error.value_or(l.somethingWentWrong());
+                const QString error = failureText(current.ledgerNumberUpdateState.error);
                 GlobalBanner::showWarningBanner(
                     created ? l.snackbarCustomerCreatedLedgerNumberNotSaved(saved.displayName, error)
                             : l.snackbarCustomerUpdatedLedgerNumberNotSaved(saved.displayName, error));
@@ -247,7 +248,7 @@ void CustomerFormWidget::listen(const CustomerEditState& previous, const Custome
             return;
         }
         if (current.newCustomer.isError())
-            GlobalBanner::showErrorBanner(current.newCustomer.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(current.newCustomer.error));
     }
     if (current.companyRegistryLookup.status != previous.companyRegistryLookup.status) {
         if (current.companyRegistryLookup.isInProgress())
@@ -256,7 +257,7 @@ void CustomerFormWidget::listen(const CustomerEditState& previous, const Custome
             m_lookupHold.release();
         // Once, when the lookup turns to error; later keystrokes keep the state but show nothing.
         if (current.companyRegistryLookup.isError())
-            GlobalBanner::showErrorBanner(current.companyRegistryLookup.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(current.companyRegistryLookup.error));
     }
 }
 

@@ -347,7 +347,7 @@ void CustomerGroupOpenDialog::follow(const CustomerGroupOpenState& previous, con
         if (s == previous.*field || s.isIdle())
             continue;
         if (s.isError())
-            GlobalBanner::showErrorBanner(s.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(s.error));
         if (s.isComplete()) {
             GlobalBanner::showSuccessBanner(l.customerGroupUpdatedSuccessBannerText());
             spawn(m_customersCubit->onRefreshResults(true), kCustomerGroupOpenLogName);
@@ -356,7 +356,7 @@ void CustomerGroupOpenDialog::follow(const CustomerGroupOpenState& previous, con
     const AsyncState<>& d = current.deleteCustomerGroupState;
     if (d != previous.deleteCustomerGroupState && !d.isIdle()) {
         if (d.isError())
-            GlobalBanner::showErrorBanner(d.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(d.error));
         if (d.isComplete()) {
             GlobalBanner::showSuccessBanner(l.customerGroupDeletedSuccessBannerText());
             if (m_close)

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/customer_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -259,7 +260,7 @@ void CustomerInfoAddressesTabWidget::follow()
         m_deleteHold.reset();
     }
     if (d.isError())
-        GlobalBanner::showErrorBanner(d.error.value_or(l.somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(d.error));
     if (d.isComplete()) {
         GlobalBanner::showSuccessBanner(l.customerInfoDialogAddressDeletedBanner());
         spawn(m_cubit->onRefresh(), kAddressesTabLogName);

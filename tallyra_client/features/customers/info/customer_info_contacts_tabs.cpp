@@ -7,6 +7,7 @@
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/customer_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -234,7 +235,7 @@ void CustomerInfoContactsTabWidget::follow()
     }
     for (const AsyncState<>* s : {&current.customerContactAddState, &current.customerContactRemoveState})
         if (s->isError() && ((s == &current.customerContactAddState) ? addChanged : removeChanged))
-            GlobalBanner::showErrorBanner(s->error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(s->error));
     if (removeChanged && current.customerContactRemoveState.isComplete()) {
         GlobalBanner::showSuccessBanner(l.customerContactWasRemoved());
         spawn(m_cubit->onRefresh(), kContactsTabLogName);
@@ -504,7 +505,7 @@ void CustomerInfoChildrenTabWidget::follow()
         m_hold.reset();
     }
     if (d.isError())
-        GlobalBanner::showErrorBanner(d.error.value_or(l.somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(d.error));
     if (d.isComplete()) {
         GlobalBanner::showSuccessBanner(l.customerInfoDialogChildCustomerRemovedBannerText(d.subject.toString()));
         refreshList();

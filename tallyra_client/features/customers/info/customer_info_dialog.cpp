@@ -8,6 +8,7 @@
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/string_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -359,7 +360,7 @@ void CustomerInfoDialog::follow()
             m_deleteHold.reset();
         }
         if (d.isError())
-            GlobalBanner::showErrorBanner(d.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(d.error));
         if (d.isComplete()) {
             GlobalBanner::showSuccessBanner(l.customerWasDeleted(d.subject.toString()));
             CustomerInfoDialogResult r;
@@ -379,7 +380,7 @@ void CustomerInfoDialog::follow()
             m_printHold.reset();
         }
         if (p.isError())
-            GlobalBanner::showErrorBanner(p.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(p.error));
         if (p.isComplete())
             GlobalBanner::showSuccessBanner(l.labelPrintDialogLabelPrintedBanner());
     }

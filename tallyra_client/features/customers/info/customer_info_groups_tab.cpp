@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/field_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
@@ -183,7 +184,7 @@ void CustomerInfoCustomerGroupsTabWidget::followOperation(const AsyncState<Custo
         return;
     const AppLocalizations& l = AppLocalizations::current();
     if (current.isError())
-        GlobalBanner::showErrorBanner(current.error.value_or(l.somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(current.error));
     if (current.isComplete() && current.result) {
         const QString name = current.result->name;
         GlobalBanner::showSuccessBanner(add ? l.customerInfoDialogCustomerWasAddedToCustomerGroupBannerText(name)

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -183,7 +184,7 @@ void CustomerInfoDetailsTabWidget::follow()
             m_extensionHold.reset();
         }
         if (e.isError())
-            GlobalBanner::showErrorBanner(e.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(e.error));
         if (e.isComplete())
             GlobalBanner::showSuccessBanner(l.customerInfoDialogExtensionsExtensionActivatedBannerText(
                 extensionLabel(CustomerExtensionCodeENUM(e.subject.toInt()))));

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -383,7 +384,7 @@ void CreateSmsNotificationDialog::follow()
         if (m_onSent)
             m_onSent();
     } else if (current.isError()) {
-        GlobalBanner::showErrorBanner(current.error.value_or(AppLocalizations::current().somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(current.error));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -222,8 +223,7 @@ void RegisterPaymentView::render()
     }
     m_overlay.reset();
     if (s.registerPaymentState.isError()) {
-        const QString text = s.registerPaymentState.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(s.registerPaymentState.error));
     } else if (s.registerPaymentState.isComplete()) {
         // One payment per dialog: nothing more registers while it closes.
         m_registered = true;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/keyboard/key_router.h"
@@ -59,6 +60,7 @@
 #include "widgets/buttons.h"
 #include "widgets/copy_views.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dialog_load_frames.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/input_dialogs.h"
@@ -73,11 +75,7 @@ namespace tallyra {
 
 namespace {
 
-void detailsDialogErrorBanner(const std::optional<QString>& text)
-{
-    GlobalBanner::showErrorBanner(text.value_or(QString()).isEmpty() ? AppLocalizations::current().somethingWentWrong()
-                                                                     : *text);
-}
+void detailsDialogErrorBanner(const std::optional<QString>& text) { GlobalBanner::showErrorBanner(failureText(text)); }
 
 // A rounded box of one text in the given colours.
 class DetailsNoticeBox : public QWidget {
@@ -699,35 +697,19 @@ private:
         m_actions = nullptr;
         m_actionsBox = nullptr;
         if (s.orderData.isError()) {
-            const AppLocalizations& l = AppLocalizations::current();
             std::weak_ptr<OrderDetailsOpenCubit> weak = m_cubit;
-            auto* error = GlobalErrorWidget::retry(
+            const DialogLoadFrame failed = dialogLoadFailedFrame(
                 [weak] {
                     if (auto c = weak.lock())
                         spawn(c->onInit(), QStringLiteral("OrderDetailsOpenDialog.retry"));
                 },
-                l.somethingWentWrong(), true, s.orderData.error.value_or(QString()));
-            error->setObjectName(QStringLiteral("orderDetailsError"));
-            GlobalDialog* dialog = error->asDialog();
-            dialog->setObjectName(QStringLiteral("orderDetailsErrorDialog"));
-            setFrame(dialog, error->buttons().isEmpty() ? nullptr : error->buttons().first());
+                s.orderData.error, QStringLiteral("orderDetailsError"));
+            setFrame(failed.frame, failed.focus);
             return;
         }
         if (!s.orderData.data) {
-            auto* box = new QWidget;
-            box->setObjectName(QStringLiteral("orderDetailsLoading"));
-            box->setFixedSize(120, 120);
-            KeyboardHandlerOptions keys;
-            keys.focusable = true;
-            keys.autofocus = true;
-            keys.onEscape = [layer = m_layer] {
-                layer->finish();
-                return KeyResult::handled;
-            };
-            auto* handler = new GlobalKeyboardHandlerWidget(keys, new GlobalWorkingIndicatorWidget(50));
-            auto* layout = new QVBoxLayout(box);
-            layout->addWidget(handler, 0, Qt::AlignCenter);
-            setFrame(box, handler);
+            const DialogLoadFrame loading = dialogLoadingFrame(m_layer, QStringLiteral("orderDetailsLoading"));
+            setFrame(loading.frame, loading.focus);
             return;
         }
         m_result->shown = s.orderData.data->order;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/view_text_sizes.h"
@@ -88,8 +89,7 @@ OrderHandlingTilesWidget::OrderHandlingTilesWidget(OrderHandlingTilesOptions opt
 void OrderHandlingTilesWidget::render(const OrderHandlingTilesState& state)
 {
     if (m_shown && m_shown->handlingList.status != AsyncStatus::error && state.handlingList.isError()) {
-        const QString text = state.handlingList.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(state.handlingList.error));
     }
     m_shown = state;
     if (m_content) {

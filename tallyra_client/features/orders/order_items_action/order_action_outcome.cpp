@@ -1,6 +1,7 @@
 #include "features/orders/order_items_action/order_action_outcome.h"
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 
@@ -21,8 +22,7 @@ void OrderActionOutcome::react(AsyncStatus status, const std::optional<QString>&
         return;
     case AsyncStatus::error: {
         m_overlay.release();
-        const QString text = error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(error));
         return;
     }
     case AsyncStatus::complete:

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
@@ -81,8 +82,7 @@ QWidget* OrderOpenAlreadyOpenDialog::buildBody(std::shared_ptr<OrderOpenAlreadyO
             return;
         const AsyncData<Till> till = c->state().till;
         if (till.isError() && !previous->isError())
-            GlobalBanner::showErrorBanner(
-                till.error && !till.error->isEmpty() ? *till.error : AppLocalizations::current().somethingWentWrong());
+            GlobalBanner::showErrorBanner(failureText(till.error));
         *previous = till;
         QWidget* next = alreadyOpenTillLine(till);
         if (*current)

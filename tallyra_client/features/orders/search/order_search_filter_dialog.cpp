@@ -9,6 +9,7 @@
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -465,7 +466,7 @@ QWidget* OrderSearchFilterDialog::productGroupSection()
         const AppLocalizations& l = AppLocalizations::current();
         if (!result.isComplete() || !result.data) {
             auto* error = new GlobalErrorWidget(l.storeProductSearchFilterErrorCouldNotGetProductGroups(),
-                                                result.error.value_or(l.somethingWentWrong()));
+                                                failureText(result.error));
             error->setObjectName(QStringLiteral("orderFilterProductGroupsError"));
             groupColumn->addWidget(error);
             co_return;

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
@@ -274,9 +275,7 @@ void PaymentProcessingView::listen()
         spawn(ask(self, paymentPage, error), QStringLiteral("PaymentForceCancelDialog"));
     }
     if (s.cancelSettlementState.isError() && !(before.cancelSettlementState == s.cancelSettlementState))
-        GlobalBanner::showErrorBanner(s.cancelSettlementState.error.value_or(QString()).isEmpty()
-                                          ? l.somethingWentWrong()
-                                          : *s.cancelSettlementState.error);
+        GlobalBanner::showErrorBanner(failureText(s.cancelSettlementState.error));
     auto flow = m_flow.lock();
     if (s.settlement.isComplete() && s.settlement.data->state == SettlementStateENUM::complete
         && s.settlementCompleteOrCancelledRefreshOrderState.status != AsyncStatus::inProgress && !m_reportedComplete) {
@@ -285,8 +284,7 @@ void PaymentProcessingView::listen()
             flow->onSettlementCompleted(*s.settlement.data);
     }
     if (s.settlement.isError() && !before.settlement.isError())
-        GlobalBanner::showErrorBanner(s.settlement.error.value_or(QString()).isEmpty() ? l.somethingWentWrong()
-                                                                                       : *s.settlement.error);
+        GlobalBanner::showErrorBanner(failureText(s.settlement.error));
     // Reported once, though the start error that follows still carries it.
     if (s.orderIsNotOpen && !m_reportedNotOpen) {
         m_reportedNotOpen = true;
@@ -329,8 +327,8 @@ void PaymentProcessingView::render()
     std::weak_ptr<PaymentProcessingCubit> weak = m_cubit;
     QWidget* body = nullptr;
     if (s.settlementCompleteOrCancelledRefreshOrderState.isError()) {
-        const QString text = s.settlementCompleteOrCancelledRefreshOrderState.error.value_or(QString());
-        body = new GlobalErrorWidget(l.paymentUnableToGetOrder(), text.isEmpty() ? l.somethingWentWrong() : text,
+        body = new GlobalErrorWidget(l.paymentUnableToGetOrder(),
+                                     failureText(s.settlementCompleteOrCancelledRefreshOrderState.error),
                                      {GlobalErrorActionItem{l.retry(), [weak] {
                                                                 if (auto c = weak.lock())
                                                                     spawn(c->onCheckForSettlementStatus(),

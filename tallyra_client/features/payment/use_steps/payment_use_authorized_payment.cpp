@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
@@ -268,8 +269,7 @@ void PaymentUseAuthorizedPaymentView::onState()
     const AppLocalizations& l = AppLocalizations::current();
     auto flow = m_flow.lock();
     if (s.submitState.isError()) {
-        const QString text = s.submitState.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(s.submitState.error));
         if (s.isRefusedByPaymentGateway && flow)
             spawn(flow->onOpenPaymentMethods(), QStringLiteral("UseAuthorized.refused"));
     } else if (s.submitState.isComplete()) {

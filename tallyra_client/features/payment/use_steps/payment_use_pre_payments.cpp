@@ -8,6 +8,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
@@ -358,8 +359,7 @@ void PaymentUsePrePaymentsView::onState()
     m_shownStatus = s.status;
     const AppLocalizations& l = AppLocalizations::current();
     if (s.isError()) {
-        const QString text = s.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(s.error));
     } else if (s.isComplete() && s.result) {
         GlobalBanner::showSuccessBanner(l.paymentCompleted());
         if (auto flow = m_flow.lock())

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/product_enums_x.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
@@ -437,8 +438,7 @@ struct LabelPrintDialogParts {
                 dialog->pop();
         } else if (print.isError()) {
             overlay.release();
-            const QString text = print.error.value_or(QString());
-            GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+            GlobalBanner::showErrorBanner(failureText(print.error));
         }
     }
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/user/user_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -20,6 +21,7 @@
 #include "tallyra_api/wire/date_time.h"
 #include "widgets/buttons.h"
 #include "widgets/copy_views.h"
+#include "widgets/dialog_load_frames.h"
 #include "widgets/global_dialog.h"
 #include "widgets/styled_text.h"
 #include "widgets/tabs/tabs.h"
@@ -156,22 +158,9 @@ private:
 
     QWidget* loadingFrame(QWidget** focus)
     {
-        auto* box = new QWidget;
-        box->setObjectName(QStringLiteral("productInfoLoading"));
-        box->setFixedSize(120, 120);
-        auto* indicator = new GlobalWorkingIndicatorWidget(48);
-        KeyboardHandlerOptions keys;
-        keys.focusable = true;
-        keys.autofocus = true;
-        keys.onEscape = [layer = m_layer] {
-            layer->finish();
-            return KeyResult::handled;
-        };
-        auto* handler = new GlobalKeyboardHandlerWidget(keys, indicator);
-        auto* layout = new QVBoxLayout(box);
-        layout->addWidget(handler, 0, Qt::AlignCenter);
-        *focus = handler;
-        return box;
+        const DialogLoadFrame loading = dialogLoadingFrame(m_layer, QStringLiteral("productInfoLoading"), 48);
+        *focus = loading.focus;
+        return loading.frame;
     }
 
     QWidget* errorFrame(const ProductInfoState& s, QWidget** focus)
@@ -181,8 +170,7 @@ private:
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(20);
-        auto* text = plainLabel(
-            s.product.error && !s.product.error->isEmpty() ? *s.product.error : l.somethingWentWrong(), true);
+        auto* text = plainLabel(failureText(s.product.error), true);
         text->setObjectName(QStringLiteral("productInfoErrorText"));
         column->addWidget(text);
         auto cubit = m_cubit;

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
@@ -178,7 +179,7 @@ void StockDialogParts::renderDetails(const ProductStockAdjustmentState& s)
         auto* box = new StockAdjustmentBox(true);
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(12, 10, 12, 10);
-        auto* text = stockPlainLabel(s.productStock.error.value_or(l.somethingWentWrong()));
+        auto* text = stockPlainLabel(failureText(s.productStock.error));
         text->setObjectName(QStringLiteral("stockErrorText"));
         ControlStyles::textColor(text, ThemeManager::instance().palette().errorForeground);
         column->addWidget(text);
@@ -372,8 +373,7 @@ void StockDialogParts::reactToWrite(const ProductStockAdjustmentState& s)
     }
     overlay.release();
     if (s.stockAdjustingState.isError()) {
-        GlobalBanner::showErrorBanner(
-            s.stockAdjustingState.error.value_or(AppLocalizations::current().somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(s.stockAdjustingState.error));
     } else if (s.stockAdjustingState.isComplete()) {
         GlobalBanner::showSuccessBanner(stockAdjustmentSuccessMessage(s));
         adjusted = true;

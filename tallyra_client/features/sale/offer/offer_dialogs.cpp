@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/hold_shortcut.h"
@@ -324,8 +325,7 @@ void CreateOfferParts::render()
         if (dialog)
             dialog->pop();
     } else if (op.isError()) {
-        GlobalBanner::showErrorBanner(
-            op.error && !op.error->isEmpty() ? *op.error : AppLocalizations::current().somethingWentWrong());
+        GlobalBanner::showErrorBanner(failureText(op.error));
     }
 }
 
@@ -531,7 +531,7 @@ QCoro::Task<std::optional<Order>> openChangeOfferToOrderDialog(QWidget* context,
             cubit->close();
             co_return s.result;
         }
-        GlobalBanner::showErrorBanner(s.error && !s.error->isEmpty() ? *s.error : l.somethingWentWrong());
+        GlobalBanner::showErrorBanner(failureText(s.error));
     }
     cubit->close();
     co_return std::nullopt;

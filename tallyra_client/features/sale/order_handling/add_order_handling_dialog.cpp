@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -81,7 +82,7 @@ void OrderHandlingParts::render()
         dropdown->setObjectName(QStringLiteral("orderHandlingDropdown"));
         view = dropdown;
     } else if (s.handlings.isError()) {
-        auto* text = plainLabel(s.handlings.error.value_or(l.somethingWentWrong()), true);
+        auto* text = plainLabel(failureText(s.handlings.error), true);
         text->setTextFormat(Qt::PlainText);
         text->setAlignment(Qt::AlignCenter);
         text->setObjectName(QStringLiteral("orderHandlingError"));

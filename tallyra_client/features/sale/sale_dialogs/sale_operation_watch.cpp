@@ -1,5 +1,6 @@
 #include "features/sale/sale_dialogs/sale_operation_watch.h"
 
+#include "core/diagnostics/failure_text.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
@@ -28,8 +29,7 @@ void SaleOperationWatch::update()
     }
     m_overlay.release();
     if (now.status == AsyncStatus::error) {
-        GlobalBanner::showErrorBanner(
-            now.error && !now.error->isEmpty() ? *now.error : AppLocalizations::current().somethingWentWrong());
+        GlobalBanner::showErrorBanner(failureText(now.error));
     } else if (now.status == AsyncStatus::complete) {
         if (now.text)
             GlobalBanner::showSuccessBanner(*now.text);

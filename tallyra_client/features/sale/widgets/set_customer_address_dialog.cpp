@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -188,7 +189,7 @@ void SetCustomerAddressAsDeliveryAddressDialog::onSaleChanged()
     }
     m_overlay.reset();
     if (s.isError()) {
-        GlobalBanner::showErrorBanner(s.error.value_or(AppLocalizations::current().somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(s.error));
     } else if (s.isComplete()) {
         GlobalBanner::showSuccessBanner(
             AppLocalizations::current().setCustomerAddressAsDeliveryAddressDialogDeliveryAddressUpdatedBannerText());

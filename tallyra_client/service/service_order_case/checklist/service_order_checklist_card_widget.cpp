@@ -15,6 +15,7 @@
 
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/string_extensions.h"
 #include "core/keyboard/key_router.h"
@@ -827,7 +828,7 @@ void ServiceOrderChecklistCardWidget::renderJobTypesError(const ServiceOrderChec
         m_errorLine->hide();
         return;
     }
-    const QString text = s.jobTypes.error && !s.jobTypes.error->isEmpty() ? *s.jobTypes.error : l.somethingWentWrong();
+    const QString text = failureText(s.jobTypes.error);
     if (!m_error) {
         m_error = new ServiceOrderIntakeCautionLineWidget(text, warningRed(), ViewGlyph::warning);
         m_error->setObjectName(QStringLiteral("ServiceOrderChecklistJobTypesError"));

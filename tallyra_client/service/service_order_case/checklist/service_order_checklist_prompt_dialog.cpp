@@ -22,6 +22,7 @@
 #include "service/service_order_case/checklist/service_order_checklist_mark.h"
 #include "service/service_order_case/rules/service_order_status_change.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -377,18 +378,12 @@ ServiceOrderChecklistPromptDialog::open(QWidget* context, QList<ServiceOrderOwed
                                         std::shared_ptr<ServiceOrderStatusChangeCubit> change, QString statusName)
 {
     auto* view = new ServiceOrderChecklistPromptDialog(std::move(owed), change);
-    QPointer<ServiceOrderChecklistPromptDialog> guard(view);
-    GlobalDialogOptions frame;
-    frame.dialogTitle = AppLocalizations::current().serviceOrderChecklistTitle(statusName);
-    frame.width = 760;
-    frame.onClose = [guard] {
-        if (guard)
-            guard->requestClose();
-    };
-    auto* dialog = new GlobalDialog(frame, view);
-    dialog->setObjectName(QStringLiteral("ServiceOrderChecklistPromptFrame"));
-    DialogLayer* layer = dialog->makeLayer(false);
-    layer->setObjectName(QStringLiteral("ServiceOrderChecklistPromptLayer"));
+    DialogLayer* layer =
+        serviceOrderCaseWritingFrame(view,
+                                     {.title = AppLocalizations::current().serviceOrderChecklistTitle(statusName),
+                                      .width = 760,
+                                      .name = QStringLiteral("ServiceOrderChecklistPrompt"),
+                                      .barrierDismissible = false});
     auto result = std::make_shared<std::optional<bool>>();
     QPointer<DialogLayer> guardedLayer(layer);
     view->onFinished = [result, guardedLayer](bool recorded) {

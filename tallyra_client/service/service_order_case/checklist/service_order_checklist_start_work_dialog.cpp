@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -241,8 +242,7 @@ QCoro::Task<void> ServiceOrderChecklistStartWorkDialog::startRun([[maybe_unused]
     if (!self)
         co_return;
     if (!fresh.data) {
-        m_notice =
-            fresh.error && !fresh.error->isEmpty() ? *fresh.error : AppLocalizations::current().somethingWentWrong();
+        m_notice = failureText(fresh.error);
         co_return;
     }
     switch (ServiceOrderChecklistStageENUMX::of(fresh.data->serviceState)) {

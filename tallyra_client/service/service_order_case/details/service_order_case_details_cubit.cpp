@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/state/wait_for_all.h"
 #include "core/time/clock.h"
 #include "data/models/customer/customer.h"
@@ -376,9 +377,8 @@ QCoro::Task<void> ServiceOrderCaseDetailsCubit::onSaved(std::function<bool()> da
     auto write = m_inputs.onFieldsUpdated(*update);
     const AsyncState<> result = co_await std::move(write);
     if (result.isError() || !result.isComplete()) {
-        const QString text = result.error.value_or(QString());
         ServiceOrderCaseDetailsState next = state();
-        next.save = AsyncState<>::failed(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+        next.save = AsyncState<>::failed(failureText(result.error));
         emit(std::move(next));
         co_return;
     }

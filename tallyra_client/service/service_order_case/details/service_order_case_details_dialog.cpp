@@ -1,5 +1,6 @@
 #include "service/service_order_case/details/service_order_case_details_dialog.h"
 
+#include "core/diagnostics/failure_text.h"
 #include "service/service_order_case/details/service_order_case_ready_date_field.h"
 
 #include <QApplication>
@@ -64,11 +65,6 @@ const QString kMaxPriceRow = QStringLiteral("ServiceOrderCaseDetailsMaxPrice");
 const QString kEstimatedPriceRow = QStringLiteral("ServiceOrderCaseDetailsEstimatedPrice");
 
 constexpr int kReadOnlyStep = 48;
-
-QString detailsFailureText(const std::optional<QString>& error)
-{
-    return error && !error->isEmpty() ? *error : AppLocalizations::current().somethingWentWrong();
-}
 
 QLabel* detailsValueLabel(const QString& text, std::optional<QColor> color = std::nullopt)
 {
@@ -666,7 +662,7 @@ void ServiceOrderCaseDetailsDialog::build()
         insurerShape = QStringLiteral("list/") + s.insurerCustomerName + QLatin1Char('/')
             + QString::number(companiesHash(*companies.data));
     else if (companies.isError())
-        insurerShape = QStringLiteral("error/") + detailsFailureText(companies.error) + s.insurerCustomerName;
+        insurerShape = QStringLiteral("error/") + failureText(companies.error) + s.insurerCustomerName;
     else
         insurerShape = QStringLiteral("reading");
     // A pick in the list changes the form to the list's value: the field stays; another insurer
@@ -700,7 +696,7 @@ void ServiceOrderCaseDetailsDialog::build()
             column->setSpacing(4);
             column->addWidget(detailsReadOnlyText(
                 serviceOrderCaseInsurerName(c.insuranceCompanyCustomerUid, {}, s.insurerCustomerName)));
-            auto* error = new ServiceOrderIntakeCautionLineWidget(detailsFailureText(companies.error), destructiveRed(),
+            auto* error = new ServiceOrderIntakeCautionLineWidget(failureText(companies.error), destructiveRed(),
                                                                   ViewGlyph::error);
             error->setObjectName(QStringLiteral("ServiceOrderCaseDetailsInsurerError"));
             column->addWidget(error);
@@ -732,7 +728,7 @@ void ServiceOrderCaseDetailsDialog::build()
     // Footer.
     if (s.save.isError()) {
         if (auto* line = m_saveError->findChild<ServiceOrderIntakeCautionLineWidget*>())
-            line->textLabel()->setText(detailsFailureText(s.save.error));
+            line->textLabel()->setText(failureText(s.save.error));
         m_saveError->show();
     } else {
         m_saveError->hide();

@@ -6,6 +6,7 @@
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -58,11 +59,6 @@
 namespace tallyra {
 
 namespace {
-
-QString caseDialogFailureText(const std::optional<QString>& error)
-{
-    return error && !error->isEmpty() ? *error : AppLocalizations::current().somethingWentWrong();
-}
 
 // The working indicator of the progress frame, which holds the focus while the case is read.
 QWidget* caseDialogProgress()
@@ -194,9 +190,9 @@ void ServiceOrderCaseDialog::onStateChanged()
     const ServiceOrderCaseState& s = m_cubit->state();
     // One banner per new error value.
     if (!(s.assignWrite == m_shown.assignWrite) && s.assignWrite.isError())
-        GlobalBanner::showErrorBanner(caseDialogFailureText(s.assignWrite.error));
+        GlobalBanner::showErrorBanner(failureText(s.assignWrite.error));
     if (!(s.reread == m_shown.reread) && s.reread.isError())
-        GlobalBanner::showErrorBanner(caseDialogFailureText(s.reread.error));
+        GlobalBanner::showErrorBanner(failureText(s.reread.error));
     m_shown = s;
     render();
 }
@@ -239,7 +235,7 @@ void ServiceOrderCaseDialog::render()
     if (m_view)
         return;
     if (s.serviceOrder.isError()) {
-        const QString text = caseDialogFailureText(s.serviceOrder.error);
+        const QString text = failureText(s.serviceOrder.error);
         auto* error = new GlobalErrorWidget(
             text, std::nullopt, {GlobalErrorActionItem{AppLocalizations::current().close(), [this] { close(); }}});
         error->setObjectName(QStringLiteral("ServiceOrderCaseError"));
@@ -255,7 +251,7 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseDialog::onFieldsSubmitted(Se
     auto writing = cubit->onFieldsUpdated(std::move(update));
     const AsyncState<> written = co_await std::move(writing);
     if (written.isError())
-        co_return caseDialogFailureText(written.error);
+        co_return failureText(written.error);
     co_return std::nullopt;
 }
 
@@ -350,7 +346,7 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
     header.isAssigning = s.assignWrite.isInProgress();
     header.isStatusWorking = s.isStatusWriting || s.isStatusRereading;
     if (s.serviceStatuses.isError())
-        header.statusesError = caseDialogFailureText(s.serviceStatuses.error);
+        header.statusesError = failureText(s.serviceStatuses.error);
     // The status control opens the status menu.
     if (takesPart && !s.readOnly)
         header.onStatusPressed = [cubit = m_cubit](QWidget* control) {

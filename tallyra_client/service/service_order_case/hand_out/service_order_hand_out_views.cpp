@@ -16,6 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/hand_out/on_hand_out_service_order.h"
 #include "service/service_order_case/service_order_case_focus.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
@@ -222,16 +223,11 @@ QCoro::Task<void> ServiceOrderHandOutDialog::open(QWidget* context, std::shared_
 {
     auto* view = new ServiceOrderHandOutDialog(std::move(cubit));
     QPointer<ServiceOrderHandOutDialog> guard(view);
-    GlobalDialogOptions frame;
-    frame.dialogTitle = AppLocalizations::current().extradition();
-    frame.width = 520;
-    frame.onClose = [guard] {
-        if (guard)
-            guard->requestClose();
-    };
-    auto* dialog = new GlobalDialog(frame, view);
-    dialog->setObjectName(QStringLiteral("ServiceOrderHandOutFrame"));
-    DialogLayer* layer = dialog->makeLayer(false);
+    DialogLayer* layer = serviceOrderCaseWritingFrame(view,
+                                                      {.title = AppLocalizations::current().extradition(),
+                                                       .width = 520,
+                                                       .name = QStringLiteral("ServiceOrderHandOut"),
+                                                       .barrierDismissible = false});
     QPointer<DialogLayer> guardedLayer(layer);
     view->onFinished = [guardedLayer] {
         if (guardedLayer)

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/files/download_file.h"
 #include "l10n/app_localizations.h"
@@ -139,8 +140,7 @@ QCoro::Task<void> onOpenServiceOrderCaseFile(QWidget* context, std::shared_ptr<S
     if (!view)
         co_return;
     if (!read.isComplete() || !read.data) {
-        const QString text = read.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(read.error));
         co_return;
     }
     if (serviceOrderAssetIsPdf(asset)) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/customer_enums.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -16,6 +17,7 @@
 #include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/rules/service_order_case_messaging.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -218,8 +220,7 @@ QCoro::Task<void> ServiceOrderCaseMessageDialog::sendRun()
         co_return;
     }
     self->m_isSending = false;
-    const QString failure = written.error.value_or(QString()).trimmed();
-    self->m_sendError = failure.isEmpty() ? l.somethingWentWrong() : failure;
+    self->m_sendError = failureText(written.error).trimmed();
     self->render();
 }
 
@@ -227,23 +228,15 @@ QCoro::Task<bool> ServiceOrderCaseMessageDialog::open(QWidget* context,
                                                       std::shared_ptr<ServiceOrderCaseCubit> caseCubit)
 {
     auto* view = new ServiceOrderCaseMessageDialog(std::move(caseCubit));
-    QPointer<ServiceOrderCaseMessageDialog> guard(view);
-    GlobalDialogOptions options;
-    options.dialogTitle = AppLocalizations::current().serviceOrderCaseMessageTab();
-    options.width = 720;
-    options.onClose = [guard] {
-        if (guard)
-            guard->requestClose();
-    };
-    auto* dialog = new GlobalDialog(options, view);
-    dialog->setObjectName(QStringLiteral("ServiceOrderCaseMessageFrame"));
-    view->frame = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setObjectName(QStringLiteral("ServiceOrderCaseMessageLayer"));
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->textField()->editor()));
+    DialogLayer* layer =
+        serviceOrderCaseWritingFrame(view,
+                                     {.title = AppLocalizations::current().serviceOrderCaseMessageTab(),
+                                      .width = 720,
+                                      .name = QStringLiteral("ServiceOrderCaseMessage"),
+                                      .initialFocus = view->textField()->editor()});
     auto showing = openLayer(context, layer);
     const std::optional<QVariant> result = co_await std::move(showing);
-    co_return result && result->isValid() && result->toBool();
+    co_return serviceOrderCaseWritten(result);
 }
 
 QCoro::Task<void> onWriteServiceOrderCaseMessage(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit)

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -13,6 +14,7 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -174,8 +176,7 @@ QCoro::Task<void> ServiceOrderCaseTextEventDialog::saveRun()
         co_return;
     }
     self->m_isSaving = false;
-    const QString failure = written.error.value_or(QString()).trimmed();
-    self->m_saveError = failure.isEmpty() ? l.somethingWentWrong() : failure;
+    self->m_saveError = failureText(written.error).trimmed();
     self->render();
 }
 
@@ -184,23 +185,14 @@ QCoro::Task<bool> ServiceOrderCaseTextEventDialog::open(QWidget* context,
                                                         ServiceEventTypeENUM eventType)
 {
     auto* view = new ServiceOrderCaseTextEventDialog(std::move(caseCubit), eventType);
-    QPointer<ServiceOrderCaseTextEventDialog> guard(view);
-    GlobalDialogOptions options;
-    options.dialogTitle = titleOf(eventType);
-    options.width = 640;
-    options.onClose = [guard] {
-        if (guard)
-            guard->requestClose();
-    };
-    auto* dialog = new GlobalDialog(options, view);
-    dialog->setObjectName(QStringLiteral("ServiceOrderCaseTextEventFrame"));
-    view->frame = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setObjectName(QStringLiteral("ServiceOrderCaseTextEventLayer"));
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->textField()->editor()));
+    DialogLayer* layer = serviceOrderCaseWritingFrame(view,
+                                                      {.title = titleOf(eventType),
+                                                       .width = 640,
+                                                       .name = QStringLiteral("ServiceOrderCaseTextEvent"),
+                                                       .initialFocus = view->textField()->editor()});
     auto showing = openLayer(context, layer);
     const std::optional<QVariant> result = co_await std::move(showing);
-    co_return result && result->isValid() && result->toBool();
+    co_return serviceOrderCaseWritten(result);
 }
 
 QCoro::Task<void> onWriteServiceOrderCaseTextEvent(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -198,8 +199,8 @@ void ServiceOrderCaseMoveDialog::render()
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(16);
             const std::optional<QString> error = s.factsError();
-            auto* line = new ServiceOrderIntakeCautionLineWidget(
-                error && !error->isEmpty() ? *error : l.somethingWentWrong(), destructiveRed(), ViewGlyph::warning);
+            auto* line =
+                new ServiceOrderIntakeCautionLineWidget(failureText(error), destructiveRed(), ViewGlyph::warning);
             line->setObjectName(QStringLiteral("ServiceOrderCaseMoveFactsError"));
             column->addWidget(line);
             m_errorClose = GlobalButtonSecondary::closeOrDismiss(

@@ -7,6 +7,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "features/printer/printer_choice.h"
 #include "features/printer/printer_selection_dialog.h"
@@ -156,10 +157,8 @@ QCoro::Task<void> onPrintServiceOrderCasePrint(QWidget* context, ServiceOrderPri
     }
     if (!view)
         co_return;
-    const AppLocalizations& l = AppLocalizations::current();
     if (printers.isError()) {
-        GlobalBanner::showErrorBanner(printers.error && !printers.error->isEmpty() ? *printers.error
-                                                                                   : l.somethingWentWrong());
+        GlobalBanner::showErrorBanner(failureText(printers.error));
         co_return;
     }
     const QList<Printer> offered = printers.data.value_or(QList<Printer>{});

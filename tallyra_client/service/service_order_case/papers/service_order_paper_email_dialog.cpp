@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -19,6 +20,7 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/papers/service_order_case_papers_rules.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -285,8 +287,7 @@ void ServiceOrderPaperEmailView::rebuild()
     }
     std::optional<QString> topCaution;
     if (!s.isOutcomeUnknown && c.serviceSettings.isError())
-        topCaution = c.serviceSettings.error && !c.serviceSettings.error->isEmpty() ? *c.serviceSettings.error
-                                                                                    : l.somethingWentWrong();
+        topCaution = failureText(c.serviceSettings.error);
     const QString initial = s.isOutcomeUnknown ? s.sentEmail : customerEmail;
     m_form = new ServiceOrderPaperEmailFormWidget(m_cubit, customerEmail, initial, topCaution, close);
     column->addWidget(m_form);
@@ -334,20 +335,8 @@ ServiceOrderPaperEmailDialog::open(const QWidget* context, QList<QString> photoU
         std::make_shared<ServiceOrderPaperEmailCubit>(caseCubit->serviceRepository(), StoreRepository(api),
                                                       TemplateRepository(api), std::move(inputs), unknownAddress);
 
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.serviceOrderPaperTitle(label(type), c.serviceNumber);
-    frame.width = 560;
-    auto closing = std::make_shared<std::pair<QPointer<GlobalDialog>, QPointer<ServiceOrderPaperEmailView>>>();
-    // Neither Escape nor the close button ends it while sending.
-    frame.onClose = [closing] {
-        if (closing->first && (!closing->second || !closing->second->isSending()))
-            closing->first->pop();
-    };
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* dialog = new GlobalDialog(frame, holder);
-    QPointer<GlobalDialog> guard(dialog);
+    ServiceOrderCaseWritingShell shell(l.serviceOrderPaperTitle(label(type), c.serviceNumber), 560);
+    const QPointer<GlobalDialog> guard = shell.frame();
     auto sentTo = std::make_shared<std::optional<QString>>();
     auto* view =
         new ServiceOrderPaperEmailView(cubit, caseCubit, paused, [guard, sentTo](std::optional<QString> address) {
@@ -356,17 +345,14 @@ ServiceOrderPaperEmailDialog::open(const QWidget* context, QList<QString> photoU
                 guard->pop(true);
         });
     QPointer<ServiceOrderPaperEmailView> viewGuard(view);
-    closing->first = guard;
-    closing->second = viewGuard;
-    FormShortcutCallbacks keys;
-    keys.onSubmit = [viewGuard] {
-        if (viewGuard && viewGuard->form())
-            viewGuard->form()->submit();
-    };
-    column->addWidget(new GlobalFormShortcuts(keys, view));
+    shell.place(
+        view, [viewGuard] { return viewGuard && viewGuard->isSending(); },
+        [viewGuard] {
+            if (viewGuard && viewGuard->form())
+                viewGuard->form()->submit();
+        });
     spawn(cubit->onInit(), QStringLiteral("service paper e-mail checks"));
-    DialogLayer* layer = dialog->makeLayer();
-    auto shown = openLayer(context, layer);
+    auto shown = shell.open(context, nullptr);
     co_await std::move(shown);
     cubit->close();
     co_return *sentTo;

@@ -1,6 +1,7 @@
 #include "service/service_order_case/parts/on_add_service_order_case_part.h"
 
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/state/completer.h"
 #include "core/state/single_flight.h"
 #include "core/state/spawn.h"
@@ -28,11 +29,6 @@ namespace {
 constexpr char32_t kAddGlyph = 0xE145;
 const QString kActionsLog = QStringLiteral("ServiceOrderCasePartAdd");
 
-QString textOr(const std::optional<QString>& text)
-{
-    return text && !text->isEmpty() ? *text : AppLocalizations::current().somethingWentWrong();
-}
-
 // The case's store settings once they are no longer being read (loaded, failed or never read).
 QCoro::Task<AsyncData<ServiceStoreSettings>> settledStoreSettings(std::shared_ptr<ServiceOrderCaseCubit> caseCubit)
 {
@@ -59,7 +55,7 @@ QCoro::Task<ServiceOrderPartWarehouseChoice> readWarehouseChoice(std::shared_ptr
     const AsyncData<ServiceStoreSettings> settings = co_await std::move(settling);
     if (settings.isError()) {
         ServiceOrderPartWarehouseChoice failed;
-        failed.problem = textOr(settings.error);
+        failed.problem = failureText(settings.error);
         co_return failed;
     }
     std::optional<QString> setting;
@@ -238,7 +234,7 @@ QCoro::Task<bool> onAddPickedServiceOrderCasePart(QPointer<QWidget> context,
         if (!context)
             co_return false;
         if (choice->problem) {
-            GlobalBanner::showErrorBanner(textOr(choice->problem));
+            GlobalBanner::showErrorBanner(failureText(choice->problem));
             co_return false;
         }
     }
@@ -274,7 +270,7 @@ QCoro::Task<bool> onAddPickedServiceOrderCasePart(QPointer<QWidget> context,
         const ServiceOrderPartUnitResult result = co_await std::move(sending);
         if (const auto* refused = std::get_if<ServiceOrderPartUnitRefused>(&result)) {
             if (context)
-                GlobalBanner::showErrorBanner(textOr(refused->message));
+                GlobalBanner::showErrorBanner(failureText(refused->message));
             co_return false;
         }
         co_return std::holds_alternative<ServiceOrderPartUnitAdded>(result);
@@ -346,7 +342,7 @@ QCoro::Task<bool> onAddSuggestedServiceOrderCasePart(QPointer<QWidget> context,
     if (!context || read.isIdle())
         co_return false;
     if (read.isError() || !read.data) {
-        GlobalBanner::showErrorBanner(textOr(read.error));
+        GlobalBanner::showErrorBanner(failureText(read.error));
         co_return false;
     }
     auto adding = onAddPickedServiceOrderCasePart(context, partsCubit, *read.data, storeUid, serviceOrder, pending);

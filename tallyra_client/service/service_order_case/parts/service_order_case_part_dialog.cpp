@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
@@ -46,11 +47,6 @@ constexpr char32_t kSaveGlyph = 0xE161;
 constexpr char32_t kDeleteGlyph = 0xE872;
 constexpr char32_t kMinusGlyph = 0xE15B;
 constexpr char32_t kPlusGlyph = 0xE145;
-
-QString textOr(const std::optional<QString>& text)
-{
-    return text && !text->isEmpty() ? *text : AppLocalizations::current().somethingWentWrong();
-}
 
 // Money in the value rows: grouped, "," decimals, ",00" for whole amounts.
 QString valueMoney(qint64 amount) { return Price::fromInt(amount).displayable(); }
@@ -663,7 +659,7 @@ QCoro::Task<void> ServiceOrderCasePartDialog::saving(QPointer<ServiceOrderCasePa
         co_return;
     }
     self->m_saving = false;
-    self->m_error = textOr(result.error);
+    self->m_error = failureText(result.error);
     self->render();
 }
 
@@ -697,7 +693,7 @@ QCoro::Task<void> ServiceOrderCasePartDialog::removing(QPointer<ServiceOrderCase
         co_return;
     }
     self->m_removing = false;
-    self->m_error = textOr(result.error);
+    self->m_error = failureText(result.error);
     self->render();
 }
 
@@ -832,7 +828,7 @@ onReplaceServiceOrderCasePartSerial(QPointer<QWidget> context, std::shared_ptr<S
     if (!context || read.isIdle())
         co_return std::nullopt;
     if (read.isError() || !read.data) {
-        GlobalBanner::showErrorBanner(textOr(read.error));
+        GlobalBanner::showErrorBanner(failureText(read.error));
         co_return std::nullopt;
     }
     auto checking = serviceOrderCasePartProductToAdd(context, parts, *read.data, storeUid);
@@ -846,7 +842,7 @@ onReplaceServiceOrderCasePartSerial(QPointer<QWidget> context, std::shared_ptr<S
         if (!context)
             co_return std::nullopt;
         if (choice->problem) {
-            GlobalBanner::showErrorBanner(textOr(choice->problem));
+            GlobalBanner::showErrorBanner(failureText(choice->problem));
             co_return std::nullopt;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -15,6 +16,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/buttons.h"
@@ -153,9 +155,7 @@ QCoro::Task<void> ServiceOrderCasePartPriceView::sent(QPointer<ServiceOrderCaseP
         co_return;
     }
     self->m_sending = false;
-    self->m_refusalText = outcome.message && !outcome.message->isEmpty()
-        ? *outcome.message
-        : AppLocalizations::current().somethingWentWrong();
+    self->m_refusalText = failureText(outcome.message);
     // The write may have landed: the retry must be the very same request.
     if (outcome.isOutcomeUnknown)
         self->m_heldPrice = price;
@@ -175,42 +175,23 @@ QCoro::Task<std::optional<qint64>>
 ServiceOrderCasePartPriceDialog::open(const QWidget* context, ServiceOrderPartPricedSend send, QString productName)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.serviceOrderCasePartPriceTitle(productName);
-    frame.width = isTouchModeActive() ? 760 : 640;
-    auto closing = std::make_shared<std::pair<QPointer<GlobalDialog>, QPointer<ServiceOrderCasePartPriceView>>>();
-    // Escape and the close control wait while a send runs.
-    frame.onClose = [closing] {
-        if (closing->first && (!closing->second || !closing->second->isSending()))
-            closing->first->pop();
-    };
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* dialog = new GlobalDialog(frame, holder);
-    QPointer<GlobalDialog> guard(dialog);
-    closing->first = dialog;
+    ServiceOrderCaseWritingShell shell(l.serviceOrderCasePartPriceTitle(productName), isTouchModeActive() ? 760 : 640);
+    const QPointer<GlobalDialog> guard = shell.frame();
     auto* view = new ServiceOrderCasePartPriceView(
         std::move(send),
         [guard](qint64 price) {
             if (guard)
                 guard->pop(QVariant::fromValue(price));
         },
-        [guard] {
-            if (guard)
-                guard->pop();
-        });
+        shell.ender());
     QPointer<ServiceOrderCasePartPriceView> viewGuard(view);
-    FormShortcutCallbacks keys;
-    keys.onSubmit = [viewGuard] {
-        if (viewGuard)
-            viewGuard->submit();
-    };
-    column->addWidget(new GlobalFormShortcuts(keys, view));
-    closing->second = viewGuard;
-    DialogLayer* layer = dialog->makeLayer(false);
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->priceField()->editor()));
-    auto shown = openLayer(context, layer);
+    shell.place(
+        view, [viewGuard] { return viewGuard && viewGuard->isSending(); },
+        [viewGuard] {
+            if (viewGuard)
+                viewGuard->submit();
+        });
+    auto shown = shell.open(context, view->priceField()->editor(), false);
     const std::optional<QVariant> result = co_await std::move(shown);
     if (!result || !result->isValid())
         co_return std::nullopt;

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -658,7 +659,6 @@ void ServiceOrderCasePartsWidget::rebuildFooter()
 
 void ServiceOrderCasePartsWidget::rebuildSalesOrders()
 {
-    const AppLocalizations& l = AppLocalizations::current();
     const AsyncData<QList<Order>>& read = m_inputs.salesOrders;
     m_salesHeading->setTrailing(read.data ? std::optional<QString>(QString::number(read.data->size())) : std::nullopt);
     delete m_createButton;
@@ -686,9 +686,8 @@ void ServiceOrderCasePartsWidget::rebuildSalesOrders()
     body->setSpacing(8);
     m_orderRows.clear();
     if (read.isError()) {
-        body->addWidget(new ServiceOrderIntakeCautionLineWidget(
-            read.error && !read.error->isEmpty() ? *read.error : l.somethingWentWrong(), destructiveRed(),
-            ViewGlyph::warning));
+        body->addWidget(
+            new ServiceOrderIntakeCautionLineWidget(failureText(read.error), destructiveRed(), ViewGlyph::warning));
     } else if (!read.data) {
         auto* working = new GlobalWorkingIndicatorWidget(20);
         working->setObjectName(QStringLiteral("ServiceOrderCaseSalesOrdersWorking"));

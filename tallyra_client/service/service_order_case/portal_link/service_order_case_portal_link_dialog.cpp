@@ -20,6 +20,7 @@
 #include "service/service_order_case/rules/service_order_case_messaging.h"
 #include "service/service_order_case/rules/service_order_case_reach.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -293,24 +294,15 @@ QCoro::Task<bool> ServiceOrderCasePortalLinkDialog::open(QWidget* context,
         mode, serviceOrderPortalLinkStartTicks(mode, reachable), caseCubit->user(), caseCubit->serviceRepository(),
         caseCubit->serviceOrderUid(), s.storeUid);
     auto* view = new ServiceOrderCasePortalLinkDialog(caseCubit, link, customerName);
-    QPointer<ServiceOrderCasePortalLinkDialog> guard(view);
-    GlobalDialogOptions options;
-    options.dialogTitle = titleOf(mode, customerName);
-    options.width = 560;
-    options.onClose = [guard] {
-        if (guard)
-            guard->requestClose();
-    };
-    auto* dialog = new GlobalDialog(options, view);
-    dialog->setObjectName(QStringLiteral("ServiceOrderCasePortalLinkFrame"));
-    view->frame = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setObjectName(QStringLiteral("ServiceOrderCasePortalLinkLayer"));
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->initialFocus()));
+    DialogLayer* layer = serviceOrderCaseWritingFrame(view,
+                                                      {.title = titleOf(mode, customerName),
+                                                       .width = 560,
+                                                       .name = QStringLiteral("ServiceOrderCasePortalLink"),
+                                                       .initialFocus = view->initialFocus()});
     auto showing = openLayer(context, layer);
     const std::optional<QVariant> result = co_await std::move(showing);
     link->close();
-    co_return result && result->isValid() && result->toBool();
+    co_return serviceOrderCaseWritten(result);
 }
 
 QCoro::Task<void> onOpenServiceOrderCasePortalLink(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit)

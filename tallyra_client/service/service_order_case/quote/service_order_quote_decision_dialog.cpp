@@ -16,6 +16,7 @@
 #include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
@@ -226,25 +227,16 @@ QCoro::Task<bool> ServiceOrderQuoteDecisionDialog::open(QWidget* context,
     auto decision = std::make_shared<ServiceOrderQuoteDecisionCubit>(ServiceOrderQuoteTarget{
         caseCubit->user(), caseCubit->serviceRepository(), caseCubit->serviceOrderUid(), caseCubit->state().storeUid});
     auto* view = new ServiceOrderQuoteDecisionDialog(caseCubit, decision);
-    QPointer<ServiceOrderQuoteDecisionDialog> guard(view);
-    GlobalDialogOptions options;
-    options.dialogTitle = AppLocalizations::current().serviceOrderQuoteDecisionTitle();
-    options.width = 560;
-    options.onClose = [guard] {
-        if (guard)
-            guard->requestClose();
-    };
-    auto* dialog = new GlobalDialog(options, view);
-    dialog->setObjectName(QStringLiteral("ServiceOrderQuoteDecisionFrame"));
-    view->frame = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setObjectName(QStringLiteral("ServiceOrderQuoteDecisionLayer"));
-    layer->setProperty("tallyraInitialFocus",
-                       QVariant::fromValue<QWidget*>(view->decisionButtons()->segments().first()));
+    DialogLayer* layer =
+        serviceOrderCaseWritingFrame(view,
+                                     {.title = AppLocalizations::current().serviceOrderQuoteDecisionTitle(),
+                                      .width = 560,
+                                      .name = QStringLiteral("ServiceOrderQuoteDecision"),
+                                      .initialFocus = view->decisionButtons()->segments().first()});
     auto showing = openLayer(context, layer);
     const std::optional<QVariant> result = co_await std::move(showing);
     decision->close();
-    co_return result && result->isValid() && result->toBool();
+    co_return serviceOrderCaseWritten(result);
 }
 
 } // namespace tallyra

@@ -22,6 +22,7 @@
 #include "service/service_order_case/quote/service_order_quote_offer_dialog.h"
 #include "service/service_order_case/rules/service_order_quote.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -409,24 +410,15 @@ QCoro::Task<bool> ServiceOrderQuoteDialog::open(QWidget* context, std::shared_pt
     auto withdraw = std::make_shared<ServiceOrderQuoteWithdrawCubit>(ServiceOrderQuoteTarget{
         caseCubit->user(), caseCubit->serviceRepository(), caseCubit->serviceOrderUid(), caseCubit->state().storeUid});
     auto* view = new ServiceOrderQuoteDialog(caseCubit, withdraw);
-    QPointer<ServiceOrderQuoteDialog> guard(view);
-    GlobalDialogOptions options;
-    options.dialogTitle = AppLocalizations::current().serviceOrderQuoteTitle();
-    options.width = 560;
-    options.onClose = [guard] {
-        if (guard)
-            guard->requestClose();
-    };
-    auto* dialog = new GlobalDialog(options, view);
-    dialog->setObjectName(QStringLiteral("ServiceOrderQuoteFrame"));
-    view->frame = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setObjectName(QStringLiteral("ServiceOrderQuoteLayer"));
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->initialFocus()));
+    DialogLayer* layer = serviceOrderCaseWritingFrame(view,
+                                                      {.title = AppLocalizations::current().serviceOrderQuoteTitle(),
+                                                       .width = 560,
+                                                       .name = QStringLiteral("ServiceOrderQuote"),
+                                                       .initialFocus = view->initialFocus()});
     auto showing = openLayer(context, layer);
     const std::optional<QVariant> result = co_await std::move(showing);
     withdraw->close();
-    co_return result && result->isValid() && result->toBool();
+    co_return serviceOrderCaseWritten(result);
 }
 
 QCoro::Task<void> onOpenServiceOrderQuote(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit)

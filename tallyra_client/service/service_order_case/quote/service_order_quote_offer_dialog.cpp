@@ -23,6 +23,7 @@
 #include "service/service_order_case/rules/service_order_case_messaging.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/widgets/service_order_price_decoration.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
@@ -352,25 +353,16 @@ QCoro::Task<bool> ServiceOrderQuoteOfferDialog::open(QWidget* context, std::shar
                                                                caseCubit->serviceOrderUid(), s.storeUid, language);
     const QString customerName = s.serviceOrder.data ? s.serviceOrder.data->customerName : QString();
     auto* view = new ServiceOrderQuoteOfferDialog(caseCubit, offer);
-    QPointer<ServiceOrderQuoteOfferDialog> guard(view);
-    GlobalDialogOptions options;
-    options.dialogTitle = titleOf(customerName);
-    options.width = 560;
-    options.onClose = [guard] {
-        if (guard)
-            guard->requestClose();
-    };
-    auto* dialog = new GlobalDialog(options, view);
-    dialog->setObjectName(QStringLiteral("ServiceOrderQuoteOfferFrame"));
-    view->frame = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setObjectName(QStringLiteral("ServiceOrderQuoteOfferLayer"));
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->amountField()->field()->editor()));
+    DialogLayer* layer = serviceOrderCaseWritingFrame(view,
+                                                      {.title = titleOf(customerName),
+                                                       .width = 560,
+                                                       .name = QStringLiteral("ServiceOrderQuoteOffer"),
+                                                       .initialFocus = view->amountField()->field()->editor()});
     spawn(offer->onInit(), QStringLiteral("ServiceOrderQuoteOfferDialog.open"));
     auto showing = openLayer(context, layer);
     const std::optional<QVariant> result = co_await std::move(showing);
     offer->close();
-    co_return result && result->isValid() && result->toBool();
+    co_return serviceOrderCaseWritten(result);
 }
 
 } // namespace tallyra

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
@@ -102,8 +103,7 @@ QCoro::Task<bool> readyOfferHoldsAfresh(QWidget* context, std::shared_ptr<Servic
     if (!view)
         co_return false;
     if (!fresh.data) {
-        GlobalBanner::showErrorBanner(
-            fresh.error && !fresh.error->isEmpty() ? *fresh.error : AppLocalizations::current().somethingWentWrong());
+        GlobalBanner::showErrorBanner(failureText(fresh.error));
         co_return false;
     }
     const ServiceOrderCaseState& s = caseCubit->state();

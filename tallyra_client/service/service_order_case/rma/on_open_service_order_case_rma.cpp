@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "features/rma_orders/rma_order_openers.h"
@@ -60,11 +61,6 @@ QCoro::Task<void> linkedSaleRead(QWidget* context, ServiceOrderCaseCubit* held)
         guard->deleteLater();
 }
 
-QString rmaFailureText(const std::optional<QString>& error)
-{
-    return error && !error->isEmpty() ? *error : AppLocalizations::current().somethingWentWrong();
-}
-
 // The return order in its dialog; the case is read again once it has closed.
 QCoro::Task<void> openCaseRmaOrder(QPointer<QWidget> context, std::weak_ptr<ServiceOrderCaseCubit> weak,
                                    QString rmaOrderUid)
@@ -90,7 +86,7 @@ QCoro::Task<std::optional<QString>> linkCaseToRmaLine(std::weak_ptr<ServiceOrder
     auto writing = held->onFieldsUpdated(std::move(update));
     const AsyncState<> written = co_await std::move(writing);
     if (written.isError())
-        co_return rmaFailureText(written.error);
+        co_return failureText(written.error);
     co_return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/product_enums.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -120,8 +121,7 @@ QCoro::Task<void> ServiceOrderCaseRmaLineWidget::read()
         self->m_state.order = std::move(order);
         self->m_state.error.reset();
     } else {
-        self->m_state.error =
-            failure && !failure->isEmpty() ? *failure : AppLocalizations::current().somethingWentWrong();
+        self->m_state.error = failureText(failure);
     }
     self->render();
 }

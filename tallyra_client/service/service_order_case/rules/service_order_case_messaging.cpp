@@ -1,5 +1,6 @@
 #include "service/service_order_case/rules/service_order_case_messaging.h"
 
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/customer_enums.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/state/service_order_case_state.h"
@@ -23,8 +24,7 @@ std::optional<QString> closedReasonOf(const ServiceOrderCaseState& s, const std:
 {
     const AppLocalizations& l = AppLocalizations::current();
     if (s.serviceSettings.isError()) {
-        const QString text = s.serviceSettings.error.value_or(QString()).trimmed();
-        return text.isEmpty() ? l.somethingWentWrong() : text;
+        return failureText(s.serviceSettings.error).trimmed();
     }
     if (s.serviceSettings.isComplete() && s.serviceSettings.data && s.serviceSettings.data->serviceMessagesPaused)
         return pausedReason.value_or(l.serviceOrderCaseMessagesPaused());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/diagnostics/failure_text.h"
 #include "data/repository/exceptions.h"
 #include "l10n/app_localizations.h"
 
@@ -61,9 +62,7 @@ QCoro::Task<ServiceOrderPartUnitResult> partUnitSend(std::shared_ptr<PartUnitSen
     case ServiceOrderPartAddENUM::added:
         co_return ServiceOrderPartUnitAdded{};
     case ServiceOrderPartAddENUM::notAdded:
-        co_return ServiceOrderPartUnitRefused{outcome.message && !outcome.message->isEmpty()
-                                                  ? *outcome.message
-                                                  : AppLocalizations::current().somethingWentWrong()};
+        co_return ServiceOrderPartUnitRefused{failureText(outcome.message)};
     case ServiceOrderPartAddENUM::priceRequired:
         break;
     }

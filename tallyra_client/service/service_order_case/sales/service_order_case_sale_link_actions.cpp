@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "l10n/app_localizations.h"
@@ -30,9 +31,7 @@ bool caseSaleLinkMayChange(const ServiceOrderCaseState& state)
 void caseSaleLinkReport(const AsyncState<>& written)
 {
     if (written.isError())
-        GlobalBanner::showErrorBanner(written.error && !written.error->isEmpty()
-                                          ? *written.error
-                                          : AppLocalizations::current().somethingWentWrong());
+        GlobalBanner::showErrorBanner(failureText(written.error));
 }
 
 // The write under the view's loading overlay, which goes on every path, a throw included.

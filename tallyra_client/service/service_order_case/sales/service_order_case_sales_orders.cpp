@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/cubit.h"
 #include "core/theme/app_theme.h"
@@ -83,8 +84,7 @@ onCreateServiceOrderCaseSalesOrder(QPointer<QWidget> context, std::shared_ptr<Se
         co_return created.data;
     if (!created.data) {
         if (created.isError())
-            GlobalBanner::showErrorBanner(created.error && !created.error->isEmpty() ? *created.error
-                                                                                     : l.somethingWentWrong());
+            GlobalBanner::showErrorBanner(failureText(created.error));
         co_return std::nullopt;
     }
     const Order order = *created.data;

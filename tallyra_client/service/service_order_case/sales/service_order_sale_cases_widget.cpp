@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/view_context_extensions.h"
 #include "core/state/completer.h"
@@ -285,8 +286,7 @@ QCoro::Task<void> onOpenServiceOrderSaleBilledCase(QWidget* context, std::shared
         co_return;
     const AppLocalizations& l = AppLocalizations::current();
     if (cases.isError()) {
-        const QString text = cases.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(cases.error));
         co_return;
     }
     const QList<ServiceOrderSaleCase> list = cases.data.value_or(QList<ServiceOrderSaleCase>{});

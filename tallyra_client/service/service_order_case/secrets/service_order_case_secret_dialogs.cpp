@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -19,6 +20,7 @@
 #include "data/models/auth/pin_hold.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_customer_email_tick.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/amount_fields.h"
@@ -213,8 +215,7 @@ QCoro::Task<void> ServiceOrderCaseSecretAddView::sent(QPointer<ServiceOrderCaseS
         co_return;
     }
     self->m_saving = false;
-    const QString text = result.error.value_or(QString());
-    self->m_generalError = text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text;
+    self->m_generalError = failureText(result.error);
     self->render();
 }
 
@@ -223,42 +224,17 @@ ServiceOrderCaseSecretAddDialog::open(const QWidget* context, std::shared_ptr<Se
                                       ServiceOrderCaseSecretAddArgs args)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    GlobalDialogOptions frame;
-    frame.dialogTitle = args.accountsField ? l.serviceOrderAccountAdd() : l.serviceOrderCaseSecretAdd();
-    frame.width = 520;
-    auto closing = std::make_shared<std::pair<QPointer<GlobalDialog>, QPointer<ServiceOrderCaseSecretAddView>>>();
-    // Escape and the close button wait while the write runs.
-    frame.onClose = [closing] {
-        if (closing->first && (!closing->second || !closing->second->isSaving()))
-            closing->first->pop();
-    };
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* dialog = new GlobalDialog(frame, holder);
-    QPointer<GlobalDialog> guard(dialog);
-    closing->first = dialog;
-    auto view = new ServiceOrderCaseSecretAddView(
-        std::move(cubit), std::move(args),
-        [guard] {
-            if (guard)
-                guard->pop(true);
-        },
-        [guard] {
-            if (guard)
-                guard->pop();
-        });
+    ServiceOrderCaseWritingShell shell(args.accountsField ? l.serviceOrderAccountAdd() : l.serviceOrderCaseSecretAdd(),
+                                       520);
+    auto view = new ServiceOrderCaseSecretAddView(std::move(cubit), std::move(args), shell.ender(true), shell.ender());
     QPointer<ServiceOrderCaseSecretAddView> viewGuard(view);
-    FormShortcutCallbacks keys;
-    keys.onSubmit = [viewGuard] {
-        if (viewGuard)
-            viewGuard->saveButton()->click();
-    };
-    column->addWidget(new GlobalFormShortcuts(keys, view));
-    closing->second = viewGuard;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->labelField()->editor()));
-    auto shown = openLayer(context, layer);
+    shell.place(
+        view, [viewGuard] { return viewGuard && viewGuard->isSaving(); },
+        [viewGuard] {
+            if (viewGuard)
+                viewGuard->saveButton()->click();
+        });
+    auto shown = shell.open(context, view->labelField()->editor());
     const std::optional<QVariant> result = co_await std::move(shown);
     if (!result || !result->toBool())
         co_return std::nullopt;
@@ -438,42 +414,17 @@ QCoro::Task<std::optional<bool>>
 ServiceOrderCaseSecretPinDialog::open(const QWidget* context, std::shared_ptr<ServiceOrderCaseSecretsCubit> cubit,
                                       ServiceOrderSecret secret, QString initialError)
 {
-    GlobalDialogOptions frame;
-    frame.dialogTitle = AppLocalizations::current().serviceOrderCaseSecretPinTitle();
-    frame.width = 520;
-    auto closing = std::make_shared<std::pair<QPointer<GlobalDialog>, QPointer<ServiceOrderCaseSecretPinView>>>();
-    // Escape and the close button wait while the write runs.
-    frame.onClose = [closing] {
-        if (closing->first && (!closing->second || !closing->second->isRevealing()))
-            closing->first->pop();
-    };
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* dialog = new GlobalDialog(frame, holder);
-    QPointer<GlobalDialog> guard(dialog);
-    closing->first = dialog;
-    auto* view = new ServiceOrderCaseSecretPinView(
-        std::move(cubit), std::move(secret), std::move(initialError),
-        [guard] {
-            if (guard)
-                guard->pop(true);
-        },
-        [guard] {
-            if (guard)
-                guard->pop();
-        });
+    ServiceOrderCaseWritingShell shell(AppLocalizations::current().serviceOrderCaseSecretPinTitle(), 520);
+    auto* view = new ServiceOrderCaseSecretPinView(std::move(cubit), std::move(secret), std::move(initialError),
+                                                   shell.ender(true), shell.ender());
     QPointer<ServiceOrderCaseSecretPinView> viewGuard(view);
-    FormShortcutCallbacks keys;
-    keys.onSubmit = [viewGuard] {
-        if (viewGuard)
-            viewGuard->revealButton()->click();
-    };
-    column->addWidget(new GlobalFormShortcuts(keys, view));
-    closing->second = viewGuard;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->initialFocus()));
-    auto shown = openLayer(context, layer);
+    shell.place(
+        view, [viewGuard] { return viewGuard && viewGuard->isRevealing(); },
+        [viewGuard] {
+            if (viewGuard)
+                viewGuard->revealButton()->click();
+        });
+    auto shown = shell.open(context, view->initialFocus());
     const std::optional<QVariant> result = co_await std::move(shown);
     if (!result || !result->toBool())
         co_return std::nullopt;

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -427,7 +428,6 @@ void ServiceOrderCaseSecretsBoxWidget::setPinRequired(bool isPinRequired)
 void ServiceOrderCaseSecretsBoxWidget::render()
 {
     const ServiceOrderCaseSecretsState& s = m_cubit->state();
-    const AppLocalizations& l = AppLocalizations::current();
 
     // The copy button of a value that goes away takes the focus with it: the row's reveal keeps it.
     const std::optional<QString> revealedUid = s.revealed ? std::optional(s.revealed->secretUid) : std::nullopt;
@@ -443,8 +443,7 @@ void ServiceOrderCaseSecretsBoxWidget::render()
     m_readError->setVisible(s.secrets.isError());
     m_retry->setVisible(s.secrets.isError());
     if (s.secrets.isError())
-        m_readError->textLabel()->setText(s.secrets.error.value_or(QString()).isEmpty() ? l.somethingWentWrong()
-                                                                                        : *s.secrets.error);
+        m_readError->textLabel()->setText(failureText(s.secrets.error));
     const QList<ServiceOrderSecret> listed = s.secrets.data.value_or(QList<ServiceOrderSecret>{});
     m_empty->setVisible(s.secrets.isComplete() && listed.isEmpty());
 
@@ -500,8 +499,7 @@ void ServiceOrderCaseSecretsBoxWidget::render()
     registerStops();
     m_writeError->setVisible(s.secretWrite.isError());
     if (s.secretWrite.isError())
-        m_writeError->textLabel()->setText(s.secretWrite.error.value_or(QString()).isEmpty() ? l.somethingWentWrong()
-                                                                                             : *s.secretWrite.error);
+        m_writeError->textLabel()->setText(failureText(s.secretWrite.error));
     if (refocus && m_rows.value(refocus->secret().secretUid) == refocus)
         FocusNodeX::requestFocus(refocus->revealButton());
 }

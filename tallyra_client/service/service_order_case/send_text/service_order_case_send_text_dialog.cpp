@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/customer_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -32,6 +33,7 @@
 #include "service/service_order_case/send_text/service_order_case_send_text_cubit.h"
 #include "service/service_order_case/send_text/service_order_case_send_text_preview.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -337,9 +339,8 @@ void ServiceOrderCaseSendTextDialog::rebuildSection(const ServiceOrderCaseSendTe
         return;
     }
     if (s.templates.isError()) {
-        const QString error = s.templates.error.value_or(QString()).trimmed();
-        auto* line = new ServiceOrderIntakeCautionLineWidget(error.isEmpty() ? l.somethingWentWrong() : error,
-                                                             destructiveRed(), ViewGlyph::warning);
+        auto* line = new ServiceOrderIntakeCautionLineWidget(failureText(s.templates.error).trimmed(), destructiveRed(),
+                                                             ViewGlyph::warning);
         line->setObjectName(QStringLiteral("ServiceOrderCaseSendTextReadError"));
         m_sectionLayout->addWidget(line);
         return;
@@ -820,27 +821,17 @@ QCoro::Task<bool> ServiceOrderCaseSendTextDialog::open(QWidget* context,
         initialChannel, s.storeUid, caseCubit->serviceOrderUid(), caseCubit->serviceRepository(),
         TemplateRepository(caseCubit->serviceRepository().api()), caseCubit->user());
     auto* view = new ServiceOrderCaseSendTextDialog(caseCubit, texts, initialChannel);
-    QPointer<ServiceOrderCaseSendTextDialog> guard(view);
-    GlobalDialogOptions options;
-    options.dialogTitle = AppLocalizations::current().serviceOrderSendTextTitle();
-    options.width = kSendTextDialogWidth;
-    options.onClose = [guard] {
-        if (guard)
-            guard->requestClose();
-    };
-    auto* dialog = new GlobalDialog(options, view);
-    dialog->setObjectName(QStringLiteral("ServiceOrderCaseSendTextFrame"));
-    view->frame = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setObjectName(QStringLiteral("ServiceOrderCaseSendTextLayer"));
-    layer->setProperty(
-        "tallyraInitialFocus",
-        QVariant::fromValue<QWidget*>(view->channelSegment(initialChannel.value_or(MessageTypeENUM::sms))));
+    DialogLayer* layer = serviceOrderCaseWritingFrame(
+        view,
+        {.title = AppLocalizations::current().serviceOrderSendTextTitle(),
+         .width = kSendTextDialogWidth,
+         .name = QStringLiteral("ServiceOrderCaseSendText"),
+         .initialFocus = view->channelSegment(initialChannel.value_or(MessageTypeENUM::sms))});
     spawn(texts->onInit(), QStringLiteral("ServiceOrderCaseSendTextDialog.open"));
     auto showing = openLayer(context, layer);
     const std::optional<QVariant> result = co_await std::move(showing);
     texts->close();
-    co_return result && result->isValid() && result->toBool();
+    co_return serviceOrderCaseWritten(result);
 }
 
 QCoro::Task<void> onSendServiceOrderCaseText(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/device/device_context_helpers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/service_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/string_extensions.h"
@@ -29,6 +30,7 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/terms/service_order_status_terms_held.h"
 #include "service/service_order_case/ui_functions/on_change_service_order_status.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/service_orders/service_order_cells.h"
 #include "service/service_orders/service_order_rules.h"
@@ -469,9 +471,8 @@ void ServiceOrderStatusChangeDialog::picker(const QList<ServiceStatus>& statuses
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (s.statusWrite.isError()) {
-        auto* error = new ServiceOrderIntakeCautionLineWidget(
-            s.statusWrite.error.value_or(AppLocalizations::current().somethingWentWrong()), kStatusChangeRed,
-            ViewGlyph::warning);
+        auto* error = new ServiceOrderIntakeCautionLineWidget(failureText(s.statusWrite.error), kStatusChangeRed,
+                                                              ViewGlyph::warning);
         error->setObjectName(QStringLiteral("ServiceOrderStatusWriteError"));
         column->addWidget(error);
         column->addSpacing(12);
@@ -576,7 +577,7 @@ void ServiceOrderStatusChangeDialog::renderBody()
 
     if (shape == QLatin1String("failed")) {
         const std::optional<QString> error = s.serviceOrder.isError() ? s.serviceOrder.error : s.serviceStatuses.error;
-        closingMessage(error && !error->isEmpty() ? *error : l.somethingWentWrong(), kStatusChangeRed);
+        closingMessage(failureText(error), kStatusChangeRed);
         return;
     }
     if (shape == QLatin1String("reading")) {
@@ -691,19 +692,12 @@ ServiceOrderStatusChangeDialog::open(QWidget* context, Options options, ServiceO
     } closing{change};
     spawn(change->onInit(), QStringLiteral("status change read"));
     auto* view = new ServiceOrderStatusChangeDialog(change, std::move(options), std::nullopt, repository, user);
-    QPointer<ServiceOrderStatusChangeDialog> guard(view);
-    GlobalDialogOptions frame;
-    frame.dialogTitle = AppLocalizations::current().serviceOrderStatusChangeTitle();
-    frame.width = view->dialogWidth();
-    frame.onClose = [guard] {
-        if (guard)
-            guard->requestClose();
-    };
-    auto* dialog = new GlobalDialog(frame, view);
-    dialog->setObjectName(QStringLiteral("ServiceOrderStatusChangeFrame"));
-    view->frame = dialog;
-    DialogLayer* layer = dialog->makeLayer(false);
-    layer->setObjectName(QStringLiteral("ServiceOrderStatusChangeLayer"));
+    DialogLayer* layer =
+        serviceOrderCaseWritingFrame(view,
+                                     {.title = AppLocalizations::current().serviceOrderStatusChangeTitle(),
+                                      .width = view->dialogWidth(),
+                                      .name = QStringLiteral("ServiceOrderStatusChange"),
+                                      .barrierDismissible = false});
     auto result = std::make_shared<std::optional<ServiceOrderStatusChangeOutcome>>();
     QPointer<DialogLayer> guardedLayer(layer);
     view->onFinished = [result, guardedLayer](ServiceOrderStatusChangeOutcome outcome) {
@@ -721,19 +715,12 @@ ServiceOrderStatusChangeDialog::openOnRefusal(QWidget* context, std::shared_ptr<
                                               ServiceStatus status, ServiceRepository repository, TallyraUser user)
 {
     auto* view = new ServiceOrderStatusChangeDialog(change, Options{}, std::move(status), repository, user);
-    QPointer<ServiceOrderStatusChangeDialog> guard(view);
-    GlobalDialogOptions frame;
-    frame.dialogTitle = AppLocalizations::current().serviceOrderStatusChangeTitle();
-    frame.width = view->dialogWidth();
-    frame.onClose = [guard] {
-        if (guard)
-            guard->requestClose();
-    };
-    auto* dialog = new GlobalDialog(frame, view);
-    dialog->setObjectName(QStringLiteral("ServiceOrderStatusChangeFrame"));
-    view->frame = dialog;
-    DialogLayer* layer = dialog->makeLayer(false);
-    layer->setObjectName(QStringLiteral("ServiceOrderStatusChangeLayer"));
+    DialogLayer* layer =
+        serviceOrderCaseWritingFrame(view,
+                                     {.title = AppLocalizations::current().serviceOrderStatusChangeTitle(),
+                                      .width = view->dialogWidth(),
+                                      .name = QStringLiteral("ServiceOrderStatusChange"),
+                                      .barrierDismissible = false});
     auto result = std::make_shared<std::optional<ServiceOrderStatusChangeOutcome>>();
     QPointer<DialogLayer> guardedLayer(layer);
     view->onFinished = [result, guardedLayer](ServiceOrderStatusChangeOutcome outcome) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
@@ -67,7 +68,7 @@ QString storesNamed(const ServiceOrderCaseServiceStoreNamer& namer, const QStrin
 
 QWidget* storesCaution(const std::optional<QString>& error)
 {
-    const QString text = error && !error->isEmpty() ? *error : AppLocalizations::current().somethingWentWrong();
+    const QString text = failureText(error);
     return new ServiceOrderIntakeCautionLineWidget(text, destructiveRed(), ViewGlyph::warning);
 }
 

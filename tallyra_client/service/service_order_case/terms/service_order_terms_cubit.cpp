@@ -1,6 +1,7 @@
 #include "service/service_order_case/terms/service_order_terms_cubit.h"
 
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/rules/service_order_terms.h"
 
@@ -9,7 +10,7 @@ namespace tallyra {
 std::optional<QString> ServiceOrderTermsState::acceptancesReadError() const
 {
     if (acceptances.isError())
-        return acceptances.error.value_or(AppLocalizations::current().somethingWentWrong());
+        return failureText(acceptances.error);
     if (!acceptancesRereadError.isEmpty())
         return acceptancesRereadError;
     return std::nullopt;
@@ -72,8 +73,7 @@ QCoro::Task<void> ServiceOrderTermsCubit::onReread()
 
     ServiceOrderTermsState next = state();
     if (acceptancesResult.isError() && next.acceptances.data) {
-        next.acceptancesRereadError =
-            acceptancesResult.error.value_or(AppLocalizations::current().somethingWentWrong());
+        next.acceptancesRereadError = failureText(acceptancesResult.error);
     } else {
         next.acceptances = std::move(acceptancesResult);
         next.acceptancesRereadError.clear();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -29,6 +30,7 @@
 #include "service/service_order_case/terms/service_order_terms_signature.h"
 #include "service/service_order_case/terms/service_order_terms_signing_dialog.h"
 #include "service/service_order_case/terms/service_order_terms_text_widget.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -356,8 +358,8 @@ void ServiceOrderTermsDialog::render()
     }
     if (s.voidWrite.isError()) {
         m_content->addSpacing(12);
-        auto* line = new ServiceOrderIntakeCautionLineWidget(s.voidWrite.error.value_or(l.somethingWentWrong()),
-                                                             destructiveRed(), ViewGlyph::warning);
+        auto* line = new ServiceOrderIntakeCautionLineWidget(failureText(s.voidWrite.error), destructiveRed(),
+                                                             ViewGlyph::warning);
         line->setObjectName(QStringLiteral("serviceOrderTermsVoidError"));
         m_content->addWidget(line);
     }
@@ -414,22 +416,12 @@ QCoro::Task<bool> ServiceOrderTermsDialog::open(QWidget* context, ServiceOrderTe
     const bool isOwner = page.reach.caseStore != ServiceOrderCaseStoreENUM::other;
     auto* view =
         new ServiceOrderTermsDialog(terms, isOwner, page.serviceSettings, page.repository, page.user, page.touchMode);
-    QPointer<ServiceOrderTermsDialog> guard(view);
-    GlobalDialogOptions options;
-    options.dialogTitle = AppLocalizations::current().serviceOrderTermsTitle();
-    options.width = 640;
-    options.onClose = [guard] {
-        if (guard)
-            guard->requestClose();
-    };
-    auto* dialog = new GlobalDialog(options, view);
-    dialog->setObjectName(QStringLiteral("ServiceOrderTermsFrame"));
-    view->frame = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setObjectName(QStringLiteral("ServiceOrderTermsLayer"));
-    layer->setProperty("tallyraInitialFocus",
-                       QVariant::fromValue<QWidget*>(view->recordButton()->isVisibleTo(view) ? view->recordButton()
-                                                                                             : view->closeButton()));
+    DialogLayer* layer = serviceOrderCaseWritingFrame(
+        view,
+        {.title = AppLocalizations::current().serviceOrderTermsTitle(),
+         .width = 640,
+         .name = QStringLiteral("ServiceOrderTerms"),
+         .initialFocus = view->recordButton()->isVisibleTo(view) ? view->recordButton() : view->closeButton()});
     spawn(terms->onInit(), QStringLiteral("ServiceOrderTermsDialog.open"));
     auto showing = openLayer(context, layer);
     const std::optional<QVariant> result = co_await std::move(showing);

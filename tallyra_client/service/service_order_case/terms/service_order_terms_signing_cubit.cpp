@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "data/models/service/service_order.h"
 #include "data/repository/exceptions.h"
@@ -126,7 +127,7 @@ QCoro::Task<void> ServiceOrderTermsSigningCubit::onPolled()
     if (next.isExpired)
         co_return;
     if (answer.isError())
-        next.pollError = answer.error.value_or(AppLocalizations::current().somethingWentWrong());
+        next.pollError = failureText(answer.error);
     else
         next.pollError.reset();
     emit(next);

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
@@ -763,9 +764,8 @@ void ServiceOrderCaseTextsWidget::updateSection(QPointer<QWidget>& slot, Service
     if (entries.isEmpty()) {
         const AsyncData<QList<ServiceEvent>>& events = m_inputs.events;
         if (events.isError()) {
-            const QString text = events.error.value_or(QString()).trimmed();
-            auto* line = new ServiceOrderIntakeCautionLineWidget(text.isEmpty() ? l.somethingWentWrong() : text,
-                                                                 warningRed(), kTextsWarningGlyph);
+            auto* line = new ServiceOrderIntakeCautionLineWidget(failureText(events.error).trimmed(), warningRed(),
+                                                                 kTextsWarningGlyph);
             line->setObjectName(QStringLiteral("ServiceOrderCaseTextsError"));
             column->addWidget(line);
         } else if (!events.isComplete()) {

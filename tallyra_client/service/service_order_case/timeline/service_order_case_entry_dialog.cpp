@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <coroutine>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -26,6 +27,7 @@
 #include "service/service_order_case/timeline/service_order_case_log_rules.h"
 #include "service/service_order_case/timeline/service_order_case_log_section.h"
 #include "service/service_order_case/timeline/service_order_case_timeline_row.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/choice_controls.h"
 #include "widgets/content_box.h"
@@ -540,8 +542,7 @@ QCoro::Task<void> ServiceOrderCaseEventEditView::runSave(QString text)
         co_return;
     }
     self->m_saving = false;
-    const QString error = written.error.value_or(QString()).trimmed();
-    self->m_saveError = error.isEmpty() ? AppLocalizations::current().somethingWentWrong() : error;
+    self->m_saveError = failureText(written.error).trimmed();
     self->render();
 }
 
@@ -549,42 +550,17 @@ QCoro::Task<std::optional<bool>> ServiceOrderCaseEventEditDialog::open(const QWi
                                                                        std::shared_ptr<ServiceOrderCaseCubit> cubit,
                                                                        ServiceEvent event)
 {
-    GlobalDialogOptions frame;
-    frame.dialogTitle = ServiceOrderCaseEventEditView::titleOf(event);
-    frame.width = 640;
-    auto closing = std::make_shared<std::pair<QPointer<GlobalDialog>, QPointer<ServiceOrderCaseEventEditView>>>();
-    // Escape and the close button wait while the save runs.
-    frame.onClose = [closing] {
-        if (closing->first && (!closing->second || !closing->second->isSaving()))
-            closing->first->pop();
-    };
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* dialog = new GlobalDialog(frame, holder);
-    QPointer<GlobalDialog> guard(dialog);
-    closing->first = dialog;
-    auto* view = new ServiceOrderCaseEventEditView(
-        std::move(cubit), std::move(event),
-        [guard] {
-            if (guard)
-                guard->pop(true);
-        },
-        [guard] {
-            if (guard)
-                guard->pop();
-        });
+    ServiceOrderCaseWritingShell shell(ServiceOrderCaseEventEditView::titleOf(event), 640);
+    auto* view =
+        new ServiceOrderCaseEventEditView(std::move(cubit), std::move(event), shell.ender(true), shell.ender());
     QPointer<ServiceOrderCaseEventEditView> viewGuard(view);
-    FormShortcutCallbacks keys;
-    keys.onSubmit = [viewGuard] {
-        if (viewGuard)
-            viewGuard->save();
-    };
-    column->addWidget(new GlobalFormShortcuts(keys, view));
-    closing->second = viewGuard;
-    DialogLayer* layer = dialog->makeLayer(false);
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->textField()->editor()));
-    auto shown = openLayer(context, layer);
+    shell.place(
+        view, [viewGuard] { return viewGuard && viewGuard->isSaving(); },
+        [viewGuard] {
+            if (viewGuard)
+                viewGuard->save();
+        });
+    auto shown = shell.open(context, view->textField()->editor(), false);
     const std::optional<QVariant> result = co_await std::move(shown);
     if (!result || !result->toBool())
         co_return std::nullopt;

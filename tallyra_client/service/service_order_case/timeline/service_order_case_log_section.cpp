@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "core/theme/state_colors.h"
 #include "core/ui/focus_node.h"
@@ -72,8 +73,7 @@ void ServiceOrderCaseLogSectionWidget::setState(const ServiceOrderCaseState& s)
         inputs.events = *s.events.data;
         inputs.notifications = s.notifications.data.value_or(QList<Notification>{});
         if (s.notifications.isError())
-            inputs.notificationsError =
-                s.notifications.error.value_or(AppLocalizations::current().somethingWentWrong());
+            inputs.notificationsError = failureText(s.notifications.error);
         inputs.serviceStatuses = s.serviceStatuses.data.value_or(QList<ServiceStatus>{});
         inputs.serviceOrder = *s.serviceOrder.data;
         inputs.stores = logSectionStores(s);

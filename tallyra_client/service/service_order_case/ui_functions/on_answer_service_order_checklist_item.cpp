@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
@@ -130,10 +131,7 @@ QCoro::Task<void> onAnswerServiceOrderChecklistItem(QWidget* context,
         }
     }
     if (result.isError() && view)
-        GlobalBanner::showErrorBanner(item + QStringLiteral(": ")
-                                      + (result.error && !result.error->isEmpty()
-                                             ? *result.error
-                                             : AppLocalizations::current().somethingWentWrong()));
+        GlobalBanner::showErrorBanner(item + QStringLiteral(": ") + (failureText(result.error)));
 }
 
 } // namespace tallyra

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include "core/diagnostics/failure_text.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/checklist/service_order_checklist_prompt_dialog.h"
 #include "service/service_order_case/rules/service_order_case_reach.h"
@@ -14,11 +15,6 @@
 namespace tallyra {
 
 namespace {
-
-QString statusSequenceFailure(const std::optional<QString>& error)
-{
-    return error && !error->isEmpty() ? *error : AppLocalizations::current().somethingWentWrong();
-}
 
 QSet<QString> statusSequenceLanded(const ServiceOrderStatusChangeState& s)
 {
@@ -48,7 +44,7 @@ QCoro::Task<bool> statusSequenceSaleFirst(QPointer<QWidget> view, std::shared_pt
         co_return true;
     }
     if (created.isError())
-        GlobalBanner::showErrorBanner(statusSequenceFailure(created.error));
+        GlobalBanner::showErrorBanner(failureText(created.error));
     co_return false;
 }
 
@@ -184,7 +180,7 @@ onWriteServiceOrderStatus(QWidget* context, std::shared_ptr<ServiceOrderStatusCh
     if (!view)
         co_return change->state().outcome();
     if (!change->state().serviceOrder.data) {
-        GlobalBanner::showErrorBanner(statusSequenceFailure(change->state().serviceOrder.error));
+        GlobalBanner::showErrorBanner(failureText(change->state().serviceOrder.error));
         co_return change->state().outcome();
     }
     auto confirming = onConfirmServiceOrderStatusChoice(view, change, askedSale);

@@ -5,6 +5,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/rules/service_order_status_change.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
@@ -39,7 +40,7 @@ QCoro::Task<bool> outsideStatusWrite(QPointer<QWidget> view, std::shared_ptr<Ser
                 break;
             }
     if (!read.serviceOrder.data || !status) {
-        GlobalBanner::showErrorBanner(read.factsError().value_or(l.somethingWentWrong()));
+        GlobalBanner::showErrorBanner(failureText(read.factsError()));
         co_return false;
     }
     const ServiceOrder serviceOrder = *read.serviceOrder.data;
@@ -53,7 +54,7 @@ QCoro::Task<bool> outsideStatusWrite(QPointer<QWidget> view, std::shared_ptr<Ser
         if (!view)
             co_return false;
         if (!sale.result) {
-            GlobalBanner::showErrorBanner(sale.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(sale.error));
             co_return false;
         }
         salesOrder = sale.result;
@@ -73,7 +74,7 @@ QCoro::Task<bool> outsideStatusWrite(QPointer<QWidget> view, std::shared_ptr<Ser
                                                       : l.serviceOrderCaseStatusSetTo(status->name)));
         co_return true;
     }
-    const QString text = written.error.value_or(l.somethingWentWrong());
+    const QString text = failureText(written.error);
     GlobalBanner::showErrorBanner(
         heading + (salesOrder ? l.serviceOrderSalePartial(salesOrder->orderNumber) + u' ' + text : text));
     co_return false;

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/diagnostics/failure_text.h"
 #include "features/products/search/product_search_dialogs.h"
 #include "features/products/search/store_product_search_filter.h"
 #include "l10n/app_localizations.h"
@@ -37,9 +38,7 @@ QString caseUnitShownName(const QString& name)
 void caseUnitReportWrite(const AsyncState<>& written)
 {
     if (written.isError())
-        GlobalBanner::showErrorBanner(written.error && !written.error->isEmpty()
-                                          ? *written.error
-                                          : AppLocalizations::current().somethingWentWrong());
+        GlobalBanner::showErrorBanner(failureText(written.error));
 }
 
 // Writes under the loading overlay, which goes again on every path, a throw included.

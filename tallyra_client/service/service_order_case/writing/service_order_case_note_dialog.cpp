@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -12,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/timeline/service_order_case_log_rules.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -230,8 +232,7 @@ QCoro::Task<void> ServiceOrderCaseNoteView::runSave(QString text, bool notify)
         co_return;
     }
     self->m_saving = false;
-    const QString error = written.error.value_or(QString()).trimmed();
-    self->m_saveError = error.isEmpty() ? AppLocalizations::current().somethingWentWrong() : error;
+    self->m_saveError = failureText(written.error).trimmed();
     self->render();
 }
 
@@ -240,42 +241,17 @@ QCoro::Task<std::optional<bool>> ServiceOrderCaseNoteDialog::open(const QWidget*
                                                                   QString assigneeName,
                                                                   ServiceOrderCaseHolderENUM holder)
 {
-    GlobalDialogOptions frame;
-    frame.dialogTitle = AppLocalizations::current().serviceEventTypeNoteLabel();
-    frame.width = kWidth;
-    auto closing = std::make_shared<std::pair<QPointer<GlobalDialog>, QPointer<ServiceOrderCaseNoteView>>>();
-    // Escape and the close button wait while the note is written.
-    frame.onClose = [closing] {
-        if (closing->first && (!closing->second || !closing->second->isSaving()))
-            closing->first->pop();
-    };
-    auto* holder_ = new QWidget;
-    auto* column = new QVBoxLayout(holder_);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* dialog = new GlobalDialog(frame, holder_);
-    QPointer<GlobalDialog> guard(dialog);
-    closing->first = dialog;
-    auto* view = new ServiceOrderCaseNoteView(
-        std::move(cubit), std::move(assigneeName), holder,
-        [guard] {
-            if (guard)
-                guard->pop(true);
-        },
-        [guard] {
-            if (guard)
-                guard->pop();
-        });
+    ServiceOrderCaseWritingShell shell(AppLocalizations::current().serviceEventTypeNoteLabel(), kWidth);
+    auto* view = new ServiceOrderCaseNoteView(std::move(cubit), std::move(assigneeName), holder, shell.ender(true),
+                                              shell.ender());
     QPointer<ServiceOrderCaseNoteView> viewGuard(view);
-    FormShortcutCallbacks keys;
-    keys.onSubmit = [viewGuard] {
-        if (viewGuard)
-            viewGuard->save();
-    };
-    column->addWidget(new GlobalFormShortcuts(keys, view));
-    closing->second = viewGuard;
-    DialogLayer* layer = dialog->makeLayer(false);
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->textField()->editor()));
-    auto shown = openLayer(context, layer);
+    shell.place(
+        view, [viewGuard] { return viewGuard && viewGuard->isSaving(); },
+        [viewGuard] {
+            if (viewGuard)
+                viewGuard->save();
+        });
+    auto shown = shell.open(context, view->textField()->editor(), false);
     const std::optional<QVariant> result = co_await std::move(shown);
     if (!result || !result->toBool())
         co_return std::nullopt;

@@ -1,5 +1,6 @@
 #include "service/service_order_case/writing/service_order_case_writing_placement.h"
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/dialog/service_order_case_shortcuts.h"
@@ -33,8 +34,7 @@ QCoro::Task<std::optional<QString>> writingFieldSave(std::weak_ptr<ServiceOrderC
     const AsyncState<> written = co_await std::move(writing);
     if (!written.isError())
         co_return std::nullopt;
-    const QString text = written.error.value_or(QString()).trimmed();
-    co_return text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text;
+    co_return failureText(written.error).trimmed();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -82,9 +83,8 @@ void ServiceOrderIntakeExternalLookupResultsWidget::render(const ServiceOrderInt
         column->addSpacing(36);
     }
     if (s.search.isError()) {
-        auto* failure = new ServiceOrderIntakeCautionLineWidget(
-            s.search.error.value_or(QString()).isEmpty() ? l.somethingWentWrong() : *s.search.error, destructiveRed(),
-            ViewGlyph::error);
+        auto* failure =
+            new ServiceOrderIntakeCautionLineWidget(failureText(s.search.error), destructiveRed(), ViewGlyph::error);
         failure->setObjectName(QStringLiteral("ServiceExternalLookupFailure"));
         column->addWidget(failure);
         column->addSpacing(16);

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <ostream>
 
+#include "core/diagnostics/failure_text.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/service_intake_batch.h"
 #include "service/service_order_intake/rules/service_intake_coverage.h"
@@ -467,8 +468,7 @@ std::optional<QString> ServiceOrderIntakeState::openCaseCheckFailure() const
         const auto check = openCaseChecks.constFind(serviceIntakeFoldSerial(serial));
         if (check == openCaseChecks.cend() || !check->isError())
             continue;
-        const QString text = check->error.value_or(QString());
-        return text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text;
+        return failureText(check->error);
     }
     return std::nullopt;
 }

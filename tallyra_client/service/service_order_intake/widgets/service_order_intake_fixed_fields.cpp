@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/service_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
@@ -69,11 +70,6 @@ QWidget* withInfo(QWidget* child, const QString& info)
     row->setAlignment(icon, Qt::AlignTop);
     icon->setContentsMargins(0, 12, 0, 0);
     return box;
-}
-
-QString failureTextOf(const std::optional<QString>& error)
-{
-    return error && !error->isEmpty() ? *error : AppLocalizations::current().somethingWentWrong();
 }
 
 void clearLayout(QLayout* layout)
@@ -370,7 +366,7 @@ void ServiceOrderIntakeCoverageFieldsWidget::renderInsurer()
             parts << c.customerUid << c.name;
         shape = parts.join(u'|');
     } else if (read.isError()) {
-        shape = QStringLiteral("error|") + failureTextOf(read.error);
+        shape = QStringLiteral("error|") + failureText(read.error);
     } else {
         shape = QStringLiteral("reading");
     }
@@ -412,7 +408,7 @@ void ServiceOrderIntakeCoverageFieldsWidget::renderInsurer()
     } else if (read.isError()) {
         m_insurerSlot->addWidget(new ServiceOrderIntakeQuestionLabelWidget(l.serviceIntakeInsurer()));
         auto* caution =
-            new ServiceOrderIntakeCautionLineWidget(failureTextOf(read.error), destructiveRed(), ViewGlyph::error);
+            new ServiceOrderIntakeCautionLineWidget(failureText(read.error), destructiveRed(), ViewGlyph::error);
         caution->setObjectName(QStringLiteral("ServiceIntakeInsurerFailed"));
         m_insurerSlot->addWidget(caution);
     } else {
@@ -490,7 +486,7 @@ void ServiceOrderIntakeJobTypesWidget::render()
             parts << p.productUid << p.name;
         parts << s.suggestedProducts.error.value_or(QString());
     } else if (read.isError()) {
-        parts << QStringLiteral("error") << failureTextOf(read.error);
+        parts << QStringLiteral("error") << failureText(read.error);
     }
     const QString shape = parts.join(u'|');
     if (shape != m_shape || !m_content) {
@@ -524,7 +520,7 @@ void ServiceOrderIntakeJobTypesWidget::rebuild()
     const auto& read = s.serviceJobTypes;
     if (read.isError()) {
         auto* caution =
-            new ServiceOrderIntakeCautionLineWidget(failureTextOf(read.error), destructiveRed(), ViewGlyph::error);
+            new ServiceOrderIntakeCautionLineWidget(failureText(read.error), destructiveRed(), ViewGlyph::error);
         caution->setObjectName(QStringLiteral("ServiceIntakeJobTypesFailed"));
         column->addWidget(caution);
         return;

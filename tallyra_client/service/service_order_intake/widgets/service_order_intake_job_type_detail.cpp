@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -162,9 +163,8 @@ ServiceOrderIntakeJobTypeDetailWidget::ServiceOrderIntakeJobTypeDetailWidget(Ser
     if (jobType.suggestedProducts.isEmpty()) {
         column->addWidget(jobTypeDetailText(l.serviceIntakeNoSuggestedProducts(), muted));
     } else if (products.isError()) {
-        column->addWidget(new ServiceOrderIntakeCautionLineWidget(
-            products.error && !products.error->isEmpty() ? *products.error : l.somethingWentWrong(), destructiveRed(),
-            ViewGlyph::error));
+        column->addWidget(
+            new ServiceOrderIntakeCautionLineWidget(failureText(products.error), destructiveRed(), ViewGlyph::error));
     } else if (products.isComplete() && products.data) {
         for (const ServiceJobTypeSuggestedProduct& suggestion : jobType.suggestedProducts) {
             const StoreProduct* found = nullptr;

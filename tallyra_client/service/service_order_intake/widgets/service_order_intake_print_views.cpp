@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -169,8 +170,7 @@ void ServiceOrderIntakePrintChoicePrinterWidget::render()
     if (parts.isEmpty())
         return;
     if (choice.printers.isError()) {
-        const QString error = choice.printers.error && !choice.printers.error->isEmpty() ? *choice.printers.error
-                                                                                         : l.somethingWentWrong();
+        const QString error = failureText(choice.printers.error);
         auto* caution = new ServiceOrderIntakeCautionLineWidget(error, destructiveRed(), ViewGlyph::error);
         m_text = caution->textLabel();
         m_content = caution;

@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -15,6 +16,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
@@ -129,8 +131,7 @@ void ServiceOrdersSavedListNameView::render()
     if (!m_submitted)
         return;
     if (now.isError()) {
-        const QString text = now.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(now.error));
     } else if (now.isComplete() && now.result) {
         m_stored = now.result;
         m_onDone(true);
@@ -142,37 +143,21 @@ ServiceOrdersSavedListNameDialog::open(const QWidget* context, std::shared_ptr<S
                                        ServiceOrdersSavedListsHost host, std::optional<ServiceSavedList> savedList)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    GlobalDialogOptions frame;
-    frame.dialogTitle = savedList ? l.serviceOrdersRenameList() : l.serviceOrdersSaveList();
-    frame.width = 520;
-    auto closing = std::make_shared<std::pair<QPointer<GlobalDialog>, QPointer<ServiceOrdersSavedListNameView>>>();
-    // No closing while the save runs.
-    frame.onClose = [closing] {
-        if (closing->first && (!closing->second || !closing->second->isSaving()))
-            closing->first->pop();
-    };
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* dialog = new GlobalDialog(frame, holder);
-    QPointer<GlobalDialog> guard(dialog);
-    closing->first = dialog;
+    ServiceOrderCaseWritingShell shell(savedList ? l.serviceOrdersRenameList() : l.serviceOrdersSaveList(), 520);
+    const QPointer<GlobalDialog> guard = shell.frame();
     auto* view = new ServiceOrdersSavedListNameView(std::move(cubit), std::move(host), std::move(savedList),
                                                     [guard](bool stored) {
                                                         if (guard)
                                                             guard->pop(stored);
                                                     });
     QPointer<ServiceOrdersSavedListNameView> viewGuard(view);
-    closing->second = viewGuard;
-    FormShortcutCallbacks keys;
-    keys.onSubmit = [viewGuard] {
-        if (viewGuard)
-            viewGuard->submit();
-    };
-    column->addWidget(new GlobalFormShortcuts(keys, view));
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->nameField()->editor()));
-    auto shown = openLayer(context, layer);
+    shell.place(
+        view, [viewGuard] { return viewGuard && viewGuard->isSaving(); },
+        [viewGuard] {
+            if (viewGuard)
+                viewGuard->submit();
+        });
+    auto shown = shell.open(context, view->nameField()->editor());
     const std::optional<QVariant> result = co_await std::move(shown);
     if (!result || !result->toBool() || !viewGuard)
         co_return std::nullopt;

@@ -5,6 +5,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
@@ -145,8 +146,7 @@ void ServiceOrdersToolbarWidget::render()
     // Lists that could not be read, while none can be shown.
     std::optional<QString> unread;
     if (!hasLists && !inOverviewList && s.savedLists.isError())
-        unread = s.savedLists.error.value_or(QString()).isEmpty() ? AppLocalizations::current().somethingWentWrong()
-                                                                  : *s.savedLists.error;
+        unread = failureText(s.savedLists.error);
     if (m_savedListsFailure && (!unread || *unread != m_savedListsFailureText)) {
         delete m_savedListsFailure;
         m_savedListsFailure = nullptr;

@@ -21,6 +21,7 @@
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/key_router.h"
@@ -896,8 +897,7 @@ void ServiceOrdersWeekView::renderBody()
     m_columns = QList<QList<ServiceOrder>>(7);
     const AsyncData<QList<ServiceOrder>, QString>& read = m_shown.serviceOrders;
     if (read.isError()) {
-        const AppLocalizations& l = AppLocalizations::current();
-        const QString message = read.error && !read.error->isEmpty() ? *read.error : l.somethingWentWrong();
+        const QString message = failureText(read.error);
         std::weak_ptr<ServiceOrdersWeekCubit> week = m_week;
         auto* error = GlobalErrorWidget::retry(
             [week] {

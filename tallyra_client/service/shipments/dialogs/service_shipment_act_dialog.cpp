@@ -12,6 +12,7 @@
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
@@ -375,8 +376,8 @@ void ServiceShipmentMessagePreviewWidget::rebuild()
         return;
     }
     if (s.reads.isError() || !s.reads.data) {
-        auto* line = new ServiceOrderIntakeCautionLineWidget(s.reads.error.value_or(l.somethingWentWrong()),
-                                                             destructiveRed(), ViewGlyph::warning);
+        auto* line =
+            new ServiceOrderIntakeCautionLineWidget(failureText(s.reads.error), destructiveRed(), ViewGlyph::warning);
         line->setObjectName(QStringLiteral("ServiceShipmentActPreviewError"));
         m_body->addWidget(line);
         m_body->addStretch(1);

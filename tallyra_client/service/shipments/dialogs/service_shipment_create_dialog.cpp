@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
@@ -357,8 +358,7 @@ void ServiceShipmentCreateDialog::onCreateChanged()
     if (!changed)
         return;
     if (write.isError()) {
-        const QString text = write.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(write.error));
     } else if (write.isComplete() && write.data && m_onCreated) {
         m_onCreated(*write.data);
     }

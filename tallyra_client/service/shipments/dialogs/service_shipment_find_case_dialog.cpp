@@ -11,6 +11,7 @@
 
 #include "app/device/device_context_helpers.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/lists/sort_direction.h"
 #include "core/state/spawn.h"
@@ -119,9 +120,8 @@ void ServiceShipmentFindCaseDialog::render()
     const ColorTheme& palette = ThemeManager::instance().palette();
     const ServiceShipmentFindCaseState& s = m_cubit->state();
     if (s.results.isError()) {
-        const QString text = s.results.error.value_or(QString());
-        m_results = new ServiceOrderIntakeCautionLineWidget(text.isEmpty() ? l.somethingWentWrong() : text,
-                                                            destructiveRed(), ViewGlyph::warning);
+        m_results =
+            new ServiceOrderIntakeCautionLineWidget(failureText(s.results.error), destructiveRed(), ViewGlyph::warning);
         m_results->setObjectName(QStringLiteral("ServiceShipmentFindCaseError"));
     } else if (!s.results.isComplete()) {
         m_results = new QWidget;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -85,8 +86,7 @@ ServiceShipmentReadProblemWidget::ServiceShipmentReadProblemWidget(
     : QWidget(parent), m_options(std::move(options))
 {
     const AppLocalizations& l = AppLocalizations::current();
-    auto* line = new ServiceOrderIntakeCautionLineWidget(problem.value_or(l.somethingWentWrong()), destructiveRed(),
-                                                         ViewGlyph::warning);
+    auto* line = new ServiceOrderIntakeCautionLineWidget(failureText(problem), destructiveRed(), ViewGlyph::warning);
     line->setObjectName(QStringLiteral("ServiceShipmentReadProblem"));
     auto weak = std::weak_ptr<ServiceShipmentsOptionsCubit>(m_options);
     m_retry = new GlobalButton(GlobalButtonKind::text, l.retry(), [weak] {

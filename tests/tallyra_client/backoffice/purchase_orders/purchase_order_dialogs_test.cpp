@@ -11,6 +11,7 @@
 #include "backoffice/purchase_orders/open/purchase_order_open_dialogs.h"
 #include "backoffice/purchase_orders/open/send_receivement_to_email/send_receivement_to_email_dialog.h"
 #include "backoffice/purchase_orders/send_to_email/purchase_order_send_to_email_dialog.h"
+#include "backoffice/rma_orders/rma_order_open/send_to_email/send_rma_to_email_dialog.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
@@ -23,12 +24,14 @@
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
 #include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
+#include "tallyra_api/gen/RMAOrderResponseSchema.h"
 #include "tallyra_api/gen/ReceivementResponseSchema.h"
 #include "tallyra_api/gen/SupplierResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -271,6 +274,76 @@ TEST_F(PurchaseOrderDialogs, TheGoodsReceiptEmailSendsThePdfChoice)
     EXPECT_EQ(body.value("includePDF").toBool(true), false);
     EXPECT_EQ(body.value("recepients").toVariant().toStringList(), QStringList{"orders@nordicbikes.example"});
     EXPECT_EQ(bannerText(), "Email was sent to orders@nordicbikes.example");
+}
+
+// Each e-mail dialog of the back office refuses Escape and its close button while its e-mail is
+// being sent, and closes itself once it has gone.
+TEST_F(PurchaseOrderDialogs, EachEmailDialogRefusesToCloseWhileItSends)
+{
+    const QString receivementMail = QStringLiteral("/tenants/tenant-1/stores/store-1/receivements/"
+                                                   "0b6f3f5e-8d1c-4c1e-9a57-2f4d7f1b9c10/email");
+    const QString rmaMail = QStringLiteral("/tenants/tenant-1/rma-orders/rma-1/email");
+    using Open = std::function<QCoro::Task<void>(QWidget*, std::shared_ptr<api::CoreApi>)>;
+    const struct {
+        const char* name;
+        const char* dialog;
+        QString path;
+        Open open;
+    } cases[] = {
+        {"a purchase order", "purchaseOrderSendToEmailDialog", kOrderMail,
+         [](QWidget* at, std::shared_ptr<api::CoreApi> core) {
+             return PurchaseOrderSendToEmailDialog::open(at, QStringLiteral("orders@nordicbikes.example"),
+                                                         dialogOrder(), PurchaseRepository(core));
+         }},
+        {"a goods receipt", "sendReceivementToEmailDialog", receivementMail,
+         [](QWidget* at, std::shared_ptr<api::CoreApi> core) {
+             return SendReceivementToEmailDialog::open(
+                 at,
+                 Receivement::fromTallyraCore(
+                     api::ReceivementResponseSchema::fromJson(loadWireFixture("purchasing", "receivement.json"))),
+                 QStringLiteral("store-1"), QStringLiteral("orders@nordicbikes.example"), ReceivementRepository(core));
+         }},
+        {"a return", "sendRmaToEmailDialog", rmaMail,
+         [](QWidget* at, std::shared_ptr<api::CoreApi> core) {
+             return SendRMAToEmailDialog::open(at, {},
+                                               RMAOrder::fromTallyraCore(api::RMAOrderResponseSchema::fromJson(
+                                                   loadWireFixture("rma_order_open", "order.json"))),
+                                               QStringLiteral("returns@nordicbikes.example"), RMAOrderRepository(core));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->sent.clear();
+        client->script("POST", c.path, 204, {});
+        client->hold("POST", c.path);
+        auto closed = std::make_shared<bool>(false);
+        spawn([](Open open, QWidget* at, std::shared_ptr<api::CoreApi> core,
+                 std::shared_ptr<bool> done) -> QCoro::Task<void> {
+            auto opening = open(at, std::move(core));
+            co_await std::move(opening);
+            *done = true;
+        }(c.open, &window, api(), closed));
+        const QString name = QString::fromLatin1(c.dialog);
+        ASSERT_TRUE(pumpUntil([&] { return find<GlobalDialog>(name) != nullptr; }));
+        pumpEvents(50);
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return client->sent.size() == 1; })) << "the e-mail was sent";
+
+        tap(Qt::Key_Escape);
+        pumpEvents(30);
+        EXPECT_NE(find<GlobalDialog>(name), nullptr) << "Escape closed it while sending";
+        if (auto* open = find<GlobalDialog>(name); open && open->closeButton()) {
+            QTest::mouseClick(open->closeButton(), Qt::LeftButton);
+            pumpEvents(30);
+        }
+        EXPECT_NE(find<GlobalDialog>(name), nullptr) << "its close button closed it while sending";
+        EXPECT_FALSE(*closed);
+
+        client->release("POST", c.path);
+        EXPECT_TRUE(pumpUntil([&] { return *closed; })) << "it closes once the e-mail has gone";
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/painted_box.h"
@@ -132,7 +133,6 @@ void MagicPasteView::submit()
 void MagicPasteView::render()
 {
     const MagicPasteState& s = m_cubit->state();
-    const AppLocalizations& l = AppLocalizations::current();
     if (m_skippedShown > s.skipped.size())
         m_skippedShown = 0;
     while (m_skippedShown < s.skipped.size()) {
@@ -152,8 +152,7 @@ void MagicPasteView::render()
         return;
     case AsyncStatus::error: {
         m_overlay->hold.release();
-        const QString text = s.rows.error.value_or(QString());
-        GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(s.rows.error));
         m_input->setText(QString());
         return;
     }

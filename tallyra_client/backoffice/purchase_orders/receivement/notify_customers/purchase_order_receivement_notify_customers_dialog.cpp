@@ -6,6 +6,7 @@
 
 #include "backoffice/purchase_orders/receivement/notify_customers/purchase_order_receivement_notify_customers_cubit.h"
 #include "backoffice/purchase_orders/receivement/notify_customers/purchase_order_receivement_template_preview_dialog.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -125,8 +126,8 @@ private:
             return;
         }
         if (shape == 1 || shape == 2) {
-            const QString text = shape == 2 ? l.noMobileNumbersFoundForConnectedReservations()
-                                            : s.initStatus.error.value_or(l.somethingWentWrong());
+            const QString text =
+                shape == 2 ? l.noMobileNumbersFoundForConnectedReservations() : failureText(s.initStatus.error);
             m_column->addWidget(plain(text.isEmpty() ? l.somethingWentWrong() : text, "notifyCustomersMessage"));
             m_column->addWidget(closeButton(true));
             return;

@@ -18,6 +18,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
@@ -217,7 +218,6 @@ namespace {
 
 struct RmaReasonParts {
     std::shared_ptr<RMAOrderOpenCubit> cubit;
-    QPointer<GlobalDialog> dialog;
     GlobalFormScope* form = nullptr;
     QVBoxLayout* column = nullptr;
     QWidget* referenceSlot = nullptr;
@@ -225,7 +225,6 @@ struct RmaReasonParts {
     GlobalButton* submit = nullptr;
     std::optional<Reason> chosen;
     QString referenceText;
-    std::unique_ptr<LoadingOverlayHold> hold;
 
     void buildReference()
     {
@@ -308,42 +307,15 @@ QCoro::Task<void> RMAOrderChangeReasonDialog::open(QWidget* context)
     parts->form = new GlobalFormScope(content);
     GlobalCallbackShortcuts::attach(parts->form, GlobalFormShortcuts::bindingsFor({.onSubmit = submit}));
 
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.rmaOrderChangeReasonDialogTitle();
-    frame.onClose = [weak] {
-        auto p = weak.lock();
-        if (!p || p->cubit->state().updateReasonState.isInProgress())
-            return;
-        if (p->dialog)
-            p->dialog->pop();
-    };
-    auto* dialog = new GlobalDialog(frame, parts->form);
-    dialog->setObjectName(QStringLiteral("rmaOrderReasonDialog"));
-    parts->dialog = dialog;
-    QObject::connect(parts->cubit.get(), &CubitBase::changed, dialog, [weak] {
-        auto p = weak.lock();
-        if (!p)
-            return;
-        const AsyncState<>& state = p->cubit->state().updateReasonState;
-        if (state.isInProgress()) {
-            if (!p->hold && p->dialog)
-                p->hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(p->dialog)->hold());
-            return;
-        }
-        p->hold.reset();
-        const AppLocalizations& l = AppLocalizations::current();
-        if (state.isError())
-            GlobalBanner::showErrorBanner(state.error && !state.error->isEmpty() ? *state.error
-                                                                                 : l.somethingWentWrong());
-        if (state.isComplete()) {
-            GlobalBanner::showSuccessBanner(l.rmaOrderDialogReasonUpdatedSuccessBannerText());
-            if (p->dialog)
-                p->dialog->pop();
-        }
-    });
-    auto showing = openLayer(context, dialog->makeLayer());
-    co_await std::move(showing);
-    parts->hold.reset();
+    WriteDialogOptions options;
+    options.frame.dialogTitle = l.rmaOrderChangeReasonDialogTitle();
+    options.objectName = QStringLiteral("rmaOrderReasonDialog");
+    options.successText = &AppLocalizations::rmaOrderDialogReasonUpdatedSuccessBannerText;
+    // The order dialog's cubit lives on.
+    options.closeCubit = false;
+    auto saving =
+        openWriteDialog(context, parts->cubit, parts->form, &RMAOrderOpenState::updateReasonState, std::move(options));
+    co_await std::move(saving);
 }
 
 } // namespace tallyra

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "core/ui/keyboard_traversal.h"
 #include "features/products/product_info_dialog/product_info_cubit/product_info_cubit.h"
@@ -126,7 +127,7 @@ void ProductInfoSerialNumbersTabView::rebuild()
         return;
     }
     if (serials.isError()) {
-        const QString text = serials.error && !serials.error->isEmpty() ? *serials.error : l.somethingWentWrong();
+        const QString text = failureText(serials.error);
         auto cubit = m_args.cubit;
         auto* error = GlobalErrorWidget::retry(
             [cubit] { spawn(cubit->onSerialNumbersTabSelected(), QStringLiteral("ProductInfoSerialNumbers")); },

@@ -20,6 +20,7 @@
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/form_scope.h"
@@ -282,56 +283,32 @@ QCoro::Task<std::optional<bool>> RMAOrderAddProductFormDialog::open(QWidget* con
     const CommonShortcuts keys;
     GlobalCallbackShortcuts::attach(content,
                                     ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
     std::weak_ptr<RMAOrderOpenCubit> weakOrder = order;
     content->m_submitting = [weakOrder] {
         auto c = weakOrder.lock();
         return !c || c->state().addRMAOrderItemState.isInProgress()
             || c->state().updateRMAOrderItemState.isInProgress();
     };
-    GlobalDialogOptions frame;
-    frame.dialogTitle = form->isNewLine() ? l.add() : l.edit();
-    frame.width = 560;
-    frame.onClose = [dialogRef, weakOrder] {
-        auto c = weakOrder.lock();
-        if (c && (c->state().addRMAOrderItemState.isInProgress() || c->state().updateRMAOrderItemState.isInProgress()))
-            return;
-        if (*dialogRef)
-            (*dialogRef)->pop();
-    };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("rmaOrderAddProductFormDialog"));
-    *dialogRef = dialog;
-    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
-    auto saved = std::make_shared<bool>(false);
     const bool isNew = form->isNewLine();
-    QObject::connect(order.get(), &CubitBase::changed, dialog, [weakOrder, dialogRef, hold, saved, isNew, dialog] {
+    const auto writeState =
+        isNew ? &RMAOrderOpenState::addRMAOrderItemState : &RMAOrderOpenState::updateRMAOrderItemState;
+    WriteDialogOptions options;
+    options.frame.dialogTitle = isNew ? l.add() : l.edit();
+    options.frame.width = 560;
+    options.objectName = QStringLiteral("rmaOrderAddProductFormDialog");
+    // The backend's own text of what was saved.
+    options.successMessage = [weakOrder, writeState] {
         auto c = weakOrder.lock();
-        if (!c)
-            return;
-        const AsyncState<QString>& s = isNew ? c->state().addRMAOrderItemState : c->state().updateRMAOrderItemState;
-        if (s.isInProgress()) {
-            if (!*hold)
-                *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(dialog)->hold());
-            return;
-        }
-        if (!*hold)
-            return;
-        hold->reset();
-        if (s.isError())
-            GlobalBanner::showErrorBanner(
-                s.error.value_or(QString()).isEmpty() ? AppLocalizations::current().somethingWentWrong() : *s.error);
-        if (s.isComplete() && *dialogRef) {
-            GlobalBanner::showSuccessBanner(s.result.value_or(QString()));
-            *saved = true;
-            (*dialogRef)->pop(true);
-        }
-    });
-    auto waiting = openLayer(context, dialog->makeLayer());
-    co_await std::move(waiting);
-    hold->reset();
+        return c ? (c->state().*writeState).result.value_or(QString()) : QString();
+    };
+    // The order's cubit lives on.
+    options.closeCubit = false;
+    options.alsoWriting = writesRunning(
+        weakOrder, isNew ? &RMAOrderOpenState::updateRMAOrderItemState : &RMAOrderOpenState::addRMAOrderItemState);
+    auto saving = openWriteDialog(context, order, content, writeState, std::move(options));
+    const std::optional<QString> saved = co_await std::move(saving);
     form->close();
-    if (*saved)
+    if (saved)
         co_return true;
     co_return std::nullopt;
 }

@@ -1,0 +1,52 @@
+#include "service/service_order_case/writing/service_order_case_writing_frame.h"
+
+#include <QVBoxLayout>
+
+#include "core/keyboard/callback_shortcuts.h"
+
+namespace tallyra {
+
+ServiceOrderCaseWritingShell::ServiceOrderCaseWritingShell(QString title, int width)
+    : m_busy(std::make_shared<std::function<bool()>>())
+{
+    GlobalDialogOptions frame;
+    frame.dialogTitle = std::move(title);
+    frame.width = width;
+    auto guard = std::make_shared<QPointer<GlobalDialog>>();
+    frame.onClose = [guard, busy = m_busy] {
+        if (*guard && !(*busy && (*busy)()))
+            (*guard)->pop();
+    };
+    m_holder = new QWidget;
+    auto* column = new QVBoxLayout(m_holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_frame = new GlobalDialog(frame, m_holder);
+    *guard = m_frame;
+}
+
+std::function<void()> ServiceOrderCaseWritingShell::ender(std::optional<QVariant> end) const
+{
+    return [frame = m_frame, end = std::move(end)] {
+        if (frame)
+            frame->pop(end);
+    };
+}
+
+void ServiceOrderCaseWritingShell::place(QWidget* view, std::function<bool()> busy, std::function<void()> submit)
+{
+    *m_busy = std::move(busy);
+    FormShortcutCallbacks keys;
+    keys.onSubmit = std::move(submit);
+    m_holder->layout()->addWidget(new GlobalFormShortcuts(keys, view));
+}
+
+QCoro::Task<std::optional<QVariant>> ServiceOrderCaseWritingShell::open(const QWidget* context, QWidget* initialFocus,
+                                                                        bool barrierDismissible)
+{
+    DialogLayer* layer = m_frame->makeLayer(barrierDismissible);
+    if (initialFocus)
+        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(initialFocus));
+    return openLayer(context, layer);
+}
+
+} // namespace tallyra

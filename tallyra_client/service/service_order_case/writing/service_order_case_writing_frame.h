@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+
+namespace tallyra {
+
+struct ServiceOrderCaseWritingFrameOptions {
+    QString title;
+    int width = 560;
+    // The stem of the frame's and the layer's object names: <name>Frame, <name>Layer.
+    QString name;
+    // What has the focus when the dialog opens.
+    QWidget* initialFocus = nullptr;
+    // A press outside the dialog asks it to close.
+    bool barrierDismissible = true;
+};
+
+// The frame of one of the case's writing dialogs around its view. The view owns the close: Escape
+// and the close button ask its requestClose(), which waits while it writes, and it pops its
+// `frame` (where it has one) with true once it has written. Returns the layer to open.
+template <class View>
+DialogLayer* serviceOrderCaseWritingFrame(View* view, ServiceOrderCaseWritingFrameOptions options)
+{
+    QPointer<View> guard(view);
+    GlobalDialogOptions frame;
+    frame.dialogTitle = options.title;
+    frame.width = options.width;
+    frame.onClose = [guard] {
+        if (guard)
+            guard->requestClose();
+    };
+    auto* dialog = new GlobalDialog(frame, view);
+    dialog->setObjectName(options.name + QStringLiteral("Frame"));
+    if constexpr (requires { view->frame = dialog; })
+        view->frame = dialog;
+    DialogLayer* layer = dialog->makeLayer(options.barrierDismissible);
+    layer->setObjectName(options.name + QStringLiteral("Layer"));
+    if (options.initialFocus)
+        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(options.initialFocus));
+    return layer;
+}
+
+// Whether a writing dialog ended with its write done.
+inline bool serviceOrderCaseWritten(const std::optional<QVariant>& ended)
+{
+    return ended && ended->isValid() && ended->toBool();
+}
+
+// The frame of a writing dialog whose view is made once the frame is there, so that the view's
+// ends can pop it: Escape and the close button wait while the placed view says it is busy, and
+// Ctrl+Enter runs its submit.
+class ServiceOrderCaseWritingShell {
+public:
+    ServiceOrderCaseWritingShell(QString title, int width);
+
+    // The frame, for the view's ends.
+    QPointer<GlobalDialog> frame() const { return m_frame; }
+    // An end that pops the frame with `end`; nothing is a close.
+    std::function<void()> ender(std::optional<QVariant> end = std::nullopt) const;
+    void place(QWidget* view, std::function<bool()> busy, std::function<void()> submit);
+    // Opens the frame and resolves to what it was popped with.
+    QCoro::Task<std::optional<QVariant>> open(const QWidget* context, QWidget* initialFocus,
+                                              bool barrierDismissible = true);
+
+private:
+    QPointer<GlobalDialog> m_frame;
+    QWidget* m_holder = nullptr;
+    std::shared_ptr<std::function<bool()>> m_busy;
+};
+
+} // namespace tallyra

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <stdexcept>
+
+#include "core/diagnostics/exception_message.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/completer.h"
+#include "core/state/spawn.h"
+#include "features/notifications/email/send_email_dialog.h"
+#include "l10n/app_localizations.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+// A refusal in the backend's words, as the repositories throw it.
+struct SendEmailRefusal : std::runtime_error, UserFacingFailure {
+    explicit SendEmailRefusal(QString text) : std::runtime_error("refused"), text(std::move(text)) {}
+    std::optional<QString> userMessage() const override { return text; }
+    QString text;
+};
+
+// What the dialog was given to send; each send waits for its answer: a text is a refusal.
+struct SendEmailTaskRecord {
+    QList<EmailNotificationRequest> requests;
+    std::optional<Completer<std::optional<QString>>> answer;
+
+    SendEmailTask task()
+    {
+        return [this](EmailNotificationRequest request) -> QCoro::Task<void> {
+            requests << request;
+            answer.emplace();
+            const std::optional<QString> refused = co_await *answer;
+            if (refused)
+                throw SendEmailRefusal(*refused);
+        };
+    }
+};
+
+class SendEmailDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+    }
+    template <class T = QWidget>
+    T* find(const QString& name) const
+    {
+        for (T* w : window.findChildren<T*>(name))
+            if (w->isVisibleTo(&window))
+                return w;
+        return nullptr;
+    }
+    GlobalDialog* dialog() const { return find<GlobalDialog>(QStringLiteral("testMailDialog")); }
+    QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
+
+    void open()
+    {
+        EmailCreateFormData form;
+        form.recipientEmail = QStringLiteral("ordre@leverandor.example");
+        form.subject = QStringLiteral("Retur 7");
+        cubit = std::make_shared<SendEmailCubit>(form, sends.task());
+        SendEmailDialogOptions options;
+        options.objectName = QStringLiteral("testMail");
+        options.includePdfLabel = QStringLiteral("Include the PDF");
+        options.successText = [](const SendEmailState& s) {
+            return QStringLiteral("Sent to ") + s.formData.recipientEmail;
+        };
+        spawn(
+            [](QWidget* at, std::shared_ptr<SendEmailCubit> c, SendEmailDialogOptions o,
+               bool& done) -> QCoro::Task<void> {
+                auto opening = openSendEmailDialog(at, std::move(c), std::move(o));
+                co_await std::move(opening);
+                done = true;
+            }(&window, cubit, options, closed),
+            QStringLiteral("test"));
+        ASSERT_TRUE(pumpUntil([&] { return dialog() != nullptr; }));
+        // The dialog's opening animation.
+        pumpEvents(300);
+    }
+    // Escape and the close button, each followed by a turn of the loop.
+    void tryToClose()
+    {
+        tap(Qt::Key_Escape);
+        pumpEvents(20);
+        if (GlobalDialog* d = dialog(); d && d->closeButton()) {
+            QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+            pumpEvents(20);
+        }
+    }
+
+    QWidget window;
+    SendEmailTaskRecord sends;
+    std::shared_ptr<SendEmailCubit> cubit;
+    bool closed = false;
+};
+
+// The form's e-mail and the PDF choice go to the task; while it runs neither Escape nor the close
+// button ends the dialog; a refusal keeps it with the error; a sent e-mail closes it with the
+// success text and closes the cubit.
+TEST_F(SendEmailDialogTest, SendsTheFormByTheTaskAndCannotCloseWhileSending)
+{
+    open();
+    screenshot(&window, QStringLiteral("send_email_dialog"));
+    auto* pdf = find<GlobalCheckboxListTileWidget>(QStringLiteral("testMailIncludePdf"));
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ(pdf->value(), std::optional<bool>(true));
+    QTest::mouseClick(pdf->row(), Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_EQ(pdf->value(), std::optional<bool>(false));
+
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return sends.requests.size() == 1; }));
+    EXPECT_EQ(sends.requests[0].recepients, QList<QString>{QStringLiteral("ordre@leverandor.example")});
+    EXPECT_EQ(sends.requests[0].subject, QStringLiteral("Retur 7"));
+    EXPECT_FALSE(sends.requests[0].includePDF);
+    tryToClose();
+    EXPECT_NE(dialog(), nullptr) << "closed while sending";
+    // A second submit while sending sends nothing more.
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(20);
+    EXPECT_EQ(sends.requests.size(), 1);
+
+    sends.answer->complete(QStringLiteral("The mail server is down"));
+    ASSERT_TRUE(pumpUntil([&] { return bannerText() == QStringLiteral("The mail server is down"); }));
+    EXPECT_NE(dialog(), nullptr);
+
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return sends.requests.size() == 2; }));
+    tryToClose();
+    EXPECT_NE(dialog(), nullptr) << "closed while sending again";
+    sends.answer->complete(std::nullopt);
+    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(bannerText(), QStringLiteral("Sent to ordre@leverandor.example"));
+    EXPECT_TRUE(cubit->isClosed());
+}
+
+// Before anything is sent, Escape closes the dialog and nothing is sent.
+TEST_F(SendEmailDialogTest, EscapeClosesItBeforeAnySend)
+{
+    open();
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    EXPECT_TRUE(sends.requests.isEmpty());
+}
+
+} // namespace
