@@ -335,10 +335,7 @@ TEST_F(ServiceReadableShipmentsTest, TheShipmentsListAndABoxReadInEveryLanguageA
         window.layout()->addWidget(page);
         page->show();
         ASSERT_TRUE(pumpUntil([&] { return page->list()->state().itemList.isComplete(); }));
-        // The chain theme's table rows carry white text on #3197E5 (3.1:1), focused or not: a matter
-        // of that palette's row colour, so its list is not held to the ratio here.
-        if (look.theme == RetailThemeSetting::tallyraDefault)
-            check("shipments_sent", look);
+        check("shipments_sent", look);
         page->setRequest(std::make_shared<ServiceShipmentsOpenRequest>(
             ServiceShipmentsOpenRequest{ServiceShipmentsViewENUM::sent, QStringLiteral("box-1")}));
         ASSERT_TRUE(pumpUntil([&] { return page->boxView() != nullptr; }));
