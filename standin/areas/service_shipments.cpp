@@ -1,6 +1,7 @@
 #include "standin/areas/areas.h"
 
 #include <QUuid>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -314,6 +315,13 @@ Answer takeBackServiceShipmentItem(Call& call)
                                 QStringLiteral("The case has been received or taken back"));
     const api::DateTime now = api::DateTime::fromQDateTime(call.now());
     item->takenBackAt = now;
+    // With no case left on its way the box is done, as after receiving its last case: nobody
+    // could receive an empty box.
+    if (std::none_of(box.items.cbegin(), box.items.cend(),
+                     [](const BoxItem& i) { return !i.receivedAt && !i.takenBackAt; })) {
+        box.status = BoxStatus::received;
+        box.receivedAt = now;
+    }
     QString restoredStatusUid;
     const QString earlierKey = box.serviceShipmentUid + u'/' + serviceOrderUid;
     if (const Json* earlier = call.store.table(kEarlier).find(earlierKey)) {

@@ -462,12 +462,14 @@ void GlobalButton::restyle()
         bg = m_options.destructive ? red : c.primary;
         break;
     case GlobalButtonKind::secondary:
-        // The label reads at 4.5:1 on the tint: the darker blue in the default theme.
-        fg = m_options.destructive ? red : (c.isChain() ? c.primary : c.primaryDark);
+        // The label reads at 4.5:1 on the tint: the darker blue in the default theme, the darker red
+        // on the light red.
+        fg = m_options.destructive ? c.errorForeground : (c.isChain() ? c.primary : c.primaryDark);
         bg = m_options.destructive ? destructiveBackground() : c.secondaryButtonBackground();
         break;
     case GlobalButtonKind::outline:
-        fg = m_options.destructive ? red : c.outlineButtonForeground();
+        // On its white: the chain's outline blue is too light there, its darker blue reads.
+        fg = m_options.destructive ? red : (c.isChain() ? c.primaryDark : c.outlineButtonForeground());
         bg = c.white;
         // A thin line at half the foreground's strength; none while disabled.
         border = fg;

@@ -8,6 +8,7 @@
 #include "core/state/token_refresh_notifier.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/tenant_repository.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/move/service_order_case_move_cubit.h"
 #include "service/service_order_case/move/service_order_case_move_store_menu.h"
@@ -209,7 +210,10 @@ TEST_F(ServiceCaseTripsEndToEnd, AStoreOfAnOrganisationWithoutANameTrailsTheName
         new ServiceOrderCaseMoveStoreMenuWidget(groups, s.serviceOrder.data->storeUid, [](const ServiceStore&) {});
     menu->setFixedWidth(360);
     show(menu);
-    EXPECT_EQ(menu->shownHeadings(), (QStringList{"Demo Sport AS", "Outlet Gruppen AS"}));
+    // Gjøvik stands under a heading of its own, not under the last organisation's.
+    EXPECT_EQ(menu->shownHeadings(),
+              (QStringList{"Demo Sport AS", "Outlet Gruppen AS",
+                           AppLocalizations::current().serviceOrderMoveStoresOtherStores()}));
     ASSERT_FALSE(menu->rows().isEmpty());
     EXPECT_EQ(menu->rows().last()->objectName(), QStringLiteral("ServiceOrderCaseMoveStore-store-demo-13"));
     test::screenshot(&window, "service_case_trips_demo_move_menu");

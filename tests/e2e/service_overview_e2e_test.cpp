@@ -101,6 +101,20 @@ TEST_F(ServiceOverviewEndToEnd, TheOverviewCountsTheStoresCasesAndOpensPastReady
                   expected.openByState.value(key.mid(QStringLiteral("now.state.").size())))
             << qPrintable(key);
     }
+    // The total takes in every open case, those in a state this client has no row for too (the
+    // stand-in's parked cases), and they are counted in the row of the other states.
+    int open = 0;
+    int inKnownStates = 0;
+    for (auto it = expected.openByState.cbegin(); it != expected.openByState.cend(); ++it) {
+        open += it.value();
+        for (const ServiceStateENUM state : serviceOverviewOpenStates())
+            if (serviceOverviewOpenStateCountKey(state) == QStringLiteral("now.state.") + it.key())
+                inKnownStates += it.value();
+    }
+    ASSERT_GT(open, inKnownStates) << "the demo holds open cases in a state the client does not know";
+    EXPECT_EQ(serviceOverviewOpenStatesTotal(s.counts.data), open);
+    ASSERT_FALSE(s.openStateRows().isEmpty());
+    EXPECT_EQ(s.openStateRows().last(), (ServiceOverviewOpenStateRow{ServiceStateENUM::unknown, open - inKnownStates}));
     // Every to-do list has its own figure; the broken card shows its warning.
     for (const ServiceBuiltInListENUM list : s.toDoLists())
         EXPECT_GT(s.countFor(serviceOverviewCountKey(list)).value_or(0), 0)

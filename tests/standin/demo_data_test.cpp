@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include "standin/server.h"
 #include "support/standin_sign_in.h"
@@ -152,6 +153,24 @@ TEST_F(StandinDemoData, EveryGiftCardLooksUpAsItIsAndPaysWhenItIsActiveValidAndN
         }
     }
     EXPECT_GE(paying, 3);
+}
+
+// A status rule names the template its status sends: a type the tenant keeps a template of, for the
+// rule's own channel ("SMS_…" for an SMS rule), as the client looks it up to show the text.
+TEST_F(StandinDemoData, EveryStatusRuleNamesATemplateOfItsChannel)
+{
+    QSet<QString> types;
+    for (const auto& [uid, row] : server.store().table(QStringLiteral("transactionTemplates")).rows())
+        types.insert(QString::fromStdString(row.value("type", std::string())));
+    const auto& rules = server.store().table(QStringLiteral("serviceStatusRules")).rows();
+    ASSERT_FALSE(rules.empty());
+    for (const auto& [uid, rule] : rules) {
+        SCOPED_TRACE(uid.toStdString());
+        const QString type = QString::fromStdString(rule.value("templateType", std::string()));
+        const QString channel = QString::fromStdString(rule.value("messageType", std::string()));
+        EXPECT_TRUE(types.contains(type)) << type.toStdString();
+        EXPECT_TRUE(type.startsWith(channel + u'_')) << type.toStdString();
+    }
 }
 
 } // namespace

@@ -196,4 +196,33 @@ TEST_F(StandinServiceShipments, EachLegAndTakeBackIsLoggedWithTheStatusItGave)
               "service-status-received");
 }
 
+TEST_F(StandinServiceShipments, TakingOutTheLastCaseOnItsWayClosesTheBox)
+{
+    const QString uid = create(R"({"serviceShipmentUid":"b-empty","receiverStoreUid":"store-demo-2"})");
+    box(call("POST", "/serviceshipments/" + uid + "/items", R"({"serviceOrderUids":["so-demo-1","so-demo-3"]})"));
+    box(call("POST", "/serviceshipments/" + uid + "/send", R"({"customerMessage":{"mode":"NONE"}})"));
+    struct Step {
+        const char* caseUid;
+        const char* status;
+        bool received;
+    } const steps[] = {
+        // One case still on its way: the box stays in transit.
+        {"so-demo-1", "IN_TRANSIT", false},
+        // None left: nobody could receive the box, so it is done.
+        {"so-demo-3", "RECEIVED", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.caseUid);
+        const QJsonObject answered = box(call("POST", "/serviceshipments/" + uid + "/takeback",
+                                              QByteArray(R"({"serviceOrderUid":")") + step.caseUid + "\"}"));
+        EXPECT_EQ(answered.value("status").toString(), step.status);
+        const auto* stored = server.store().table("serviceShipments").find(uid);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->value("status", std::string()), step.status);
+        EXPECT_EQ(stored->contains("receivedAt") && !stored->at("receivedAt").is_null(), step.received);
+    }
+    // A done box gives nothing back any more.
+    EXPECT_EQ(call("POST", "/serviceshipments/" + uid + "/takeback", R"({"serviceOrderUid":"so-demo-3"})").status, 409);
+}
+
 } // namespace standin_service_shipments_tests

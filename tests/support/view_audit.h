@@ -17,6 +17,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/elided_label.h"
+#include "widgets/table/painted_table_row.h"
 
 namespace tallyra::test {
 
@@ -97,9 +98,14 @@ inline QColor inkOf(const QWidget* w, const QImage& image, const QRect& rect, QR
                 outmost = pixel;
             }
         }
-    // A label draws its text in its palette's colour; a small one's thin strokes only come near it.
+    // A label draws its text in its palette's colour; a small one's thin strokes only come near it,
+    // or, light on a strong fill, stop on the way to it from the fill.
     const bool label = qobject_cast<const QLabel*>(w) != nullptr;
-    return near >= 3 || (label && roughlyNear >= 1) ? said : outmost;
+    const QColor under = QColor::fromRgb(fill);
+    const auto between = [](int v, int a, int b) { return v >= qMin(a, b) - 8 && v <= qMax(a, b) + 8; };
+    const bool onTheWay = between(outmost.red(), under.red(), said.red())
+        && between(outmost.green(), under.green(), said.green()) && between(outmost.blue(), under.blue(), said.blue());
+    return near >= 3 || (label && (roughlyNear >= 1 || onTheWay)) ? said : outmost;
 }
 
 // Labels and buttons under root whose text reads below 4.5:1 on the fill it is drawn on, measured
@@ -132,6 +138,55 @@ inline QStringList unreadableTexts(QWidget* root, const QImage& image)
     for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
         check(button, button->text());
     return unreadable;
+}
+
+// The texts that painted table rows under root draw themselves: a part cut short whose row does
+// not give it whole in its tool tip, and (with contrast) a text below 4.5:1 on the fill under it
+// (a chip's, the row's, its focus tint), measured on image; a part of runs takes its runs' colours.
+inline QStringList unreadablePaintedCells(QWidget* root, const QImage& image, bool contrast = true)
+{
+    QStringList found;
+    const qreal scale = image.devicePixelRatio();
+    for (GlobalPaintedTableRowWidget* row : root->findChildren<GlobalPaintedTableRowWidget*>()) {
+        if (!row->isVisibleTo(root) || shownRect(row, root).isEmpty())
+            continue;
+        const QColor rowText = row->defaultTextStyle().color;
+        const QPoint at = row->mapTo(root, QPoint(0, 0));
+        for (qsizetype i = 0; i < row->paintedCellCount(); ++i) {
+            const GlobalPaintedTableCell& cell = row->paintedCell(i);
+            const QRect box = row->contentRect(i);
+            for (const ListCellLine& line : cell.block.lines())
+                for (const ListCellPart& part : line.parts) {
+                    if (part.hidden || part.text.trimmed().isEmpty() || part.kind == ListCellPart::Kind::glyph)
+                        continue;
+                    const QRect rect = cell.block.partRect(part.name, box.size()).translated(box.topLeft() + at);
+                    const QRect shown = rect & shownRect(row, root);
+                    if (shown.width() < 4 || shown.height() < 4)
+                        continue;
+                    if (cell.block.partCut(part.name, box.size()) && !cell.wholeWhenCut.contains(part.name))
+                        found << QStringLiteral("\"%1\" (%2): cut short in its cell").arg(part.text, part.name);
+                    if (!contrast)
+                        continue;
+                    const QRect pixels(QPoint(qRound(shown.left() * scale), qRound(shown.top() * scale)),
+                                       QSize(qRound(shown.width() * scale), qRound(shown.height() * scale)));
+                    const QRgb fill = fillUnder(image, pixels);
+                    // The colour the part names (the row's when none); of runs, the one that reads least.
+                    const QColor own = part.style.color.isValid() ? part.style.color : rowText;
+                    QColor ink = own;
+                    for (const ListCellRun& run : part.runs) {
+                        const QColor c = run.style.color.isValid() ? run.style.color : own;
+                        if (contrastRatio(c, QColor::fromRgb(fill)) < contrastRatio(ink, QColor::fromRgb(fill)))
+                            ink = c;
+                    }
+                    const double ratio = contrastRatio(ink, QColor::fromRgb(fill));
+                    if (ratio < kReadableContrast)
+                        found << QStringLiteral("\"%1\" (%2): %3 on %4 is %5:1")
+                                     .arg(part.text, part.name, ink.name(), QColor::fromRgb(fill).name())
+                                     .arg(ratio, 0, 'f', 2);
+                }
+        }
+    }
+    return found;
 }
 
 // Everything a user cannot read on root as it shows now, grabbed once.

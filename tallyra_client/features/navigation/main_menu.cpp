@@ -124,6 +124,12 @@ void MainMenuRowWidget::setActive(bool active)
     update();
 }
 
+void MainMenuRowWidget::activate()
+{
+    if (m_options.onTap)
+        m_options.onTap();
+}
+
 KeyResult MainMenuRowWidget::onChainKey(const QKeyEvent& event)
 {
     if (!isMenuKeyDown(event) || !plainMenuKey(event) || QApplication::focusWidget() != this)
@@ -358,9 +364,18 @@ AppMainMenuNavigator::AppMainMenuNavigator(AppNavigation& navigation, std::share
         m_search->setText(QString());
         onSearchChanged(QString());
     };
-    // Enter on a search with a single hit takes that hit.
+    // Enter on a search with a single hit takes that hit; on an empty search, the row shown
+    // highlighted (the page shown now).
     so.onSubmitted = [this](const QString&) {
         const AppMenuState& s = m_cubit->state();
+        if (s.query.isEmpty() && !m_levels.isEmpty()) {
+            for (MainMenuRowWidget* row : m_levels.last()->rows())
+                if (row->isActive() && row->isVisible()) {
+                    row->activate();
+                    return;
+                }
+            return;
+        }
         if (s.query.isEmpty() || s.results.size() != 1)
             return;
         const AppMenuItem item = s.results.first().item;

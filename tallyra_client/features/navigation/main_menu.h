@@ -51,6 +51,8 @@ public:
     bool isActive() const { return m_options.isActive; }
     void setActive(bool active);
     bool autofocus() const { return m_options.autofocus; }
+    // What Enter on the row does.
+    void activate();
 
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override;

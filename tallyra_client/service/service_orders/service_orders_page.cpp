@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
@@ -30,6 +31,7 @@
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/widgets/service_orders_page_toolbar.h"
 #include "service/service_orders/widgets/service_orders_week_view.h"
+#include "widgets/banner.h"
 #include "widgets/list_tiles.h"
 #include "widgets/scrolling.h"
 #include "widgets/table/painted_table_row.h"
@@ -395,8 +397,8 @@ QWidget* ServiceOrdersView::buildTable()
         spawn(self->m_list->onQuerySubmitted(text), kServiceOrdersPageLog);
     };
     o.frame.padding = QMargins(20, 16, 20, 16);
-    // An overview saved list shows its own failure in place of the table.
-    o.frame.showErrorBanner = !m_overviewSavedList;
+    // The view shows a failure's banner itself, unless a notice stands in place of the table.
+    o.frame.showErrorBanner = false;
     o.actions.onOpen = [](QWidget* context, const ServiceOrder& serviceOrder) {
         return onOpenServiceOrderFromList(context, serviceOrder);
     };
@@ -490,6 +492,16 @@ void ServiceOrdersView::onListChanged()
         && (!(now.filter.savedList == previous.filter.savedList)
             || !(now.filter.builtInList == previous.filter.builtInList)))
         m_table->searchField()->setText(now.query);
+    if (now.itemList.isError() && !previous.itemList.isError() && !m_overviewSavedList) {
+        // After the other listeners of this change: a broken saved list's notice, set by the
+        // toolbar, says it already.
+        QPointer<ServiceOrdersView> self(this);
+        const QString text = now.itemList.error.value_or(QString());
+        QTimer::singleShot(0, this, [self, text] {
+            if (self && !self->m_broken && self->m_list->state().itemList.isError())
+                GlobalBanner::showErrorBanner(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+        });
+    }
     if (previous.itemList.isInProgress() && !now.itemList.isInProgress() && now.page()
         && now.page()->paging.pageNumber == 1) {
         spawn(m_options->onStaffNoticeRefreshed(), kServiceOrdersPageLog);

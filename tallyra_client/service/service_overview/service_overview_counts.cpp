@@ -211,6 +211,16 @@ QList<ServiceOrderCountRequest> serviceOverviewOpenStateCountQueries(const QStri
     return queries;
 }
 
+QString serviceOverviewOpenCountKey() { return QStringLiteral("now.open"); }
+
+ServiceOrderCountRequest serviceOverviewOpenCountQuery(const QString& storeUid)
+{
+    ServiceOrderSearch search;
+    search.open = true;
+    search.caseStoreUids = QList<QString>{storeUid};
+    return serviceOverviewQuery(serviceOverviewOpenCountKey(), std::move(search));
+}
+
 QList<ServiceSavedList> serviceOverviewSavedListCards(const QList<ServiceSavedList>& savedLists)
 {
     QList<ServiceSavedList> cards;
@@ -262,6 +272,8 @@ QCoro::Task<ServiceOverviewCountAnswer> countServiceOverview(QList<ServiceOrderC
 QList<ServiceOverviewOpenStateRow> serviceOverviewOpenStateRows(const std::optional<QMap<QString, qint64>>& counts)
 {
     QList<ServiceOverviewOpenStateRow> rows;
+    qint64 inStates = 0;
+    bool everyState = bool(counts);
     for (const ServiceStateENUM state : serviceOverviewOpenStates()) {
         std::optional<qint64> count;
         if (counts) {
@@ -269,10 +281,16 @@ QList<ServiceOverviewOpenStateRow> serviceOverviewOpenStateRows(const std::optio
             if (found != counts->constEnd())
                 count = *found;
         }
+        everyState = everyState && count;
+        inStates += count.value_or(0);
         if (state == ServiceStateENUM::atExternalWorkshop && (!count || *count < 1))
             continue;
         rows.append({state, count});
     }
+    // The rest of the total, once every state row has its figure.
+    const std::optional<qint64> total = serviceOverviewOpenStatesTotal(counts);
+    if (everyState && total && *total > inStates)
+        rows.append({ServiceStateENUM::unknown, *total - inStates});
     return rows;
 }
 
@@ -280,14 +298,10 @@ std::optional<qint64> serviceOverviewOpenStatesTotal(const std::optional<QMap<QS
 {
     if (!counts)
         return std::nullopt;
-    qint64 total = 0;
-    for (const ServiceStateENUM state : serviceOverviewOpenStates()) {
-        const auto found = counts->constFind(serviceOverviewOpenStateCountKey(state));
-        if (found == counts->constEnd())
-            return std::nullopt;
-        total += *found;
-    }
-    return total;
+    const auto found = counts->constFind(serviceOverviewOpenCountKey());
+    if (found == counts->constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 double serviceOverviewOpenStateBarFraction(const ServiceOverviewOpenStateRow& row,
@@ -478,6 +492,7 @@ QCoro::Task<void> ServiceOverviewCountsCubit::read()
     QList<ServiceOrderCountRequest> builtIns = serviceOverviewBuiltInCountQueries(
         s.builtInLists(), m_now(), s.otherStoreUids.data.value_or(QList<QString>()), m_storeUid, tenantUserUid, m_zone);
     builtIns += serviceOverviewOpenStateCountQueries(m_storeUid);
+    builtIns.append(serviceOverviewOpenCountQuery(m_storeUid));
     QList<ServiceOrderCountRequest> cards;
     for (const ServiceSavedList& list : s.savedListCards()) {
         ServiceOrderSearch search;

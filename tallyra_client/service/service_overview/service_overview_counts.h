@@ -45,6 +45,10 @@ QList<ServiceOrderCountRequest> serviceOverviewBuiltInCountQueries(const QList<S
 // Every state but complete and cancelled, in their order.
 QList<ServiceStateENUM> serviceOverviewOpenStates();
 QList<ServiceOrderCountRequest> serviceOverviewOpenStateCountQueries(const QString& storeUid);
+// "now.open": every open case of the store, whatever its state; a state the client does not know
+// (a newer backend's) is counted here and in no state row.
+QString serviceOverviewOpenCountKey();
+ServiceOrderCountRequest serviceOverviewOpenCountQuery(const QString& storeUid);
 QList<ServiceSavedList> serviceOverviewSavedListCards(const QList<ServiceSavedList>& savedLists);
 // Consecutive batches of at most 20, in order.
 QList<QList<ServiceOrderCountRequest>> serviceOverviewCountBatches(const QList<ServiceOrderCountRequest>& queries);
@@ -70,8 +74,10 @@ QCoro::Task<ServiceOverviewCountAnswer> countServiceOverview(QList<ServiceOrderC
                                                              ServiceOverviewCountFunction count,
                                                              QList<ServiceOrderCountRequest> savedListQueries);
 
-// The open states' rows: every state, atExternalWorkshop only with a count above 0.
+// The open states' rows: every state, atExternalWorkshop only with a count above 0, then the open
+// cases in none of them (state unknown) when there are any.
 struct ServiceOverviewOpenStateRow {
+    // unknown: the row of the other states.
     ServiceStateENUM state = ServiceStateENUM::unknown;
     std::optional<qint64> count;
 
@@ -79,7 +85,7 @@ struct ServiceOverviewOpenStateRow {
 };
 
 QList<ServiceOverviewOpenStateRow> serviceOverviewOpenStateRows(const std::optional<QMap<QString, qint64>>& counts);
-// None unless every open state has a count.
+// The count of every open case; none without it.
 std::optional<qint64> serviceOverviewOpenStatesTotal(const std::optional<QMap<QString, qint64>>& counts);
 // The row's count over the largest of the rows; 0 without a count.
 double serviceOverviewOpenStateBarFraction(const ServiceOverviewOpenStateRow& row,

@@ -38,6 +38,8 @@ const QString kServiceOverviewLog = QStringLiteral("ServiceOverview");
 constexpr int kServiceOverviewGroupGap = 24;
 constexpr int kServiceOverviewMaxWidth = 1440;
 constexpr int kServiceOverviewCompletedSideBySide = 540;
+// The object name's key of the open cases in no known state.
+const QString kServiceOverviewOtherStatesKey = QStringLiteral("now.other");
 constexpr char32_t kServiceOverviewAddGlyph = 0xE145;
 constexpr char32_t kServiceOverviewRefreshGlyph = 0xE5D5;
 constexpr char32_t kServiceOverviewErrorGlyph = 0xE001;
@@ -114,7 +116,8 @@ protected:
     }
 };
 
-// The caption pill: one line on the outline colour, 10 px corners.
+// The caption pill: one line on the outline colour (in the chain's theme its dark blue, where the
+// outline colour is too light for its white text), 10 px corners.
 class ServiceOverviewCaptionLabel : public QLabel {
 public:
     ServiceOverviewCaptionLabel() { setContentsMargins(8, 2, 8, 2); }
@@ -126,7 +129,8 @@ protected:
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
-            p.setBrush(ThemeManager::instance().palette().outlineLight);
+            const ColorTheme& c = ThemeManager::instance().palette();
+            p.setBrush(c.isChain() ? c.primaryDark : c.outlineLight);
             p.drawRoundedRect(QRectF(rect()), 10, 10);
         }
         QLabel::paintEvent(event);
@@ -557,7 +561,8 @@ void ServiceOverviewView::renderOpenNow(const ServiceOverviewCountsState& s)
     for (const ServiceOverviewOpenStateRow& r : openRows) {
         states.append(r.state);
         counts.append(r.count);
-        labels.append(label(r.state));
+        labels.append(r.state == ServiceStateENUM::unknown ? AppLocalizations::current().serviceOverviewOtherStates()
+                                                           : label(r.state));
     }
     const int available = std::max(0, (m_openNow->width() > 0 ? m_openNow->width() : 400) - 2);
     const ServiceOverviewBarColumns columns = ServiceOverviewRowWidget::barColumns(counts, labels, available);
@@ -575,12 +580,17 @@ void ServiceOverviewView::renderOpenNow(const ServiceOverviewCountsState& s)
         o.waiting = waiting;
         o.bar = ServiceOverviewRowBar{serviceOverviewOpenStateBarFraction(openRows[i], openRows),
                                       columns.labelColumnWidth, columns.figureColumnWidth};
-        o.onTap = [self, state] {
-            if (self)
-                onOpenServiceOpenStateList(self, state);
-        };
+        // The other states have no list of their own to open.
+        if (state != ServiceStateENUM::unknown)
+            o.onTap = [self, state] {
+                if (self)
+                    onOpenServiceOpenStateList(self, state);
+            };
         if (rebuilt)
-            rows.append(new ServiceOverviewRowWidget(serviceOverviewOpenStateCountKey(state), o));
+            rows.append(new ServiceOverviewRowWidget(state == ServiceStateENUM::unknown
+                                                         ? kServiceOverviewOtherStatesKey
+                                                         : serviceOverviewOpenStateCountKey(state),
+                                                     o));
         else
             rows[i]->setOptions(o);
     }

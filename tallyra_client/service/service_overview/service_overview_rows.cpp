@@ -44,9 +44,17 @@ TextStyle serviceOverviewLabelStyle()
 
 TextStyle serviceOverviewFigureStyle() { return serviceOverviewLabelStyle().withWeight(600); }
 
+// The chain's theme paints the rows on its dark blue: its tones take the light sides of the same
+// hues there.
+QColor serviceOverviewCautionColor()
+{
+    const ColorTheme& c = ThemeManager::instance().palette();
+    return c.isChain() ? c.apricot : cautionAmber();
+}
+
 TextStyle serviceOverviewWarningStyle()
 {
-    return ThemeManager::instance().theme().textTheme.bodySmall.withColor(cautionAmber());
+    return ThemeManager::instance().theme().textTheme.bodySmall.withColor(serviceOverviewCautionColor());
 }
 
 bool serviceOverviewTouch() { return DeviceManager::instance().isTouchMode(); }
@@ -158,8 +166,7 @@ ServiceOverviewRowWidget::ServiceOverviewRowWidget(const QString& countKey, Serv
     : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("ServiceOverviewRow-") + countKey);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
+    updateTapping();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_background = new ColorTransition(kServiceOverviewBackgroundMs, targetBackground(), this);
     m_fill = new ClockTween(kServiceOverviewFillMs, QEasingCurve::OutCubic,
@@ -174,6 +181,7 @@ void ServiceOverviewRowWidget::setOptions(ServiceOverviewRowOptions options)
     const bool resized = options.label != m_options.label || options.warningLine != m_options.warningLine
         || options.maxLabelLines != m_options.maxLabelLines;
     m_options = std::move(options);
+    updateTapping();
     m_background->setTarget(targetBackground());
     const double fraction = m_options.bar && !m_options.waiting ? m_options.bar->fraction : 0;
     if (fraction != m_fill->target())
@@ -182,6 +190,14 @@ void ServiceOverviewRowWidget::setOptions(ServiceOverviewRowOptions options)
     if (resized)
         updateGeometry();
     update();
+}
+
+void ServiceOverviewRowWidget::updateTapping()
+{
+    // A row that opens nothing takes no focus and draws no chevron.
+    const bool taps = bool(m_options.onTap);
+    setFocusPolicy(taps ? Qt::StrongFocus : Qt::NoFocus);
+    setCursor(taps ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 double ServiceOverviewRowWidget::shownFraction() const { return m_fill->value(); }
@@ -205,13 +221,29 @@ QColor ServiceOverviewRowWidget::figureColor() const
         return c.textMedium;
     switch (m_options.tone) {
     case ServiceOverviewToneENUM::danger:
-        return noticeErrorText();
+        return c.isChain() ? c.vividOrange : noticeErrorText();
     case ServiceOverviewToneENUM::warning:
-        return cautionAmber();
+        return c.isChain() ? c.warningBackground : cautionAmber();
     case ServiceOverviewToneENUM::neutral:
         break;
     }
     return c.textHigh;
+}
+
+QColor ServiceOverviewRowWidget::labelColor() const { return ThemeManager::instance().palette().textHigh; }
+
+QColor ServiceOverviewRowWidget::warningColor() const { return serviceOverviewCautionColor(); }
+
+bool ServiceOverviewRowWidget::labelIsCut() const
+{
+    const ServiceOverviewLines shown =
+        serviceOverviewWrap(m_options.label, serviceOverviewLabelStyle().toFont(), labelWidthFor(width()),
+                            std::max(1, m_options.maxLabelLines));
+    QString drawn = shown.lines.join(QString());
+    QString whole = m_options.label;
+    drawn.remove(u' ');
+    whole.remove(u' ');
+    return drawn != whole;
 }
 
 void ServiceOverviewRowWidget::updateAccessibleName()
@@ -272,7 +304,8 @@ void ServiceOverviewRowWidget::paintEvent(QPaintEvent*)
     // The chevron at the end.
     const QRectF chevron(right - kServiceOverviewIconSize, midY - kServiceOverviewIconSize / 2.0,
                          kServiceOverviewIconSize, kServiceOverviewIconSize);
-    serviceOverviewDrawGlyph(p, ViewGlyph::chevronRight, c.textMedium, chevron);
+    if (m_options.onTap)
+        serviceOverviewDrawGlyph(p, ViewGlyph::chevronRight, c.textMedium, chevron);
     double end = chevron.left() - kServiceOverviewGap;
 
     const auto drawFigure = [&](double x, double w, Qt::Alignment align) {
@@ -296,7 +329,7 @@ void ServiceOverviewRowWidget::paintEvent(QPaintEvent*)
         const double barLeft = left + bar.labelColumnWidth + kServiceOverviewBarGap;
         const ServiceOverviewLines label =
             serviceOverviewWrap(m_options.label, labelFont, bar.labelColumnWidth, std::max(1, m_options.maxLabelLines));
-        serviceOverviewDrawLines(p, label, labelFont, c.textHigh, left, midY - label.height() / 2,
+        serviceOverviewDrawLines(p, label, labelFont, labelColor(), left, midY - label.height() / 2,
                                  bar.labelColumnWidth);
         const double w = std::max(0.0, barRight - barLeft);
         const double t = barThickness();
@@ -306,7 +339,7 @@ void ServiceOverviewRowWidget::paintEvent(QPaintEvent*)
         const double fraction = m_fill->value();
         if (fraction > 0 && w > 0) {
             const double fill = std::max(t, w * std::clamp(fraction, 0.0, 1.0));
-            p.setBrush(c.accent);
+            p.setBrush(c.isChain() ? c.white : c.accent);
             p.drawRoundedRect(QRectF(barLeft, midY - t / 2, std::min(fill, w), t), t / 2, t / 2);
         }
     } else {
@@ -327,12 +360,12 @@ void ServiceOverviewRowWidget::paintEvent(QPaintEvent*)
             blockH += 4 + std::max<double>(kServiceOverviewIconSize, warning.height());
         }
         const double top = midY - blockH / 2;
-        serviceOverviewDrawLines(p, label, labelFont, c.textHigh, left, top, labelW);
+        serviceOverviewDrawLines(p, label, labelFont, labelColor(), left, top, labelW);
         if (m_options.warningLine) {
             const double wy = top + label.height() + 4;
-            serviceOverviewDrawGlyph(p, ViewGlyph::warning, cautionAmber(),
+            serviceOverviewDrawGlyph(p, ViewGlyph::warning, serviceOverviewCautionColor(),
                                      QRectF(left, wy, kServiceOverviewIconSize, kServiceOverviewIconSize));
-            serviceOverviewDrawLines(p, warning, serviceOverviewWarningStyle().toFont(), cautionAmber(),
+            serviceOverviewDrawLines(p, warning, serviceOverviewWarningStyle().toFont(), serviceOverviewCautionColor(),
                                      left + kServiceOverviewIconSize + 4, wy, labelW - kServiceOverviewIconSize - 4);
         }
     }

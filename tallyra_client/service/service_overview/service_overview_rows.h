@@ -69,6 +69,11 @@ public:
     double shownFraction() const;
     QColor backgroundColor() const;
     QColor figureColor() const;
+    // The label's and the warning line's colours, and whether the label shows cut short at the
+    // row's width.
+    QColor labelColor() const;
+    QColor warningColor() const;
+    bool labelIsCut() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -88,6 +93,7 @@ private:
     QColor targetBackground() const;
     double labelWidthFor(int width) const;
     void updateAccessibleName();
+    void updateTapping();
 
     ServiceOverviewRowOptions m_options;
     bool m_focused = false;

@@ -12,6 +12,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
@@ -281,7 +282,9 @@ TEST_F(ButtonsTest, OptionsEntriesDrawTheirSymbolsBeforeTheirLabels)
     // The secondary buttons' blue, which reads at 4.5:1 on their tint.
     const ColorTheme& palette = ThemeManager::instance().palette();
     const QColor primary = palette.isChain() ? palette.primary : palette.primaryDark;
-    const QColor red = QColor::fromRgb(0xD5110F);
+    // The darker red, which reads at 4.5:1 on the light red (the brighter one is 4.2:1).
+    const QColor red = palette.errorForeground;
+    EXPECT_GE(contrastRatio(red, destructiveBackground()), kReadableContrast);
     struct Case {
         const char* label;
         char32_t glyph; // 0: no icon

@@ -154,13 +154,18 @@ void ServiceOrderCaseMoveStoreMenuWidget::rebuild()
     QList<QWidget*> children;
     QList<QWidget*> rows;
     for (const ServiceOrderMoveStoreGroup& group : groups) {
-        if (group.name) {
-            QLabel* heading = moveMenuText(*group.name, 600, palette.onSurface);
+        // Stores of no named organisation get a heading of their own under the named ones, so they
+        // do not read as the last organisation's.
+        const std::optional<QString> title = group.name
+            ? group.name
+            : (m_groups.size() > 1 ? std::optional<QString>(l.serviceOrderMoveStoresOtherStores()) : std::nullopt);
+        if (title) {
+            QLabel* heading = moveMenuText(*title, 600, palette.onSurface);
             heading->setObjectName(QStringLiteral("ServiceOrderCaseMoveStoreHeading"));
             heading->setContentsMargins(12, 8, 12, 4);
             heading->setFocusPolicy(Qt::NoFocus);
             children.append(heading);
-            m_headings.append(*group.name);
+            m_headings.append(*title);
         }
         for (const ServiceStore& store : group.stores) {
             GlobalListTileOptions tile;

@@ -4,14 +4,32 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/readable_colors.h"
 #include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
 
+namespace {
+
+// The line's colour as it reads on the theme's surface: on the chain's dark blue an amber or a red
+// takes a lighter shade of itself until it reads at 4.5:1.
+QColor cautionLineColor(const QColor& color)
+{
+    const ColorTheme& c = ThemeManager::instance().palette();
+    QColor shown = color;
+    for (int i = 0; i < 10 && contrastRatio(shown, c.surface) < kReadableContrast; ++i)
+        shown = QColor::fromRgbF(shown.redF() + (1 - shown.redF()) * 0.2f, shown.greenF() + (1 - shown.greenF()) * 0.2f,
+                                 shown.blueF() + (1 - shown.blueF()) * 0.2f);
+    return contrastRatio(shown, c.surface) >= kReadableContrast ? shown : color;
+}
+
+} // namespace
+
 ServiceOrderIntakeCautionLineWidget::ServiceOrderIntakeCautionLineWidget(const QString& text, const QColor& color,
                                                                          char32_t icon, QWidget* parent)
-    : QWidget(parent), m_icon(new SymbolIconView(icon, 16, color)), m_text(new QLabel(text))
+    : QWidget(parent), m_icon(new SymbolIconView(icon, 16, cautionLineColor(color))), m_text(new QLabel(text))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -26,7 +44,7 @@ ServiceOrderIntakeCautionLineWidget::ServiceOrderIntakeCautionLineWidget(const Q
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ControlStyles::label(m_text, ControlText::body, color);
+    ControlStyles::label(m_text, ControlText::body, cautionLineColor(color));
     row->addWidget(m_text, 1, Qt::AlignTop);
 }
 

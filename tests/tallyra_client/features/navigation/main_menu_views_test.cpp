@@ -291,6 +291,19 @@ TEST_F(MainMenuViewsTest, EnterOnASearchWithOneHitTakesIt)
     EXPECT_EQ(pages->activePageValue(), AppPageENUM::service);
 }
 
+TEST_F(MainMenuViewsTest, EnterOnTheEmptySearchTakesTheHighlightedRow)
+{
+    pages->onSetActivePage(AppPageENUM::orderHandlingPickups);
+    openMenu();
+    ASSERT_TRUE(searchHasFocus());
+    ASSERT_TRUE(nav()->searchField()->lineEdit()->text().isEmpty());
+    ASSERT_TRUE(row(QStringLiteral("Pickups"))->isActive());
+    press(Qt::Key_Return);
+    pumpEvents(10);
+    EXPECT_FALSE(AppMainMenuDialog::current()) << "the highlighted page is taken and the menu closes";
+    EXPECT_EQ(pages->activePageValue(), AppPageENUM::orderHandlingPickups);
+}
+
 TEST_F(MainMenuViewsTest, CtrlSFocusesTheSearchAndTouchModeSwitchRepublishesThePage)
 {
     openMenu();

@@ -1,6 +1,7 @@
 // The workshop's dialogs and pages, opened at 1280 x 720 in each of the seven languages and in
 // both themes: no text is cut off or cut short, no dropdown row is blank and every text on a fill
-// reads at 4.5:1 (tests/support/view_audit.h).
+// reads at 4.5:1 (tests/support/view_audit.h), the texts the tables' rows paint themselves too.
+// The intake's form, the terms, the inbox and the overview are checked so in their own tests.
 
 #include <gtest/gtest.h>
 
@@ -215,7 +216,10 @@ protected:
     }
     void check(const char* scene, const Look& look)
     {
-        const QStringList found = unreadableOnScreen(page);
+        QStringList found = unreadableOnScreen(page);
+        // The rows' own texts whole; their tone colours (a late ready day, the highest priority)
+        // are not held to the ratio on the rows here.
+        found += unreadablePaintedCells(page, page->grab().toImage(), false);
         EXPECT_TRUE(found.isEmpty()) << scene << " " << look.name().toStdString() << "\n"
                                      << found.join(QLatin1Char('\n')).toStdString();
         if (look.language == QLatin1String("nb") || !found.isEmpty())
@@ -292,7 +296,8 @@ protected:
     void check(const char* scene, const Look& look)
     {
         pumpEvents(60);
-        const QStringList found = unreadableOnScreen(&window);
+        QStringList found = unreadableOnScreen(&window);
+        found += unreadablePaintedCells(&window, window.grab().toImage());
         EXPECT_TRUE(found.isEmpty()) << scene << " " << look.name().toStdString() << "\n"
                                      << found.join(QLatin1Char('\n')).toStdString();
         if (look.language == QLatin1String("nb") || !found.isEmpty())
@@ -335,10 +340,7 @@ TEST_F(ServiceReadableShipmentsTest, TheShipmentsListAndABoxReadInEveryLanguageA
         window.layout()->addWidget(page);
         page->show();
         ASSERT_TRUE(pumpUntil([&] { return page->list()->state().itemList.isComplete(); }));
-        // The chain theme's table rows carry white text on #3197E5 (3.1:1), focused or not: a matter
-        // of that palette's row colour, so its list is not held to the ratio here.
-        if (look.theme == RetailThemeSetting::tallyraDefault)
-            check("shipments_sent", look);
+        check("shipments_sent", look);
         page->setRequest(std::make_shared<ServiceShipmentsOpenRequest>(
             ServiceShipmentsOpenRequest{ServiceShipmentsViewENUM::sent, QStringLiteral("box-1")}));
         ASSERT_TRUE(pumpUntil([&] { return page->boxView() != nullptr; }));

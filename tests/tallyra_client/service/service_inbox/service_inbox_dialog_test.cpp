@@ -12,6 +12,7 @@
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "features/exclude_focus/exclude_focus.h"
+#include "l10n/localization_scope.h"
 #include "service/service_inbox/service_inbox_buttons.h"
 #include "service/service_inbox/service_inbox_count_cubit.h"
 #include "service/service_inbox/service_inbox_dialog.h"
@@ -19,7 +20,9 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/view_audit.h"
 #include "tallyra_client/service/service_inbox/service_inbox_fakes.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -142,6 +145,33 @@ TEST_F(ServiceInboxDialogTest, LoadingThenLinesTakeTheFocusOnTheFirstLine)
     EXPECT_EQ(line("un-1")->unreadMark()->accessibleName(), QStringLiteral("Unread"));
     EXPECT_EQ(line("un-1")->tickBox()->focusPolicy(), Qt::NoFocus);
     screenshot(&window, "service_inbox_lines");
+}
+
+// At 1280 x 720 in each language and both themes, read and unread lines: every text whole and at
+// 4.5:1 (tests/support/view_audit.h).
+TEST_F(ServiceInboxDialogTest, TheInboxReadsInEveryLanguageAndBothThemes)
+{
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    for (const char* language : {"da", "de", "en", "fi", "nb", "nn", "sv"})
+        for (const RetailThemeSetting setting :
+             {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+            const QString look = QString::fromLatin1(language)
+                + (setting == RetailThemeSetting::vikmoClassic ? QStringLiteral("_chain") : QString());
+            SCOPED_TRACE(look.toStdString());
+            ScopedTheme theme(setting);
+            LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(language));
+            openWith({"un-1", "un-2", "un-3", "un-4", "un-5", "un-6"}, 30);
+            ASSERT_NE(line("un-1"), nullptr);
+            pumpEvents(60);
+            const QStringList found = unreadableOnScreen(&window);
+            EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+            if (QLatin1String(language) == QLatin1String("nb") || !found.isEmpty())
+                screenshot(&window, QStringLiteral("service_readable_inbox_%1").arg(look));
+            DialogHost::of(&window)->closeAll();
+            pumpUntil([&] { return view() == nullptr; });
+            pageField->setFocus();
+        }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 // A reread with a new line on top puts every line under the one before it, 4 apart and as wide

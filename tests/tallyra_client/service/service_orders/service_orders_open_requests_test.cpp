@@ -540,6 +540,8 @@ TEST_F(ServiceOrdersOpenRequestsTest, ABrokenListChosenInTheListShowsItsNoticeWi
     good["name"] = "Good list";
     gone["savedListUid"] = "list-gone";
     gone["name"] = "Old parts status";
+    // The status its filters name is gone: its count and its search are refused.
+    gone["filters"]["serviceStatusUids"] = api::Json::array({"st-gone"});
     const api::Json lists = {{"items", api::Json::array({good, gone})},
                              {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", 2}}}};
     const api::Json onlyGood = {{"items", api::Json::array({good})},
@@ -577,6 +579,11 @@ TEST_F(ServiceOrdersOpenRequestsTest, ABrokenListChosenInTheListShowsItsNoticeWi
         return shown && shown->isVisible() ? shown : nullptr;
     };
     ASSERT_TRUE(test::pumpUntil([&] { return notice() != nullptr; }));
+    ASSERT_TRUE(test::pumpUntil([&] { return page->listCubit()->state().itemList.isError(); }));
+    test::pumpEvents(40);
+    // The notice says it; no banner repeats the refusal under it.
+    EXPECT_EQ(GlobalBanner::current(), nullptr)
+        << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
     QStringList texts;
     for (const QLabel* label : page->findChildren<QLabel*>())
         if (label->isVisible())

@@ -267,6 +267,7 @@ TEST(ServiceOverviewOpenStates, RowsTotalAndBarFractions)
         counts.insert(serviceOverviewOpenStateCountKey(s), 0);
     counts[serviceOverviewOpenStateCountKey(ServiceStateENUM::inProgress)] = 10;
     counts[serviceOverviewOpenStateCountKey(ServiceStateENUM::notStarted)] = 5;
+    counts[serviceOverviewOpenCountKey()] = 15;
     const auto rows = serviceOverviewOpenStateRows(counts);
     ASSERT_EQ(rows.size(), 7);
     for (const auto& r : rows)
@@ -285,10 +286,22 @@ TEST(ServiceOverviewOpenStates, RowsTotalAndBarFractions)
     counts[serviceOverviewOpenStateCountKey(ServiceStateENUM::atExternalWorkshop)] = 2;
     EXPECT_EQ(serviceOverviewOpenStateRows(counts).size(), 8);
 
-    // A missing key: that row has no count and there is no total.
+    // Three open cases in no state the client knows: a row of their own, last, as unknown.
+    counts[serviceOverviewOpenCountKey()] = 20;
+    const auto withOthers = serviceOverviewOpenStateRows(counts);
+    ASSERT_EQ(withOthers.size(), 9);
+    EXPECT_EQ(withOthers.last(), (ServiceOverviewOpenStateRow{ServiceStateENUM::unknown, 3}));
+    EXPECT_EQ(serviceOverviewOpenStatesTotal(counts), 20);
+
+    // A missing state key: that row has no count, and without every state's figure no rest is
+    // guessed; the total stands as counted.
     counts.remove(serviceOverviewOpenStateCountKey(ServiceStateENUM::waitingSupplier));
     const auto missing = serviceOverviewOpenStateRows(counts);
-    EXPECT_FALSE(serviceOverviewOpenStatesTotal(counts));
+    EXPECT_EQ(missing.size(), 8);
+    EXPECT_NE(missing.last().state, ServiceStateENUM::unknown);
+    EXPECT_EQ(serviceOverviewOpenStatesTotal(counts), 20);
+    counts.remove(serviceOverviewOpenCountKey());
+    EXPECT_FALSE(serviceOverviewOpenStatesTotal(counts)) << "the total is its own count, not the rows' sum";
     bool found = false;
     for (const auto& r : missing)
         if (r.state == ServiceStateENUM::waitingSupplier) {
@@ -391,10 +404,12 @@ TEST_F(ServiceOverviewCountsCubitTest, AllBatchesGoAtOnceAndTheStoresAreReadOnce
     hold = true;
     made();
     ASSERT_TRUE(test::pumpUntil([&] { return requests.size() == 2; }));
-    // Twelve to-do and completed lists with two other stores, eight open states, then the cards.
+    // Twelve to-do and completed lists with two other stores, eight open states, all open cases,
+    // then the cards.
     EXPECT_EQ(requests[0].size(), 20);
     EXPECT_EQ(requests[0].first(), "workspace.open.mine");
-    EXPECT_EQ(requests[1], (QStringList{"list-bench", "list-gone", "list-bikes"}));
+    // The count of every open case follows the open states, ahead of the cards.
+    EXPECT_EQ(requests[1], (QStringList{"now.open", "list-bench", "list-gone", "list-bikes"}));
     EXPECT_TRUE(cubit->state().isReading);
     EXPECT_FALSE(cubit->state().counts.data);
     for (auto& gate : gates)

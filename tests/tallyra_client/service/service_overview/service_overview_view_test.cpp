@@ -13,6 +13,8 @@
 #include "data/repository/exceptions.h"
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "service/service_overview/service_overview_counts.h"
 #include "service/service_overview/service_overview_page.h"
 #include "service/service_overview/service_overview_rows.h"
@@ -22,7 +24,9 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/run_task.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/view_audit.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/api_exception.h"
 #include "widgets/buttons.h"
@@ -76,6 +80,7 @@ QMap<QString, qint64> viewFigures()
             {"now.state.WAITING_SUPPLIER", 0},
             {"now.state.AT_EXTERNAL_WORKSHOP", 0},
             {"now.state.READY_FOR_PICKUP", 4},
+            {"now.open", 25},
             {"list-bench", 7},
             {"list-bikes", 9}};
 }
@@ -228,6 +233,113 @@ TEST_F(ServiceOverviewViewTest, PlaceholdersWhileReadingThenFiguresTonesBarsAndT
     test::tap(Qt::Key_Down);
     settle();
     EXPECT_EQ(focusedRow(), "ServiceOverviewRow-workspace.open.ready-today");
+}
+
+TEST_F(ServiceOverviewViewTest, TheTotalCountsEveryOpenCaseAndTheOnesInNoKnownStateGetARowOfTheirOwn)
+{
+    // Two open cases in a state this client has no row for (a newer backend's parked cases).
+    figures["now.open"] = 27;
+    show(1280);
+    waitForCounts();
+    clock->advance(400);
+    test::pumpEvents(20);
+    EXPECT_EQ(view->openNowGroup()->caption(), "27");
+    ServiceOverviewRowWidget* other = row("now.other");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->options().label, AppLocalizations::current().serviceOverviewOtherStates());
+    EXPECT_EQ(other->options().count, 2);
+    EXPECT_DOUBLE_EQ(other->shownFraction(), 0.2);
+    // Its rows add up to the total.
+    qint64 sum = 0;
+    for (ServiceOverviewRowWidget* r : view->openNowGroup()->rows())
+        sum += r->options().count.value_or(0);
+    EXPECT_EQ(sum, 27);
+    ASSERT_EQ(view->openNowGroup()->rows().last(), other) << "the other states come last";
+    test::screenshot(&window, "service_overview_other_states");
+
+    // It has no list to open: no tap, no focus, so the arrow keys pass over it.
+    EXPECT_FALSE(other->options().onTap);
+    EXPECT_EQ(other->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(row("now.state.READY_FOR_PICKUP")->options().onTap);
+
+    // Every open case in a known state: no such row.
+    figures["now.open"] = 25;
+    test::runTask(cubit->onRefreshed());
+    settle();
+    EXPECT_EQ(view->openNowGroup()->caption(), "25");
+    EXPECT_EQ(row("now.other"), nullptr);
+}
+
+// At 1280 x 720 in each language and both themes: the labels and buttons (tests/support/view_audit.h)
+// and the rows, which paint their label, figure and warning themselves, all whole and at 4.5:1.
+TEST_F(ServiceOverviewViewTest, TheOverviewReadsInEveryLanguageAndBothThemes)
+{
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    figures["now.open"] = 27;
+    // A month's figure a store has (the fixture's seven digits test the grouping, not the room).
+    figures["workspace.completed.30-days"] = 345;
+    for (const char* language : {"da", "de", "en", "fi", "nb", "nn", "sv"})
+        for (const RetailThemeSetting setting :
+             {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+            const QString look = QString::fromLatin1(language)
+                + (setting == RetailThemeSetting::vikmoClassic ? QStringLiteral("_chain") : QString());
+            SCOPED_TRACE(look.toStdString());
+            test::ScopedTheme theme(setting);
+            LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(language));
+            show(1280, 720);
+            waitForCounts();
+            clock->advance(400);
+            test::pumpEvents(20);
+            QStringList found;
+            // The rows in sight, at the top and scrolled to the end.
+            const auto checkShown = [&] {
+                found += test::unreadableOnScreen(&window);
+                const QImage image = window.grab().toImage();
+                const qreal scale = image.devicePixelRatio();
+                for (ServiceOverviewRowWidget* r : view->findChildren<ServiceOverviewRowWidget*>()) {
+                    const QRect shown = test::shownRect(r, &window);
+                    if (!r->isVisible() || shown.height() < r->height())
+                        continue;
+                    const QString name = r->options().label;
+                    if (r->labelIsCut())
+                        found << QStringLiteral("\"%1\": cut short").arg(name);
+                    // The fill as drawn: a tone's tint over the page.
+                    const QColor fill = QColor::fromRgb(
+                        test::fillUnder(image,
+                                        QRect(QPoint(qRound(shown.left() * scale), qRound(shown.top() * scale)),
+                                              QSize(qRound(shown.width() * scale), qRound(shown.height() * scale)))));
+                    const auto ratio = [&](const QColor& ink, const char* what) {
+                        const double c = contrastRatio(ink, fill);
+                        if (c < kReadableContrast)
+                            found << QStringLiteral("\"%1\" %2: %3 on %4 is %5:1")
+                                         .arg(name, QLatin1String(what), ink.name(), fill.name())
+                                         .arg(c, 0, 'f', 2);
+                    };
+                    ratio(r->labelColor(), "label");
+                    if (r->options().warningLine)
+                        ratio(r->warningColor(), "warning");
+                    else
+                        ratio(r->figureColor(), "figure");
+                }
+            };
+            checkShown();
+            auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("serviceOverviewScroll"));
+            ASSERT_NE(scroll, nullptr);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            test::pumpEvents(20);
+            checkShown();
+            if (QLatin1String(language) == QLatin1String("nb"))
+                test::screenshot(&window, QStringLiteral("service_readable_overview_%1_end").arg(look));
+            found.removeDuplicates();
+            EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+            if (QLatin1String(language) == QLatin1String("nb") || !found.isEmpty())
+                test::screenshot(&window, QStringLiteral("service_readable_overview_%1").arg(look));
+            delete window.centralWidget();
+            view = nullptr;
+            cubit->close();
+            cubit.reset();
+        }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 TEST_F(ServiceOverviewViewTest, OneColumnBelow880AndTwoFrom880)

@@ -171,19 +171,26 @@ TEST_F(PaintedTableRowTest, EnterAndAClickActivateTheTintShowsForKeyboardFocusAn
 // still read on it at 4.5:1: the default theme's grey second lines on the tinted row.
 TEST_F(PaintedTableRowTest, TheFocusTintLeavesTheRowsTextsAndMutedTextsReadable)
 {
-    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
-    auto* row = addRow(paintedCaseCells());
-    show();
-    before->setFocus(Qt::OtherFocusReason);
-    test::tap(Qt::Key_Tab);
-    ASSERT_TRUE(row->isHighlighted());
-    const ColorTheme& palette = ThemeManager::instance().palette();
-    const QImage image = row->grab().toImage();
-    // A pixel of the row's own fill: the corner inside its lines.
-    const QColor fill = image.pixelColor(QPoint(3, 3) * image.devicePixelRatio());
-    EXPECT_NE(fill, palette.tableRowBackground) << "the focus shows";
-    EXPECT_GE(contrastRatio(palette.textMedium, fill), kReadableContrast) << fill.name().toStdString();
-    EXPECT_GE(contrastRatio(palette.textHigh, fill), kReadableContrast) << fill.name().toStdString();
+    for (const RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        SCOPED_TRACE(int(setting));
+        test::ScopedTheme theme(setting);
+        auto* row = addRow(paintedCaseCells());
+        show();
+        before->setFocus(Qt::OtherFocusReason);
+        test::tap(Qt::Key_Tab);
+        ASSERT_TRUE(row->isHighlighted());
+        const ColorTheme& palette = ThemeManager::instance().palette();
+        // The row as it stands, then focused.
+        EXPECT_GE(contrastRatio(palette.textHigh, palette.tableRowBackground), kReadableContrast);
+        EXPECT_GE(contrastRatio(palette.textMedium, palette.tableRowBackground), kReadableContrast);
+        const QImage image = row->grab().toImage();
+        // A pixel of the row's own fill: the corner inside its lines.
+        const QColor fill = image.pixelColor(QPoint(3, 3) * image.devicePixelRatio());
+        EXPECT_NE(fill, palette.tableRowBackground) << "the focus shows";
+        EXPECT_GE(contrastRatio(palette.textMedium, fill), kReadableContrast) << fill.name().toStdString();
+        EXPECT_GE(contrastRatio(palette.textHigh, fill), kReadableContrast) << fill.name().toStdString();
+        delete row;
+    }
 }
 
 TEST_F(PaintedTableRowTest, ScreenReadersReadTheCellsAndAMarkedPartShowsItsToolTip)

@@ -115,7 +115,7 @@ protected:
                            R"({"code":"ErrInternal","message":"The case could not be read"})");
         else
             client->script("GET", kMoveCasePath, 200, moveJson(caseJson()));
-        client->script("GET", kMoveStoresPath, 200, moveJson(moveStoresJson()));
+        client->script("GET", kMoveStoresPath, 200, moveJson(storesJson));
         client->script("GET", kMoveOrganizationsPath, 200, moveJson(moveOrganizationsJson()));
         TallyraUser user;
         user.tenantUid = QStringLiteral("tenant-1");
@@ -184,6 +184,7 @@ protected:
         return w && w->isVisible();
     }
 
+    nlohmann::ordered_json storesJson = moveStoresJson();
     TestDeviceContext device;
     QWidget window;
     QWidget* page = nullptr;
@@ -247,6 +248,45 @@ TEST_F(ServiceOrderCaseMoveDialogTest, WorkshopChangeByKeysSendsOnceAndLocksWhil
     ASSERT_TRUE(outcome.movedServiceOrder);
     EXPECT_EQ(outcome.movedServiceOrder->workshopStoreUid, "store-oslo");
     EXPECT_TRUE(outcome.hasAttemptedMove);
+}
+
+TEST_F(ServiceOrderCaseMoveDialogTest, AStoreOfAnUnnamedOrganisationStandsUnderItsOwnHeadingAfterTheNamedOnes)
+{
+    // org-c is not among the tenant's organisations: its store has no organisation name to go under.
+    storesJson["items"].push_back(nlohmann::ordered_json::parse(
+        R"({"storeUid": "store-gjovik", "name": "Gjøvik", "organizationUid": "org-c", "isActive": true})"));
+    open();
+    ASSERT_TRUE(dialog->storePicker());
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return menu() != nullptr; }));
+    pumpEvents(30);
+    const QString others = AppLocalizations::current().serviceOrderMoveStoresOtherStores();
+    EXPECT_EQ(menu()->shownHeadings(), QStringList({"Nord Sport AS", "Vest Sport AS", others}));
+    // The heading stands between the last organisation's stores and Gjøvik.
+    QLabel* othersHeading = nullptr;
+    for (QLabel* heading : menu()->findChildren<QLabel*>("ServiceOrderCaseMoveStoreHeading"))
+        if (heading->text() == others)
+            othersHeading = heading;
+    ASSERT_NE(othersHeading, nullptr);
+    auto* gjovik = menu()->findChild<QWidget*>("ServiceOrderCaseMoveStore-store-gjovik");
+    auto* trondheim = menu()->findChild<QWidget*>("ServiceOrderCaseMoveStore-store-trondheim");
+    ASSERT_TRUE(gjovik && trondheim);
+    const auto top = [&](QWidget* w) { return w->mapTo(menu(), QPoint(0, 0)).y(); };
+    EXPECT_LT(top(trondheim), top(othersHeading));
+    EXPECT_LT(top(othersHeading), top(gjovik));
+    screenshot(&window, "service_order_case_move_menu_other_stores");
+    // The heading takes no focus: Down goes from the last organisation's store to Gjøvik.
+    for (int i = 0; i < 8 && !focusedRow().endsWith("store-trondheim"); ++i) {
+        tap(Qt::Key_Down);
+        pumpEvents(10);
+    }
+    ASSERT_TRUE(focusedRow().endsWith("store-trondheim"));
+    tap(Qt::Key_Down);
+    pumpEvents(10);
+    EXPECT_EQ(focusedRow(), "ServiceOrderCaseMoveStore-store-gjovik");
+    tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return menu() == nullptr; }));
+    EXPECT_EQ(dialog->cubit()->state().pickedStoreUid.value, std::optional<QString>("store-gjovik"));
 }
 
 TEST_F(ServiceOrderCaseMoveDialogTest, MissingLocationAsksAndARefusalKeepsTheFormThenClosingReportsTheAttempt)

@@ -32,6 +32,7 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "support/view_audit.h"
 #include "tallyra_api/gen/ServiceOrderResponseSchema.h"
@@ -340,6 +341,50 @@ TEST_F(ServiceOrderTermsViewsTest, TheSigningDialogReadsWholeInEveryLanguage)
                 screenshot(&window,
                            QStringLiteral("service_order_terms_signing_%1%2")
                                .arg(QString::fromLatin1(code), touchMode ? "_touch" : ""));
+            DialogHost::of(&window)->closeAll();
+            pumpUntil([&] { return signingDone; });
+            signingDone = false;
+        }
+    LocalizationScope::instance().setAppLanguageCode(language);
+}
+
+// The terms dialog held (terms required, an earlier acceptance voided) and accepted with its
+// signature, then the signing dialog, at 1280 x 720 in each language and both themes: every text
+// whole and at 4.5:1, the "Accepted" chip too.
+TEST_F(ServiceOrderTermsViewsTest, TheTermsDialogsReadInEveryLanguageAndBothThemes)
+{
+    const QString language = LocalizationScope::instance().appLanguageCode();
+    ServiceSettings required;
+    required.termsAcceptanceRequired = true;
+    for (const char* code : {"da", "de", "en", "fi", "nb", "nn", "sv"})
+        for (const RetailThemeSetting setting :
+             {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+            const QString look = QString::fromLatin1(code)
+                + (setting == RetailThemeSetting::vikmoClassic ? QStringLiteral("_chain") : QString());
+            SCOPED_TRACE(look.toStdString());
+            ScopedTheme theme(setting);
+            LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code));
+            const auto checked = [&](const char* scene) {
+                const QStringList found = unreadableOnScreen(&window);
+                EXPECT_TRUE(found.isEmpty()) << scene << "\n" << found.join(QLatin1Char('\n')).toStdString();
+                if (!found.isEmpty() || QLatin1String(code) == QLatin1String("nb"))
+                    screenshot(&window, QStringLiteral("service_readable_terms_%1_%2").arg(QLatin1String(scene), look));
+            };
+            for (const bool accepted : {false, true}) {
+                const api::Json earlier = acceptance("acc-1", "COUNTER_DEVICE", "", "Wrong customer");
+                client->script("GET", kAcceptances, 200,
+                               page(accepted ? api::Json::array(
+                                        {acceptance("acc-2", "COUNTER_DEVICE", drawnSignature(), ""), earlier})
+                                             : api::Json::array({earlier})));
+                termsDone = false;
+                ASSERT_NE(openTerms(caseOf(accepted), ServiceOrderCaseStoreENUM::store, required), nullptr);
+                checked(accepted ? "accepted" : "held");
+                DialogHost::of(&window)->closeAll();
+                ASSERT_TRUE(pumpUntil([&] { return termsDone; }));
+            }
+            client->script("POST", kSession, 200, sessionBody(QDateTime::currentDateTimeUtc().addSecs(900)));
+            ASSERT_NE(openSigning(false), nullptr);
+            checked("signing");
             DialogHost::of(&window)->closeAll();
             pumpUntil([&] { return signingDone; });
             signingDone = false;

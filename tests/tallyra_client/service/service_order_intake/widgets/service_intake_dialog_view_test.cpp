@@ -33,7 +33,9 @@
 #include "support/pump.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/view_audit.h"
 #include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -672,6 +674,37 @@ TEST_F(ServiceIntakeDialogViews, TheBandAndTheColumnsFollowTheWidth)
     // The lookup's first field has the focus after the first frame.
     EXPECT_TRUE(test::pumpUntil(
         [&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "scanBox"; }));
+}
+
+// The intake's form at 1280 x 720, a question of each kind, in each language and both themes:
+// every text whole and at 4.5:1 and no blank dropdown row (tests/support/view_audit.h).
+TEST_F(ServiceIntakeDialogViews, TheFormReadsInEveryLanguageAndBothThemes)
+{
+    using T = ServiceFormFieldTypeENUM;
+    formWith({dialogViewsQuestion("note", T::text), dialogViewsQuestion("story", T::textarea),
+              dialogViewsQuestion("count", T::number), dialogViewsQuestion("charged", T::boolean),
+              dialogViewsQuestion("bought", T::date), dialogViewsQuestion("code", T::secret)});
+    change([](ServiceOrderIntakeState& s) { s.queueCounts = ServiceIntakeCounts{7, 23}; });
+    window.resize(1280, 720);
+    test::showActive(&window);
+    for (const char* language : {"da", "de", "en", "fi", "nb", "nn", "sv"})
+        for (const RetailThemeSetting setting :
+             {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+            const QString look = QString::fromLatin1(language)
+                + (setting == RetailThemeSetting::vikmoClassic ? QStringLiteral("_chain") : QString());
+            SCOPED_TRACE(look.toStdString());
+            test::ScopedTheme theme(setting);
+            LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(language));
+            auto* view = new ServiceOrderIntakeFormView(cubit, options, {}, QStringLiteral("NOK"));
+            column->addWidget(view);
+            test::settle();
+            const QStringList found = test::unreadableOnScreen(&window);
+            EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+            if (QLatin1String(language) == QLatin1String("nb") || !found.isEmpty())
+                test::screenshot(&window, QStringLiteral("service_readable_intake_%1").arg(look));
+            delete view;
+        }
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
 }
 
 TEST_F(ServiceIntakeDialogViews, InTouchModeTwoColumnsNeed960AndTheLargeFormTakesClicksAndKeys)
