@@ -246,6 +246,38 @@ std::optional<api::DateTime> nullIfApiMinDateTime(const std::optional<api::DateT
     return t;
 }
 
+namespace {
+
+// The microseconds below the millisecond, which QDateTime does not hold.
+std::int64_t subMillisecond(const api::DateTime& t) { return t.microsecond() % 1000; }
+
+} // namespace
+
+api::DateTime toLocalWallClock(const api::DateTime& t)
+{
+    if (t.isLocal())
+        return t;
+    if (!storedLocalZone().isValid())
+        return t.toLocal();
+    const QDateTime wall = t.toQDateTime().toTimeZone(localTimeZone());
+    const QDate date = wall.date();
+    const QTime time = wall.time();
+    return api::DateTime::local(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(),
+                                time.msec() * 1000)
+        .addMicros(subMillisecond(t));
+}
+
+api::DateTime localWallClockToUtc(const api::DateTime& t)
+{
+    if (t.isUtc())
+        return t;
+    if (!storedLocalZone().isValid())
+        return t.toUtc();
+    const QDateTime wall(QDate(t.year(), t.month(), t.day()), QTime(t.hour(), t.minute(), t.second(), t.millisecond()),
+                         localTimeZone());
+    return api::DateTime::fromQDateTime(wall.toUTC()).addMicros(subMillisecond(t));
+}
+
 // ---- Zoned operations -------------------------------------------------------------
 
 QDateTime zonedDay(const QDateTime& instant, const QTimeZone& zone)

@@ -88,6 +88,11 @@ std::optional<QDateTime> nullIfApiMinDate(const std::optional<QDateTime>& t);
 // The same for a value as the wire decoded it: none before the year 1000 of its own calendar.
 std::optional<api::DateTime> nullIfApiMinDateTime(const std::optional<api::DateTime>& t);
 
+// A backend value on the local zone's wall clock, local-flagged; a local value is kept as it is.
+api::DateTime toLocalWallClock(const api::DateTime& t);
+// A local-flagged value read on the local zone's wall clock, as its instant in UTC; a UTC value is kept.
+api::DateTime localWallClockToUtc(const api::DateTime& t);
+
 // ---- Zoned operations -------------------------------------------------------------
 
 // The calendar day of an instant in the zone, as a local-flagged midnight.

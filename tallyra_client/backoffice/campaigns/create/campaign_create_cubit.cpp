@@ -6,6 +6,7 @@
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "data/models/price/pricelist.h"
 
 namespace tallyra {
@@ -64,8 +65,9 @@ const CampaignCreateInitialValidity& CampaignCreateInitialValidity::get()
 {
     auto& stored = campaignCreateInitialValidityStore();
     if (!stored) {
-        const api::DateTime now = api::DateTime::fromQDateTime(appClock().nowUtc()).toLocal();
-        const api::DateTime later = api::DateTime::fromQDateTime(appClock().nowUtc().addSecs(2'592'000)).toLocal();
+        const api::DateTime now = toLocalWallClock(api::DateTime::fromQDateTime(appClock().nowUtc()));
+        const api::DateTime later =
+            toLocalWallClock(api::DateTime::fromQDateTime(appClock().nowUtc().addSecs(2'592'000)));
         stored =
             CampaignCreateInitialValidity{api::DateTime::local(now.year(), now.month(), now.day()),
                                           api::DateTime::local(later.year(), later.month(), later.day(), 23, 59, 59)};
@@ -232,8 +234,8 @@ QCoro::Task<void> CampaignCreateCubit::onSubmitted()
     AsyncState<Campaign> outcome;
     try {
         CampaignCreateFormData form = state().formData;
-        form.validFromDate = state().validFrom().toUtc();
-        form.validToDate = state().validTo().toUtc();
+        form.validFromDate = localWallClockToUtc(state().validFrom());
+        form.validToDate = localWallClockToUtc(state().validTo());
         CampaignCreate create = form.toCampaignCreate();
         auto call = m_campaigns.createCampaign(std::move(create), tenantUid);
         Campaign made = co_await std::move(call);

@@ -8,6 +8,7 @@
 #include "backoffice/campaigns/open/campaign_open_listeners.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "core/time/date_utils.h"
 #include "core/ui/display_helpers.h"
 #include "core/ui/focus_tracker.h"
 #include "l10n/app_localizations.h"
@@ -30,13 +31,13 @@ constexpr char32_t kCampaignRangeArrowGlyph = 0xE5C8;
 
 QDate campaignLocalDay(const api::DateTime& t)
 {
-    const api::DateTime local = t.isUtc() ? t.toLocal() : t;
+    const api::DateTime local = toLocalWallClock(t);
     return QDate(local.year(), local.month(), local.day());
 }
 
 TimeOfDay campaignLocalTime(const api::DateTime& t)
 {
-    const api::DateTime local = t.isUtc() ? t.toLocal() : t;
+    const api::DateTime local = toLocalWallClock(t);
     return TimeOfDay{local.hour(), local.minute()};
 }
 

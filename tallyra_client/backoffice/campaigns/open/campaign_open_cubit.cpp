@@ -3,6 +3,7 @@
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "core/time/date_utils.h"
 #include "data/models/campaign/campaign_requests.h"
 
 namespace tallyra {
@@ -103,9 +104,9 @@ QCoro::Task<void> CampaignOpenCubit::onCampaignStatusUpdated(CampaignStatusENUM 
     CampaignUpdate update;
     update.status = status;
     if (validFromDate)
-        update.validFrom = validFromDate->toUtc();
+        update.validFrom = localWallClockToUtc(*validFromDate);
     if (validToDate)
-        update.validTo = validToDate->toUtc();
+        update.validTo = localWallClockToUtc(*validToDate);
     std::optional<Campaign> answer;
     std::exception_ptr failure;
     try {
@@ -174,8 +175,8 @@ QCoro::Task<void> CampaignOpenCubit::onCampaignNameUpdated(QString name, QString
 QCoro::Task<void> CampaignOpenCubit::onValidDateRangeChanged(api::DateTime validFrom, api::DateTime validTo)
 {
     CampaignUpdate update;
-    update.validFrom = validFrom.toUtc();
-    update.validTo = validTo.toUtc();
+    update.validFrom = localWallClockToUtc(validFrom);
+    update.validTo = localWallClockToUtc(validTo);
     return onCampaignDetailsUpdated(std::move(update));
 }
 

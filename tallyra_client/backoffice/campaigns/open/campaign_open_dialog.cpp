@@ -20,6 +20,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/time/date_utils.h"
 #include "features/stores/store_selection_dialog.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
@@ -54,7 +55,7 @@ CampaignOpenDialogParts* gCampaignOpenDialogParts = nullptr;
 // "dd.MM.yyyy HH:mm" on the local wall clock.
 QString campaignUserTime(const api::DateTime& t)
 {
-    const api::DateTime local = t.isUtc() ? t.toLocal() : t;
+    const api::DateTime local = toLocalWallClock(t);
     return QDate(local.year(), local.month(), local.day()).toString(QStringLiteral("dd.MM.yyyy")) + u' '
         + QTime(local.hour(), local.minute()).toString(QStringLiteral("HH:mm"));
 }

@@ -3,6 +3,7 @@
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "core/time/date_utils.h"
 
 namespace tallyra {
 
@@ -18,8 +19,9 @@ QString pricelistOpenTenantUid()
 
 api::DateTime pricelistPriceSavedFromDate(const PricelistPriceFormData& edit)
 {
-    const api::DateTime day = edit.fromDate.isUtc() ? edit.fromDate.toLocal() : edit.fromDate;
-    return api::DateTime::local(day.year(), day.month(), day.day(), edit.fromTime.hour, edit.fromTime.minute).toUtc();
+    const api::DateTime day = toLocalWallClock(edit.fromDate);
+    return localWallClockToUtc(
+        api::DateTime::local(day.year(), day.month(), day.day(), edit.fromTime.hour, edit.fromTime.minute));
 }
 
 PricelistOpenCubit::PricelistOpenCubit(PriceRepository prices, QString pricelistUid)

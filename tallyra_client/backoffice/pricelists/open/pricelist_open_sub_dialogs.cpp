@@ -38,7 +38,7 @@ api::DateTime localDay(const QDate& date) { return api::DateTime::local(date.yea
 
 QDate dayOf(const api::DateTime& t)
 {
-    const api::DateTime local = t.isUtc() ? t.toLocal() : t;
+    const api::DateTime local = toLocalWallClock(t);
     return QDate(local.year(), local.month(), local.day());
 }
 
@@ -70,7 +70,7 @@ api::DateTime PricelistOpenAddProductState::fromDateWithTime() const
 PricelistOpenAddProductCubit::PricelistOpenAddProductCubit(std::optional<api::DateTime> fromDate,
                                                            std::optional<TimeOfDay> fromTime, Product product)
     : Cubit(PricelistOpenAddProductState{std::move(product), 0,
-                                         fromDate.value_or(api::DateTime::fromQDateTime(localNow()).toLocal()),
+                                         fromDate.value_or(toLocalWallClock(api::DateTime::fromQDateTime(localNow()))),
                                          fromTime.value_or(TimeOfDay{})})
 {}
 

@@ -16,6 +16,7 @@
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "l10n/app_localizations.h"
@@ -53,7 +54,7 @@ constexpr auto toDate = columnWidth(160);
 
 QDate pricelistDayOf(const api::DateTime& t)
 {
-    const api::DateTime local = t.isUtc() ? t.toLocal() : t;
+    const api::DateTime local = toLocalWallClock(t);
     return QDate(local.year(), local.month(), local.day());
 }
 

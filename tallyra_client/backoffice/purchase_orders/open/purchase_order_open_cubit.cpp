@@ -27,7 +27,7 @@ std::optional<QDate> calendarDayOf(const std::optional<api::DateTime>& date)
 {
     if (!date)
         return std::nullopt;
-    const api::DateTime local = date->isUtc() ? date->toLocal() : *date;
+    const api::DateTime local = toLocalWallClock(*date);
     return QDate(local.year(), local.month(), local.day());
 }
 

@@ -19,6 +19,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
@@ -114,20 +115,22 @@ std::optional<QDate> receivementLocalDate(const Wrapped<api::DateTime>& d)
 {
     if (!d.value)
         return std::nullopt;
-    return d.value->toLocal().toQDateTime().date();
+    const api::DateTime local = toLocalWallClock(*d.value);
+    return QDate(local.year(), local.month(), local.day());
 }
 
 std::optional<api::DateTime> receivementDateValue(const std::optional<QDate>& d)
 {
     if (!d)
         return std::nullopt;
-    return api::DateTime::local(d->year(), d->month(), d->day());
+    // A floating day: the cubit takes its calendar date as it is.
+    return api::DateTime::utc(d->year(), d->month(), d->day());
 }
 
 // The first date that can be entered: today, or the field's date when that lies before today.
 QDate receivementFirstDate(const std::optional<QDate>& current)
 {
-    const QDate today = appClock().now().toLocalTime().date();
+    const QDate today = localNow().date();
     return current && *current < today ? *current : today;
 }
 

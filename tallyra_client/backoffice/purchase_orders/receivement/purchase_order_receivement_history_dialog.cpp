@@ -222,10 +222,10 @@ ReceivementItemListTileBody::ReceivementItemListTileBody(QString storeUid, Recei
             .build();
     total->setObjectName(QStringLiteral("receivementHistoryTotal"));
     parts->addWidget(total, 1);
-    QList<SimpleTextSpanItem> receivedSpans = {normal(l.received() + QLatin1Char(' ')),
-                                               semiBold(receivement.receivedAt ? DateTimeNullableX::toUserFacedTime(
-                                                            receivement.receivedAt->toLocal().toQDateTime())
-                                                                               : QString())};
+    QList<SimpleTextSpanItem> receivedSpans = {
+        normal(l.received() + QLatin1Char(' ')),
+        semiBold(receivement.receivedAt ? DateTimeNullableX::toUserFacedTime(receivement.receivedAt->toQDateTime())
+                                        : QString())};
     if (receiver)
         receivedSpans << normal(QStringLiteral(" - ")) << semiBold(*receiver);
     if (!receivement.packingList.isEmpty())

@@ -21,7 +21,7 @@ QString receivementListDate(const std::optional<api::DateTime>& d, bool excludeT
 {
     if (!d)
         return {};
-    return DateTimeNullableX::toUserFacedTime(d->toLocal().toQDateTime(), excludeTime);
+    return DateTimeNullableX::toUserFacedTime(d->toQDateTime(), excludeTime);
 }
 
 struct ReceivementListParts {

@@ -1,5 +1,6 @@
 #include "data/models/campaign/campaign.h"
 
+#include "core/time/date_utils.h"
 #include "data/models/list_from_tallyra_core.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/CampaignListResponse.h"
@@ -78,8 +79,8 @@ Campaign Campaign::fromTallyraCore(const api::CampaignResponseSchema& wire)
     c.name = wire.name;
     c.status = toClientEnum(wire.status);
     c.displayName = wire.displayName;
-    c.validFrom = wire.validFrom.toLocal();
-    c.validTo = wire.validTo.toLocal();
+    c.validFrom = toLocalWallClock(wire.validFrom);
+    c.validTo = toLocalWallClock(wire.validTo);
     c.type = toClientEnum(wire.type);
     c.discountType = toClientEnum(wire.discountType);
     c.selection = CampaignSelection::fromTallyraCore(wire.selection);

@@ -5,6 +5,7 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/string_extensions.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_address.h"
 #include "data/models/enum_list_from_tallyra_core.h"
@@ -47,7 +48,7 @@ bool isOrderLineDelivered(qint64 ordered, qint64 credited, qint64 delivered)
 
 QString deliveryDateText(const api::DateTime& date)
 {
-    const api::DateTime local = date.toLocal();
+    const api::DateTime local = toLocalWallClock(date);
     return QStringLiteral("%1.%2.%3")
         .arg(local.day(), 2, 10, QLatin1Char('0'))
         .arg(local.month(), 2, 10, QLatin1Char('0'))

@@ -19,7 +19,7 @@ std::optional<api::DateTime> priceDateInUtc(const std::optional<api::DateTime>& 
 {
     if (!t)
         return std::nullopt;
-    return t->toUtc();
+    return localWallClockToUtc(*t);
 }
 
 template <class Item>
@@ -73,11 +73,11 @@ std::size_t PriceProductGroup::hash() const
 PricelistPrice PricelistPrice::fromTallyraCore(const api::PriceResponseSchema& wire)
 {
     PricelistPrice p;
-    p.createdAt = wire.createdAt.toLocal();
-    p.fromDate = wire.fromDate.toLocal();
+    p.createdAt = toLocalWallClock(wire.createdAt);
+    p.fromDate = toLocalWallClock(wire.fromDate);
     if (const auto end = nullIfApiMinDateTime(wire.toDate))
-        p.toDate = end->toLocal();
-    p.lastModifiedAt = wire.lastModifiedAt.toLocal();
+        p.toDate = toLocalWallClock(*end);
+    p.lastModifiedAt = toLocalWallClock(wire.lastModifiedAt);
     p.price = wire.price;
     p.priceUid = wire.priceUid;
     p.pricelistUid = wire.pricelistUid;
@@ -115,7 +115,7 @@ api::PriceSearchRequest PricelistPriceSearch::toTallyraCore() const
 api::PriceCreateSchema PricelistPriceCreate::toTallyraCore() const
 {
     api::PriceCreateSchema wire;
-    wire.fromDate = fromDate.toUtc();
+    wire.fromDate = localWallClockToUtc(fromDate);
     wire.price = price;
     wire.productUid = productUid;
     return wire;

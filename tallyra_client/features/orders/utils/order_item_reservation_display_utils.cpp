@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/theme/color_theme.h"
+#include "core/time/date_utils.h"
 #include "data/models/order/order_item.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -15,7 +16,7 @@ namespace {
 
 using namespace SimpleRichTextX;
 
-QString reservationDateText(const api::DateTime& date) { return formatDate(date.toLocal().toQDateTime()); }
+QString reservationDateText(const api::DateTime& date) { return formatDate(toLocalWallClock(date).toQDateTime()); }
 
 SimpleTextSpanItem reservationSeparator(bool allowMultipleLines)
 {

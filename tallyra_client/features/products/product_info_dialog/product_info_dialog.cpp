@@ -78,7 +78,7 @@ QWidget* productInfoFooter(const StoreProduct& product)
         row->addWidget(styledLabel(label + QStringLiteral(":"), [](const TextTheme& t, const ColorTheme& c) {
             return t.bodySmall.withColor(c.textMedium);
         }));
-        auto* value = styledLabel(DateTimeX::toUserFacedTime(at.toLocal().toQDateTime(), when),
+        auto* value = styledLabel(DateTimeX::toUserFacedTime(at.toQDateTime(), when),
                                   [](const TextTheme& t, const ColorTheme&) { return t.bodySmall.withWeight(500); });
         value->setObjectName(name);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);

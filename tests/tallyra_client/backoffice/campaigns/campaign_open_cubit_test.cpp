@@ -2,8 +2,10 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
+#include "core/time/date_utils.h"
 #include "support/device_context_fixture.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -205,6 +207,32 @@ TEST_F(CampaignOpenCubitTest, StatusChangesSendTheStatusAndOnlyGivenDatesInUtc)
         << sent["validFrom"].toString().toStdString();
     EXPECT_TRUE(sent["validTo"].toString().startsWith("2025-03-09T18:00:00"))
         << sent["validTo"].toString().toStdString();
+}
+
+// The period is edited on the store's clock: what goes out is the store's reading in UTC, not the
+// computer's (here on UTC), in winter and in summer time.
+TEST_F(CampaignOpenCubitTest, ANewPeriodIsSentFromTheStoresClock)
+{
+    const test::ScopedProcessTimeZone machine("UTC0");
+    const ScopedLocalTimeZone store(QTimeZone("Europe/Oslo"));
+    auto cubit = openDraft();
+    const struct {
+        api::DateTime from, to;
+        const char* sentFrom;
+        const char* sentTo;
+    } cases[] = {
+        {api::DateTime::local(2025, 3, 1, 8, 0), api::DateTime::local(2025, 3, 9, 20, 0), "2025-03-01T07:00:00",
+         "2025-03-09T19:00:00"},
+        {api::DateTime::local(2025, 7, 1, 0, 0), api::DateTime::local(2025, 7, 31, 23, 59, 59), "2025-06-30T22:00:00",
+         "2025-07-31T21:59:59"},
+    };
+    for (const auto& c : cases) {
+        client->script("PUT", kCampaignPath, 200, draftWith("status", "NEW"));
+        test::runTask(cubit->onValidDateRangeChanged(c.from, c.to));
+        const QJsonObject sent = bodyOf(client->sent.last());
+        EXPECT_TRUE(sent["validFrom"].toString().startsWith(c.sentFrom)) << sent["validFrom"].toString().toStdString();
+        EXPECT_TRUE(sent["validTo"].toString().startsWith(c.sentTo)) << sent["validTo"].toString().toStdString();
+    }
 }
 
 TEST_F(CampaignOpenCubitTest, ProductsAndBrandsAreAddedAsPickedOnTheButtonsSide)

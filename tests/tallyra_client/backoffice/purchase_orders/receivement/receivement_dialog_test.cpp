@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimeZone>
 
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_reservation_dialog.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/serialnumber/serialnumber_input_service.h"
@@ -23,6 +25,7 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
@@ -711,6 +714,35 @@ TEST_F(ReceivementDialogTest, DatesStartTodayAnEarlierOneIsKeptAndOneIsRequired)
     eta = find<GlobalDateFieldWidget>(QStringLiteral("receivementEta"));
     EXPECT_EQ(eta->valueText(), yesterday.toString(QStringLiteral("dd.MM.yyyy")));
     EXPECT_NE(eta->validationError(), std::nullopt) << "yesterday is refused";
+}
+
+// The date fields show and take the store's day: the computer runs on UTC, the saved arrival
+// (23:59:59 on 9 June in Oslo) is already 10 June in Tokyo, and a day typed in Bogota ends at
+// 23:59:59 there.
+TEST_F(ReceivementDialogTest, TheDateFieldsShowAndTakeTheStoresDay)
+{
+    const test::ScopedProcessTimeZone machine("UTC0");
+    {
+        const ScopedLocalTimeZone tokyo(QTimeZone("Asia/Tokyo"));
+        open(ReceivementModeENUM::confirm, QStringLiteral("rc-conf"));
+        auto* eta = find<GlobalDateFieldWidget>(QStringLiteral("receivementEta"));
+        ASSERT_NE(eta, nullptr);
+        EXPECT_EQ(eta->valueText(), "10.06.2025");
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(30);
+    }
+    const QTimeZone bogotaZone("America/Bogota");
+    const ScopedLocalTimeZone bogota(bogotaZone);
+    open(ReceivementModeENUM::confirm, std::nullopt, orderWithoutSerials());
+    rowButton("poi-lock")->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("receivementEta")) != nullptr; }));
+    const QDate later = localNow().date().addDays(3);
+    typeDate("receivementEta", later);
+    ASSERT_TRUE(pumpUntil([&] { return body()->cubit()->state().expectedArrival.value.has_value(); }));
+    EXPECT_EQ(*body()->cubit()->state().expectedArrival.value,
+              api::DateTime::fromQDateTime(QDateTime(later, QTime(23, 59, 59), bogotaZone)))
+        << body()->cubit()->state().expectedArrival.value->toIsoString();
 }
 
 // The notification rule after a write, with the receivement just written.
