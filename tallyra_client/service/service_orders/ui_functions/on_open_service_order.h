@@ -9,7 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/list_search_page/list_search_page_layout.h"
-#include "service/service_order_case/rules/service_order_case_records.h"
+#include "service/shared/service_order_case_records.h"
 
 class QWidget;
 
