@@ -14,9 +14,9 @@
 #include "service/service_order_case/customer_cases/service_customer_cases_tab_registration.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
-#include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
+#include "service/service_orders_page/service_orders_page.h"
 #include "service/service_overview/service_overview_page.h"
 
 namespace tallyra {

@@ -14,7 +14,7 @@
 #include "service/service_orders/filter/service_orders_assignee_search_cubit.h"
 #include "service/service_orders/filter/service_orders_filter_dialog.h"
 #include "service/service_orders/filter/service_orders_filter_panels.h"
-#include "service/service_orders/service_orders_page.h"
+#include "service/service_orders_page/service_orders_page.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
