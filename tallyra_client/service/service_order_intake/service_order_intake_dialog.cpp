@@ -25,10 +25,9 @@
 #include "service/service_order_intake/service_order_intake_form_view.h"
 #include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 #include "service/service_orders/service_orders_options_cubit.h"
+#include "service/service_orders/service_orders_options_source.h"
 #include "service/service_orders/service_staff_notice.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
-#include "service/service_orders_page/service_orders_page.h"
-#include "service/service_overview/service_overview_page.h"
 #include "service/widgets/service_type_icon_view.h"
 #include "widgets/banner.h"
 #include "widgets/confirm_dialog.h"
@@ -99,12 +98,8 @@ std::shared_ptr<ServiceOrdersOptionsCubit> serviceIntakeOptionsOf(const QWidget*
     for (const QWidget* w = context; w; w = w->parentWidget()) {
         if (auto* intake = qobject_cast<const ServiceOrderIntakeDialog*>(w); intake && intake->optionsCubit())
             return intake->optionsCubit();
-        if (auto* view = qobject_cast<const ServiceOrdersView*>(w))
-            return view->optionsCubit();
-        if (auto* page = qobject_cast<const ServiceOrdersPage*>(w))
-            return page->optionsCubit();
-        if (auto* overview = qobject_cast<const ServiceOverviewPage*>(w))
-            return overview->optionsCubit();
+        if (auto* source = dynamic_cast<const ServiceOrdersOptionsSource*>(w))
+            return source->optionsCubit();
     }
     return nullptr;
 }

@@ -18,6 +18,7 @@
 #include "data/models/tallyra_user.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/service_repository.h"
+#include "service/service_orders/service_orders_options_source.h"
 
 class QBoxLayout;
 class QHBoxLayout;
@@ -159,7 +160,7 @@ private:
 };
 
 // The page of the menu's "Overview" row; its controllers live and close with it.
-class ServiceOverviewPage : public QWidget {
+class ServiceOverviewPage : public QWidget, public ServiceOrdersOptionsSource {
     Q_OBJECT
 public:
     ServiceOverviewPage(ServiceRepository service, ProductRepository products, TallyraUser user,
@@ -168,7 +169,7 @@ public:
 
     ServiceOverviewView* view() const { return m_view; }
     const std::shared_ptr<ServiceOverviewCountsCubit>& countsCubit() const { return m_counts; }
-    const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const { return m_options; }
+    const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const override { return m_options; }
 
 private:
     std::shared_ptr<ServiceOrdersOptionsCubit> m_options;
