@@ -127,8 +127,8 @@ protected:
         EXPECT_EQ(test::emptyFunctionSlots(PaymentEntryContext::instance()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(DeliveryChangeDialogOpeners::instance()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(OrderSearchEnvironment::instance()), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(CampaignDialogOpeners::instance()), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(CampaignOpenDialogParts::instance()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<CampaignDialogOpeners>()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<CampaignOpenDialogParts>()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(run.root().lookup<TillContext>()), QStringList());
         EXPECT_TRUE(bool(run.root().lookup<AppNavigation>().openCustomerSearch));
         const AppMenuTargets& targets = run.root().lookup<AppMenuTargets>();
@@ -137,7 +137,7 @@ protected:
         EXPECT_EQ(test::emptyFunctionSlots(ServiceInboxOpeners::instance()), QStringList());
         EXPECT_EQ(missingMenuButtons(targets), QStringList());
         // Every document of the history reports opens, the transfers between stores too.
-        EXPECT_EQ(test::emptyFunctionSlots(HistoryReportOpeners::instance()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<HistoryReportOpeners>()), QStringList());
         // The case's unit history opens the serial history.
         EXPECT_TRUE(bool(serviceOrderCaseSerialHistoryOpener()));
         EXPECT_EQ(test::emptyFunctionSlots(customerFeatureContext(run.root())), QStringList());

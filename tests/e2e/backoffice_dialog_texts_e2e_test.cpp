@@ -98,7 +98,7 @@ std::function<void(QWidget*)> openCampaign(const char* uid)
     return [uid](QWidget* window) {
         spawn(
             [](QWidget* at, QString which) -> QCoro::Task<void> {
-                auto opening = CampaignDialogOpeners::instance().openCampaignDialog(at, std::move(which));
+                auto opening = openerSet<CampaignDialogOpeners>().openCampaignDialog(at, std::move(which));
                 co_await std::move(opening);
             }(window, QString::fromLatin1(uid)),
             QStringLiteral("test"));

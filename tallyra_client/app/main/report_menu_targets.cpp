@@ -72,7 +72,7 @@ QCoro::Task<void> openTurnoverReportDialog(TallyraSalesApp& root, QWidget* conte
 void registerHistoryReportOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    HistoryReportOpeners& openers = HistoryReportOpeners::instance();
+    HistoryReportOpeners& openers = openerSet<HistoryReportOpeners>();
     openers.serialHistoryContext = [guard]() -> std::optional<SerialHistoryDialogContext> {
         if (!guard)
             return std::nullopt;

@@ -65,14 +65,14 @@ void registerCreateRMAOrderOpeners(TallyraSalesApp& root)
         std::optional<RMAOrder> created = co_await std::move(opening);
         co_return created;
     };
-    RMAOrderDialogParts::instance().addProductButton =
+    openerSet<RMAOrderDialogParts>().addProductButton =
         [guard](QWidget* context, std::shared_ptr<RMAOrderOpenCubit> cubit, FocusNode* mainAction) -> QWidget* {
         if (!guard)
             return nullptr;
         return RMAOrderAddProductButton(context, std::move(cubit), mainAction, rmaOrderAddProductRepositories(*guard));
     };
-    PurchaseOrderDialogParts::instance().createRma = [](QWidget* context,
-                                                        PurchaseOrder purchaseOrder) -> QCoro::Task<void> {
+    openerSet<PurchaseOrderDialogParts>().createRma = [](QWidget* context,
+                                                         PurchaseOrder purchaseOrder) -> QCoro::Task<void> {
         auto creating = createRMAOrderFromPurchaseOrder(context, std::move(purchaseOrder));
         co_await std::move(creating);
     };

@@ -501,7 +501,7 @@ QCoro::Task<void> onOpenSerialHistoryEntry(QWidget* context, std::shared_ptr<Ser
     bool changed = false;
     const AppLocalizations& l = AppLocalizations::current();
     if (const auto* service = std::get_if<SerialHistoryServiceOrderRecord>(&*record)) {
-        auto opening = HistoryReportOpeners::instance().serviceOrder(context, service->serviceOrderUid);
+        auto opening = openerSet<HistoryReportOpeners>().serviceOrder(context, service->serviceOrderUid);
         changed = co_await std::move(opening);
     } else if (const auto* sale = std::get_if<SerialHistorySalesOrderRecord>(&*record)) {
         std::optional<LoadingOverlayHold> hold(GlobalLoadingOverlayWidget::of(context)->hold());
@@ -521,7 +521,7 @@ QCoro::Task<void> onOpenSerialHistoryEntry(QWidget* context, std::shared_ptr<Ser
             changed = result.value_or(false) || *serviceChanged;
         }
     } else if (const auto* rma = std::get_if<SerialHistoryRmaOrderRecord>(&*record)) {
-        auto opening = HistoryReportOpeners::instance().rmaOrder(context, rma->rmaOrderUid);
+        auto opening = openerSet<HistoryReportOpeners>().rmaOrder(context, rma->rmaOrderUid);
         co_await std::move(opening);
     } else if (const auto* receipt = std::get_if<SerialHistoryReceivementRecord>(&*record)) {
         std::optional<LoadingOverlayHold> hold(GlobalLoadingOverlayWidget::of(context)->hold());
@@ -599,7 +599,7 @@ onPickSerialHistoryProduct(QWidget* context, std::optional<SerialTimelineProduct
 QCoro::Task<bool> SerialHistoryDialog::open(QWidget* context, std::optional<SerialTimelineProduct> product,
                                             QString serial)
 {
-    const HistoryReportOpeners& openers = HistoryReportOpeners::instance();
+    const HistoryReportOpeners& openers = openerSet<HistoryReportOpeners>();
     std::optional<SerialHistoryDialogContext> dialog =
         openers.serialHistoryContext ? openers.serialHistoryContext() : std::nullopt;
     if (!dialog)
@@ -614,7 +614,7 @@ QCoro::Task<bool> SerialHistoryDialog::open(QWidget* context, SerialHistoryDialo
     const QString storeUid = dialog.user.storeUid;
     auto cubit =
         SerialHistoryCubit::create(SerialHistoryFilter{serial.trimmed(), std::move(product)}, std::move(dialog.backend),
-                                   std::move(dialog.user), HistoryReportOpeners::instance().serviceOrderUidsOpen());
+                                   std::move(dialog.user), openerSet<HistoryReportOpeners>().serviceOrderUidsOpen());
     auto* view = new SerialHistoryView(cubit, storeUid);
     auto changed = std::make_shared<bool>(false);
     view->onChanged = [changed] { *changed = true; };

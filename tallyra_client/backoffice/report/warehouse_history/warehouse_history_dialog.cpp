@@ -440,7 +440,7 @@ void WarehouseStockLogListWidget::onReferencePressed(const StockLogReference& re
         return;
     case StockLogReferenceResponseTypeENUM::rmaOrder:
         if (reference.rmaOrder)
-            spawn(HistoryReportOpeners::instance().rmaOrder(this, reference.rmaOrder->rmaOrderUid),
+            spawn(openerSet<HistoryReportOpeners>().rmaOrder(this, reference.rmaOrder->rmaOrderUid),
                   kWarehouseHistoryLog);
         return;
     case StockLogReferenceResponseTypeENUM::internalPurchaseOrder:
@@ -450,7 +450,7 @@ void WarehouseStockLogListWidget::onReferencePressed(const StockLogReference& re
         return;
     case StockLogReferenceResponseTypeENUM::serviceOrder:
         if (reference.serviceOrder)
-            spawn(HistoryReportOpeners::instance().serviceOrder(this, reference.serviceOrder->serviceOrderUid),
+            spawn(openerSet<HistoryReportOpeners>().serviceOrder(this, reference.serviceOrder->serviceOrderUid),
                   kWarehouseHistoryLog);
         return;
     case StockLogReferenceResponseTypeENUM::receivement:
@@ -491,7 +491,7 @@ void WarehouseStockLogListWidget::onReferenceState()
         options.viewMode = true;
         spawn(FeatureDialogOpeners::instance().orderDetails(this, order->order, options), kWarehouseHistoryLog);
     } else if (const auto* internal = std::get_if<FetchedInternalPurchaseOrderReference>(&fetched)) {
-        spawn(HistoryReportOpeners::instance().internalPurchaseOrder(
+        spawn(openerSet<HistoryReportOpeners>().internalPurchaseOrder(
                   this, internal->sendingStore, internal->internalPurchaseOrder, internal->receivingStore),
               kWarehouseHistoryLog);
     }
@@ -629,7 +629,7 @@ void WarehouseHistoryView::onNavigateToWarehouseStockLogList(const Store& store,
 
 QCoro::Task<void> WarehouseHistoryDialog::open(QWidget* context)
 {
-    const HistoryReportOpeners& openers = HistoryReportOpeners::instance();
+    const HistoryReportOpeners& openers = openerSet<HistoryReportOpeners>();
     std::optional<WarehouseHistoryDialogContext> dialog =
         openers.warehouseHistoryContext ? openers.warehouseHistoryContext() : std::nullopt;
     if (!dialog)

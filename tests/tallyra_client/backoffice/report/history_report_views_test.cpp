@@ -73,14 +73,14 @@ protected:
         test::showActive(&window);
         GlobalBanner::init(&window);
         FeatureDialogOpeners::setInstance(&openers);
-        HistoryReportOpeners::setInstance(&historyOpeners);
+        AppRoot::self().replace<HistoryReportOpeners>(&historyOpeners);
     }
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         FeatureDialogOpeners::setInstance(nullptr);
-        HistoryReportOpeners::setInstance(nullptr);
+        AppRoot::self().replace<HistoryReportOpeners>(nullptr);
         GlobalBanner::reset();
     }
 
