@@ -134,7 +134,7 @@ protected:
         const AppMenuTargets& targets = run.root().lookup<AppMenuTargets>();
         EXPECT_EQ(test::emptyFunctionSlots(targets), QStringList());
         // A shipment line of the inbox opens the shipments page.
-        EXPECT_EQ(test::emptyFunctionSlots(ServiceInboxOpeners::instance()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<ServiceInboxOpeners>()), QStringList());
         EXPECT_EQ(missingMenuButtons(targets), QStringList());
         // Every document of the history reports opens, the transfers between stores too.
         EXPECT_EQ(test::emptyFunctionSlots(openerSet<HistoryReportOpeners>()), QStringList());

@@ -90,13 +90,13 @@ protected:
         test::showActive(&window);
         GlobalBanner::init(&window);
         // The customer features alone: no workshop table, whatever an app test registered.
-        workshopTable = std::exchange(CustomerServiceOrdersOpeners::instance().makeTable, {});
+        workshopTable = std::exchange(openerSet<CustomerServiceOrdersOpeners>().makeTable, {});
     }
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
-        CustomerServiceOrdersOpeners::instance().makeTable = workshopTable;
+        openerSet<CustomerServiceOrdersOpeners>().makeTable = workshopTable;
         OrderSearchEnvironment::instance() = {};
         GlobalBanner::reset();
         UserManager::setInstance(nullptr);

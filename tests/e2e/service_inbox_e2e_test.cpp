@@ -92,11 +92,11 @@ protected:
         ServiceInboxCountBackend backend = ServiceInboxCountBackend::of(repositories.serviceRepository());
         backend.tenantHasServiceExtension = [] { return true; };
         count = ServiceInboxCountCubit::create(std::move(backend), visibility);
-        savedContext = ServiceInboxOpeners::instance().context;
-        ServiceInboxOpeners::instance().context = [this]() -> std::optional<ServiceInboxContext> {
+        savedContext = openerSet<ServiceInboxOpeners>().context;
+        openerSet<ServiceInboxOpeners>().context = [this]() -> std::optional<ServiceInboxContext> {
             return ServiceInboxContext{count, ServiceInboxBackend::of(repositories.serviceRepository()), user};
         };
-        ServiceOrderCaseOpeners::instance().openCaseDialog =
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog =
             [this](QWidget*, bool, QString uid) -> QCoro::Task<std::optional<ServiceOrderCaseClosed>> {
             openedCases.append(uid);
             co_return ServiceOrderCaseClosed{};
@@ -107,8 +107,8 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         count->close();
-        ServiceInboxOpeners::instance().context = savedContext;
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceInboxOpeners>().context = savedContext;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         GlobalBanner::reset();
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);

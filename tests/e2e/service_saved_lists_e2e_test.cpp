@@ -92,7 +92,7 @@ protected:
         delete page;
         if (cubit)
             cubit->close();
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         GlobalBanner::reset();
         ServiceOrderCaseStack::setInstance(nullptr);
         UserManager::setInstance(nullptr);
@@ -259,7 +259,7 @@ TEST_F(ServiceSavedListsEndToEnd, ADownloadIsAWorkbookOfTheListedCases)
 TEST_F(ServiceSavedListsEndToEnd, ATypedNumberOpensItsCaseAndANumberTwoCasesShareIsSearched)
 {
     QStringList opened;
-    ServiceOrderCaseOpeners::instance().openCaseDialog =
+    openerSet<ServiceOrderCaseOpeners>().openCaseDialog =
         [&opened](QWidget*, bool, QString uid) -> QCoro::Task<std::optional<ServiceOrderCaseClosed>> {
         opened.append(uid);
         co_return ServiceOrderCaseClosed{};

@@ -57,7 +57,7 @@ protected:
         DeviceInfo info = test::runTask(repositories.deviceRepository().getDeviceInformation());
         test::runTask(h.device().setDeviceInfo(std::move(info)));
         ASSERT_TRUE(DeviceManager::instance().tenantTimeZone());
-        ServiceOrderCaseOpeners::instance().openCaseDialog = [this](QWidget* context, bool readOnly, QString uid) {
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [this](QWidget* context, bool readOnly, QString uid) {
             opened.append(uid);
             return ServiceOrderCaseDialog::open(context, caseRepositories(), readOnly, std::move(uid));
         };
@@ -72,7 +72,7 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         delete page;
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         GlobalBanner::reset();
         ServiceOrderCaseStack::setInstance(nullptr);
         UserManager::setInstance(nullptr);

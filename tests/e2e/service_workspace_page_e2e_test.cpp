@@ -63,7 +63,7 @@ protected:
         ServiceOrderCaseStack::setInstance(&stack);
         h.linkDemoDevice();
         h.standin().setClock(kWorkspaceMorning);
-        ServiceOrderCaseOpeners::instance().openCaseDialog = [this](QWidget* context, bool readOnly, QString uid) {
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [this](QWidget* context, bool readOnly, QString uid) {
             return ServiceOrderCaseDialog::open(context, caseRepositories(), readOnly, std::move(uid));
         };
         new QVBoxLayout(&window);
@@ -77,7 +77,7 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         delete page;
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         GlobalBanner::reset();
         ServiceOrderCaseStack::setInstance(nullptr);
         UserManager::setInstance(nullptr);

@@ -87,12 +87,6 @@ QWidget* intakeDialogBox240(QWidget* child)
 
 } // namespace
 
-ServiceOrderIntakeOpeners& ServiceOrderIntakeOpeners::instance()
-{
-    static ServiceOrderIntakeOpeners openers;
-    return openers;
-}
-
 std::shared_ptr<ServiceOrdersOptionsCubit> serviceIntakeOptionsOf(const QWidget* context)
 {
     for (const QWidget* w = context; w; w = w->parentWidget()) {
@@ -479,8 +473,8 @@ void ServiceOrderIntakeDialog::finish(std::optional<ServiceOrderIntakeDialogResu
 QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> ServiceOrderIntakeDialog::open(QWidget* context, Args args)
 {
     std::optional<ServiceOrderIntakeEnvironment> environment = args.environment;
-    if (!environment && ServiceOrderIntakeOpeners::instance().environment)
-        environment = ServiceOrderIntakeOpeners::instance().environment(context);
+    if (!environment && openerSet<ServiceOrderIntakeOpeners>().environment)
+        environment = openerSet<ServiceOrderIntakeOpeners>().environment(context);
     if (!environment) {
         namedLog(kIntakeDialogLog, QStringLiteral("no intake environment is registered"));
         co_return std::nullopt;
@@ -573,8 +567,8 @@ QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>>
 onOpenServiceOrderIntakeForSale(QWidget* context, Order order, bool opensServiceOrdersReadOnly)
 {
     std::optional<ServiceOrderIntakeEnvironment> environment;
-    if (ServiceOrderIntakeOpeners::instance().environment)
-        environment = ServiceOrderIntakeOpeners::instance().environment(context);
+    if (openerSet<ServiceOrderIntakeOpeners>().environment)
+        environment = openerSet<ServiceOrderIntakeOpeners>().environment(context);
     if (!environment) {
         namedLog(kIntakeDialogLog, QStringLiteral("no intake environment is registered"));
         co_return std::nullopt;

@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/service_enums.h"
+#include "core/state/app_root.h"
 #include "data/models/service/service_saved_list.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/product_repository.h"
@@ -40,8 +41,6 @@ void onOpenServiceSavedList(QWidget* context, ServiceSavedList savedList);
 
 // What the overview opens of other parts of the app; unset entries leave their buttons out.
 struct ServiceOverviewOpeners {
-    static ServiceOverviewOpeners& instance();
-
     // The intake of a new case; completes with whether a case was taken in.
     std::function<QCoro::Task<bool>(QWidget* context)> openIntake;
 };

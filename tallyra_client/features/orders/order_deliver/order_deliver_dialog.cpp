@@ -417,8 +417,8 @@ QCoro::Task<std::optional<Order>> OrderDeliverDialog::open(QWidget* context, Ord
     parts->save.release();
     cubit->close();
     // A service case the order bills may now be handed out too.
-    if (parts->handedOut && where && ServiceHandOutOpeners::instance().offerHandOut) {
-        auto offering = ServiceHandOutOpeners::instance().offerHandOut(where, *parts->handedOut);
+    if (parts->handedOut && where && openerSet<ServiceHandOutOpeners>().offerHandOut) {
+        auto offering = openerSet<ServiceHandOutOpeners>().offerHandOut(where, *parts->handedOut);
         co_await std::move(offering);
     }
     co_return parts->result;

@@ -564,7 +564,7 @@ public:
           m_context(std::move(context)), m_result(std::move(result)), m_last(m_cubit->state())
     {
         connect(m_cubit.get(), &CubitBase::changed, this, [this] { onChanged(); });
-        const ServiceSaleCasesOpeners& cases = ServiceSaleCasesOpeners::instance();
+        const ServiceSaleCasesOpeners& cases = openerSet<ServiceSaleCasesOpeners>();
         if (cases && DeviceManager::instance().deviceInfo().tenantHasServiceExtension()) {
             m_saleCases = cases.makeHolder(m_params.order.orderUid, m_params.options.opensServiceOrdersReadOnly,
                                            m_params.options.onServiceOrderChanged);
@@ -656,7 +656,7 @@ private:
     {
         if (!m_saleCases)
             return std::nullopt;
-        return ServiceSaleCasesOpeners::instance().knownCaseUids(m_saleCases);
+        return openerSet<ServiceSaleCasesOpeners>().knownCaseUids(m_saleCases);
     }
 
     // The actions column follows the known linked cases.
@@ -871,7 +871,7 @@ private:
             body);
 
         GlobalDialogOptions frame;
-        QWidget* cases = m_saleCases ? ServiceSaleCasesOpeners::instance().makeList(m_saleCases) : nullptr;
+        QWidget* cases = m_saleCases ? openerSet<ServiceSaleCasesOpeners>().makeList(m_saleCases) : nullptr;
         frame.header = new OrderDialogHeaderWidget(shownOrder, cases);
         frame.fullWidth = true;
         frame.fullHeight = true;
@@ -950,7 +950,7 @@ private:
             at(), order(), [self] { return self && self->isShown(); }, m_params.options.onServiceOrderChanged);
         const bool registered = co_await std::move(registering);
         // The linked cases are read again, so the new case is listed and the offer follows it.
-        const ServiceSaleCasesOpeners& cases = ServiceSaleCasesOpeners::instance();
+        const ServiceSaleCasesOpeners& cases = openerSet<ServiceSaleCasesOpeners>();
         if (registered && self && self->m_saleCases && !self->m_saleCases->isClosed() && cases.reread)
             cases.reread(self->m_saleCases);
     }

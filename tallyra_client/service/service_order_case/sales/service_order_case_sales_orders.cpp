@@ -71,7 +71,7 @@ onCreateServiceOrderCaseSalesOrder(QPointer<QWidget> context, std::shared_ptr<Se
     ask.bodyText = l.serviceOrderCaseSalesOrderCreateBody();
     ask.confirmLabel = l.serviceOrderCaseSalesOrderCreate();
     ask.width = kSalesOrderConfirmWidth;
-    auto asking = ServiceOrderCaseSaleHooks::instance().confirm(context, GlobalConfirmDialogType::confirm, ask);
+    auto asking = openerSet<ServiceOrderCaseSaleHooks>().confirm(context, GlobalConfirmDialogType::confirm, ask);
     const std::optional<bool> confirmed = co_await std::move(asking);
     if (!context || confirmed != true)
         co_return std::nullopt;
@@ -94,7 +94,7 @@ onCreateServiceOrderCaseSalesOrder(QPointer<QWidget> context, std::shared_ptr<Se
         pay.title = text;
         pay.bodyText = l.serviceOrderCaseSalesOrderPayPrompt();
         pay.width = kSalesOrderConfirmWidth;
-        auto prompting = ServiceOrderCaseSaleHooks::instance().confirm(context, GlobalConfirmDialogType::yesNo, pay);
+        auto prompting = openerSet<ServiceOrderCaseSaleHooks>().confirm(context, GlobalConfirmDialogType::yesNo, pay);
         const std::optional<bool> payNow = co_await std::move(prompting);
         if (context && payNow == true) {
             auto paying = onPayServiceOrderCaseSalesOrder(context, caseCubit, order);
@@ -134,7 +134,7 @@ QCoro::Task<void> onPayServiceOrderCaseSalesOrder(QPointer<QWidget> context,
     const ServiceOrderCaseState state = caseCubit->state();
     if (!state.serviceOrder.data || !serviceOrderSalesOrderIsPaidHere(order, state.storeUid, *state.serviceOrder.data))
         co_return;
-    const ServiceOrderCaseSaleHooks& hooks = ServiceOrderCaseSaleHooks::instance();
+    const ServiceOrderCaseSaleHooks& hooks = openerSet<ServiceOrderCaseSaleHooks>();
     if (hooks.isOrderOpenInSale && hooks.isOrderOpenInSale(order.orderUid)) {
         GlobalBanner::showInfoBanner(AppLocalizations::current().orderOpenAlreadyOpenOrderDialogTextStart());
         co_return;

@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         KeyRouterTest::SetUp();
-        ServiceOrderCaseOpeners::instance().openCaseDialog = [this](QWidget*, bool, QString uid) {
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [this](QWidget*, bool, QString uid) {
             opened.append(uid);
             return closedWith(caseClosed);
         };
@@ -73,7 +73,7 @@ protected:
     void TearDown() override
     {
         delete page;
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         GlobalBanner::reset();
         KeyRouterTest::TearDown();
     }
@@ -268,7 +268,7 @@ TEST_F(ServiceOrdersOpenRequestsTest, TheToolbarSwitchShowsTheWeekAndReadsItAgai
 TEST_F(ServiceOrdersOpenRequestsTest, AfterAClickOnTheViewSwitchThePagesKeysStillWork)
 {
     int intakes = 0;
-    ServiceOrderIntakeOpeners::instance().environment = [&](QWidget*) -> std::optional<ServiceOrderIntakeEnvironment> {
+    openerSet<ServiceOrderIntakeOpeners>().environment = [&](QWidget*) -> std::optional<ServiceOrderIntakeEnvironment> {
         ++intakes;
         return std::nullopt;
     };
@@ -293,7 +293,7 @@ TEST_F(ServiceOrdersOpenRequestsTest, AfterAClickOnTheViewSwitchThePagesKeysStil
     test::tap(Qt::Key_N, Qt::ControlModifier);
     settle();
     EXPECT_EQ(intakes, 2) << "Ctrl+N after a click on List";
-    ServiceOrderIntakeOpeners::instance().environment = nullptr;
+    openerSet<ServiceOrderIntakeOpeners>().environment = nullptr;
 }
 
 struct ListRequestCase {

@@ -94,7 +94,7 @@ protected:
     void SetUp() override
     {
         KeyRouterTest::SetUp();
-        ServiceOrderCaseOpeners::instance().openCaseDialog = [this](QWidget*, bool, QString uid) {
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [this](QWidget*, bool, QString uid) {
             opened.append(uid);
             return closedWith(caseClosed);
         };
@@ -103,7 +103,7 @@ protected:
     void TearDown() override
     {
         delete page;
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         GlobalBanner::reset();
         KeyRouterTest::TearDown();
     }

@@ -17,7 +17,7 @@ class ServiceOrderCasePayTest : public QuoteCaseHarness {
 protected:
     void TearDown() override
     {
-        ServiceOrderCaseSaleHooks::setInstance(nullptr);
+        AppRoot::self().replace<ServiceOrderCaseSaleHooks>(nullptr);
         FeatureDialogOpeners::instance().onOpenOrder = previousOpener;
         QuoteCaseHarness::TearDown();
     }
@@ -34,7 +34,7 @@ TEST_F(ServiceOrderCasePayTest, TheCasesOwnNewOrderOpensWithoutAskingAndOneAtATi
         asked.append(order.orderUid);
         co_return true;
     };
-    ServiceOrderCaseSaleHooks::setInstance(&hooks);
+    AppRoot::self().replace<ServiceOrderCaseSaleHooks>(&hooks);
     QList<QString> opened;
     FeatureDialogOpeners::instance().onOpenOrder = [&opened](QWidget*, Order order, bool) -> QCoro::Task<void> {
         opened.append(order.orderUid);
