@@ -26,4 +26,22 @@ void* AppRoot::swap(std::type_index type, void* given)
     return before;
 }
 
+std::unordered_map<std::type_index, void*> AppRoot::givenParts() const
+{
+    std::unordered_map<std::type_index, void*> given;
+    for (const auto& [type, held] : m_parts) {
+        if (held.given)
+            given.emplace(type, held.given);
+    }
+    return given;
+}
+
+void AppRoot::setGivenParts(const std::unordered_map<std::type_index, void*>& given)
+{
+    for (auto& [type, held] : m_parts) {
+        const auto it = given.find(type);
+        held.given = it == given.end() ? nullptr : it->second;
+    }
+}
+
 } // namespace tallyra

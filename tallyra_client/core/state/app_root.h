@@ -35,6 +35,10 @@ public:
         return static_cast<Part*>(swap(typeid(Part), given));
     }
 
+    // The parts given in place of the root's own, by type: a test must leave them as it found them.
+    std::unordered_map<std::type_index, void*> givenParts() const;
+    void setGivenParts(const std::unordered_map<std::type_index, void*>& given);
+
 private:
     struct Held {
         std::shared_ptr<void> own;
