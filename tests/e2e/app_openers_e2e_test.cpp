@@ -121,12 +121,12 @@ protected:
     // What every signed-in PC shares: the process-wide registries and the menu's hooks.
     void expectSharedOpenersFilled(test::ProgramRun& run)
     {
-        EXPECT_EQ(test::emptyFunctionSlots(FeatureDialogOpeners::instance()), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(SaleActionDialogs::instance()), QStringList());
-        EXPECT_EQ(placeholderSaleDialogs(SaleActionDialogs::instance()), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(PaymentEntryContext::instance()), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(DeliveryChangeDialogOpeners::instance()), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(OrderSearchEnvironment::instance()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<FeatureDialogOpeners>()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<SaleActionDialogs>()), QStringList());
+        EXPECT_EQ(placeholderSaleDialogs(openerSet<SaleActionDialogs>()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<PaymentEntryContext>()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<DeliveryChangeDialogOpeners>()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<OrderSearchEnvironment>()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(openerSet<CampaignDialogOpeners>()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(openerSet<CampaignOpenDialogParts>()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(run.root().lookup<TillContext>()), QStringList());
@@ -797,7 +797,7 @@ TEST_F(AppOpenersEndToEnd, TheSalesPurchaseOrderReservationOpensTheLinesOfThePro
 {
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));
     ASSERT_TRUE(salePage(run));
-    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();
     // The demo's seller holds no purchase order permission; granted in Storgata, she may.
     EXPECT_FALSE(dialogs.canUsePurchaseOrders(QStringLiteral("store-demo-1")));
     TallyraUser user = UserManager::instance().user();
@@ -819,7 +819,7 @@ TEST_F(AppOpenersEndToEnd, TheSalesPurchaseOrderReservationOpensTheLinesOfThePro
     auto choose =
         [](QWidget* at, PurchaseOrderItemsForProductArgs a,
            std::shared_ptr<std::optional<std::optional<PurchaseOrderItemsForProductResult>>> out) -> QCoro::Task<void> {
-        auto choosing = SaleActionDialogs::instance().purchaseOrderItemsForProduct(at, std::move(a));
+        auto choosing = openerSet<SaleActionDialogs>().purchaseOrderItemsForProduct(at, std::move(a));
         *out = co_await std::move(choosing);
     };
     spawn(choose(&run.window(), args, result), QStringLiteral("test"));

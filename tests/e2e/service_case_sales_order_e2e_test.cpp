@@ -62,7 +62,7 @@ protected:
         kari.storeUid = store;
         users.setUser(kari);
         registerServiceHandOutOpeners([this] { return repositories.serviceRepository(); });
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         openers.onOpenOrder = [this](QWidget*, Order order, bool) -> QCoro::Task<void> {
             openedInSale << order;
             co_return;
@@ -80,7 +80,7 @@ protected:
     {
         delete context;
         caseCubit->close();
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
         openerSet<ServiceHandOutOpeners>() = ServiceHandOutOpeners{};
         openerSet<ServiceSaleCasesOpeners>() = ServiceSaleCasesOpeners{};
         PaymentEndToEndFixture::TearDown();

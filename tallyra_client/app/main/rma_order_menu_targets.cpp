@@ -57,7 +57,7 @@ QCoro::Task<void> createRMAOrderFromPurchaseOrder(QPointer<QWidget> context, Pur
 void registerCreateRMAOrderOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    RMAOrderOpeners::instance().openCreateRMAOrderDialog =
+    openerSet<RMAOrderOpeners>().openCreateRMAOrderDialog =
         [guard](QWidget* context, CreateRMAOrderArgs args) -> QCoro::Task<std::optional<RMAOrder>> {
         if (!guard)
             co_return std::nullopt;

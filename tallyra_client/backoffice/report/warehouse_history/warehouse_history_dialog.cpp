@@ -421,7 +421,7 @@ void WarehouseStockLogListWidget::focusTable()
 QCoro::Task<void> WarehouseStockLogListWidget::onProductPressed()
 {
     QPointer<WarehouseStockLogListWidget> self(this);
-    auto choosing = FeatureDialogOpeners::instance().selectProductFilter(this);
+    auto choosing = openerSet<FeatureDialogOpeners>().selectProductFilter(this);
     std::optional<Product> chosen = co_await std::move(choosing);
     if (!self)
         co_return;
@@ -489,7 +489,7 @@ void WarehouseStockLogListWidget::onReferenceState()
         OrderDetailsDialogOptions options;
         options.hideActions = true;
         options.viewMode = true;
-        spawn(FeatureDialogOpeners::instance().orderDetails(this, order->order, options), kWarehouseHistoryLog);
+        spawn(openerSet<FeatureDialogOpeners>().orderDetails(this, order->order, options), kWarehouseHistoryLog);
     } else if (const auto* internal = std::get_if<FetchedInternalPurchaseOrderReference>(&fetched)) {
         spawn(openerSet<HistoryReportOpeners>().internalPurchaseOrder(
                   this, internal->sendingStore, internal->internalPurchaseOrder, internal->receivingStore),

@@ -180,7 +180,7 @@ void showSmsNotActivated(QWidget* anchor)
 
 QCoro::Task<void> sendArrivalSms(QPointer<QWidget> at, Order order, QString mobile)
 {
-    const auto& env = OrderSearchEnvironment::instance();
+    const auto& env = openerSet<OrderSearchEnvironment>();
     RepositoryHolder* held = env.repositories ? env.repositories() : nullptr;
     if (!at || !held)
         co_return;
@@ -481,7 +481,7 @@ QList<GlobalListItemAction> customerOrderActions(QWidget* context, const Order& 
     GlobalButtonOptionsItem show{l.showOrderButton(),
                                  [at, order] {
                                      if (at)
-                                         spawn(FeatureDialogOpeners::instance().orderDetails(at, order),
+                                         spawn(openerSet<FeatureDialogOpeners>().orderDetails(at, order),
                                                kCustomerOrdersLogName);
                                  },
                                  false, false, SymbolIcon{ViewGlyph::openInNew}};

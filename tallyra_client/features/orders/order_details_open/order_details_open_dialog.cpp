@@ -831,7 +831,7 @@ private:
         };
         left.onOpenLinkedOrder = [self](const Order& linked) {
             if (self)
-                spawn(FeatureDialogOpeners::instance().orderDetails(self->at(), linked, {.viewMode = true}),
+                spawn(openerSet<FeatureDialogOpeners>().orderDetails(self->at(), linked, {.viewMode = true}),
                       QStringLiteral("OrderDetailsOpenDialog.linked"));
         };
         left.onItemActions = [self](QWidget* line, const OrderItem& item) {
@@ -909,7 +909,7 @@ private:
             if (!takeOver || !*takeOver || !self || !self->isShown())
                 co_return;
         }
-        auto opening = FeatureDialogOpeners::instance().openOrder(self->at(), current, current.hasReturns());
+        auto opening = openerSet<FeatureDialogOpeners>().openOrder(self->at(), current, current.hasReturns());
         co_await std::move(opening);
     }
 
@@ -926,7 +926,7 @@ private:
     QCoro::Task<void> returnOrExchange()
     {
         QPointer<OrderDetailsDialogController> self(this);
-        const FeatureDialogOpeners& openers = FeatureDialogOpeners::instance();
+        const FeatureDialogOpeners& openers = openerSet<FeatureDialogOpeners>();
         const Order current = order();
         auto preparing =
             openers.prepareSaleForNewOrder(at(), AppLocalizations::current().openOrderOnCreditDialogText());
@@ -1055,8 +1055,8 @@ private:
     {
         QPointer<OrderDetailsDialogController> self(this);
         const Order current = order();
-        auto opening = FeatureDialogOpeners::instance().deliveryDialog(at(), opened.deliveryUid, current.orderUid,
-                                                                       current.storeUid);
+        auto opening = openerSet<FeatureDialogOpeners>().deliveryDialog(at(), opened.deliveryUid, current.orderUid,
+                                                                        current.storeUid);
         const std::optional<OrderDelivery> returned = co_await std::move(opening);
         if (!self || !self->isShown())
             co_return;
@@ -1103,7 +1103,7 @@ private:
         QPointer<QWidget> anchor(line);
         actions.onShowProduct = [self, productUid = item.productUid] {
             if (self)
-                FeatureDialogOpeners::instance().productInfo(self->at(), productUid);
+                openerSet<FeatureDialogOpeners>().productInfo(self->at(), productUid);
         };
         if (m_context.addons && item.canSellAddonsAfterSale()) {
             actions.addonsDisabled = item.quantityOrdered - item.quantityCredited <= 0;

@@ -18,11 +18,11 @@ protected:
     void TearDown() override
     {
         AppRoot::self().replace<ServiceOrderCaseSaleHooks>(nullptr);
-        FeatureDialogOpeners::instance().onOpenOrder = previousOpener;
+        openerSet<FeatureDialogOpeners>().onOpenOrder = previousOpener;
         QuoteCaseHarness::TearDown();
     }
     std::function<QCoro::Task<void>(QWidget*, Order, bool)> previousOpener =
-        FeatureDialogOpeners::instance().onOpenOrder;
+        openerSet<FeatureDialogOpeners>().onOpenOrder;
 };
 
 TEST_F(ServiceOrderCasePayTest, TheCasesOwnNewOrderOpensWithoutAskingAndOneAtATillAsksFirst)
@@ -36,7 +36,7 @@ TEST_F(ServiceOrderCasePayTest, TheCasesOwnNewOrderOpensWithoutAskingAndOneAtATi
     };
     AppRoot::self().replace<ServiceOrderCaseSaleHooks>(&hooks);
     QList<QString> opened;
-    FeatureDialogOpeners::instance().onOpenOrder = [&opened](QWidget*, Order order, bool) -> QCoro::Task<void> {
+    openerSet<FeatureDialogOpeners>().onOpenOrder = [&opened](QWidget*, Order order, bool) -> QCoro::Task<void> {
         opened.append(order.orderUid);
         co_return;
     };

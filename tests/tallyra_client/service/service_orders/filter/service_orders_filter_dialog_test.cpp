@@ -83,7 +83,7 @@ protected:
     void TearDown() override
     {
         delete page;
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
         GlobalBanner::reset();
         KeyRouterTest::TearDown();
     }
@@ -423,7 +423,7 @@ TEST_F(ServiceOrdersFilterDialogTest, AProductPickedTwiceIsListedOnceAndStaysLis
         p.name = QStringLiteral("Chain 11 speed");
         co_return StoreProductSearchChoice{p, nullptr};
     };
-    FeatureDialogOpeners::setInstance(&openers);
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     ASSERT_NO_FATAL_FAILURE(openWithCtrlF());
     ServiceOrdersProductFilterWidget* products = dialog()->productPanel();
     ASSERT_NE(products, nullptr);
