@@ -1,16 +1,12 @@
 #include "app/user/user_manager.h"
 
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 
 namespace tallyra {
 
-UserManager& UserManager::instance()
-{
-    static UserManager process;
-    return installedInstance<UserManager>() ? *installedInstance<UserManager>() : process;
-}
+UserManager& UserManager::instance() { return AppRoot::self().part<UserManager>(); }
 
-void UserManager::setInstance(UserManager* manager) { installedInstance<UserManager>() = manager; }
+void UserManager::setInstance(UserManager* manager) { AppRoot::self().replace<UserManager>(manager); }
 
 SignInCredentials UserManager::signInCredentials() const
 {
