@@ -46,7 +46,7 @@ constexpr char32_t kDeleteGlyph = 0xE872;
 constexpr char32_t kMinusGlyph = 0xE15B;
 constexpr char32_t kPlusGlyph = 0xE145;
 
-QString textOr(const std::optional<QString>& text)
+QString partTextOr(const std::optional<QString>& text)
 {
     return text && !text->isEmpty() ? *text : AppLocalizations::current().somethingWentWrong();
 }
@@ -662,7 +662,7 @@ QCoro::Task<void> ServiceOrderCasePartDialog::saving(QPointer<ServiceOrderCasePa
         co_return;
     }
     self->m_saving = false;
-    self->m_error = textOr(result.error);
+    self->m_error = partTextOr(result.error);
     self->render();
 }
 
@@ -696,7 +696,7 @@ QCoro::Task<void> ServiceOrderCasePartDialog::removing(QPointer<ServiceOrderCase
         co_return;
     }
     self->m_removing = false;
-    self->m_error = textOr(result.error);
+    self->m_error = partTextOr(result.error);
     self->render();
 }
 
@@ -831,7 +831,7 @@ onReplaceServiceOrderCasePartSerial(QPointer<QWidget> context, std::shared_ptr<S
     if (!context || read.isIdle())
         co_return std::nullopt;
     if (read.isError() || !read.data) {
-        GlobalBanner::showErrorBanner(textOr(read.error));
+        GlobalBanner::showErrorBanner(partTextOr(read.error));
         co_return std::nullopt;
     }
     auto checking = serviceOrderCasePartProductToAdd(context, parts, *read.data, storeUid);
@@ -845,7 +845,7 @@ onReplaceServiceOrderCasePartSerial(QPointer<QWidget> context, std::shared_ptr<S
         if (!context)
             co_return std::nullopt;
         if (choice->problem) {
-            GlobalBanner::showErrorBanner(textOr(choice->problem));
+            GlobalBanner::showErrorBanner(partTextOr(choice->problem));
             co_return std::nullopt;
         }
     }
