@@ -1,12 +1,16 @@
 #include "app/user/user_manager.h"
 
-#include "core/state/app_root.h"
+#include "core/state/installed_instance.h"
 
 namespace tallyra {
 
-UserManager& UserManager::instance() { return AppRoot::self().part<UserManager>(); }
+UserManager& UserManager::instance()
+{
+    static UserManager process;
+    return installedInstance<UserManager>() ? *installedInstance<UserManager>() : process;
+}
 
-void UserManager::setInstance(UserManager* manager) { AppRoot::self().replace<UserManager>(manager); }
+void UserManager::setInstance(UserManager* manager) { installedInstance<UserManager>() = manager; }
 
 SignInCredentials UserManager::signInCredentials() const
 {

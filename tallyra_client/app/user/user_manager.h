@@ -9,8 +9,8 @@ namespace tallyra {
 // Holds the signed-in user for the whole run (the empty user while nobody is signed in).
 class UserManager : public SignedInUser {
 public:
-    // The root's (core/state/app_root.h); another given in its place (tests) until nullptr gives the root's back.
     static UserManager& instance();
+    // Installs another manager (tests); nullptr restores the process-wide one.
     static void setInstance(UserManager* manager);
 
     // How long a password counts as just entered after setUser.
