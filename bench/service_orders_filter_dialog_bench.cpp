@@ -15,7 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "features/filter/filter_list_items.h"
 #include "service/service_orders/filter/service_orders_filter_dialog.h"
-#include "service/service_orders/service_orders_page.h"
+#include "service/service_orders_page/service_orders_page.h"
 #include "support/recording_client.h"
 #include "tallyra_api/core_api.h"
 #include "widgets/choice_controls.h"

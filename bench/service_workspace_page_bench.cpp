@@ -19,7 +19,7 @@
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "features/list_search_page/list_search_page_layout.h"
-#include "service/service_orders/service_orders_page.h"
+#include "service/service_orders_page/service_orders_page.h"
 #include "support/recording_client.h"
 #include "tallyra_api/core_api.h"
 

@@ -121,23 +121,23 @@ protected:
     // What every signed-in PC shares: the process-wide registries and the menu's hooks.
     void expectSharedOpenersFilled(test::ProgramRun& run)
     {
-        EXPECT_EQ(test::emptyFunctionSlots(FeatureDialogOpeners::instance()), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(SaleActionDialogs::instance()), QStringList());
-        EXPECT_EQ(placeholderSaleDialogs(SaleActionDialogs::instance()), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(PaymentEntryContext::instance()), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(DeliveryChangeDialogOpeners::instance()), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(OrderSearchEnvironment::instance()), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(CampaignDialogOpeners::instance()), QStringList());
-        EXPECT_EQ(test::emptyFunctionSlots(CampaignOpenDialogParts::instance()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<FeatureDialogOpeners>()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<SaleActionDialogs>()), QStringList());
+        EXPECT_EQ(placeholderSaleDialogs(openerSet<SaleActionDialogs>()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<PaymentEntryContext>()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<DeliveryChangeDialogOpeners>()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<OrderSearchEnvironment>()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<CampaignDialogOpeners>()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<CampaignOpenDialogParts>()), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(run.root().lookup<TillContext>()), QStringList());
         EXPECT_TRUE(bool(run.root().lookup<AppNavigation>().openCustomerSearch));
         const AppMenuTargets& targets = run.root().lookup<AppMenuTargets>();
         EXPECT_EQ(test::emptyFunctionSlots(targets), QStringList());
         // A shipment line of the inbox opens the shipments page.
-        EXPECT_EQ(test::emptyFunctionSlots(ServiceInboxOpeners::instance()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<ServiceInboxOpeners>()), QStringList());
         EXPECT_EQ(missingMenuButtons(targets), QStringList());
         // Every document of the history reports opens, the transfers between stores too.
-        EXPECT_EQ(test::emptyFunctionSlots(HistoryReportOpeners::instance()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(openerSet<HistoryReportOpeners>()), QStringList());
         // The case's unit history opens the serial history.
         EXPECT_TRUE(bool(serviceOrderCaseSerialHistoryOpener()));
         EXPECT_EQ(test::emptyFunctionSlots(customerFeatureContext(run.root())), QStringList());
@@ -797,7 +797,7 @@ TEST_F(AppOpenersEndToEnd, TheSalesPurchaseOrderReservationOpensTheLinesOfThePro
 {
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));
     ASSERT_TRUE(salePage(run));
-    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();
     // The demo's seller holds no purchase order permission; granted in Storgata, she may.
     EXPECT_FALSE(dialogs.canUsePurchaseOrders(QStringLiteral("store-demo-1")));
     TallyraUser user = UserManager::instance().user();
@@ -819,7 +819,7 @@ TEST_F(AppOpenersEndToEnd, TheSalesPurchaseOrderReservationOpensTheLinesOfThePro
     auto choose =
         [](QWidget* at, PurchaseOrderItemsForProductArgs a,
            std::shared_ptr<std::optional<std::optional<PurchaseOrderItemsForProductResult>>> out) -> QCoro::Task<void> {
-        auto choosing = SaleActionDialogs::instance().purchaseOrderItemsForProduct(at, std::move(a));
+        auto choosing = openerSet<SaleActionDialogs>().purchaseOrderItemsForProduct(at, std::move(a));
         *out = co_await std::move(choosing);
     };
     spawn(choose(&run.window(), args, result), QStringLiteral("test"));

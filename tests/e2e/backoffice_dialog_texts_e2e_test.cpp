@@ -73,7 +73,7 @@ std::function<void(QWidget*)> openPurchaseOrder(const char* uid)
     return [uid](QWidget* window) {
         spawn(
             [](QWidget* at, QString which) -> QCoro::Task<void> {
-                auto opening = PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog(
+                auto opening = openerSet<PurchaseOrderCreateOpeners>().openPurchaseOrderEditDialog(
                     at, std::move(which), QStringLiteral("store-demo-1"));
                 co_await std::move(opening);
             }(window, QString::fromLatin1(uid)),
@@ -86,7 +86,7 @@ std::function<void(QWidget*)> openReturn(const char* uid)
     return [uid](QWidget* window) {
         spawn(
             [](QWidget* at, QString which) -> QCoro::Task<void> {
-                auto opening = RMAOrderOpeners::instance().openRMAOrderDialog(at, std::move(which));
+                auto opening = openerSet<RMAOrderOpeners>().openRMAOrderDialog(at, std::move(which));
                 co_await std::move(opening);
             }(window, QString::fromLatin1(uid)),
             QStringLiteral("test"));
@@ -98,7 +98,7 @@ std::function<void(QWidget*)> openCampaign(const char* uid)
     return [uid](QWidget* window) {
         spawn(
             [](QWidget* at, QString which) -> QCoro::Task<void> {
-                auto opening = CampaignDialogOpeners::instance().openCampaignDialog(at, std::move(which));
+                auto opening = openerSet<CampaignDialogOpeners>().openCampaignDialog(at, std::move(which));
                 co_await std::move(opening);
             }(window, QString::fromLatin1(uid)),
             QStringLiteral("test"));

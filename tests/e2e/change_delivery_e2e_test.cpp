@@ -274,13 +274,13 @@ QCoro::Task<std::optional<bool>> goOnWithoutCustomer(QWidget*, GlobalConfirmDial
 // the line goes onto.
 TEST_F(ChangeDeliveryEndToEnd, AddingToAnExistingPurchaseOrderChoosesItInTheSearch)
 {
-    SaleActionDialogs dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs dialogs = openerSet<SaleActionDialogs>();
     dialogs.purchaseOrderItemsForProduct = answerAddToExisting;
     dialogs.confirm = goOnWithoutCustomer;
     dialogs.canUsePurchaseOrders = [](QString) { return true; };
-    SaleActionDialogs::setInstance(&dialogs);
+    AppRoot::self().replace<SaleActionDialogs>(&dialogs);
     struct Restore {
-        ~Restore() { SaleActionDialogs::setInstance(nullptr); }
+        ~Restore() { AppRoot::self().replace<SaleActionDialogs>(nullptr); }
     } restore;
     const auto storedBefore = h.standin().store().table(QStringLiteral("purchaseOrders")).rows();
 
@@ -362,12 +362,12 @@ TEST_F(ChangeDeliveryEndToEnd, AddingToAnExistingPurchaseOrderChoosesItInTheSear
 // read its order again.
 TEST_F(ChangeDeliveryEndToEnd, TheObtainedPurchaseOrderOpensAndClosingItReadsTheSaleAgain)
 {
-    SaleActionDialogs dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs dialogs = openerSet<SaleActionDialogs>();
     dialogs.purchaseOrderItemsForProduct = answerAddToExisting;
     dialogs.confirm = goOnWithoutCustomer;
     dialogs.canUsePurchaseOrders = [](QString) { return true; };
-    SaleActionDialogs::setInstance(&dialogs);
-    PurchaseOrderCreateOpeners& openers = PurchaseOrderCreateOpeners::instance();
+    AppRoot::self().replace<SaleActionDialogs>(&dialogs);
+    PurchaseOrderCreateOpeners& openers = openerSet<PurchaseOrderCreateOpeners>();
     const auto registered = openers.openPurchaseOrderEditDialog;
     openers.openPurchaseOrderEditDialog = [this](QWidget* context, QString uid, QString store) {
         PurchaseOrderDialogRepositories r{
@@ -386,8 +386,8 @@ TEST_F(ChangeDeliveryEndToEnd, TheObtainedPurchaseOrderOpensAndClosingItReadsThe
         std::function<QCoro::Task<std::optional<PurchaseOrderDialogResult>>(QWidget*, QString, QString)> opener;
         ~Restore()
         {
-            SaleActionDialogs::setInstance(nullptr);
-            PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog = opener;
+            AppRoot::self().replace<SaleActionDialogs>(nullptr);
+            openerSet<PurchaseOrderCreateOpeners>().openPurchaseOrderEditDialog = opener;
         }
     } restore{registered};
     // The purchase order is read in Kari's tenant.
@@ -470,12 +470,12 @@ answerCreatePurchaseOrder(QWidget*, PurchaseOrderItemsForProductArgs)
 // are on it in the stand-in, reserved for the sale's order.
 TEST_F(ChangeDeliveryEndToEnd, ANewPurchaseOrderIsMadeInItsDialogAndTakesTheLines)
 {
-    SaleActionDialogs dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs dialogs = openerSet<SaleActionDialogs>();
     dialogs.purchaseOrderItemsForProduct = answerCreatePurchaseOrder;
     dialogs.confirm = goOnWithoutCustomer;
     dialogs.canUsePurchaseOrders = [](QString) { return true; };
-    SaleActionDialogs::setInstance(&dialogs);
-    PurchaseOrderCreateOpeners& openers = PurchaseOrderCreateOpeners::instance();
+    AppRoot::self().replace<SaleActionDialogs>(&dialogs);
+    PurchaseOrderCreateOpeners& openers = openerSet<PurchaseOrderCreateOpeners>();
     const auto registered = openers.openCreatePurchaseOrderDialog;
     openers.openCreatePurchaseOrderDialog = [this](QWidget* context) {
         return CreatePurchaseOrderDialog::open(
@@ -488,8 +488,8 @@ TEST_F(ChangeDeliveryEndToEnd, ANewPurchaseOrderIsMadeInItsDialogAndTakesTheLine
         std::function<QCoro::Task<std::optional<PurchaseOrder>>(QWidget*)> opener;
         ~Restore()
         {
-            SaleActionDialogs::setInstance(nullptr);
-            PurchaseOrderCreateOpeners::instance().openCreatePurchaseOrderDialog = opener;
+            AppRoot::self().replace<SaleActionDialogs>(nullptr);
+            openerSet<PurchaseOrderCreateOpeners>().openCreatePurchaseOrderDialog = opener;
         }
     } restore{registered};
     // The back office's store field lists the stores of an administrator of the tenant.

@@ -90,14 +90,14 @@ protected:
         test::showActive(&window);
         GlobalBanner::init(&window);
         // The customer features alone: no workshop table, whatever an app test registered.
-        workshopTable = std::exchange(CustomerServiceOrdersOpeners::instance().makeTable, {});
+        workshopTable = std::exchange(openerSet<CustomerServiceOrdersOpeners>().makeTable, {});
     }
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
-        CustomerServiceOrdersOpeners::instance().makeTable = workshopTable;
-        OrderSearchEnvironment::instance() = {};
+        openerSet<CustomerServiceOrdersOpeners>().makeTable = workshopTable;
+        openerSet<OrderSearchEnvironment>() = {};
         GlobalBanner::reset();
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
@@ -159,7 +159,7 @@ TEST_F(CustomerInfoEndToEnd, FindIngridOnTheCustomersPagePrintHerCardAndTextHer)
     test::pumpEvents(40);
     test::screenshot(&window, "customers_page");
 
-    OrderSearchEnvironment::instance().repositories = [this] { return &repositories; };
+    openerSet<OrderSearchEnvironment>().repositories = [this] { return &repositories; };
     QTest::mouseClick(find<GlobalButton>("customerShow"), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return find<CustomerInfoDialog>("customerInfoDialog") != nullptr; }));
     auto* dialog = find<CustomerInfoDialog>("customerInfoDialog");
@@ -236,9 +236,9 @@ TEST_F(CustomerInfoEndToEnd, DeleteLarsAfterTheConfirmation)
 
 TEST_F(CustomerInfoEndToEnd, LarssOrdersTabListsHisOrdersAndOpensOneFromTheKeyboard)
 {
-    OrderSearchEnvironment::instance().repositories = [this] { return &repositories; };
+    openerSet<OrderSearchEnvironment>().repositories = [this] { return &repositories; };
     FeatureDialogOpeners openers;
-    FeatureDialogOpeners::setInstance(&openers);
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     QStringList opened;
     openers.onOpenOrderDetailsDialog =
         [this, &opened](QWidget* context, Order order,
@@ -347,5 +347,5 @@ TEST_F(CustomerInfoEndToEnd, LarssOrdersTabListsHisOrdersAndOpensOneFromTheKeybo
 
     DialogHost::of(&window)->closeAll();
     test::pumpEvents(20);
-    FeatureDialogOpeners::setInstance(nullptr);
+    AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
 }

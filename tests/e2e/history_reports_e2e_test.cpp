@@ -86,13 +86,13 @@ protected:
         window.resize(1280, 720);
         test::showActive(&window);
         GlobalBanner::init(&window);
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     }
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
         GlobalBanner::reset();
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);

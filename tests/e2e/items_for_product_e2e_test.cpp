@@ -80,7 +80,7 @@ protected:
     }
     void TearDown() override
     {
-        PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog = nullptr;
+        openerSet<PurchaseOrderCreateOpeners>().openPurchaseOrderEditDialog = nullptr;
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         GlobalBanner::reset();
@@ -130,7 +130,7 @@ TEST_F(ItemsForProductEndToEnd, ProductInformationTabListsTheOpenLinesAndOpensAC
         QString storeUid;
     };
     auto opened = std::make_shared<QList<Opened>>();
-    PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog =
+    openerSet<PurchaseOrderCreateOpeners>().openPurchaseOrderEditDialog =
         [opened](QWidget*, QString uid, QString store) -> QCoro::Task<std::optional<PurchaseOrderDialogResult>> {
         opened->append({uid, store});
         co_return PurchaseOrderDialogResult::refresh();

@@ -306,9 +306,9 @@ TEST_F(OrderDetailsEndToEnd, ADeliveryOpenedFromTheDetailsChangesItsStatusAndThe
         return DeliveryOpenDialog::open(context, std::move(deliveryUid), std::move(orderUid), std::move(storeUid),
                                         DeliveryOpenDialogContext::of(repositories));
     };
-    FeatureDialogOpeners::setInstance(&openers);
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     // The change dialogs belong to their own feature; these answer as a user would there.
-    DeliveryChangeDialogOpeners& changes = DeliveryChangeDialogOpeners::instance();
+    DeliveryChangeDialogOpeners& changes = openerSet<DeliveryChangeDialogOpeners>();
     changes.onChangeDeliveryState = [](QWidget*, DeliveryStateENUM) -> QCoro::Task<std::optional<DeliveryStateENUM>> {
         co_return DeliveryStateENUM::started;
     };
@@ -401,6 +401,6 @@ TEST_F(OrderDetailsEndToEnd, ADeliveryOpenedFromTheDetailsChangesItsStatusAndThe
 
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return done; }));
-    DeliveryChangeDialogOpeners::instance() = {};
-    FeatureDialogOpeners::setInstance(nullptr);
+    openerSet<DeliveryChangeDialogOpeners>() = {};
+    AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
 }

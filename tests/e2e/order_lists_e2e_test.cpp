@@ -72,7 +72,7 @@ protected:
         sms.name = QStringLiteral("SMS");
         info.tenantInfo.extensions.append(sms);
         runTask(h.device().setDeviceInfo(info));
-        OrderSearchEnvironment::instance().repositories = [this] { return &repositories; };
+        openerSet<OrderSearchEnvironment>().repositories = [this] { return &repositories; };
         window.resize(1280, 720);
         GlobalBanner::init(&window);
         test::showActive(&window);
@@ -83,7 +83,7 @@ protected:
             tiles->close();
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
-        OrderSearchEnvironment::instance() = {};
+        openerSet<OrderSearchEnvironment>() = {};
         GlobalBanner::reset();
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);

@@ -97,14 +97,14 @@ protected:
             asked << QStringLiteral("contact ") + cancel;
             co_return std::nullopt;
         };
-        PaymentEntryContext::setInstance(&entry);
+        AppRoot::self().replace<PaymentEntryContext>(&entry);
     }
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         GlobalBanner::reset();
-        PaymentEntryContext::setInstance(nullptr);
+        AppRoot::self().replace<PaymentEntryContext>(nullptr);
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }

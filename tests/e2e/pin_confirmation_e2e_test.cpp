@@ -58,7 +58,7 @@ standin::StandinServer::Options onTheAppClock()
 
 QCoro::Task<void> gateInto(QWidget* context, bool isCredit, std::shared_ptr<std::optional<bool>> answer)
 {
-    auto asking = FeatureDialogOpeners::instance().confirmPassword(context, isCredit);
+    auto asking = openerSet<FeatureDialogOpeners>().confirmPassword(context, isCredit);
     *answer = co_await std::move(asking);
 }
 

@@ -55,7 +55,7 @@ protected:
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }
@@ -159,7 +159,7 @@ TEST_F(ProductInfoEndToEnd, ABikeWithSerialNumbersShowsItsOverviewStockAndSerial
 TEST_F(ProductInfoEndToEnd, TheHelmetsReservationsListTheOrdersThatReserveItAndOpenOne)
 {
     FeatureDialogOpeners openers;
-    FeatureDialogOpeners::setInstance(&openers);
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     QStringList opened;
     openers.onOpenOrderDetailsDialog =
         [this, &opened](QWidget* context, Order order,

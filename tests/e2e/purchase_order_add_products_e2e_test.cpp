@@ -82,7 +82,7 @@ protected:
     }
     void TearDown() override
     {
-        PurchaseOrderAddProductsDialogs::setInstance(nullptr);
+        AppRoot::self().replace<PurchaseOrderAddProductsDialogs>(nullptr);
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         cubit->close();
@@ -169,13 +169,13 @@ TEST_F(PurchaseOrderAddProductsEndToEnd, ThreePastedRowsLandInSpreadsheetOrderAt
     clipboard->text = QStringLiteral("SALE-CO2-16\tALP-CO2\t4\t12.50\t15.03.2027\r\n"
                                      "PO-TRADEUNIT-600\t\t6\t\r\n"
                                      "SERVICE-X11\tALP-X11\t2\t199,90\t\r\n");
-    PurchaseOrderAddProductsDialogs dialogs = PurchaseOrderAddProductsDialogs::instance();
+    PurchaseOrderAddProductsDialogs dialogs = openerSet<PurchaseOrderAddProductsDialogs>();
     dialogs.magicPaste = [clipboard](QWidget* context, const PurchaseOrderAddProductsRepositories& r, QString storeUid,
                                      QString supplierUid) {
         return MagicPasteDialog::open(context, r.products, r.form.suppliers, std::move(storeUid),
                                       std::move(supplierUid), clipboard);
     };
-    PurchaseOrderAddProductsDialogs::setInstance(&dialogs);
+    AppRoot::self().replace<PurchaseOrderAddProductsDialogs>(&dialogs);
     const PurchaseOrderAddProducts add = steps();
     spawn(add.openMagicPaste(&window));
     ASSERT_TRUE(test::pumpUntil([&] { return find<GlobalTextFieldWidget>("magicPasteInput") != nullptr; }, 10000));

@@ -60,7 +60,7 @@ protected:
         KeyRouter::instance().install();
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         h.linkDemoDevice();
         TallyraUser kari;
         kari.username = "1001";
@@ -90,7 +90,7 @@ protected:
         test::pumpEvents(20);
         GlobalBanner::reset();
         sale->close();
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }

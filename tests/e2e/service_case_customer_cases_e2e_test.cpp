@@ -71,8 +71,8 @@ protected:
         test::showActive(&window);
         GlobalBanner::init(&window);
         // A case opened from the list opens on top through the same repositories.
-        previousOpener = ServiceOrderCaseOpeners::instance().openCaseDialog;
-        ServiceOrderCaseOpeners::instance().openCaseDialog = [this](QWidget* context, bool readOnly, QString uid) {
+        previousOpener = openerSet<ServiceOrderCaseOpeners>().openCaseDialog;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [this](QWidget* context, bool readOnly, QString uid) {
             return ServiceOrderCaseDialog::open(context, caseRepositories(), readOnly, std::move(uid));
         };
     }
@@ -80,7 +80,7 @@ protected:
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
-        ServiceOrderCaseOpeners::instance().openCaseDialog = previousOpener;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = previousOpener;
         GlobalBanner::reset();
         ServiceOrderCaseStack::setInstance(nullptr);
         UserManager::setInstance(nullptr);
@@ -270,7 +270,7 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd, TheCustomerInformationServiceOrdersTabO
 {
     test::runTask(
         h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(test::runTask(h.api().deviceApi->getDeviceInfo()))));
-    const auto previousTable = CustomerServiceOrdersOpeners::instance().makeTable;
+    const auto previousTable = openerSet<CustomerServiceOrdersOpeners>().makeTable;
     registerServiceCustomerCasesTable([this] { return repositories.serviceRepository(); });
     CustomerFeatureContext feature;
     feature.info = CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
@@ -346,7 +346,7 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd, TheCustomerInformationServiceOrdersTabO
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
     EXPECT_TRUE((*result)->hasChangedServiceOrder);
-    CustomerServiceOrdersOpeners::instance().makeTable = previousTable;
+    openerSet<CustomerServiceOrdersOpeners>().makeTable = previousTable;
 }
 
 } // namespace service_case_customer_cases_e2e

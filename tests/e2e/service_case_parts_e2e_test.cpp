@@ -69,7 +69,7 @@ protected:
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);
         registerProductSearchOpeners(openers, [this] { return &repositories; });
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         h.linkDemoDevice();
         // The product search and the store's default warehouse come from the device.
         DeviceInfo info;
@@ -95,7 +95,7 @@ protected:
         test::pumpEvents(50);
         GlobalBanner::reset();
         ServiceOrderCaseStack::setInstance(nullptr);
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }

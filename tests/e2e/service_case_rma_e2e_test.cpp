@@ -73,8 +73,8 @@ protected:
         user.storeUid = QStringLiteral("store-demo-1");
         users.setUser(user);
         // The return dialogs as the program registers them.
-        saved = RMAOrderOpeners::instance();
-        RMAOrderOpeners& openers = RMAOrderOpeners::instance();
+        saved = openerSet<RMAOrderOpeners>();
+        RMAOrderOpeners& openers = openerSet<RMAOrderOpeners>();
         RepositoryHolder* r = &repositories;
         openers.openRMAOrderDialog = [r](QWidget* context, QString uid) -> QCoro::Task<void> {
             auto opening = RmaOrderOpenDialog::open(
@@ -107,7 +107,7 @@ protected:
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
-        RMAOrderOpeners::instance() = saved;
+        openerSet<RMAOrderOpeners>() = saved;
         GlobalBanner::reset();
         ServiceOrderCaseStack::setInstance(nullptr);
         UserManager::setInstance(nullptr);

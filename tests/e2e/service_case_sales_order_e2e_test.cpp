@@ -62,7 +62,7 @@ protected:
         kari.storeUid = store;
         users.setUser(kari);
         registerServiceHandOutOpeners([this] { return repositories.serviceRepository(); });
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         openers.onOpenOrder = [this](QWidget*, Order order, bool) -> QCoro::Task<void> {
             openedInSale << order;
             co_return;
@@ -80,9 +80,9 @@ protected:
     {
         delete context;
         caseCubit->close();
-        FeatureDialogOpeners::setInstance(nullptr);
-        ServiceHandOutOpeners::instance() = ServiceHandOutOpeners{};
-        ServiceSaleCasesOpeners::instance() = ServiceSaleCasesOpeners{};
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
+        openerSet<ServiceHandOutOpeners>() = ServiceHandOutOpeners{};
+        openerSet<ServiceSaleCasesOpeners>() = ServiceSaleCasesOpeners{};
         PaymentEndToEndFixture::TearDown();
     }
 
@@ -290,7 +290,7 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, FindTheSaleLinksTheCaseAndRemoveTheSaleUnl
         line.productName = QStringLiteral("Garmin Edge 540");
         co_return QList<ServiceIntakeSaleLine>{line};
     };
-    ServiceOrderCaseSaleHooks::setInstance(&hooks);
+    AppRoot::self().replace<ServiceOrderCaseSaleHooks>(&hooks);
     ASSERT_TRUE(caseCubit->state().serviceOrder.data);
     ASSERT_TRUE(caseRow().value("externalSalesOrderNumber", "").empty());
 
@@ -320,7 +320,7 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, FindTheSaleLinksTheCaseAndRemoveTheSaleUnl
     ASSERT_TRUE(test::pumpUntil([&] { return removed; }, 15000));
     EXPECT_EQ(caseRow().value("externalSalesOrderNumber", ""), "");
     EXPECT_EQ(caseRow().value("orderProductLineUid", ""), "");
-    ServiceOrderCaseSaleHooks::setInstance(nullptr);
+    AppRoot::self().replace<ServiceOrderCaseSaleHooks>(nullptr);
 }
 
 // Find the sale through the sale lookup itself: the unit's serial typed and searched in the
@@ -328,7 +328,7 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, FindTheSaleLinksTheCaseAndRemoveTheSaleUnl
 // sale line and its order.
 TEST_F(ServiceCaseSalesOrderEndToEnd, FindTheSaleThroughTheSaleLookupLinksTheCaseToThePickedSoldLine)
 {
-    ServiceOrderCaseSaleHooks::setInstance(nullptr);
+    AppRoot::self().replace<ServiceOrderCaseSaleHooks>(nullptr);
     ASSERT_TRUE(caseCubit->state().serviceOrder.data);
     ASSERT_TRUE(caseRow().value("orderProductLineUid", "").empty());
 

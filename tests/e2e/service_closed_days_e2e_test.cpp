@@ -9,7 +9,7 @@
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/service_repository.h"
-#include "service/service_order_intake/rules/service_intake_ready_date.h"
+#include "service/shared/service_intake_ready_date.h"
 #include "support/client_harness.h"
 #include "support/run_task.h"
 #include "support/wire_fixtures.h"

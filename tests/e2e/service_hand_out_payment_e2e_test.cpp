@@ -52,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        ServiceHandOutOpeners::instance() = ServiceHandOutOpeners{};
+        openerSet<ServiceHandOutOpeners>() = ServiceHandOutOpeners{};
         PaymentEndToEndFixture::TearDown();
     }
     void openPayment(const Order& order)

@@ -18,8 +18,8 @@
 #include "service/service_inbox/service_inbox_count_cubit.h"
 #include "service/service_inbox/service_inbox_dialog.h"
 #include "service/service_orders/service_orders_cubit.h"
-#include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "service/service_orders_page/service_orders_page.h"
 #include "signed_in_app.h"
 #include "standin/areas/service_inbox.h"
 #include "standin/store.h"
@@ -92,11 +92,11 @@ protected:
         ServiceInboxCountBackend backend = ServiceInboxCountBackend::of(repositories.serviceRepository());
         backend.tenantHasServiceExtension = [] { return true; };
         count = ServiceInboxCountCubit::create(std::move(backend), visibility);
-        savedContext = ServiceInboxOpeners::instance().context;
-        ServiceInboxOpeners::instance().context = [this]() -> std::optional<ServiceInboxContext> {
+        savedContext = openerSet<ServiceInboxOpeners>().context;
+        openerSet<ServiceInboxOpeners>().context = [this]() -> std::optional<ServiceInboxContext> {
             return ServiceInboxContext{count, ServiceInboxBackend::of(repositories.serviceRepository()), user};
         };
-        ServiceOrderCaseOpeners::instance().openCaseDialog =
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog =
             [this](QWidget*, bool, QString uid) -> QCoro::Task<std::optional<ServiceOrderCaseClosed>> {
             openedCases.append(uid);
             co_return ServiceOrderCaseClosed{};
@@ -107,8 +107,8 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         count->close();
-        ServiceInboxOpeners::instance().context = savedContext;
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceInboxOpeners>().context = savedContext;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         GlobalBanner::reset();
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);

@@ -68,7 +68,7 @@ protected:
         column->addWidget(page);
         test::showActive(&window);
         GlobalBanner::init(&window);
-        ServiceOrderIntakeOpeners::instance().environment = [this](QWidget*) {
+        openerSet<ServiceOrderIntakeOpeners>().environment = [this](QWidget*) {
             ServiceOrderIntakeInputs inputs{kari,
                                             repositories.serviceRepository(),
                                             repositories.customerRepository(),
@@ -88,7 +88,7 @@ protected:
             environment.currencyCode = QStringLiteral("NOK");
             return std::optional<ServiceOrderIntakeEnvironment>(environment);
         };
-        ServiceOrderCaseOpeners::instance().openCaseDialog =
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog =
             [this](QWidget*, bool, QString uid) -> QCoro::Task<std::optional<ServiceOrderCaseClosed>> {
             openedCases.append(uid);
             co_return ServiceOrderCaseClosed{};
@@ -98,8 +98,8 @@ protected:
     {
         DialogHost::of(&window)->closeAll();
         test::settle();
-        ServiceOrderIntakeOpeners::instance().environment = {};
-        ServiceOrderCaseOpeners::instance().openCaseDialog = {};
+        openerSet<ServiceOrderIntakeOpeners>().environment = {};
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = {};
         GlobalBanner::reset();
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);

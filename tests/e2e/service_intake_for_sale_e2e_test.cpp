@@ -72,7 +72,7 @@ protected:
         users.setUser(kari);
         registerServiceIntakeForSaleOpeners();
         registerServiceHandOutOpeners([this] { return repositories.serviceRepository(); });
-        ServiceOrderIntakeOpeners::instance().environment = [this](QWidget*) {
+        openerSet<ServiceOrderIntakeOpeners>().environment = [this](QWidget*) {
             ServiceOrderIntakeInputs inputs{users.user(),
                                             repositories.serviceRepository(),
                                             repositories.customerRepository(),
@@ -84,7 +84,7 @@ protected:
             environment.currencyCode = QStringLiteral("NOK");
             return std::optional<ServiceOrderIntakeEnvironment>(environment);
         };
-        ServiceOrderCaseOpeners::instance().openCaseDialog =
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog =
             [this](QWidget*, bool, QString uid) -> QCoro::Task<std::optional<ServiceOrderCaseClosed>> {
             openedCases.append(uid);
             co_return ServiceOrderCaseClosed{};
@@ -93,11 +93,11 @@ protected:
     void TearDown() override
     {
         PaymentEndToEndFixture::TearDown();
-        ServiceOrderIntakeOpeners::instance().environment = {};
-        ServiceOrderCaseOpeners::instance().openCaseDialog = {};
-        ServiceHandOutOpeners::instance() = ServiceHandOutOpeners{};
-        ServiceIntakeForSaleOpeners::instance() = ServiceIntakeForSaleOpeners{};
-        ServiceSaleCasesOpeners::instance() = ServiceSaleCasesOpeners{};
+        openerSet<ServiceOrderIntakeOpeners>().environment = {};
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = {};
+        openerSet<ServiceHandOutOpeners>() = ServiceHandOutOpeners{};
+        openerSet<ServiceIntakeForSaleOpeners>() = ServiceIntakeForSaleOpeners{};
+        openerSet<ServiceSaleCasesOpeners>() = ServiceSaleCasesOpeners{};
     }
 
     // Ingrid's e-bike with its fitting, one order of Storgata; settled when asked, else open at

@@ -15,7 +15,7 @@
 #include "service/service_orders/filter/service_orders_active_filters.h"
 #include "service/service_orders/filter/service_orders_filter_dialog.h"
 #include "service/service_orders/filter/service_orders_filter_panels.h"
-#include "service/service_orders/service_orders_page.h"
+#include "service/service_orders_page/service_orders_page.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
 #include "support/keys.h"

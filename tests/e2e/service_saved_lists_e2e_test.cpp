@@ -14,9 +14,9 @@
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
-#include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
-#include "service/service_orders/widgets/service_orders_toolbar.h"
+#include "service/service_orders_page/service_orders_page.h"
+#include "service/service_orders_page/service_orders_toolbar.h"
 #include "standin/route_faults.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
@@ -92,7 +92,7 @@ protected:
         delete page;
         if (cubit)
             cubit->close();
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         GlobalBanner::reset();
         ServiceOrderCaseStack::setInstance(nullptr);
         UserManager::setInstance(nullptr);
@@ -259,7 +259,7 @@ TEST_F(ServiceSavedListsEndToEnd, ADownloadIsAWorkbookOfTheListedCases)
 TEST_F(ServiceSavedListsEndToEnd, ATypedNumberOpensItsCaseAndANumberTwoCasesShareIsSearched)
 {
     QStringList opened;
-    ServiceOrderCaseOpeners::instance().openCaseDialog =
+    openerSet<ServiceOrderCaseOpeners>().openCaseDialog =
         [&opened](QWidget*, bool, QString uid) -> QCoro::Task<std::optional<ServiceOrderCaseClosed>> {
         opened.append(uid);
         co_return ServiceOrderCaseClosed{};

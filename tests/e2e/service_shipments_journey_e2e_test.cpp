@@ -74,8 +74,8 @@ protected:
         kari.tenantUser = tenantUser;
         users.setUser(kari);
         const auto api = h.api().coreApi;
-        ServiceShipmentActRepositories::instance().service = [api] { return ServiceRepository(api); };
-        ServiceShipmentActRepositories::instance().templates = [api] { return TemplateRepository(api); };
+        openerSet<ServiceShipmentActRepositories>().service = [api] { return ServiceRepository(api); };
+        openerSet<ServiceShipmentActRepositories>().templates = [api] { return TemplateRepository(api); };
         new QVBoxLayout(&window);
         window.resize(1280, 800);
         test::showActive(&window);
@@ -87,7 +87,7 @@ protected:
         delete page;
         test::pumpEvents(20);
         GlobalBanner::reset();
-        ServiceShipmentActRepositories::instance() = {};
+        openerSet<ServiceShipmentActRepositories>() = {};
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }
@@ -427,15 +427,15 @@ TEST_F(ServiceShipmentsJourneyEndToEnd, DeletingABoxAndTakingACaseBackAskFirstAn
     ServiceInboxCountBackend countBackend = ServiceInboxCountBackend::of(repository());
     countBackend.tenantHasServiceExtension = [] { return true; };
     std::shared_ptr<ServiceInboxCountCubit> count = ServiceInboxCountCubit::create(std::move(countBackend), visibility);
-    const auto savedContext = ServiceInboxOpeners::instance().context;
-    ServiceInboxOpeners::instance().context = [this, count]() -> std::optional<ServiceInboxContext> {
+    const auto savedContext = openerSet<ServiceInboxOpeners>().context;
+    openerSet<ServiceInboxOpeners>().context = [this, count]() -> std::optional<ServiceInboxContext> {
         return ServiceInboxContext{count, ServiceInboxBackend::of(repository()), kari};
     };
     const auto restore = qScopeGuard([&] {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         count->close();
-        ServiceInboxOpeners::instance().context = savedContext;
+        openerSet<ServiceInboxOpeners>().context = savedContext;
     });
     box->scanBar()->findButton()->setFocus();
     test::pumpEvents(5);

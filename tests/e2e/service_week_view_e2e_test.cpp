@@ -18,10 +18,10 @@
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/service_order_case_stack.h"
-#include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
-#include "service/service_orders/widgets/service_orders_toolbar.h"
 #include "service/service_orders/widgets/service_orders_week_view.h"
+#include "service/service_orders_page/service_orders_page.h"
+#include "service/service_orders_page/service_orders_toolbar.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
@@ -57,7 +57,7 @@ protected:
         DeviceInfo info = test::runTask(repositories.deviceRepository().getDeviceInformation());
         test::runTask(h.device().setDeviceInfo(std::move(info)));
         ASSERT_TRUE(DeviceManager::instance().tenantTimeZone());
-        ServiceOrderCaseOpeners::instance().openCaseDialog = [this](QWidget* context, bool readOnly, QString uid) {
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [this](QWidget* context, bool readOnly, QString uid) {
             opened.append(uid);
             return ServiceOrderCaseDialog::open(context, caseRepositories(), readOnly, std::move(uid));
         };
@@ -72,7 +72,7 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         delete page;
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         GlobalBanner::reset();
         ServiceOrderCaseStack::setInstance(nullptr);
         UserManager::setInstance(nullptr);

@@ -18,8 +18,8 @@
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
-#include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "service/service_orders_page/service_orders_page.h"
 #include "signed_in_app.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
@@ -63,7 +63,7 @@ protected:
         ServiceOrderCaseStack::setInstance(&stack);
         h.linkDemoDevice();
         h.standin().setClock(kWorkspaceMorning);
-        ServiceOrderCaseOpeners::instance().openCaseDialog = [this](QWidget* context, bool readOnly, QString uid) {
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [this](QWidget* context, bool readOnly, QString uid) {
             return ServiceOrderCaseDialog::open(context, caseRepositories(), readOnly, std::move(uid));
         };
         new QVBoxLayout(&window);
@@ -77,7 +77,7 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         delete page;
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         GlobalBanner::reset();
         ServiceOrderCaseStack::setInstance(nullptr);
         UserManager::setInstance(nullptr);

@@ -13,8 +13,8 @@
 
 #include "features/list_search_page/list_search_page_layout.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
-#include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
+#include "service/service_orders_page/service_orders_page.h"
 #include "signed_in_app.h"
 #include "support/keys.h"
 #include "support/pump.h"

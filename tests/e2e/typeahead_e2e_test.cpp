@@ -30,7 +30,7 @@ protected:
         KeyRouter::instance().install();
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         openers.onOpenSelectCustomerDialog =
             [this](QWidget*, SelectCustomerDialogArgs args) -> QCoro::Task<std::optional<Customer>> {
             dialogTexts << args.initialSearchText;
@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }

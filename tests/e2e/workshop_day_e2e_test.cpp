@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        ServiceHandOutOpeners::instance() = ServiceHandOutOpeners{};
+        openerSet<ServiceHandOutOpeners>() = ServiceHandOutOpeners{};
         PaymentEndToEndFixture::TearDown();
     }
     // The next request signs in as the user.

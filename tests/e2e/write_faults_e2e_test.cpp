@@ -199,7 +199,7 @@ protected:
     void SetUp() override
     {
         // No workshop offer after a payment: an app run before this test may have left its opener.
-        ServiceHandOutOpeners::instance().makeSettlementBlock = {};
+        openerSet<ServiceHandOutOpeners>().makeSettlementBlock = {};
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);
         h.linkDemoDevice();

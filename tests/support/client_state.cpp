@@ -5,6 +5,7 @@
 #include <QTimeZone>
 
 #include "core/keyboard/scan_detector.h"
+#include "core/state/app_root.h"
 #include "core/state/installed_instance.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
@@ -96,6 +97,16 @@ const bool kClientStatesAdded = [] {
                                                        }
                                                    }};
                     }});
+    addGlobalState(
+        {"the opener sets given to the root", "ScopedOpeners, or replace(nullptr) in the tear-down", [] {
+             const std::unordered_map<std::type_index, void*> given = AppRoot::self().givenParts();
+             QStringList names;
+             for (const auto& [type, object] : given)
+                 names.append(QString::fromLatin1(type.name()) + QStringLiteral(" at ") + pointerText(object));
+             names.sort();
+             const QString text = names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+             return GlobalStateSnapshot{text, text, [given] { AppRoot::self().setGivenParts(given); }};
+         }});
     return true;
 }();
 

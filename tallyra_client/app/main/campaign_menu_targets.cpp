@@ -13,7 +13,7 @@ void registerCampaignMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
 {
     TallyraSalesApp* r = &root;
     // The page opens a campaign, new or found, in its dialog.
-    CampaignDialogOpeners::instance().openCampaignDialog = [r](QWidget* context, QString campaignUid) {
+    openerSet<CampaignDialogOpeners>().openCampaignDialog = [r](QWidget* context, QString campaignUid) {
         RepositoryHolder& repositories = r->repositories();
         CampaignOpenRepositories open{
             repositories.campaignRepository(),      repositories.productGroupRepository(),

@@ -76,7 +76,7 @@ void registerCustomerMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
 void registerCustomerDialogOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    FeatureDialogOpeners& openers = FeatureDialogOpeners::instance();
+    FeatureDialogOpeners& openers = openerSet<FeatureDialogOpeners>();
     openers.openCustomerInfoDialog = [guard](QWidget* context, const QString& customerUid) {
         if (guard)
             spawn(CustomerInfoDialog::open(context, customerFeatureContext(*guard), customerUid, {}),

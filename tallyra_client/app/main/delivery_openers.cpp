@@ -15,7 +15,7 @@ namespace tallyra {
 void registerDeliveryOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    FeatureDialogOpeners::instance().openDeliveryDialog =
+    openerSet<FeatureDialogOpeners>().openDeliveryDialog =
         [guard](QWidget* context, QString deliveryUid, QString orderUid,
                 QString storeUid) -> QCoro::Task<std::optional<OrderDelivery>> {
         if (!guard)
@@ -27,7 +27,7 @@ void registerDeliveryOpeners(TallyraSalesApp& root)
         co_return delivery;
     };
 
-    DeliveryChangeDialogOpeners& changes = DeliveryChangeDialogOpeners::instance();
+    DeliveryChangeDialogOpeners& changes = openerSet<DeliveryChangeDialogOpeners>();
     changes.onChangeDeliveryDate = [guard](QWidget* context, std::shared_ptr<UpdateDeliveriesCubit> updates,
                                            QList<DeliveryDataUpdate> deliveries) -> QCoro::Task<bool> {
         if (!guard)

@@ -11,6 +11,7 @@
 #include "backoffice/report/history_report_openers.h"
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "core/diagnostics/named_log.h"
+#include "core/state/app_root.h"
 #include "features/deliveries/delivery_open_dialog.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/openers/customer_service_orders_openers.h"
@@ -38,9 +39,9 @@
 #include "service/shipments/dialogs/service_shipment_act_openers.h"
 #include "service/shipments/service_shipments_page.h"
 
-// A member of a set reached through its instance().
+// A member of a set the root holds (or one still reached through its own instance()).
 #define TALLYRA_OPENER_SLOT(Set, member)                                                                               \
-    OpenerSlotState { QStringLiteral(#Set "::" #member), static_cast<bool>(Set::instance().member) }
+    OpenerSlotState { QStringLiteral(#Set "::" #member), static_cast<bool>(slotSet<Set>().member) }
 // A free hook: a function giving the one std::function of its kind.
 #define TALLYRA_OPENER_HOOK(hook)                                                                                      \
     OpenerSlotState { QStringLiteral(#hook "()"), static_cast<bool>(hook()) }
@@ -49,6 +50,17 @@
     OpenerSlotState { QStringLiteral("AppMenuTargets::" #member), static_cast<bool>((targets).member) }
 
 namespace tallyra {
+
+namespace {
+template <class Set>
+Set& slotSet()
+{
+    if constexpr (requires { Set::instance(); })
+        return Set::instance();
+    else
+        return openerSet<Set>();
+}
+} // namespace
 
 QList<OpenerSlotState> openerSlots(TallyraSalesApp& root)
 {

@@ -18,14 +18,14 @@ void registerOrderCreditOpeners(FeatureDialogOpeners& openers, std::function<Rep
         RepositoryHolder* held = repositories ? repositories() : nullptr;
         if (!held)
             co_return std::nullopt;
-        OrderCreditDialogArgs args{{held->orderRepository(), held->reasonsRepository(), held->warehouseRepository()},
-                                   order.orderUid,
-                                   order.storeUid,
-                                   [](QWidget* at, const Order& shown) {
-                                       spawn(
-                                           FeatureDialogOpeners::instance().orderDetails(at, shown, {.viewMode = true}),
-                                           QStringLiteral("OrderCreditDialog.details"));
-                                   }};
+        OrderCreditDialogArgs args{
+            {held->orderRepository(), held->reasonsRepository(), held->warehouseRepository()},
+            order.orderUid,
+            order.storeUid,
+            [](QWidget* at, const Order& shown) {
+                spawn(openerSet<FeatureDialogOpeners>().orderDetails(at, shown, {.viewMode = true}),
+                      QStringLiteral("OrderCreditDialog.details"));
+            }};
         auto dialog = OrderCreditDialog::open(context, std::move(args));
         co_return co_await std::move(dialog);
     };

@@ -47,7 +47,7 @@ AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(TallyraSalesApp& root, std::func
         co_return OrderItemAddonsChoice{QVariant::fromValue(*result), result->isEmpty()};
     };
     calls.prepareSaleForNewOrder = [](QWidget* context, QString text) {
-        return FeatureDialogOpeners::instance().prepareSaleForNewOrder(context, std::move(text));
+        return openerSet<FeatureDialogOpeners>().prepareSaleForNewOrder(context, std::move(text));
     };
     calls.saleOrder = [sale]() -> std::optional<Order> {
         const Order* open = sale->state().openOrder();
@@ -88,7 +88,7 @@ OrderDetailsOpenDialogContext orderDetailsContext(TallyraSalesApp& root)
 void registerOrderDetailsOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    FeatureDialogOpeners::instance().onOpenOrderDetailsDialog =
+    openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog =
         [guard](QWidget* context, Order order, OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
         if (!guard)
             co_return std::nullopt;

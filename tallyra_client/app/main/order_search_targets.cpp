@@ -29,14 +29,14 @@ void registerOrderSearchMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
 void registerOrderSearchOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    OrderSearchEnvironment& env = OrderSearchEnvironment::instance();
+    OrderSearchEnvironment& env = openerSet<OrderSearchEnvironment>();
     env.repositories = [guard]() -> RepositoryHolder* { return guard ? &guard->repositories() : nullptr; };
     env.sale = [guard]() -> std::shared_ptr<SaleCubit> {
         if (!guard)
             return nullptr;
         return std::static_pointer_cast<SaleCubit>(guard->lookup<SaleCubit>().shared_from_this());
     };
-    FeatureDialogOpeners::instance().openOrderSearchSettled = [](QWidget* context, const QString& text) {
+    openerSet<FeatureDialogOpeners>().openOrderSearchSettled = [](QWidget* context, const QString& text) {
         spawn(onOpenOrderSearchSettled(context, text), kOrderSearchTargetsLogName);
     };
 }

@@ -30,7 +30,7 @@ namespace tallyra {
 void registerPaymentEntry(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    PaymentEntryContext& entry = PaymentEntryContext::instance();
+    PaymentEntryContext& entry = openerSet<PaymentEntryContext>();
     entry.sale = [guard]() -> std::shared_ptr<SaleCubit> {
         if (!guard)
             return nullptr;

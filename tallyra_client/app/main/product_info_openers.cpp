@@ -19,7 +19,7 @@ namespace tallyra {
 void registerProductInfoOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    FeatureDialogOpeners::instance().openProductInfoDialog = [guard](QWidget* context, const QString& productUid) {
+    openerSet<FeatureDialogOpeners>().openProductInfoDialog = [guard](QWidget* context, const QString& productUid) {
         if (!guard)
             return;
         ProductInfoDialogArgs args;

@@ -34,7 +34,7 @@ PurchaseOrdersPageRepositories purchaseOrdersPageRepositories(TallyraSalesApp& r
 void registerPurchaseOrderOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    PurchaseOrderCreateOpeners::instance().openCreatePurchaseOrderDialog =
+    openerSet<PurchaseOrderCreateOpeners>().openCreatePurchaseOrderDialog =
         [guard](QWidget* context) -> QCoro::Task<std::optional<PurchaseOrder>> {
         if (!guard)
             co_return std::nullopt;
@@ -42,7 +42,7 @@ void registerPurchaseOrderOpeners(TallyraSalesApp& root)
         std::optional<PurchaseOrder> created = co_await std::move(opening);
         co_return created;
     };
-    PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog =
+    openerSet<PurchaseOrderCreateOpeners>().openPurchaseOrderEditDialog =
         [guard](QWidget* context, QString purchaseOrderUid,
                 QString storeUid) -> QCoro::Task<std::optional<PurchaseOrderDialogResult>> {
         if (!guard)

@@ -45,7 +45,7 @@ TurnoverReportDialogContext turnoverReportContext(TallyraSalesApp& root)
     const DeviceManager& device = DeviceManager::instance();
     dialog.deviceStoreUid = device.hasDeviceInfo() ? device.deviceInfo().storeUid() : QString();
     dialog.openOrderDetails = [](QWidget* at, const Order& order) {
-        spawn(FeatureDialogOpeners::instance().orderDetails(at, order), QStringLiteral("TurnoverOrderDetails"));
+        spawn(openerSet<FeatureDialogOpeners>().orderDetails(at, order), QStringLiteral("TurnoverOrderDetails"));
     };
     return dialog;
 }
@@ -72,7 +72,7 @@ QCoro::Task<void> openTurnoverReportDialog(TallyraSalesApp& root, QWidget* conte
 void registerHistoryReportOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    HistoryReportOpeners& openers = HistoryReportOpeners::instance();
+    HistoryReportOpeners& openers = openerSet<HistoryReportOpeners>();
     openers.serialHistoryContext = [guard]() -> std::optional<SerialHistoryDialogContext> {
         if (!guard)
             return std::nullopt;

@@ -64,7 +64,7 @@ QCoro::Task<void> createRMAOrderFromPurchaseOrder(QPointer<QWidget> context, Pur
 void registerCreateRMAOrderOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    RMAOrderOpeners::instance().openCreateRMAOrderDialog =
+    openerSet<RMAOrderOpeners>().openCreateRMAOrderDialog =
         [guard](QWidget* context, CreateRMAOrderArgs args) -> QCoro::Task<std::optional<RMAOrder>> {
         if (!guard)
             co_return std::nullopt;
@@ -72,14 +72,14 @@ void registerCreateRMAOrderOpeners(TallyraSalesApp& root)
         std::optional<RMAOrder> created = co_await std::move(opening);
         co_return created;
     };
-    RMAOrderDialogParts::instance().addProductButton =
+    openerSet<RMAOrderDialogParts>().addProductButton =
         [guard](QWidget* context, std::shared_ptr<RMAOrderOpenCubit> cubit, FocusNode* mainAction) -> QWidget* {
         if (!guard)
             return nullptr;
         return RMAOrderAddProductButton(context, std::move(cubit), mainAction, rmaOrderAddProductRepositories(*guard));
     };
-    PurchaseOrderDialogParts::instance().createRma = [](QWidget* context,
-                                                        PurchaseOrder purchaseOrder) -> QCoro::Task<void> {
+    openerSet<PurchaseOrderDialogParts>().createRma = [](QWidget* context,
+                                                         PurchaseOrder purchaseOrder) -> QCoro::Task<void> {
         auto creating = createRMAOrderFromPurchaseOrder(context, std::move(purchaseOrder));
         co_await std::move(creating);
     };

@@ -24,7 +24,7 @@ void registerRMAOrderOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
     registerCreateRMAOrderOpeners(root);
-    RMAOrderOpeners& openers = RMAOrderOpeners::instance();
+    RMAOrderOpeners& openers = openerSet<RMAOrderOpeners>();
     openers.openRMAOrderDialog = [guard](QWidget* context, QString rmaOrderUid) -> QCoro::Task<void> {
         if (!guard)
             co_return;

@@ -363,19 +363,19 @@ void registerRootObjects(TallyraSalesApp& root)
     // The product searches that shared views open.
     {
         QPointer<TallyraSalesApp> guard(&root);
-        registerProductSearchOpeners(FeatureDialogOpeners::instance(), [guard]() -> RepositoryHolder* {
+        registerProductSearchOpeners(openerSet<FeatureDialogOpeners>(), [guard]() -> RepositoryHolder* {
             return guard ? &guard->repositories() : nullptr;
         });
     }
     // ---- Sale: adding products
-    FeatureDialogOpeners::instance().onConfirmPassword = [](QWidget* context, bool isCredit) {
+    openerSet<FeatureDialogOpeners>().onConfirmPassword = [](QWidget* context, bool isCredit) {
         return onConfirmPassword(context, isCredit);
     };
     // ----
     // ---- Sale: gift card lines
     {
         QPointer<TallyraSalesApp> guard(&root);
-        FeatureDialogOpeners::instance().openGiftcardProductInputDialog =
+        openerSet<FeatureDialogOpeners>().openGiftcardProductInputDialog =
             [guard](QWidget* context, bool isReturn,
                     StoreProduct product) -> QCoro::Task<std::optional<GiftcardProductInput>> {
             if (!guard)
@@ -395,7 +395,7 @@ void registerRootObjects(TallyraSalesApp& root)
     // ---- Sale: the return of a found order's lines
     {
         QPointer<TallyraSalesApp> guard(&root);
-        registerOrderCreditOpeners(FeatureDialogOpeners::instance(),
+        registerOrderCreditOpeners(openerSet<FeatureDialogOpeners>(),
                                    [guard]() -> RepositoryHolder* { return guard ? &guard->repositories() : nullptr; });
     }
     // ----

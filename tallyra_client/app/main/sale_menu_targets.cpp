@@ -280,7 +280,7 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
             if (order.orderUid == orderUid) {
                 OrderDetailsDialogOptions options;
                 options.viewMode = true;
-                auto details = FeatureDialogOpeners::instance().orderDetails(context, order, options);
+                auto details = openerSet<FeatureDialogOpeners>().orderDetails(context, order, options);
                 co_await std::move(details);
                 co_return;
             }
@@ -463,7 +463,7 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
         args.onCustomerCreated = [at](QWidget* dialogContext, const Customer& customer) {
             touchCloseDialogOf(dialogContext);
             if (at)
-                FeatureDialogOpeners::instance().openCustomerInfoDialog(at, customer.customerUid);
+                openerSet<FeatureDialogOpeners>().openCustomerInfoDialog(at, customer.customerUid);
         };
         spawn(openCustomerSearchDialog(context, customerFeatureContext(*guard), std::move(args)),
               QStringLiteral("TouchSale.customers"));
@@ -515,7 +515,7 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
         co_await std::move(confirming);
     };
     p.saveAndClose = [sale](QWidget* context) { return onSaveAndCloseOrder(context, sale); };
-    p.discount = [sale](QWidget* context) { return SaleActionDialogs::instance().discount(context, sale); };
+    p.discount = [sale](QWidget* context) { return openerSet<SaleActionDialogs>().discount(context, sale); };
     p.featuredPayment = [weakSale](QWidget* context, OrderPaymentMethod method) -> QCoro::Task<void> {
         auto paying =
             onFeaturedPaymentMethodSelected(context, std::move(method), touchAddCustomerHook(context, weakSale));
@@ -534,7 +534,7 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
         const Order* open = sale->state().openOrder();
         if (!open)
             co_return;
-        auto showing = SaleActionDialogs::instance().orderHistory(context, *open);
+        auto showing = openerSet<SaleActionDialogs>().orderHistory(context, *open);
         co_await std::move(showing);
     };
     p.receipts = [guard, sale](QWidget* context) -> QCoro::Task<void> {
@@ -667,7 +667,7 @@ void registerSaleMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
 void registerKeyboardSaleOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    FeatureDialogOpeners& openers = FeatureDialogOpeners::instance();
+    FeatureDialogOpeners& openers = openerSet<FeatureDialogOpeners>();
     openers.onCreateOrder = [guard](QWidget* context, bool returnMode) -> QCoro::Task<void> {
         if (!guard)
             co_return;

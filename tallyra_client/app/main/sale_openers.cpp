@@ -76,7 +76,7 @@ QCoro::Task<void> saleOpenersTakeCreated(QPointer<QWidget> at, std::function<QCo
 
 void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
 {
-    SaleActionDialogs& d = SaleActionDialogs::instance();
+    SaleActionDialogs& d = openerSet<SaleActionDialogs>();
     d.customerSearch = [guard](QWidget* context, SaleCustomerSearchArgs args) -> QCoro::Task<void> {
         if (!guard)
             co_return;
@@ -243,7 +243,7 @@ void registerSaleOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
     registerSaleActionDialogs(guard);
-    FeatureDialogOpeners& openers = FeatureDialogOpeners::instance();
+    FeatureDialogOpeners& openers = openerSet<FeatureDialogOpeners>();
     openers.onOpenOrderItemEditSerialNumberDialog = [guard](QWidget* context, OrderLine line) -> QCoro::Task<void> {
         if (!guard)
             co_return;

@@ -58,7 +58,7 @@ QCoro::Task<bool> serviceIntakeCustomerCases(QPointer<TallyraSalesApp> guard, QW
 void registerServiceIntakeMenuTargets(AppMenuTargets&, TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    ServiceOrderIntakeOpeners::instance().environment =
+    openerSet<ServiceOrderIntakeOpeners>().environment =
         [guard](QWidget*) -> std::optional<ServiceOrderIntakeEnvironment> {
         if (!guard)
             return std::nullopt;
@@ -78,7 +78,9 @@ void registerServiceIntakeMenuTargets(AppMenuTargets&, TallyraSalesApp& root)
         return environment;
     };
     // The overview's "New case" reads its counts again after an intake that came to something.
-    ServiceOverviewOpeners::instance().openIntake = [](QWidget* context) { return serviceIntakeFromOverview(context); };
+    openerSet<ServiceOverviewOpeners>().openIntake = [](QWidget* context) {
+        return serviceIntakeFromOverview(context);
+    };
     // "Check the service order list" on the intake's notice of an unknown outcome.
     serviceOrderIntakeCustomerCasesOpener() = [guard](QWidget* context, QString customerName, QString customerUid,
                                                       bool readOnly) -> QCoro::Task<bool> {

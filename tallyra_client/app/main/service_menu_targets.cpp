@@ -14,9 +14,9 @@
 #include "service/service_order_case/customer_cases/service_customer_cases_tab_registration.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
-#include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
+#include "service/service_orders_page/service_orders_page.h"
 #include "service/service_overview/service_overview_page.h"
 
 namespace tallyra {
@@ -36,8 +36,8 @@ QCoro::Task<std::optional<ServiceOrderCaseClosed>> serviceCaseNotOpened() { co_r
 void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    ServiceOrderCaseOpeners::instance().openCaseDialog = [guard](QWidget* context, bool readOnly,
-                                                                 QString serviceOrderUid) {
+    openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [guard](QWidget* context, bool readOnly,
+                                                                  QString serviceOrderUid) {
         if (!guard)
             return serviceCaseNotOpened();
         return ServiceOrderCaseDialog::open(context, serviceCaseRepositoriesOf(*guard), readOnly,
@@ -69,8 +69,8 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
         return new ServiceOverviewPage(r.serviceRepository(), r.productRepository(), UserManager::instance().user());
     });
     // The workspace opened on a list, the week or a case from elsewhere than the menu.
-    ServiceOrdersPageOpeners::instance().buildPage = [guard](QWidget*,
-                                                             ServiceOrdersOpenRequestPtr request) -> QWidget* {
+    openerSet<ServiceOrdersPageOpeners>().buildPage = [guard](QWidget*,
+                                                              ServiceOrdersOpenRequestPtr request) -> QWidget* {
         if (!guard)
             return nullptr;
         return new ServiceOrdersPage(serviceCaseRepositoriesOf(*guard), UserManager::instance().user(),
@@ -101,7 +101,7 @@ void registerServiceInboxObjects(TallyraSalesApp& root)
         return std::static_pointer_cast<ServiceInboxCountCubit>(
             guard->lookup<ServiceInboxCountCubit>().shared_from_this());
     };
-    ServiceInboxOpeners& openers = ServiceInboxOpeners::instance();
+    ServiceInboxOpeners& openers = openerSet<ServiceInboxOpeners>();
     openers.count = countOf;
     openers.context = [guard, countOf]() -> std::optional<ServiceInboxContext> {
         if (!guard || !UserManager::instance().hasUser())

@@ -16,7 +16,7 @@ void registerServiceSaleCasesOpeners(TallyraSalesApp& root)
     RepositoryHolder& held = root.repositories();
     registerServiceSaleCasesOpeners(ServiceOrderCaseRepositories{held.serviceRepository(), held.customerRepository(),
                                                                  held.orderRepository(), held.productRepository()});
-    ServiceOrderCaseSaleHooks::instance().isOrderOpenInSale = [guard](const QString& orderUid) {
+    openerSet<ServiceOrderCaseSaleHooks>().isOrderOpenInSale = [guard](const QString& orderUid) {
         return guard && guard->isMade<SaleCubit>() && guard->lookup<SaleCubit>().state().getIsThisOrderOpen(orderUid);
     };
 }

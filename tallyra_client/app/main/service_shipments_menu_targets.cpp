@@ -21,7 +21,7 @@ namespace tallyra {
 void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    ServiceShipmentsPageRegistration::instance().services = [guard]() -> ServiceShipmentsPageServices {
+    openerSet<ServiceShipmentsPageRegistration>().services = [guard]() -> ServiceShipmentsPageServices {
         if (!guard)
             return {ServiceRepository(nullptr), TallyraUser{}, nullptr};
         auto ticks = std::static_pointer_cast<ServiceShipmentTicksCubit>(
@@ -29,11 +29,11 @@ void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesAp
         return {guard->repositories().serviceRepository(), UserManager::instance().user(), std::move(ticks)};
     };
     targets.pages.insert(AppPageENUM::serviceShipments, [](QWidget*) -> QWidget* {
-        const auto& services = ServiceShipmentsPageRegistration::instance().services;
+        const auto& services = openerSet<ServiceShipmentsPageRegistration>().services;
         return services ? new ServiceShipmentsPage(services()) : nullptr;
     });
     // The act of sending and receiving reads and writes through the run's repositories.
-    ServiceShipmentActRepositories& acts = ServiceShipmentActRepositories::instance();
+    ServiceShipmentActRepositories& acts = openerSet<ServiceShipmentActRepositories>();
     if (!acts.service)
         acts.service = [guard] {
             return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr);
@@ -43,12 +43,12 @@ void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesAp
             return guard ? guard->repositories().templateRepository() : TemplateRepository(nullptr);
         };
     // The inbox's incoming shipments, and the box of a case's trip.
-    ServiceInboxOpeners::instance().onOpenServiceShipments = [](QWidget* context) -> QCoro::Task<void> {
+    openerSet<ServiceInboxOpeners>().onOpenServiceShipments = [](QWidget* context) -> QCoro::Task<void> {
         onOpenServiceShipmentsPage(context, ServiceShipmentsViewENUM::incoming);
         co_return;
     };
-    ServiceShipmentsPageOpeners::instance().openShipment = [](QWidget* context, ServiceShipmentsViewENUM view,
-                                                              QString serviceShipmentUid) {
+    openerSet<ServiceShipmentsPageOpeners>().openShipment = [](QWidget* context, ServiceShipmentsViewENUM view,
+                                                               QString serviceShipmentUid) {
         onOpenServiceShipmentsPage(context, view, std::move(serviceShipmentUid));
     };
 }

@@ -13,7 +13,7 @@ namespace tallyra {
 void registerShipmentActOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    ServiceShipmentActRepositories& repositories = ServiceShipmentActRepositories::instance();
+    ServiceShipmentActRepositories& repositories = openerSet<ServiceShipmentActRepositories>();
     repositories.service = [guard] {
         return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr);
     };

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/app_root.h"
 #include "data/repository/campaign_repository.h"
 #include "data/repository/customer_group_repository.h"
 #include "data/repository/price_repository.h"
@@ -25,8 +26,6 @@ struct CampaignRepositories {
 // The campaign dialog that the campaigns page opens, registered by the code that builds it. Not
 // registered, the page logs that it is missing and goes on as after a closed dialog.
 struct CampaignDialogOpeners {
-    static CampaignDialogOpeners& instance();
-
     // Opens a campaign; completes when its dialog has closed.
     std::function<QCoro::Task<void>(QWidget* context, QString campaignUid)> openCampaignDialog;
 };

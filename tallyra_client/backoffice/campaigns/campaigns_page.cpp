@@ -19,7 +19,7 @@ QCoro::Task<std::optional<QString>> createCampaignUid(QWidget* page, CampaignRep
 
 QCoro::Task<void> openCampaignUid(QWidget* page, QString campaignUid)
 {
-    const auto& open = CampaignDialogOpeners::instance().openCampaignDialog;
+    const auto& open = openerSet<CampaignDialogOpeners>().openCampaignDialog;
     if (!open) {
         namedLog(kCampaignsPageLogName, QStringLiteral("no campaign dialog registered for ") + campaignUid);
         co_return;

@@ -11,22 +11,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcHistoryReportOpeners, "tallyra.report.openers")
 
-HistoryReportOpeners*& installedHistoryReportOpeners()
-{
-    static HistoryReportOpeners* installed = nullptr;
-    return installed;
-}
-
 } // namespace
-
-HistoryReportOpeners& HistoryReportOpeners::instance()
-{
-    static HistoryReportOpeners processWide;
-    HistoryReportOpeners* installed = installedHistoryReportOpeners();
-    return installed ? *installed : processWide;
-}
-
-void HistoryReportOpeners::setInstance(HistoryReportOpeners* openers) { installedHistoryReportOpeners() = openers; }
 
 QCoro::Task<bool> HistoryReportOpeners::serviceOrder(QWidget* context, QString serviceOrderUid) const
 {

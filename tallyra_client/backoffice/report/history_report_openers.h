@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/state/app_root.h"
+
 #include <qcoro/qcorotask.h>
 
 class QWidget;
@@ -19,10 +21,6 @@ struct WarehouseHistoryDialogContext;
 // What the history reports open or read that lives outside the back office; the app registers
 // them. One not registered opens nothing (and logs that it is missing).
 struct HistoryReportOpeners {
-    static HistoryReportOpeners& instance();
-    // Installs other openers (tests); nullptr restores the process-wide ones.
-    static void setInstance(HistoryReportOpeners* openers);
-
     // The reads of the reports and the signed-in user, from the root context.
     std::function<std::optional<SerialHistoryDialogContext>()> serialHistoryContext;
     std::function<std::optional<WarehouseHistoryDialogContext>()> warehouseHistoryContext;

@@ -242,12 +242,6 @@ QWidget* deliveryCustomerInfo(const Order& order)
 
 // ---- Change dialogs
 
-DeliveryChangeDialogOpeners& DeliveryChangeDialogOpeners::instance()
-{
-    static DeliveryChangeDialogOpeners openers;
-    return openers;
-}
-
 QCoro::Task<bool> DeliveryChangeDialogOpeners::changeDate(QWidget* context,
                                                           std::shared_ptr<UpdateDeliveriesCubit> updates,
                                                           QList<DeliveryDataUpdate> deliveries) const
@@ -787,7 +781,7 @@ private:
     {
         QPointer<DeliveryDialogController> self(this);
         const DeliveryOpenState& s = state();
-        auto asking = DeliveryChangeDialogOpeners::instance().changeProviderMethod(
+        auto asking = openerSet<DeliveryChangeDialogOpeners>().changeProviderMethod(
             at(), m_updates, {s.data.data->toDeliveryDataUpdate()}, s.deliveryProviderWithMethod());
         const bool changed = co_await std::move(asking);
         if (!changed || !self || !self->isShown())
@@ -800,8 +794,8 @@ private:
     QCoro::Task<void> changeTimes()
     {
         QPointer<DeliveryDialogController> self(this);
-        auto asking = DeliveryChangeDialogOpeners::instance().changeDate(at(), m_updates,
-                                                                         {state().data.data->toDeliveryDataUpdate()});
+        auto asking = openerSet<DeliveryChangeDialogOpeners>().changeDate(at(), m_updates,
+                                                                          {state().data.data->toDeliveryDataUpdate()});
         const bool changed = co_await std::move(asking);
         if (!changed || !self || !self->isShown())
             co_return;
@@ -815,7 +809,7 @@ private:
         QPointer<DeliveryDialogController> self(this);
         const OrderDelivery delivery = state().delivery();
         const Order order = state().order();
-        auto asking = DeliveryChangeDialogOpeners::instance().changeState(at(), delivery.deliveryState);
+        auto asking = openerSet<DeliveryChangeDialogOpeners>().changeState(at(), delivery.deliveryState);
         const std::optional<DeliveryStateENUM> chosen = co_await std::move(asking);
         if (!chosen || !self || !self->isShown())
             co_return;
@@ -913,7 +907,7 @@ private:
 
     QCoro::Task<void> showOrder()
     {
-        auto opening = FeatureDialogOpeners::instance().orderDetails(at(), state().order());
+        auto opening = openerSet<FeatureDialogOpeners>().orderDetails(at(), state().order());
         co_await std::move(opening);
     }
 

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/app_root.h"
 #include "features/deliveries/delivery_open_cubit.h"
 #include "features/orders/order_deliver/order_deliver_cubit.h"
 
@@ -24,8 +25,6 @@ class UpdateDeliveriesCubit;
 // The change dialogs that a delivery's actions open, registered by the features that build them.
 // One that is not registered answers as a dialog closed without a choice and logs that.
 struct DeliveryChangeDialogOpeners {
-    static DeliveryChangeDialogOpeners& instance();
-
     // True when the dialog returned a change.
     std::function<QCoro::Task<bool>(QWidget* context, std::shared_ptr<UpdateDeliveriesCubit> updates,
                                     QList<DeliveryDataUpdate> deliveries)>

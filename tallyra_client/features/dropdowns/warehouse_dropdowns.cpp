@@ -16,7 +16,7 @@
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "features/dropdowns/dropdown_loading.h"
-#include "features/products/warehouse_stock_details_dropdown.h"
+#include "features/dropdowns/warehouse_stock_details_dropdown.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {

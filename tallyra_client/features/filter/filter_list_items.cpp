@@ -21,7 +21,7 @@
 #include "data/repository/tenant_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "features/dropdowns/dropdown_loading.h"
-#include "features/products/warehouse_stock_details_extensions.h"
+#include "features/dropdowns/warehouse_stock_details_extensions.h"
 #include "l10n/app_localizations.h"
 #include "widgets/choice_controls.h"
 #include "widgets/date_range_field.h"

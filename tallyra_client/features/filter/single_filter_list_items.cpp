@@ -231,7 +231,7 @@ QWidget* SingleCustomerFilterListItem::chosenLeading() const
 
 void SingleCustomerFilterListItem::openChosenInfo()
 {
-    FeatureDialogOpeners::instance().customerInfo(this, m_options.selected->customerUid);
+    openerSet<FeatureDialogOpeners>().customerInfo(this, m_options.selected->customerUid);
 }
 
 void SingleCustomerFilterListItem::clearChosen()
@@ -283,7 +283,7 @@ QWidget* SingleProductFilterListItem::chosenLeading() const
 
 void SingleProductFilterListItem::openChosenInfo()
 {
-    FeatureDialogOpeners::instance().productInfo(this, m_options.selected->productUid);
+    openerSet<FeatureDialogOpeners>().productInfo(this, m_options.selected->productUid);
 }
 
 void SingleProductFilterListItem::clearChosen()

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/state/app_root.h"
+
 namespace tallyra {
 
 class FocusNode;
@@ -22,12 +24,6 @@ struct CustomerServiceOrdersTableArgs {
 };
 
 struct CustomerServiceOrdersOpeners {
-    static CustomerServiceOrdersOpeners& instance()
-    {
-        static CustomerServiceOrdersOpeners openers;
-        return openers;
-    }
-
     // The paged table of the customer's service orders, reading its stores and statuses itself.
     std::function<QWidget*(CustomerServiceOrdersTableArgs args)> makeTable;
 };

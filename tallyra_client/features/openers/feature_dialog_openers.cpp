@@ -2,7 +2,6 @@
 
 #include <QLoggingCategory>
 
-#include "core/state/installed_instance.h"
 #include "data/models/order/order.h"
 #include "data/models/order_delivery/order_delivery.h"
 #include "features/sale/sale_cubit/order_line.h"
@@ -14,18 +13,6 @@ Q_LOGGING_CATEGORY(lcOpeners, "tallyra.openers")
 
 void reportMissingOpener(const char* name) { qCWarning(lcOpeners) << "no dialog registered for" << name; }
 } // namespace
-
-FeatureDialogOpeners& FeatureDialogOpeners::instance()
-{
-    static FeatureDialogOpeners shared;
-    FeatureDialogOpeners* installed = installedInstance<FeatureDialogOpeners>();
-    return installed ? *installed : shared;
-}
-
-void FeatureDialogOpeners::setInstance(FeatureDialogOpeners* openers)
-{
-    installedInstance<FeatureDialogOpeners>() = openers;
-}
 
 QCoro::Task<std::optional<Customer>> FeatureDialogOpeners::selectCustomer(QWidget* context,
                                                                           SelectCustomerDialogArgs args) const

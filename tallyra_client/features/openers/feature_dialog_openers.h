@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/customer_enums.h"
+#include "core/state/app_root.h"
 #include "data/models/customer/customer.h"
 #include "data/models/product/product.h"
 #include "data/models/product/store_product.h"
@@ -112,10 +113,6 @@ struct OrderDetailsDialogOptions {
 // dialog closed without a choice and logs that it is missing.
 class FeatureDialogOpeners {
 public:
-    static FeatureDialogOpeners& instance();
-    // Installs other openers (tests); nullptr restores the process-wide ones.
-    static void setInstance(FeatureDialogOpeners* openers);
-
     std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)>
         onOpenSelectCustomerDialog;
     std::function<void(QWidget* context, const QString& customerUid)> openCustomerInfoDialog;

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/app_root.h"
 #include "data/models/order/order.h"
 
 namespace tallyra {
@@ -39,12 +40,6 @@ struct ServiceHandOutBlock {
 };
 
 struct ServiceHandOutOpeners {
-    static ServiceHandOutOpeners& instance()
-    {
-        static ServiceHandOutOpeners openers;
-        return openers;
-    }
-
     // The hand-out offers of a fully settled sale, read once and kept for the view's life.
     std::function<ServiceHandOutBlock(QWidget* parent, Order order, ServiceHandOutBlockHooks hooks)>
         makeSettlementBlock;

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/app_root.h"
 #include "data/models/order/order.h"
 
 namespace tallyra {
@@ -24,12 +25,6 @@ struct ServiceIntakeForSaleOutcome {
 };
 
 struct ServiceIntakeForSaleOpeners {
-    static ServiceIntakeForSaleOpeners& instance()
-    {
-        static ServiceIntakeForSaleOpeners openers;
-        return openers;
-    }
-
     // Whether the order offers a new service order to the signed-in user, given its known linked
     // cases (none while they are not known).
     std::function<bool(const Order& order, std::optional<qsizetype> linkedServiceOrderCount)> offersServiceOrder;

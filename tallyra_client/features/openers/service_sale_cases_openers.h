@@ -10,17 +10,13 @@
 #include <memory>
 #include <optional>
 
+#include "core/state/app_root.h"
+
 namespace tallyra {
 
 class CubitBase;
 
 struct ServiceSaleCasesOpeners {
-    static ServiceSaleCasesOpeners& instance()
-    {
-        static ServiceSaleCasesOpeners openers;
-        return openers;
-    }
-
     // A holder of the order's linked cases for one screen; the screen closes it.
     std::function<std::shared_ptr<CubitBase>(QString orderUid, bool opensServiceOrdersReadOnly,
                                              std::function<void()> onServiceOrderChanged)>

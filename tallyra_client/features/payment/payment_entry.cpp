@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/state/installed_instance.h"
 #include "core/state/spawn.h"
 #include "features/sale/customer_requirements/customer_requirements_missing_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -20,13 +19,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPaymentEntry, "tallyra.payment.entry")
 
-const PaymentEntryDialogs& entryDialogs() { return PaymentEntryContext::instance().dialogs; }
+const PaymentEntryDialogs& entryDialogs() { return openerSet<PaymentEntryContext>().dialogs; }
 
 void reportMissingEntryDialog(const char* name) { qCWarning(lcPaymentEntry) << "no dialog installed for" << name; }
 
 std::shared_ptr<SaleCubit> entrySale()
 {
-    const PaymentEntryContext& c = PaymentEntryContext::instance();
+    const PaymentEntryContext& c = openerSet<PaymentEntryContext>();
     return c.sale ? c.sale() : nullptr;
 }
 
@@ -76,7 +75,7 @@ QCoro::Task<std::optional<Customer>> entrySelectCustomer(QWidget* context, std::
 
 QCoro::Task<bool> entryCheckTillOpen(QWidget* context)
 {
-    const PaymentEntryContext& c = PaymentEntryContext::instance();
+    const PaymentEntryContext& c = openerSet<PaymentEntryContext>();
     auto till = c.till ? c.till() : nullptr;
     if (till && isTillOpen(till->state()))
         co_return true;
@@ -338,18 +337,6 @@ QCoro::Task<std::optional<bool>> openForUnlinkedPayment(QWidget* context, Paymen
 
 } // namespace
 
-PaymentEntryContext& PaymentEntryContext::instance()
-{
-    static PaymentEntryContext shared;
-    PaymentEntryContext* installed = installedInstance<PaymentEntryContext>();
-    return installed ? *installed : shared;
-}
-
-void PaymentEntryContext::setInstance(PaymentEntryContext* context)
-{
-    installedInstance<PaymentEntryContext>() = context;
-}
-
 QCoro::Task<std::optional<bool>> onOpenPaymentDialog(QWidget* context, PaymentDialogOptions options)
 {
     switch (options.type) {
@@ -429,7 +416,7 @@ QCoro::Task<std::optional<Order>> onValidateOrderRequirements(QWidget* context, 
 
     // A customer for lines from the central warehouse.
     {
-        auto check = FeatureDialogOpeners::instance().checkCustomerRequiredForCentralWarehouse(context);
+        auto check = openerSet<FeatureDialogOpeners>().checkCustomerRequiredForCentralWarehouse(context);
         const bool ok = co_await std::move(check);
         if (!ok || !view)
             co_return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/app_root.h"
 #include "data/models/order_delivery/order_delivery_with_details.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/payment/payment_dialog_options.h"
@@ -81,10 +82,6 @@ struct PaymentEntryContext {
     std::function<std::shared_ptr<SaleCubit>()> sale;
     std::function<std::shared_ptr<TillCubit>()> till;
     PaymentEntryDialogs dialogs;
-
-    static PaymentEntryContext& instance();
-    // Installs another context (tests); nullptr restores the process-wide one.
-    static void setInstance(PaymentEntryContext* context);
 };
 
 // Readers of the current customer, contact, order and receipt, called again after every change.

@@ -198,7 +198,7 @@ private:
                     return;
                 OrderLine line;
                 line.orderItem = item;
-                spawn(FeatureDialogOpeners::instance().orderItemEditSerialNumber(self, line),
+                spawn(openerSet<FeatureDialogOpeners>().orderItemEditSerialNumber(self, line),
                       QStringLiteral("missing serial number"));
             };
             auto* listItem = new GlobalListItem(row, this);

@@ -14,7 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "data/models/device_info.h"
-#include "features/products/warehouse_stock_details_extensions.h"
+#include "features/dropdowns/warehouse_stock_details_extensions.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/choice_controls.h"

@@ -4,16 +4,10 @@
 
 namespace tallyra {
 
-PurchaseOrderCreateOpeners& PurchaseOrderCreateOpeners::instance()
-{
-    static PurchaseOrderCreateOpeners openers;
-    return openers;
-}
-
 QCoro::Task<std::optional<PurchaseOrderDialogResult>>
 onOpenPurchaseOrderEditDialog(QWidget* context, QString purchaseOrderUid, QString storeUid)
 {
-    const auto& open = PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog;
+    const auto& open = openerSet<PurchaseOrderCreateOpeners>().openPurchaseOrderEditDialog;
     if (!open) {
         namedLog(QStringLiteral("onOpenPurchaseOrderEditDialog"), QStringLiteral("No purchase order dialog"));
         co_return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/app_root.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "features/purchase_orders/purchase_order_dialog_result.h"
 
@@ -16,8 +17,6 @@ namespace tallyra {
 // that make or show a purchase order; registered by the code that builds them. Not registered,
 // the caller logs that it is missing and goes on as after a closed dialog.
 struct PurchaseOrderCreateOpeners {
-    static PurchaseOrderCreateOpeners& instance();
-
     // A new purchase order without lines; none when the dialog closed without one.
     std::function<QCoro::Task<std::optional<PurchaseOrder>>(QWidget* context)> openCreatePurchaseOrderDialog;
     // An existing purchase order in its dialog; none when it closed without a result.

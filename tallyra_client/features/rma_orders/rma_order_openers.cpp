@@ -4,15 +4,9 @@
 
 namespace tallyra {
 
-RMAOrderOpeners& RMAOrderOpeners::instance()
-{
-    static RMAOrderOpeners openers;
-    return openers;
-}
-
 QCoro::Task<void> onOpenRMAOrderDialog(QWidget* context, QString rmaOrderUid)
 {
-    const auto& open = RMAOrderOpeners::instance().openRMAOrderDialog;
+    const auto& open = openerSet<RMAOrderOpeners>().openRMAOrderDialog;
     if (!open) {
         qWarning() << "No return-to-supplier order dialog is registered";
         co_return;
@@ -23,7 +17,7 @@ QCoro::Task<void> onOpenRMAOrderDialog(QWidget* context, QString rmaOrderUid)
 
 QCoro::Task<std::optional<RMAOrder>> openCreateRMAOrderDialog(QWidget* context, CreateRMAOrderArgs args)
 {
-    const auto& open = RMAOrderOpeners::instance().openCreateRMAOrderDialog;
+    const auto& open = openerSet<RMAOrderOpeners>().openCreateRMAOrderDialog;
     if (!open) {
         qWarning() << "No return-to-supplier create dialog is registered";
         co_return std::nullopt;

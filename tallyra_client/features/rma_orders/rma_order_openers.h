@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/app_root.h"
 #include "data/models/purchasing/product_quantity_details.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/purchasing/rma_order.h"
@@ -47,8 +48,6 @@ struct CreateRMAOrderArgs {
 };
 
 struct RMAOrderOpeners {
-    static RMAOrderOpeners& instance();
-
     // The order's dialog; completes when it has closed.
     std::function<QCoro::Task<void>(QWidget* context, QString rmaOrderUid)> openRMAOrderDialog;
     // At most twelve of the photos; the chosen asset uids, none when cancelled.

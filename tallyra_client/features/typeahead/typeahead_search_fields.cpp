@@ -121,7 +121,7 @@ GlobalTypeaheadSearchFieldCustomerWidget::openSearch(QPointer<GlobalTypeaheadSea
 {
     SelectCustomerDialogArgs args;
     args.initialSearchText = text;
-    auto task = FeatureDialogOpeners::instance().selectCustomer(self, std::move(args));
+    auto task = openerSet<FeatureDialogOpeners>().selectCustomer(self, std::move(args));
     const std::optional<Customer> chosen = co_await std::move(task);
     if (!self)
         co_return;
@@ -133,7 +133,7 @@ GlobalTypeaheadSearchFieldCustomerWidget::openSearch(QPointer<GlobalTypeaheadSea
 QCoro::Task<void>
 GlobalTypeaheadSearchFieldCustomerWidget::submit(QPointer<GlobalTypeaheadSearchFieldCustomerWidget> self, QString text)
 {
-    auto scan = FeatureDialogOpeners::instance().handleCustomerScan(self, text);
+    auto scan = openerSet<FeatureDialogOpeners>().handleCustomerScan(self, text);
     const bool taken = co_await std::move(scan);
     if (!self)
         co_return;
@@ -264,7 +264,7 @@ GlobalTypeAheadSearchFieldStoreProductWidget::openSearch(QPointer<GlobalTypeAhea
                                                          QString text, bool offerToSale)
 {
     if (offerToSale) {
-        auto scan = FeatureDialogOpeners::instance().handleCustomerScan(self, text);
+        auto scan = openerSet<FeatureDialogOpeners>().handleCustomerScan(self, text);
         const bool taken = co_await std::move(scan);
         if (!self)
             co_return;
@@ -276,7 +276,7 @@ GlobalTypeAheadSearchFieldStoreProductWidget::openSearch(QPointer<GlobalTypeAhea
     StoreProductSearchDialogArgs args;
     args.title = AppLocalizations::current().products();
     args.initialSearchText = text;
-    auto task = FeatureDialogOpeners::instance().searchStoreProduct(self, std::move(args));
+    auto task = openerSet<FeatureDialogOpeners>().searchStoreProduct(self, std::move(args));
     const std::optional<StoreProductSearchChoice> chosen = co_await std::move(task);
     if (!self)
         co_return;
@@ -292,7 +292,7 @@ GlobalTypeAheadSearchFieldStoreProductWidget::submit(QPointer<GlobalTypeAheadSea
                                                      QString text)
 {
     // With addProduct the field was emptied at Enter; what it holds now was typed since.
-    auto scan = FeatureDialogOpeners::instance().handleCustomerScan(self, text);
+    auto scan = openerSet<FeatureDialogOpeners>().handleCustomerScan(self, text);
     const bool taken = co_await std::move(scan);
     if (!self)
         co_return;

@@ -10,7 +10,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/keyboard_traversal.h"
-#include "features/products/warehouse_stock_details_extensions.h"
+#include "features/dropdowns/warehouse_stock_details_extensions.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/buttons.h"

@@ -5,7 +5,7 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/ui/display_helpers.h"
-#include "features/products/warehouse_stock_details_dropdown.h"
+#include "features/dropdowns/warehouse_stock_details_dropdown.h"
 #include "features/warehouse/select_warehouse_with_access_cubit.h"
 #include "l10n/app_localizations.h"
 

@@ -27,7 +27,7 @@ std::shared_ptr<ServiceInboxCountCubit> appInboxCount(std::shared_ptr<ServiceInb
 {
     if (given)
         return given;
-    const auto& source = ServiceInboxOpeners::instance().count;
+    const auto& source = openerSet<ServiceInboxOpeners>().count;
     return source ? source() : nullptr;
 }
 

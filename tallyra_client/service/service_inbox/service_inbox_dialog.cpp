@@ -135,12 +135,6 @@ void showInboxFailure(const QPointer<QWidget>& context, const std::optional<QStr
 
 } // namespace
 
-ServiceInboxOpeners& ServiceInboxOpeners::instance()
-{
-    static ServiceInboxOpeners openers;
-    return openers;
-}
-
 // ---- The type square
 
 ServiceInboxLineTypeSquare::ServiceInboxLineTypeSquare(ServiceUserNotificationTypeENUM type, QWidget* parent)
@@ -1187,7 +1181,7 @@ QCoro::Task<void> afterFrame()
 
 QCoro::Task<void> ServiceInboxDialog::open(QWidget* context, std::function<void()> onCaseChanged)
 {
-    const auto& source = ServiceInboxOpeners::instance().context;
+    const auto& source = openerSet<ServiceInboxOpeners>().context;
     std::optional<ServiceInboxContext> inbox = source ? source() : std::nullopt;
     if (!inbox)
         co_return;
@@ -1248,7 +1242,7 @@ QCoro::Task<void> ServiceInboxDialog::open(QWidget* context, ServiceInboxContext
     if (r.opensIncomingShipments) {
         if (r.caseChanged && onCaseChanged)
             onCaseChanged();
-        const auto& shipments = ServiceInboxOpeners::instance().onOpenServiceShipments;
+        const auto& shipments = openerSet<ServiceInboxOpeners>().onOpenServiceShipments;
         if (inboxOpenerShown(opener) && shipments) {
             auto opening = shipments(opener);
             co_await std::move(opening);

@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "data/models/service/service_user_notification.h"
 #include "data/models/tallyra_user.h"
 #include "service/service_inbox/service_inbox_cubit.h"
@@ -48,8 +49,6 @@ struct ServiceInboxContext {
 
 // Filled by the app: the inbox's context and the shipments page on its incoming view.
 struct ServiceInboxOpeners {
-    static ServiceInboxOpeners& instance();
-
     // None while no user is signed in.
     std::function<std::optional<ServiceInboxContext>()> context;
     // The app-wide count alone (the bell and the buttons).

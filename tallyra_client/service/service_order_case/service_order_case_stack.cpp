@@ -1,18 +1,14 @@
 #include "service/service_order_case/service_order_case_stack.h"
 
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 
 namespace tallyra {
 
-ServiceOrderCaseStack& ServiceOrderCaseStack::instance()
-{
-    static ServiceOrderCaseStack process;
-    return installedInstance<ServiceOrderCaseStack>() ? *installedInstance<ServiceOrderCaseStack>() : process;
-}
+ServiceOrderCaseStack& ServiceOrderCaseStack::instance() { return AppRoot::self().part<ServiceOrderCaseStack>(); }
 
 void ServiceOrderCaseStack::setInstance(ServiceOrderCaseStack* stack)
 {
-    installedInstance<ServiceOrderCaseStack>() = stack;
+    AppRoot::self().replace<ServiceOrderCaseStack>(stack);
 }
 
 void ServiceOrderCaseStack::onCaseOpened(const ServiceOrderCaseStackEntry* entry, const QString& serviceOrderUid)

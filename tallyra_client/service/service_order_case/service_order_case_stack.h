@@ -21,8 +21,9 @@ public:
 // already open underneath.
 class ServiceOrderCaseStack {
 public:
+    // The root's (core/state/app_root.h); another given in its place (tests) until nullptr gives the
+    // root's back.
     static ServiceOrderCaseStack& instance();
-    // Installs another registry (tests); nullptr restores the process-wide one.
     static void setInstance(ServiceOrderCaseStack* stack);
 
     // Opening the same entry again gives it the new uid in its old place.

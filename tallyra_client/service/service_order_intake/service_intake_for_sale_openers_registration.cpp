@@ -47,7 +47,7 @@ QCoro::Task<void> caseForSale(QWidget* context, QString serviceOrderUid, bool re
 
 void registerServiceIntakeForSaleOpeners()
 {
-    ServiceIntakeForSaleOpeners& openers = ServiceIntakeForSaleOpeners::instance();
+    ServiceIntakeForSaleOpeners& openers = openerSet<ServiceIntakeForSaleOpeners>();
     openers.offersServiceOrder = intakeForSaleOffered;
     openers.openIntake = intakeForSale;
     openers.openServiceOrder = caseForSale;

@@ -26,10 +26,9 @@
 #include "service/service_order_intake/service_order_intake_form_view.h"
 #include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 #include "service/service_orders/service_orders_options_cubit.h"
-#include "service/service_orders/service_orders_page.h"
+#include "service/service_orders/service_orders_options_source.h"
 #include "service/service_orders/service_staff_notice.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
-#include "service/service_overview/service_overview_page.h"
 #include "service/widgets/service_type_icon_view.h"
 #include "widgets/banner.h"
 #include "widgets/confirm_dialog.h"
@@ -89,23 +88,13 @@ QWidget* intakeDialogBox240(QWidget* child)
 
 } // namespace
 
-ServiceOrderIntakeOpeners& ServiceOrderIntakeOpeners::instance()
-{
-    static ServiceOrderIntakeOpeners openers;
-    return openers;
-}
-
 std::shared_ptr<ServiceOrdersOptionsCubit> serviceIntakeOptionsOf(const QWidget* context)
 {
     for (const QWidget* w = context; w; w = w->parentWidget()) {
         if (auto* intake = qobject_cast<const ServiceOrderIntakeDialog*>(w); intake && intake->optionsCubit())
             return intake->optionsCubit();
-        if (auto* view = qobject_cast<const ServiceOrdersView*>(w))
-            return view->optionsCubit();
-        if (auto* page = qobject_cast<const ServiceOrdersPage*>(w))
-            return page->optionsCubit();
-        if (auto* overview = qobject_cast<const ServiceOverviewPage*>(w))
-            return overview->optionsCubit();
+        if (auto* source = dynamic_cast<const ServiceOrdersOptionsSource*>(w))
+            return source->optionsCubit();
     }
     return nullptr;
 }
@@ -484,8 +473,8 @@ void ServiceOrderIntakeDialog::finish(std::optional<ServiceOrderIntakeDialogResu
 QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> ServiceOrderIntakeDialog::open(QWidget* context, Args args)
 {
     std::optional<ServiceOrderIntakeEnvironment> environment = args.environment;
-    if (!environment && ServiceOrderIntakeOpeners::instance().environment)
-        environment = ServiceOrderIntakeOpeners::instance().environment(context);
+    if (!environment && openerSet<ServiceOrderIntakeOpeners>().environment)
+        environment = openerSet<ServiceOrderIntakeOpeners>().environment(context);
     if (!environment) {
         namedLog(kIntakeDialogLog, QStringLiteral("no intake environment is registered"));
         co_return std::nullopt;
@@ -578,8 +567,8 @@ QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>>
 onOpenServiceOrderIntakeForSale(QWidget* context, Order order, bool opensServiceOrdersReadOnly)
 {
     std::optional<ServiceOrderIntakeEnvironment> environment;
-    if (ServiceOrderIntakeOpeners::instance().environment)
-        environment = ServiceOrderIntakeOpeners::instance().environment(context);
+    if (openerSet<ServiceOrderIntakeOpeners>().environment)
+        environment = openerSet<ServiceOrderIntakeOpeners>().environment(context);
     if (!environment) {
         namedLog(kIntakeDialogLog, QStringLiteral("no intake environment is registered"));
         co_return std::nullopt;

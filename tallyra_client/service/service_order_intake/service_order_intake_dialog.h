@@ -12,6 +12,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "core/state/app_root.h"
 #include "data/models/service/service_order.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
@@ -49,8 +50,6 @@ struct ServiceOrderIntakeEnvironment {
 
 // The app registers how an intake reaches its backend; without it no intake opens.
 struct ServiceOrderIntakeOpeners {
-    static ServiceOrderIntakeOpeners& instance();
-
     std::function<std::optional<ServiceOrderIntakeEnvironment>(QWidget* context)> environment;
 };
 

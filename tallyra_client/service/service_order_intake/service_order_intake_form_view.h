@@ -16,8 +16,8 @@
 
 #include "core/enums/service_enums.h"
 #include "service/service_order_intake/rules/service_intake_problems.h"
-#include "service/service_order_intake/rules/service_intake_ready_date.h"
 #include "service/service_order_intake/widgets/service_order_intake_customer_field.h"
+#include "service/shared/service_intake_ready_date.h"
 
 class QBoxLayout;
 class QHBoxLayout;

@@ -168,12 +168,6 @@ void onOpenServiceSavedList(QWidget* context, ServiceSavedList savedList)
     onOpenServiceOrdersPage(context, std::move(request));
 }
 
-ServiceOverviewOpeners& ServiceOverviewOpeners::instance()
-{
-    static ServiceOverviewOpeners openers;
-    return openers;
-}
-
 // ---- Header
 
 ServiceOverviewHeaderWidget::ServiceOverviewHeaderWidget(QString storeName, std::function<void()> onNewCase,
@@ -375,7 +369,7 @@ ServiceOverviewView::ServiceOverviewView(std::shared_ptr<ServiceOverviewCountsCu
     const AppLocalizations& l = AppLocalizations::current();
     QPointer<ServiceOverviewView> self(this);
     std::function<void()> newCase;
-    if (ServiceOverviewOpeners::instance().openIntake)
+    if (openerSet<ServiceOverviewOpeners>().openIntake)
         newCase = [self] {
             if (self)
                 self->onNewCase();
@@ -474,7 +468,7 @@ std::function<void()> ServiceOverviewView::retry()
 
 void ServiceOverviewView::onNewCase()
 {
-    const auto open = ServiceOverviewOpeners::instance().openIntake;
+    const auto open = openerSet<ServiceOverviewOpeners>().openIntake;
     if (!open)
         return;
     QPointer<ServiceOverviewView> self(this);

@@ -14,10 +14,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/service_enums.h"
+#include "core/state/app_root.h"
 #include "data/models/service/service_saved_list.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/service_repository.h"
+#include "service/service_orders/service_orders_options_source.h"
 
 class QBoxLayout;
 class QHBoxLayout;
@@ -39,8 +41,6 @@ void onOpenServiceSavedList(QWidget* context, ServiceSavedList savedList);
 
 // What the overview opens of other parts of the app; unset entries leave their buttons out.
 struct ServiceOverviewOpeners {
-    static ServiceOverviewOpeners& instance();
-
     // The intake of a new case; completes with whether a case was taken in.
     std::function<QCoro::Task<bool>(QWidget* context)> openIntake;
 };
@@ -159,7 +159,7 @@ private:
 };
 
 // The page of the menu's "Overview" row; its controllers live and close with it.
-class ServiceOverviewPage : public QWidget {
+class ServiceOverviewPage : public QWidget, public ServiceOrdersOptionsSource {
     Q_OBJECT
 public:
     ServiceOverviewPage(ServiceRepository service, ProductRepository products, TallyraUser user,
@@ -168,7 +168,7 @@ public:
 
     ServiceOverviewView* view() const { return m_view; }
     const std::shared_ptr<ServiceOverviewCountsCubit>& countsCubit() const { return m_counts; }
-    const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const { return m_options; }
+    const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const override { return m_options; }
 
 private:
     std::shared_ptr<ServiceOrdersOptionsCubit> m_options;

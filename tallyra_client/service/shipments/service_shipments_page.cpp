@@ -118,12 +118,6 @@ QWidget* shipmentsCasesCell(const ServiceShipment& box)
 
 } // namespace
 
-ServiceShipmentsPageRegistration& ServiceShipmentsPageRegistration::instance()
-{
-    static ServiceShipmentsPageRegistration openers;
-    return openers;
-}
-
 double ServiceShipmentsPage::rowHeight() { return 48 * AppSizesScaler::instance().factor() + 12; }
 
 ServiceShipmentBoxView* ServiceShipmentsPage::boxView() const { return m_boxView; }
@@ -578,7 +572,7 @@ void onOpenServiceShipmentsPage(QWidget* context, ServiceShipmentsViewENUM view,
     const AppMenuViewBuilder menuBuilder = page.builder;
     ServiceShipmentsOpenRequestPtr held = request;
     page.builder = [held, menuBuilder](QWidget* area) -> QWidget* {
-        const auto& services = ServiceShipmentsPageRegistration::instance().services;
+        const auto& services = openerSet<ServiceShipmentsPageRegistration>().services;
         if (!services)
             return menuBuilder ? menuBuilder(area) : nullptr;
         return new ServiceShipmentsPage(services(), held);

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/service_enums.h"
+#include "core/state/app_root.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/service_repository.h"
 
@@ -132,7 +133,6 @@ void onOpenServiceShipmentsPage(QWidget* context, ServiceShipmentsViewENUM view,
 
 // The page for the menu row and for requests; the app registers it with the page's services.
 struct ServiceShipmentsPageRegistration {
-    static ServiceShipmentsPageRegistration& instance();
     std::function<ServiceShipmentsPageServices()> services;
 };
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <optional>
 
-#include "service/service_order_intake/rules/service_intake_ready_date.h"
+#include "service/shared/service_intake_ready_date.h"
 
 class QLabel;
 class QVBoxLayout;

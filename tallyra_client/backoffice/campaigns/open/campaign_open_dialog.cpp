@@ -50,8 +50,6 @@ constexpr char32_t kCampaignDeleteGlyph = 0xE872;
 constexpr char32_t kCampaignEditGlyph = 0xE3C9;
 constexpr char32_t kCampaignOpenInNewGlyph = 0xE89E;
 
-CampaignOpenDialogParts* gCampaignOpenDialogParts = nullptr;
-
 // "dd.MM.yyyy HH:mm" on the local wall clock.
 QString campaignUserTime(const api::DateTime& t)
 {
@@ -118,13 +116,7 @@ CampaignOpenDialogParts campaignAppParts()
 
 } // namespace
 
-CampaignOpenDialogParts& CampaignOpenDialogParts::instance()
-{
-    static CampaignOpenDialogParts processWide = campaignAppParts();
-    return gCampaignOpenDialogParts ? *gCampaignOpenDialogParts : processWide;
-}
-
-void CampaignOpenDialogParts::setInstance(CampaignOpenDialogParts* parts) { gCampaignOpenDialogParts = parts; }
+CampaignOpenDialogParts CampaignOpenDialogParts::defaults() { return campaignAppParts(); }
 
 // ---- Header
 
@@ -496,7 +488,7 @@ QWidget* CampaignOpenDialog::statusActionBar()
     };
 
     if (isOwnDiscount) {
-        const auto& pickers = CampaignOpenDialogParts::instance().selectProductsButton;
+        const auto& pickers = openerSet<CampaignOpenDialogParts>().selectProductsButton;
         for (const auto inclusion :
              {CampaignSelectionItemInclusionENUM::include, CampaignSelectionItemInclusionENUM::exclude}) {
             const bool isInclude = inclusion == CampaignSelectionItemInclusionENUM::include;
@@ -568,7 +560,7 @@ void CampaignOpenDialog::rebuildMainArea()
     const CampaignOpenState& s = m_cubit->state();
     m_shownMain = std::pair(s.campaign().type, s.hasCampaginSelectionItems());
     if (s.campaign().type == CampaignTypeENUM::campaign) {
-        const auto& list = CampaignOpenDialogParts::instance().selectionList;
+        const auto& list = openerSet<CampaignOpenDialogParts>().selectionList;
         m_main = list ? list(m_cubit, s.hasCampaginSelectionItems()) : nullptr;
         if (!m_main)
             m_main = new QWidget;
@@ -683,7 +675,7 @@ void CampaignOpenDialog::onEditTimePeriod()
 
 void CampaignOpenDialog::onStores()
 {
-    if (!CampaignOpenDialogParts::instance().openStoreSelection)
+    if (!openerSet<CampaignOpenDialogParts>().openStoreSelection)
         return;
     runSequence([](QPointer<CampaignOpenDialog> self) -> QCoro::Task<void> {
         const CampaignOpenState& s = self->m_cubit->state();
@@ -693,7 +685,7 @@ void CampaignOpenDialog::onStores()
         args.stores = s.storesData.data.value_or(QList<Store>{});
         args.title = AppLocalizations::current().stores();
         args.showCampaignStoreWarning = true;
-        auto choosing = CampaignOpenDialogParts::instance().openStoreSelection(self, std::move(args));
+        auto choosing = openerSet<CampaignOpenDialogParts>().openStoreSelection(self, std::move(args));
         const std::optional<QList<Store>> chosen = co_await std::move(choosing);
         if (!self || !chosen)
             co_return;
@@ -706,11 +698,11 @@ void CampaignOpenDialog::onStores()
 
 void CampaignOpenDialog::onDiscountAndRules()
 {
-    if (!CampaignOpenDialogParts::instance().openDiscountAndRules)
+    if (!openerSet<CampaignOpenDialogParts>().openDiscountAndRules)
         return;
     runSequence([](QPointer<CampaignOpenDialog> self) -> QCoro::Task<void> {
         auto editing =
-            CampaignOpenDialogParts::instance().openDiscountAndRules(self, self->m_cubit, self->m_repositories);
+            openerSet<CampaignOpenDialogParts>().openDiscountAndRules(self, self->m_cubit, self->m_repositories);
         const std::optional<Campaign> changed = co_await std::move(editing);
         if (self && changed)
             self->m_cubit->onCampaignUpdated(*changed);

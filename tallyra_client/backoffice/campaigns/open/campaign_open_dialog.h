@@ -12,6 +12,7 @@
 
 #include "backoffice/campaigns/open/campaign_open_state.h"
 #include "backoffice/pricelists/open/pricelist_open_dialog.h"
+#include "core/state/app_root.h"
 #include "data/repository/brand_repository.h"
 #include "data/repository/campaign_repository.h"
 #include "data/repository/customer_group_repository.h"
@@ -58,9 +59,8 @@ struct CampaignSelectProductsButtonArgs {
 // store choice, until it is built).
 class CampaignOpenDialogParts {
 public:
-    static CampaignOpenDialogParts& instance();
-    // Installs other parts (tests); nullptr restores the process-wide ones.
-    static void setInstance(CampaignOpenDialogParts* parts);
+    // The app's own views, which the root starts with.
+    static CampaignOpenDialogParts defaults();
 
     std::function<QWidget*(const std::shared_ptr<CampaignOpenCubit>& cubit,
                            const CampaignOpenRepositories& repositories, CampaignSelectProductsButtonArgs args)>

@@ -710,14 +710,14 @@ QCoro::Task<void> InternalPurchaseOrderOpenAddProductFormTableWidget::addVariant
         }));
         out.append(GlobalListItemAction::show([at, uid = variant.productUid] {
             if (at)
-                FeatureDialogOpeners::instance().productInfo(at, uid);
+                openerSet<FeatureDialogOpeners>().productInfo(at, uid);
         }));
         return out;
     };
     StoreProductSearchDialogOptions options;
     options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
     options.visibleProductVariantPropertyUids = product.requiredVariantPropertyUids;
-    options.onFilterPressed = [](QWidget* at) { FeatureDialogOpeners::instance().storeProductSearchFilter(at); };
+    options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
     const ProductRepository products = self->m_products;
     auto searching = openStoreProductSearchDialog(
         self, products, AppLocalizations::current().selectVariant(),

@@ -63,8 +63,6 @@ constexpr char32_t kMoreVertGlyph = 0xE5D4;
 constexpr char32_t kDownloadGlyph = 0xE2C4;
 constexpr char32_t kSendGlyph = 0xE163;
 
-PurchaseOrderDialogParts* g_partsOverride = nullptr;
-
 PurchaseOrderDialogParts makeDefaultParts()
 {
     PurchaseOrderDialogParts p;
@@ -125,13 +123,7 @@ QString poDateTimeText(const api::DateTime& when)
 
 // ---- Parts
 
-PurchaseOrderDialogParts& PurchaseOrderDialogParts::instance()
-{
-    static PurchaseOrderDialogParts parts = makeDefaultParts();
-    return g_partsOverride ? *g_partsOverride : parts;
-}
-
-void PurchaseOrderDialogParts::setInstance(PurchaseOrderDialogParts* parts) { g_partsOverride = parts; }
+PurchaseOrderDialogParts PurchaseOrderDialogParts::defaults() { return makeDefaultParts(); }
 
 PurchaseOrderFocusManager::PurchaseOrderFocusManager(QObject* parent)
     : QObject(parent), m_mainAction(std::make_unique<FocusNode>())
@@ -362,7 +354,7 @@ QCoro::Task<bool> onOpenCreateReceivementDialog(QWidget* context, PurchaseOrder 
         co_return false;
     std::shared_ptr<PurchaseOrderOpenCubit> cubit = dialog->cubit();
     const PurchaseOrderDialogRepositories repositories = dialog->repositories();
-    PurchaseOrderDialogParts& parts = PurchaseOrderDialogParts::instance();
+    PurchaseOrderDialogParts& parts = openerSet<PurchaseOrderDialogParts>();
     QPointer<QWidget> at(context);
 
     std::optional<QString> receivementUid;
@@ -690,7 +682,7 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
             new GlobalButton(GlobalButtonKind::secondary, text,
                              [this] {
                                  runSequence([](QPointer<PurchaseOrderDialogBodyWidget> body) -> QCoro::Task<void> {
-                                     PurchaseOrderDialogParts& parts = PurchaseOrderDialogParts::instance();
+                                     PurchaseOrderDialogParts& parts = openerSet<PurchaseOrderDialogParts>();
                                      const PurchaseOrderOpenState& st = body->m_cubit->state();
                                      std::optional<QString> existing;
                                      if (!st.confirmedReceivements.isEmpty()) {
@@ -731,7 +723,7 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
                 runSequence([](QPointer<PurchaseOrderDialogBodyWidget> body) -> QCoro::Task<void> {
                     if (!body->m_dialog)
                         co_return;
-                    auto showing = PurchaseOrderDialogParts::instance().openReservations(
+                    auto showing = openerSet<PurchaseOrderDialogParts>().openReservations(
                         body, body->m_dialog->repositories(), *body->m_cubit->state().purchaseOrder.data, {});
                     co_await std::move(showing);
                 });
@@ -885,11 +877,12 @@ QList<GlobalButtonOptionsItem> PurchaseOrderDialogBodyWidget::moreEntries()
                 auto printing = ProductLabelPrintDialog::open(self, std::move(args));
                 co_await std::move(printing);
             })};
-    if (s.canCreateRMA() && PurchaseOrderDialogParts::instance().createRma)
-        entries << GlobalButtonOptionsItem{
-            l.createRmaButtonLabel(), run([](QPointer<PurchaseOrderDialogBodyWidget> self) {
-                return PurchaseOrderDialogParts::instance().createRma(self, *self->m_cubit->state().purchaseOrder.data);
-            })};
+    if (s.canCreateRMA() && openerSet<PurchaseOrderDialogParts>().createRma)
+        entries << GlobalButtonOptionsItem{l.createRmaButtonLabel(),
+                                           run([](QPointer<PurchaseOrderDialogBodyWidget> self) {
+                                               return openerSet<PurchaseOrderDialogParts>().createRma(
+                                                   self, *self->m_cubit->state().purchaseOrder.data);
+                                           })};
     if (s.canCompletePurchaseOrder())
         entries << GlobalButtonOptionsItem{
             l.complete(),

@@ -18,6 +18,7 @@
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_list_dialog.h"
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_dialog.h"
+#include "core/state/app_root.h"
 #include "features/notifications/search/notification_search_context.h"
 #include "features/products/label_print/product_label_print_cubit.h"
 #include "features/purchase_orders/purchase_order_dialog_result.h"
@@ -46,9 +47,8 @@ struct PurchaseOrderDialogRepositories {
 // The dialogs the purchase order dialog opens that live in other folders; the process-wide ones
 // are the real dialogs. Tests install their own.
 struct PurchaseOrderDialogParts {
-    static PurchaseOrderDialogParts& instance();
-    // Installs other parts (tests); nullptr restores the process-wide ones.
-    static void setInstance(PurchaseOrderDialogParts* parts);
+    // The real dialogs, which the root starts with.
+    static PurchaseOrderDialogParts defaults();
 
     std::function<QCoro::Task<std::optional<PurchaseOrderReceivementListDialogResult>>(
         QWidget* context, QList<Receivement> receivements, ReceivementModeENUM mode)>

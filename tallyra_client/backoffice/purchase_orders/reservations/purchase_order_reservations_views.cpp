@@ -64,7 +64,7 @@ QString reservationsPieces(qint64 hundredths) { return QString::number(hundredth
 
 void reservationsOpenOrder(QWidget* at, const Order& order, bool viewMode)
 {
-    auto& openers = FeatureDialogOpeners::instance();
+    auto& openers = openerSet<FeatureDialogOpeners>();
     if (!openers.onOpenOrderDetailsDialog)
         return;
     OrderDetailsDialogOptions o;

@@ -502,7 +502,7 @@ QCoro::Task<void> onOpenSerialHistoryEntry(QWidget* context, std::shared_ptr<Ser
     const bool hadFocus = !focused.isNull();
     bool changed = false;
     if (const auto* service = std::get_if<SerialHistoryServiceOrderRecord>(&*record)) {
-        auto opening = HistoryReportOpeners::instance().serviceOrder(context, service->serviceOrderUid);
+        auto opening = openerSet<HistoryReportOpeners>().serviceOrder(context, service->serviceOrderUid);
         changed = co_await std::move(opening);
     } else if (const auto* sale = std::get_if<SerialHistorySalesOrderRecord>(&*record)) {
         std::optional<LoadingOverlayHold> hold(GlobalLoadingOverlayWidget::of(context)->hold());
@@ -517,12 +517,12 @@ QCoro::Task<void> onOpenSerialHistoryEntry(QWidget* context, std::shared_ptr<Ser
             options.hideActions = true;
             options.viewMode = true;
             options.onServiceOrderChanged = [serviceChanged] { *serviceChanged = true; };
-            auto details = FeatureDialogOpeners::instance().orderDetails(view, *order.data, options);
+            auto details = openerSet<FeatureDialogOpeners>().orderDetails(view, *order.data, options);
             const std::optional<bool> result = co_await std::move(details);
             changed = result.value_or(false) || *serviceChanged;
         }
     } else if (const auto* rma = std::get_if<SerialHistoryRmaOrderRecord>(&*record)) {
-        auto opening = HistoryReportOpeners::instance().rmaOrder(context, rma->rmaOrderUid);
+        auto opening = openerSet<HistoryReportOpeners>().rmaOrder(context, rma->rmaOrderUid);
         co_await std::move(opening);
     } else if (const auto* receipt = std::get_if<SerialHistoryReceivementRecord>(&*record)) {
         std::optional<LoadingOverlayHold> hold(GlobalLoadingOverlayWidget::of(context)->hold());
@@ -581,7 +581,7 @@ onPickSerialHistoryProduct(QWidget* context, std::optional<SerialTimelineProduct
     args.addAndShowActions = true;
     args.selectInsteadOfAdd = true;
     args.presetFilter = std::make_shared<const StoreProductSearchFilter>(StoreProductSearchFilter::service(storeUid));
-    auto searching = FeatureDialogOpeners::instance().searchStoreProduct(context, std::move(args));
+    auto searching = openerSet<FeatureDialogOpeners>().searchStoreProduct(context, std::move(args));
     const std::optional<StoreProductSearchChoice> chosen = co_await std::move(searching);
     if (view && node) {
         appClock().singleShot(kSerialHistoryFocusDelayMs, [node] {
@@ -600,7 +600,7 @@ onPickSerialHistoryProduct(QWidget* context, std::optional<SerialTimelineProduct
 QCoro::Task<bool> SerialHistoryDialog::open(QWidget* context, std::optional<SerialTimelineProduct> product,
                                             QString serial)
 {
-    const HistoryReportOpeners& openers = HistoryReportOpeners::instance();
+    const HistoryReportOpeners& openers = openerSet<HistoryReportOpeners>();
     std::optional<SerialHistoryDialogContext> dialog =
         openers.serialHistoryContext ? openers.serialHistoryContext() : std::nullopt;
     if (!dialog)
@@ -615,7 +615,7 @@ QCoro::Task<bool> SerialHistoryDialog::open(QWidget* context, SerialHistoryDialo
     const QString storeUid = dialog.user.storeUid;
     auto cubit =
         SerialHistoryCubit::create(SerialHistoryFilter{serial.trimmed(), std::move(product)}, std::move(dialog.backend),
-                                   std::move(dialog.user), HistoryReportOpeners::instance().serviceOrderUidsOpen());
+                                   std::move(dialog.user), openerSet<HistoryReportOpeners>().serviceOrderUidsOpen());
     auto* view = new SerialHistoryView(cubit, storeUid);
     auto changed = std::make_shared<bool>(false);
     view->onChanged = [changed] { *changed = true; };

@@ -423,7 +423,7 @@ void WarehouseStockLogListWidget::focusTable()
 QCoro::Task<void> WarehouseStockLogListWidget::onProductPressed()
 {
     QPointer<WarehouseStockLogListWidget> self(this);
-    auto choosing = FeatureDialogOpeners::instance().selectProductFilter(this);
+    auto choosing = openerSet<FeatureDialogOpeners>().selectProductFilter(this);
     std::optional<Product> chosen = co_await std::move(choosing);
     if (!self)
         co_return;
@@ -442,7 +442,7 @@ void WarehouseStockLogListWidget::onReferencePressed(const StockLogReference& re
         return;
     case StockLogReferenceResponseTypeENUM::rmaOrder:
         if (reference.rmaOrder)
-            spawn(HistoryReportOpeners::instance().rmaOrder(this, reference.rmaOrder->rmaOrderUid),
+            spawn(openerSet<HistoryReportOpeners>().rmaOrder(this, reference.rmaOrder->rmaOrderUid),
                   kWarehouseHistoryLog);
         return;
     case StockLogReferenceResponseTypeENUM::internalPurchaseOrder:
@@ -452,7 +452,7 @@ void WarehouseStockLogListWidget::onReferencePressed(const StockLogReference& re
         return;
     case StockLogReferenceResponseTypeENUM::serviceOrder:
         if (reference.serviceOrder)
-            spawn(HistoryReportOpeners::instance().serviceOrder(this, reference.serviceOrder->serviceOrderUid),
+            spawn(openerSet<HistoryReportOpeners>().serviceOrder(this, reference.serviceOrder->serviceOrderUid),
                   kWarehouseHistoryLog);
         return;
     case StockLogReferenceResponseTypeENUM::receivement:
@@ -491,9 +491,9 @@ void WarehouseStockLogListWidget::onReferenceState()
         OrderDetailsDialogOptions options;
         options.hideActions = true;
         options.viewMode = true;
-        spawn(FeatureDialogOpeners::instance().orderDetails(this, order->order, options), kWarehouseHistoryLog);
+        spawn(openerSet<FeatureDialogOpeners>().orderDetails(this, order->order, options), kWarehouseHistoryLog);
     } else if (const auto* internal = std::get_if<FetchedInternalPurchaseOrderReference>(&fetched)) {
-        spawn(HistoryReportOpeners::instance().internalPurchaseOrder(
+        spawn(openerSet<HistoryReportOpeners>().internalPurchaseOrder(
                   this, internal->sendingStore, internal->internalPurchaseOrder, internal->receivingStore),
               kWarehouseHistoryLog);
     }
@@ -631,7 +631,7 @@ void WarehouseHistoryView::onNavigateToWarehouseStockLogList(const Store& store,
 
 QCoro::Task<void> WarehouseHistoryDialog::open(QWidget* context)
 {
-    const HistoryReportOpeners& openers = HistoryReportOpeners::instance();
+    const HistoryReportOpeners& openers = openerSet<HistoryReportOpeners>();
     std::optional<WarehouseHistoryDialogContext> dialog =
         openers.warehouseHistoryContext ? openers.warehouseHistoryContext() : std::nullopt;
     if (!dialog)

@@ -51,12 +51,6 @@ void rmaFollowSimple(const AsyncState<T>& state, const QString& success, RMAOrde
 
 } // namespace
 
-RMAOrderDialogParts& RMAOrderDialogParts::instance()
-{
-    static RMAOrderDialogParts parts;
-    return parts;
-}
-
 RMAOrderOpenListenerReaction rmaOrderOpenListenerReaction(const RMAOrderOpenState& s)
 {
     const AppLocalizations& l = AppLocalizations::current();
@@ -398,7 +392,7 @@ void RMAOrderOpenDialogBodyWidget::buildActions()
     auto* row = new QHBoxLayout(m_actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    const auto& addProduct = RMAOrderDialogParts::instance().addProductButton;
+    const auto& addProduct = openerSet<RMAOrderDialogParts>().addProductButton;
     QWidget* add = s.canEditProducts() && addProduct ? addProduct(this, m_cubit, m_mainAction.get()) : nullptr;
     if (add)
         row->addWidget(add);

@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
+#include "core/state/app_root.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/warehouse_repository.h"
 
@@ -31,7 +32,6 @@ struct RmaOrderOpenDialogRepositories {
 
 // The parts of the dialog that the code adding products registers.
 struct RMAOrderDialogParts {
-    static RMAOrderDialogParts& instance();
     // The add-product button of an order that is new, holding the main action's focus node; none:
     // the row has no such button and the first general action is the main action.
     std::function<QWidget*(QWidget* context, std::shared_ptr<RMAOrderOpenCubit> cubit, FocusNode* mainAction)>

@@ -49,7 +49,7 @@ void CustomerInfoOrdersTabWidget::buildOnce()
 {
     if (m_view || !m_cubit->state().customer.data)
         return;
-    const auto& env = OrderSearchEnvironment::instance();
+    const auto& env = openerSet<OrderSearchEnvironment>();
     RepositoryHolder* held = env.repositories ? env.repositories() : nullptr;
     if (!held) {
         qCWarning(lcCustomerOrdersTab) << "no repositories for the customer's orders";

@@ -33,7 +33,7 @@ CustomerInfoServiceOrdersTabWidget::~CustomerInfoServiceOrdersTabWidget() = defa
 
 bool CustomerInfoServiceOrdersTabWidget::isAvailable()
 {
-    return bool(CustomerServiceOrdersOpeners::instance().makeTable);
+    return bool(openerSet<CustomerServiceOrdersOpeners>().makeTable);
 }
 
 void CustomerInfoServiceOrdersTabWidget::buildOnce()
@@ -49,7 +49,7 @@ void CustomerInfoServiceOrdersTabWidget::buildOnce()
             cubit->onServiceOrderChanged();
     };
     args.onArrowLeft = [this] { backToTabBar(); };
-    m_table = CustomerServiceOrdersOpeners::instance().makeTable(std::move(args));
+    m_table = openerSet<CustomerServiceOrdersOpeners>().makeTable(std::move(args));
     if (m_table)
         m_column->addWidget(m_table);
 }

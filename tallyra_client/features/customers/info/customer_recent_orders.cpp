@@ -38,7 +38,7 @@ bool recentOrdersLoading(const OrderInfinitePaginationSearchCubit& search)
 
 QCoro::Task<void> openRecentOrder(QWidget* context, std::weak_ptr<OrderInfinitePaginationSearchCubit> weak, Order order)
 {
-    auto details = FeatureDialogOpeners::instance().orderDetails(context, std::move(order));
+    auto details = openerSet<FeatureDialogOpeners>().orderDetails(context, std::move(order));
     const std::optional<bool> changed = co_await std::move(details);
     if (changed != true)
         co_return;
@@ -50,7 +50,7 @@ QCoro::Task<void> openRecentOrder(QWidget* context, std::weak_ptr<OrderInfiniteP
 
 std::shared_ptr<OrderInfinitePaginationSearchCubit> customerRecentOrdersSearch(const QString& customerUid)
 {
-    const auto& env = OrderSearchEnvironment::instance();
+    const auto& env = openerSet<OrderSearchEnvironment>();
     RepositoryHolder* held = env.repositories ? env.repositories() : nullptr;
     if (!held) {
         qCInfo(lcCustomerRecentOrders) << "no repositories for the customer's recent orders";

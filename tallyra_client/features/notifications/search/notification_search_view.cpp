@@ -227,7 +227,7 @@ void NotificationSearchFilterDialog::build()
         o.selected = f.customer.value.value;
         o.onChanged = [c](const std::optional<Customer>& customer) { c->onCustomerFilterChanged(customer); };
         o.onSelect = [](QWidget* context) -> QCoro::Task<std::optional<Customer>> {
-            const auto& open = FeatureDialogOpeners::instance().onOpenSelectCustomerDialog;
+            const auto& open = openerSet<FeatureDialogOpeners>().onOpenSelectCustomerDialog;
             if (!open)
                 co_return std::nullopt;
             auto choosing = open(context, SelectCustomerDialogArgs{});

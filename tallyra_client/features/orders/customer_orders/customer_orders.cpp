@@ -182,7 +182,7 @@ void showSmsNotActivated(QWidget* anchor)
 
 QCoro::Task<void> sendArrivalSms(QPointer<QWidget> at, Order order, QString mobile)
 {
-    const auto& env = OrderSearchEnvironment::instance();
+    const auto& env = openerSet<OrderSearchEnvironment>();
     RepositoryHolder* held = env.repositories ? env.repositories() : nullptr;
     if (!at || !held)
         co_return;
@@ -484,7 +484,7 @@ QList<GlobalListItemAction> customerOrderActions(QWidget* context, const Order& 
     GlobalButtonOptionsItem show{l.showOrderButton(),
                                  [at, order] {
                                      if (at)
-                                         spawn(FeatureDialogOpeners::instance().orderDetails(at, order),
+                                         spawn(openerSet<FeatureDialogOpeners>().orderDetails(at, order),
                                                kCustomerOrdersLogName);
                                  },
                                  false, false, SymbolIcon{ViewGlyph::openInNew}};

@@ -231,7 +231,7 @@ GlobalListItemBodyOrderDeliveryProductServices::GlobalListItemBodyOrderDeliveryP
         };
         const QString productUid = service.product.productUid;
         options.onOptionPressed = [this, productUid] {
-            FeatureDialogOpeners::instance().productInfo(this, productUid);
+            openerSet<FeatureDialogOpeners>().productInfo(this, productUid);
         };
         auto* tile = new GlobalWrapItem(options);
         tile->setObjectName(QStringLiteral("deliveryServiceTile"));

@@ -11,10 +11,10 @@
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
+#include "features/dropdowns/warehouse_stock_details_dropdown.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/orders/order_items_action/order_action_table.h"
-#include "features/products/warehouse_stock_details_dropdown.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/banner.h"
@@ -417,8 +417,8 @@ QCoro::Task<std::optional<Order>> OrderDeliverDialog::open(QWidget* context, Ord
     parts->save.release();
     cubit->close();
     // A service case the order bills may now be handed out too.
-    if (parts->handedOut && where && ServiceHandOutOpeners::instance().offerHandOut) {
-        auto offering = ServiceHandOutOpeners::instance().offerHandOut(where, *parts->handedOut);
+    if (parts->handedOut && where && openerSet<ServiceHandOutOpeners>().offerHandOut) {
+        auto offering = openerSet<ServiceHandOutOpeners>().offerHandOut(where, *parts->handedOut);
         co_await std::move(offering);
     }
     co_return parts->result;

@@ -228,7 +228,7 @@ QCoro::Task<void> OrderDeliveryCustomerWidget::onOpenSearchForCustomerDialog()
 {
     QPointer<OrderDeliveryCustomerWidget> self(this);
     auto cubit = m_context.cubit;
-    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();
     SelectCustomerDialogArgs args;
     args.updatesOpenSale = false;
     auto searching = dialogs.selectCustomer(this, args);
@@ -281,7 +281,8 @@ QCoro::Task<void> OrderDeliveryCustomerWidget::onOpenAddressFormDialog(std::opti
     } else {
         start = AddressFormData::fromDeliveryAddress(OrderDeliveryAddress::fromCustomer(*customer));
     }
-    auto asking = SaleActionDialogs::instance().addressForm(this, start, AppLocalizations::current().deliveryAddress());
+    auto asking =
+        openerSet<SaleActionDialogs>().addressForm(this, start, AppLocalizations::current().deliveryAddress());
     const std::optional<AddressFormData> value = co_await std::move(asking);
     if (!self || !value)
         co_return;

@@ -263,7 +263,7 @@ QWidget* OrderDeliveryOptionsLookupDialog::buildOptions()
     for (int i = 0; i < options.deliveryOptions.size(); ++i) {
         const OrderDeliveryOption option = options.deliveryOptions[i];
         auto onInfo = [self, uid = option.freightProductUid] {
-            FeatureDialogOpeners::instance().productInfo(self, uid);
+            openerSet<FeatureDialogOpeners>().productInfo(self, uid);
         };
         auto* body = new GlobalListItemBodyOrderDeliveryOption(option, chosenUid, onInfo);
         auto* item = lookupRow(

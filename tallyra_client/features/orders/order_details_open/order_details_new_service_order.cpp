@@ -8,7 +8,7 @@ namespace tallyra {
 
 bool orderDetailsOffersNewServiceOrder(const Order& order, std::optional<qsizetype> linkedServiceOrderCount)
 {
-    const ServiceIntakeForSaleOpeners& openers = ServiceIntakeForSaleOpeners::instance();
+    const ServiceIntakeForSaleOpeners& openers = openerSet<ServiceIntakeForSaleOpeners>();
     return openers.openIntake && openers.offersServiceOrder
         && openers.offersServiceOrder(order, linkedServiceOrderCount);
 }
@@ -16,7 +16,7 @@ bool orderDetailsOffersNewServiceOrder(const Order& order, std::optional<qsizety
 QCoro::Task<bool> onOrderDetailsNewServiceOrder(QWidget* context, Order order, std::function<bool()> isShown,
                                                 std::function<void()> onServiceOrderChanged)
 {
-    const ServiceIntakeForSaleOpeners& openers = ServiceIntakeForSaleOpeners::instance();
+    const ServiceIntakeForSaleOpeners& openers = openerSet<ServiceIntakeForSaleOpeners>();
     if (!openers.openIntake)
         co_return false;
     QPointer<QWidget> guard(context);

@@ -563,7 +563,7 @@ public:
           m_context(std::move(context)), m_result(std::move(result)), m_last(m_cubit->state())
     {
         connect(m_cubit.get(), &CubitBase::changed, this, [this] { onChanged(); });
-        const ServiceSaleCasesOpeners& cases = ServiceSaleCasesOpeners::instance();
+        const ServiceSaleCasesOpeners& cases = openerSet<ServiceSaleCasesOpeners>();
         if (cases && DeviceManager::instance().deviceInfo().tenantHasServiceExtension()) {
             m_saleCases = cases.makeHolder(m_params.order.orderUid, m_params.options.opensServiceOrdersReadOnly,
                                            m_params.options.onServiceOrderChanged);
@@ -655,7 +655,7 @@ private:
     {
         if (!m_saleCases)
             return std::nullopt;
-        return ServiceSaleCasesOpeners::instance().knownCaseUids(m_saleCases);
+        return openerSet<ServiceSaleCasesOpeners>().knownCaseUids(m_saleCases);
     }
 
     // The actions column follows the known linked cases.
@@ -814,7 +814,7 @@ private:
         };
         left.onOpenLinkedOrder = [self](const Order& linked) {
             if (self)
-                spawn(FeatureDialogOpeners::instance().orderDetails(self->at(), linked, {.viewMode = true}),
+                spawn(openerSet<FeatureDialogOpeners>().orderDetails(self->at(), linked, {.viewMode = true}),
                       QStringLiteral("OrderDetailsOpenDialog.linked"));
         };
         left.onItemActions = [self](QWidget* line, const OrderItem& item) {
@@ -854,7 +854,7 @@ private:
             body);
 
         GlobalDialogOptions frame;
-        QWidget* cases = m_saleCases ? ServiceSaleCasesOpeners::instance().makeList(m_saleCases) : nullptr;
+        QWidget* cases = m_saleCases ? openerSet<ServiceSaleCasesOpeners>().makeList(m_saleCases) : nullptr;
         frame.header = new OrderDialogHeaderWidget(shownOrder, cases);
         frame.fullWidth = true;
         frame.fullHeight = true;
@@ -892,7 +892,7 @@ private:
             if (!takeOver || !*takeOver || !self || !self->isShown())
                 co_return;
         }
-        auto opening = FeatureDialogOpeners::instance().openOrder(self->at(), current, current.hasReturns());
+        auto opening = openerSet<FeatureDialogOpeners>().openOrder(self->at(), current, current.hasReturns());
         co_await std::move(opening);
     }
 
@@ -909,7 +909,7 @@ private:
     QCoro::Task<void> returnOrExchange()
     {
         QPointer<OrderDetailsDialogController> self(this);
-        const FeatureDialogOpeners& openers = FeatureDialogOpeners::instance();
+        const FeatureDialogOpeners& openers = openerSet<FeatureDialogOpeners>();
         const Order current = order();
         auto preparing =
             openers.prepareSaleForNewOrder(at(), AppLocalizations::current().openOrderOnCreditDialogText());
@@ -933,7 +933,7 @@ private:
             at(), order(), [self] { return self && self->isShown(); }, m_params.options.onServiceOrderChanged);
         const bool registered = co_await std::move(registering);
         // The linked cases are read again, so the new case is listed and the offer follows it.
-        const ServiceSaleCasesOpeners& cases = ServiceSaleCasesOpeners::instance();
+        const ServiceSaleCasesOpeners& cases = openerSet<ServiceSaleCasesOpeners>();
         if (registered && self && self->m_saleCases && !self->m_saleCases->isClosed() && cases.reread)
             cases.reread(self->m_saleCases);
     }
@@ -1038,8 +1038,8 @@ private:
     {
         QPointer<OrderDetailsDialogController> self(this);
         const Order current = order();
-        auto opening = FeatureDialogOpeners::instance().deliveryDialog(at(), opened.deliveryUid, current.orderUid,
-                                                                       current.storeUid);
+        auto opening = openerSet<FeatureDialogOpeners>().deliveryDialog(at(), opened.deliveryUid, current.orderUid,
+                                                                        current.storeUid);
         const std::optional<OrderDelivery> returned = co_await std::move(opening);
         if (!self || !self->isShown())
             co_return;
@@ -1086,7 +1086,7 @@ private:
         QPointer<QWidget> anchor(line);
         actions.onShowProduct = [self, productUid = item.productUid] {
             if (self)
-                FeatureDialogOpeners::instance().productInfo(self->at(), productUid);
+                openerSet<FeatureDialogOpeners>().productInfo(self->at(), productUid);
         };
         if (m_context.addons && item.canSellAddonsAfterSale()) {
             actions.addonsDisabled = item.quantityOrdered - item.quantityCredited <= 0;

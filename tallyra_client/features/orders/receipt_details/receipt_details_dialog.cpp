@@ -339,7 +339,7 @@ void ReceiptDetailsView::rebuildLeft()
     // Another order a line links to, in view mode.
     lines.onOpenOrder = [view](const Order& linked) {
         if (view)
-            spawn(FeatureDialogOpeners::instance().orderDetails(view, linked, {.viewMode = true}),
+            spawn(openerSet<FeatureDialogOpeners>().orderDetails(view, linked, {.viewMode = true}),
                   QStringLiteral("ReceiptDetailsView.linkedOrder"));
     };
     auto* linesView = new GlobalOrderItemsSectionsWidget(std::move(lines));

@@ -45,7 +45,7 @@ QList<QString> ownStoreUids() { return {DeviceManager::instance().deviceInfo().s
 
 RepositoryHolder* orderListRepositories()
 {
-    const auto& env = OrderSearchEnvironment::instance();
+    const auto& env = openerSet<OrderSearchEnvironment>();
     return env.repositories ? env.repositories() : nullptr;
 }
 
@@ -79,7 +79,7 @@ QCoro::Task<void> openFromOrderList(QWidget* context, Order order)
         if (!at || takeOver != true)
             co_return;
     }
-    auto opening = FeatureDialogOpeners::instance().openOrder(at, std::move(order), false);
+    auto opening = openerSet<FeatureDialogOpeners>().openOrder(at, std::move(order), false);
     co_await std::move(opening);
 }
 
@@ -89,15 +89,15 @@ QCoro::Task<void> onHandlingOrderChosen(QWidget* context, Handling handling, Ord
     if (!held)
         co_return;
     QPointer<QWidget> at = context;
-    OrderHandlingOpenDialogArgs args{{held->orderRepository(), held->orderHandlingRepository(), held->stockRepository(),
-                                      held->templateRepository(), held->notificationRepository(),
-                                      held->deliveryRepository()},
-                                     held->printerRepository(),
-                                     std::move(handling),
-                                     std::move(order),
-                                     [](QWidget* c, const Order& o) {
-                                         spawn(FeatureDialogOpeners::instance().orderDetails(c, o), kOrderListsLogName);
-                                     }};
+    OrderHandlingOpenDialogArgs args{
+        {held->orderRepository(), held->orderHandlingRepository(), held->stockRepository(), held->templateRepository(),
+         held->notificationRepository(), held->deliveryRepository()},
+        held->printerRepository(),
+        std::move(handling),
+        std::move(order),
+        [](QWidget* c, const Order& o) {
+            spawn(openerSet<FeatureDialogOpeners>().orderDetails(c, o), kOrderListsLogName);
+        }};
     auto dialog = OrderHandlingOpenDialog::open(context, std::move(args));
     co_await std::move(dialog);
     if (at)
@@ -105,12 +105,6 @@ QCoro::Task<void> onHandlingOrderChosen(QWidget* context, Handling handling, Ord
 }
 
 } // namespace
-
-OrderSearchEnvironment& OrderSearchEnvironment::instance()
-{
-    static OrderSearchEnvironment shared;
-    return shared;
-}
 
 QCoro::Task<std::optional<Order>> openOrderSearchDialog(QWidget* context, QString title, OrderSearchFilter filter,
                                                         std::function<void(QWidget* context)> onFilterPressed,
@@ -172,7 +166,7 @@ QList<GlobalListItemAction> orderSearchOpenAndShowActions(QWidget* context, cons
     open.key = QStringLiteral("orderOpenAction");
     auto show = GlobalListItemAction::show([at, order] {
         if (at)
-            spawn(FeatureDialogOpeners::instance().orderDetails(at, order), kOrderListsLogName);
+            spawn(openerSet<FeatureDialogOpeners>().orderDetails(at, order), kOrderListsLogName);
     });
     show.key = QStringLiteral("orderShowAction");
     return {open, show};
@@ -183,7 +177,7 @@ std::function<void(QWidget* context)> orderSearchFilterDialogOf() { return filte
 QCoro::Task<void> onOrderSearchDetailsChosen(QWidget* context, Order order)
 {
     QPointer<QWidget> at = context;
-    auto details = FeatureDialogOpeners::instance().orderDetails(context, std::move(order));
+    auto details = openerSet<FeatureDialogOpeners>().orderDetails(context, std::move(order));
     const std::optional<bool> changed = co_await std::move(details);
     if (at && changed == true)
         OrderSearchView::refreshResultsOf(at);
@@ -213,7 +207,7 @@ namespace {
 QCoro::Task<std::optional<Order>> openOpenableOrderList(QWidget* context, QString title, OrderSearchFilter filter,
                                                         OrderOrderStateENUM state)
 {
-    const auto& env = OrderSearchEnvironment::instance();
+    const auto& env = openerSet<OrderSearchEnvironment>();
     std::shared_ptr<SaleCubit> sale = env.sale ? env.sale() : nullptr;
     auto dialog = openOrderSearchDialog(
         context, std::move(title), std::move(filter),

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/lists/sort_direction.h"
+#include "core/state/app_root.h"
 #include "data/models/handling/handling.h"
 #include "data/models/order/order.h"
 #include "features/orders/search/order_search_filter.h"
@@ -26,8 +27,6 @@ struct OrderSearchEnvironment {
     std::function<RepositoryHolder*()> repositories;
     // The sale whose open order the confirmed and parked lists do not offer to open again.
     std::function<std::shared_ptr<SaleCubit>()> sale;
-
-    static OrderSearchEnvironment& instance();
 };
 
 struct OrderSearchDialogOptions {

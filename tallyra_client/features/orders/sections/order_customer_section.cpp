@@ -154,7 +154,7 @@ void GlobalOrderCustomerSectionWidget::onOpenCustomer()
         spawn(std::move(opening), QStringLiteral("GlobalOrderCustomerSectionWidget"));
         return;
     }
-    FeatureDialogOpeners::instance().customerInfo(this, m_args.customerUid);
+    openerSet<FeatureDialogOpeners>().customerInfo(this, m_args.customerUid);
 }
 
 } // namespace tallyra

@@ -151,7 +151,7 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(
     if (m_fullySettled) {
         // The service cases the sale bills, to hand out before the sale ends.
         if (data.options.type != PaymentTypeENUM::unlinkedPayment
-            && ServiceHandOutOpeners::instance().makeSettlementBlock) {
+            && openerSet<ServiceHandOutOpeners>().makeSettlementBlock) {
             QPointer<PaymentFlowSettlementCompletedView> self(this);
             ServiceHandOutBlockHooks hooks;
             hooks.onRunningChanged = [self](bool running) {
@@ -174,7 +174,7 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(
                 if (self)
                     self->exitThen(std::move(action));
             };
-            m_handOut = ServiceHandOutOpeners::instance().makeSettlementBlock(this, order, std::move(hooks));
+            m_handOut = openerSet<ServiceHandOutOpeners>().makeSettlementBlock(this, order, std::move(hooks));
             if (m_handOut.view)
                 rows->addWidget(m_handOut.view);
         }

@@ -115,7 +115,7 @@ ProductPackageSlotsView::ProductPackageSlotsView(bool autofocus, QList<ProductPa
             first = false;
             const QString uid = component.product.productUid;
             row.actions = QList<GlobalListItemAction>{
-                GlobalListItemAction::show([uid, item] { FeatureDialogOpeners::instance().productInfo(item, uid); })};
+                GlobalListItemAction::show([uid, item] { openerSet<FeatureDialogOpeners>().productInfo(item, uid); })};
             auto* rowWidget = new GlobalListItem(row);
             rowWidget->setObjectName(QStringLiteral("productPackageComponent"));
             rowWidget->setProperty("productUid", uid);

@@ -264,7 +264,7 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<R
             out.append(select ? GlobalListItemAction::select(chosen) : GlobalListItemAction::add(chosen));
             out.append(GlobalListItemAction::show([at, uid = product.productUid] {
                 if (at)
-                    FeatureDialogOpeners::instance().productInfo(at, uid);
+                    openerSet<FeatureDialogOpeners>().productInfo(at, uid);
             }));
             return out;
         };
@@ -347,7 +347,7 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<R
             return catalogueProductSearch(at, *products, std::move(request));
         };
         OrderProductInfoOpener showInfo = [](QWidget* at, const QString& productUid) {
-            FeatureDialogOpeners::instance().productInfo(at, productUid);
+            openerSet<FeatureDialogOpeners>().productInfo(at, productUid);
         };
         auto task = onSelectProductFilter(context, std::move(openSearch), std::move(showInfo));
         co_return co_await std::move(task);

@@ -121,7 +121,7 @@ QCoro::Task<void> onRequestDigitalProductActivationCode(QWidget* context, std::s
                                                         OrderItem item)
 {
     QPointer<QWidget> view(context);
-    auto asking = SaleActionDialogs::instance().activationCode(context, item);
+    auto asking = openerSet<SaleActionDialogs>().activationCode(context, item);
     const std::optional<QString> code = co_await std::move(asking);
     if (!code || !view)
         co_return;

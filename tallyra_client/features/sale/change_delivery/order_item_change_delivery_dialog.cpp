@@ -305,7 +305,7 @@ QCoro::Task<void> onSubmitChangeDelivery(QPointer<QWidget> context, std::shared_
     }
     // A new purchase order is made in its dialog; closing it saves nothing.
     if (!purchaseOrder && pending == OrderItemPurchaseSelectionKind::createPurchaseOrder) {
-        const auto& open = PurchaseOrderCreateOpeners::instance().openCreatePurchaseOrderDialog;
+        const auto& open = openerSet<PurchaseOrderCreateOpeners>().openCreatePurchaseOrderDialog;
         if (!open) {
             namedLog(QStringLiteral("onSubmitChangeDelivery"), QStringLiteral("No create purchase order dialog"));
             co_return;

@@ -26,11 +26,11 @@ UnlinkedPaymentDeps UnlinkedPaymentDeps::of(const OrderRepository& orders)
 {
     UnlinkedPaymentDeps d;
     d.selectCustomer = [](QWidget* context, SelectCustomerDialogArgs args) {
-        return FeatureDialogOpeners::instance().selectCustomer(context, std::move(args));
+        return openerSet<FeatureDialogOpeners>().selectCustomer(context, std::move(args));
     };
     d.selectContact = [](QWidget* context, Customer customer,
                          QString skipLabel) -> QCoro::Task<std::optional<CustomerContact>> {
-        const PaymentEntryDialogs& dialogs = PaymentEntryContext::instance().dialogs;
+        const PaymentEntryDialogs& dialogs = openerSet<PaymentEntryContext>().dialogs;
         if (!dialogs.selectCustomerContact) {
             qCWarning(lcUnlinkedPayment) << "no contact choice installed";
             co_return std::nullopt;

@@ -38,11 +38,11 @@ QCoro::Task<void> returnShortcutOpenCredit(std::weak_ptr<ReturnShortcutParts> we
     QPointer<GlobalDialog> dialog = parts->dialog;
     QPointer<QWidget> context = parts->context;
     parts.reset();
-    auto crediting = FeatureDialogOpeners::instance().orderCreditDialog(dialog.data(), std::move(order));
+    auto crediting = openerSet<FeatureDialogOpeners>().orderCreditDialog(dialog.data(), std::move(order));
     const std::optional<Order> credit = co_await std::move(crediting);
     if (credit) {
         // The return dialog has just asked for the password: the period it opened spares another.
-        auto opening = FeatureDialogOpeners::instance().openOrder(context.data(), *credit, true);
+        auto opening = openerSet<FeatureDialogOpeners>().openOrder(context.data(), *credit, true);
         co_await std::move(opening);
     }
     if (dialog)
@@ -69,7 +69,7 @@ void ReturnShortcutParts::render()
         QPointer<QWidget> at = context;
         if (dialog)
             dialog->pop();
-        FeatureDialogOpeners::instance().orderSearchSettled(at.data(), typed);
+        openerSet<FeatureDialogOpeners>().orderSearchSettled(at.data(), typed);
     }
 }
 
@@ -110,7 +110,7 @@ QCoro::Task<void> ReturnShortcutDialog::open(QWidget* context, OrderByNumberRead
         GlobalButtonKind::secondary, l.returnShortcutDialogButtonSearch(),
         [weak] {
             if (auto p = weak.lock())
-                FeatureDialogOpeners::instance().orderSearchSettled(p->dialog.data(), QString());
+                openerSet<FeatureDialogOpeners>().orderSearchSettled(p->dialog.data(), QString());
         },
         searchOptions);
     search->setObjectName(QStringLiteral("returnShortcutSearch"));
@@ -119,7 +119,7 @@ QCoro::Task<void> ReturnShortcutDialog::open(QWidget* context, OrderByNumberRead
         GlobalButtonKind::secondary, l.returnShortcutDialogButtonCreateEmpty(),
         [weak] {
             if (auto p = weak.lock())
-                spawn(FeatureDialogOpeners::instance().createOrder(p->context.data(), true),
+                spawn(openerSet<FeatureDialogOpeners>().createOrder(p->context.data(), true),
                       QStringLiteral("ReturnShortcut.createEmpty"));
         },
         wide);

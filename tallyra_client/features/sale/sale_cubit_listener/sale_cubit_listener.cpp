@@ -31,7 +31,7 @@ QString listenerErrorText(const S& state)
 // The steps after a product was added: its price when 0, its activation code, its add-ons.
 QCoro::Task<void> listenerProductFollowUp(QPointer<QWidget> view, std::shared_ptr<SaleCubit> sale, OrderItem item)
 {
-    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();
     if (item.itemPrice == 0) {
         auto pricing = dialogs.changePrice(view.data(), sale, item);
         co_await std::move(pricing);
@@ -64,7 +64,7 @@ QCoro::Task<void> listenerOpenPayment(QPointer<QWidget> view, PaymentDialogOptio
 {
     if (!view)
         co_return;
-    auto paying = SaleActionDialogs::instance().openPayment(view.data(), std::move(options));
+    auto paying = openerSet<SaleActionDialogs>().openPayment(view.data(), std::move(options));
     co_await std::move(paying);
 }
 
@@ -157,7 +157,7 @@ bool SaleCubitListener::paymentMethodsNeeded(const SaleState& previous, const Sa
 void SaleCubitListener::react(const SaleState& previous, const SaleState& next)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();
     const auto closed = [this] {
         if (m_options.onOrderClosed)
             m_options.onOrderClosed();
@@ -345,7 +345,7 @@ QCoro::Task<void> openRequestPurchaseOrderForRemainingOrderItemsDialog(QWidget* 
 {
     QPointer<QWidget> view(context);
     const AppLocalizations& l = AppLocalizations::current();
-    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();
     // The shared question closes on its answer; after a failure it is asked again.
     while (view) {
         GlobalConfirmDialogOptions o;

@@ -77,7 +77,7 @@ QCoro::Task<void> onAddCustomer(QWidget* context, std::shared_ptr<SaleCubit> sal
         auto adding = sale->onCustomerAdded(customer);
         co_await std::move(adding);
     };
-    auto searching = SaleActionDialogs::instance().customerSearch(context, std::move(args));
+    auto searching = openerSet<SaleActionDialogs>().customerSearch(context, std::move(args));
     co_await std::move(searching);
     if (remembered->started)
         co_await *remembered->started;
@@ -90,7 +90,7 @@ QCoro::Task<void> onAddCustomer(QWidget* context, std::shared_ptr<SaleCubit> sal
 QCoro::Task<void> onAddCustomerPostCheck(QWidget* context, std::shared_ptr<SaleCubit> sale, Customer customer)
 {
     QPointer<QWidget> view(context);
-    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();
     auto asking = dialogs.selectCompanyContact(context, customer);
     const std::optional<CustomerContact> contact = co_await std::move(asking);
     if (!view)
@@ -113,7 +113,7 @@ QCoro::Task<void> onAddGuestCustomer(QWidget* context, std::shared_ptr<SaleCubit
     QPointer<QWidget> view(context);
     AddressFormData empty = AddressFormData::empty();
     empty.type = AddressType::order;
-    auto asking = SaleActionDialogs::instance().addressForm(
+    auto asking = openerSet<SaleActionDialogs>().addressForm(
         context, std::move(empty), AppLocalizations::current().orderAddGuestCustomerDialogTitle());
     const std::optional<AddressFormData> address = co_await std::move(asking);
     if (!address || !view)
@@ -125,7 +125,7 @@ QCoro::Task<void> onAddGuestCustomer(QWidget* context, std::shared_ptr<SaleCubit
 QCoro::Task<void> onOpenOrderCustomerDialog(QWidget* context, std::shared_ptr<SaleCubit> sale)
 {
     QPointer<QWidget> view(context);
-    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();
     const Order* open = sale->state().openOrder();
     if (sale->state().hasGuestCustomer() && open) {
         const OrderAddress guest = open->customerAddress;
@@ -170,7 +170,7 @@ QCoro::Task<void> onRemoveCustomer(QWidget* context, std::shared_ptr<SaleCubit> 
     if (customerActionsHasCompletedPrePayment(*open) || open->hasReceipts()) {
         GlobalConfirmDialogOptions o;
         o.bodyText = AppLocalizations::current().removeCustomerFromOrderWarningText();
-        auto asking = SaleActionDialogs::instance().confirm(context, GlobalConfirmDialogType::remove, std::move(o));
+        auto asking = openerSet<SaleActionDialogs>().confirm(context, GlobalConfirmDialogType::remove, std::move(o));
         const std::optional<bool> answer = co_await std::move(asking);
         if (answer != true || !view)
             co_return;
@@ -187,7 +187,7 @@ QCoro::Task<bool> onHandleCustomerScan(QWidget* context, std::shared_ptr<SaleCub
     if (!sale)
         co_return false;
     QPointer<QWidget> view(context);
-    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();
     const AppLocalizations& l = AppLocalizations::current();
     std::optional<Customer> found;
     std::exception_ptr failure;
@@ -241,7 +241,7 @@ QCoro::Task<bool> onCheckCustomerRequiredForCentralWarehouse(QWidget* context, s
     if (!open->hasOrderItemsFromCentralWarehouse() || !open->customerUid.isEmpty())
         co_return true;
     QPointer<QWidget> view(context);
-    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();
     const AppLocalizations& l = AppLocalizations::current();
     GlobalConfirmDialogOptions o;
     o.bodyText = l.orderHandlingOrderDeliveryCustomerRequiredForCentralWarehouseDeliveryDialogText();
@@ -262,7 +262,7 @@ QCoro::Task<bool> onCheckCustomerRequiredForCentralWarehouse(QWidget* context, s
 
 QCoro::Task<bool> onRequestCustomerConsent(QWidget* context, Order order)
 {
-    auto asking = SaleActionDialogs::instance().customerConsent(context, std::move(order));
+    auto asking = openerSet<SaleActionDialogs>().customerConsent(context, std::move(order));
     co_return co_await std::move(asking);
 }
 

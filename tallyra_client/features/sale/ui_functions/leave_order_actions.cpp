@@ -61,7 +61,7 @@ PrePaymentSurplus prePaymentSurplusOf(qint64 unusedPrePayment, qint64 remaining)
 QCoro::Task<void> onParkOrConfirmOrder(QWidget* context, std::shared_ptr<SaleCubit> sale, ParkOrConfirmOptions options)
 {
     if (!options.defaultDate) {
-        auto asking = SaleActionDialogs::instance().parkOrderValidUntil(context, sale);
+        auto asking = openerSet<SaleActionDialogs>().parkOrderValidUntil(context, sale);
         co_await std::move(asking);
         co_return;
     }
@@ -96,7 +96,7 @@ QCoro::Task<void> onSaveAndCloseOrder(QWidget* context, std::shared_ptr<SaleCubi
     o.cancelLabel = l.ignore();
     o.canClose = false;
     o.barrierDismissible = false;
-    auto asking = SaleActionDialogs::instance().confirm(context, GlobalConfirmDialogType::confirm, std::move(o));
+    auto asking = openerSet<SaleActionDialogs>().confirm(context, GlobalConfirmDialogType::confirm, std::move(o));
     const std::optional<bool> answer = co_await std::move(asking);
     if (!view)
         co_return;
@@ -105,7 +105,7 @@ QCoro::Task<void> onSaveAndCloseOrder(QWidget* context, std::shared_ptr<SaleCubi
         payment.type = PaymentTypeENUM::prePaymentRefund;
         payment.order = order;
         payment.amount = s.surplus;
-        auto refunding = SaleActionDialogs::instance().openPayment(context, std::move(payment));
+        auto refunding = openerSet<SaleActionDialogs>().openPayment(context, std::move(payment));
         co_await std::move(refunding);
         co_return;
     }
@@ -121,7 +121,7 @@ QCoro::Task<void> onDeleteOrderDialog(QWidget* context, std::shared_ptr<SaleCubi
     QPointer<QWidget> view(context);
     GlobalConfirmDialogOptions o;
     o.bodyText = AppLocalizations::current().deleteOrderDialogText(open->orderNumber);
-    auto asking = SaleActionDialogs::instance().confirm(context, GlobalConfirmDialogType::delete_, std::move(o));
+    auto asking = openerSet<SaleActionDialogs>().confirm(context, GlobalConfirmDialogType::delete_, std::move(o));
     const std::optional<bool> answer = co_await std::move(asking);
     if (answer != true || !view)
         co_return;
@@ -134,7 +134,7 @@ QCoro::Task<void> onOpenCreateOfferDialog(QWidget* context, std::shared_ptr<Sale
     const Order* open = sale->state().openOrder();
     if (!open)
         co_return;
-    auto offering = SaleActionDialogs::instance().createOffer(context, sale, open->orderUid);
+    auto offering = openerSet<SaleActionDialogs>().createOffer(context, sale, open->orderUid);
     co_await std::move(offering);
 }
 

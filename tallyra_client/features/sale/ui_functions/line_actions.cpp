@@ -25,7 +25,7 @@ QCoro::Task<std::optional<QList<OrderProductLineProperty>>> lineActionsAddonProp
 {
     if (!addon.hasOrderItemReferenceRequirement())
         co_return QList<OrderProductLineProperty>{};
-    auto asking = SaleActionDialogs::instance().orderItemReference(context, addon.orderItemReference, addon.name);
+    auto asking = openerSet<SaleActionDialogs>().orderItemReference(context, addon.orderItemReference, addon.name);
     const std::optional<QString> reference = co_await std::move(asking);
     if (!reference)
         co_return std::nullopt;
@@ -40,7 +40,7 @@ QCoro::Task<void> lineActionsPromptForZeroPrice(QPointer<QWidget> view, std::sha
     const auto& added = sale->state().productAddState;
     if (!added.isComplete() || !added.result || added.result->orderItem.itemPrice != 0)
         co_return;
-    auto asking = SaleActionDialogs::instance().changePrice(view.data(), sale, added.result->orderItem);
+    auto asking = openerSet<SaleActionDialogs>().changePrice(view.data(), sale, added.result->orderItem);
     co_await std::move(asking);
 }
 
@@ -57,7 +57,7 @@ QCoro::Task<void> onAddAddons(QWidget* context, std::shared_ptr<SaleCubit> sale,
     args.orderItem = item;
     args.orderUid = open->orderUid;
     args.storeUid = open->storeUid;
-    auto asking = SaleActionDialogs::instance().addons(context, std::move(args));
+    auto asking = openerSet<SaleActionDialogs>().addons(context, std::move(args));
     const std::optional<OrderItemAddonsDialogResult> result = co_await std::move(asking);
     if (!result || !view)
         co_return;
@@ -126,7 +126,7 @@ QCoro::Task<void> onAddAccessoryOrServiceAddon(QWidget* context, std::shared_ptr
                                                                                        : ValidationENUM::none;
         options.productName = addon.name;
         options.productUid = addon.productUid;
-        auto asking = SaleActionDialogs::instance().serialnumberInput(context, std::move(options));
+        auto asking = openerSet<SaleActionDialogs>().serialnumberInput(context, std::move(options));
         const std::optional<SerialnumberInputDialogResult> serial = co_await std::move(asking);
         if (!serial || !view)
             co_return;
@@ -161,7 +161,7 @@ QCoro::Task<void> onOpenOrderItemEditSerialNumberDialog(QWidget* context, std::s
         options.showReserveStockOption = item.isReserved();
         options.showWarehouseSelection = true;
     }
-    auto asking = SaleActionDialogs::instance().serialnumberInput(context, std::move(options));
+    auto asking = openerSet<SaleActionDialogs>().serialnumberInput(context, std::move(options));
     const std::optional<SerialnumberInputDialogResult> result = co_await std::move(asking);
     if (!result || !view)
         co_return;
@@ -179,7 +179,7 @@ QCoro::Task<void> onOpenOrderItemNoteDialog(QWidget* context, std::shared_ptr<Sa
     GlobalTextareaDialogOptions options;
     options.dialogSubtitle = item.name;
     options.initialValue = item.note;
-    auto asking = SaleActionDialogs::instance().textarea(context, AppLocalizations::current().note(), options);
+    auto asking = openerSet<SaleActionDialogs>().textarea(context, AppLocalizations::current().note(), options);
     const std::optional<TextareaDialogResult> result = co_await std::move(asking);
     if (!result || !result->changed || !view)
         co_return;
@@ -201,7 +201,7 @@ QCoro::Task<void> onOpenOrderNoteDialog(QWidget* context, std::shared_ptr<SaleCu
     if (initialIndex)
         first = *initialIndex == OrderNoteIndex::open ? 0 : 1;
     auto asking =
-        SaleActionDialogs::instance().textareaMultiple(context, l.note(), std::move(tabs), open->orderNumber, first);
+        openerSet<SaleActionDialogs>().textareaMultiple(context, l.note(), std::move(tabs), open->orderNumber, first);
     const std::optional<QList<TextareaMultipleDialogResult>> result = co_await std::move(asking);
     if (!result || result->size() < 2 || !view)
         co_return;
@@ -219,7 +219,7 @@ onSelectPurchaseOrderItemForOrderItems(QWidget* context, std::shared_ptr<SaleCub
                                        QList<OrderItem> notStockItems, QList<OrderItem> items)
 {
     QPointer<QWidget> view(context);
-    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();
     const AppLocalizations& l = AppLocalizations::current();
     const Order* open = sale->state().openOrder();
     if (!open)
@@ -281,7 +281,7 @@ QCoro::Task<void> onAddProductAddonFromInfo(QWidget* context, std::shared_ptr<Sa
                                             QString productUid)
 {
     QPointer<QWidget> view(context);
-    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();
     std::exception_ptr failure;
     try {
         if (!item || (linkType != ProductLinkTypeENUM::insurance && linkType != ProductLinkTypeENUM::service)) {

@@ -2,7 +2,6 @@
 
 #include <QLoggingCategory>
 
-#include "core/state/installed_instance.h"
 #include "features/sale/activation_code/digital_product_activation_code_dialog.h"
 #include "features/sale/widgets/order_item_change_price_dialog.h"
 #include "features/sale/widgets/product_notice_dialogs.h"
@@ -37,14 +36,7 @@ std::function<QCoro::Task<void>(Args...)> missingSaleStep(const char* name)
 
 } // namespace
 
-SaleActionDialogs& SaleActionDialogs::instance()
-{
-    static SaleActionDialogs shared = standard();
-    SaleActionDialogs* installed = installedInstance<SaleActionDialogs>();
-    return installed ? *installed : shared;
-}
-
-void SaleActionDialogs::setInstance(SaleActionDialogs* dialogs) { installedInstance<SaleActionDialogs>() = dialogs; }
+SaleActionDialogs SaleActionDialogs::defaults() { return standard(); }
 
 SaleActionDialogs SaleActionDialogs::standard()
 {
@@ -75,7 +67,7 @@ SaleActionDialogs SaleActionDialogs::standard()
     d.orderCustomer =
         missingSaleDialog<std::optional<bool>, QWidget*, std::shared_ptr<SaleCubit>>("the order's customer");
     d.selectCustomer = [](QWidget* context, SelectCustomerDialogArgs args) {
-        return FeatureDialogOpeners::instance().selectCustomer(context, std::move(args));
+        return openerSet<FeatureDialogOpeners>().selectCustomer(context, std::move(args));
     };
     d.customerConsent = missingSaleDialog<bool, QWidget*, Order>("the customer's consent");
 

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/app_root.h"
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_contact.h"
 #include "data/models/order/order.h"
@@ -71,11 +72,10 @@ struct PurchaseOrderItemsForProductArgs {
 // and the other features' entries. One that is not registered answers as a dialog closed without
 // a choice and logs that it is missing. Tests install fakes.
 struct SaleActionDialogs {
-    static SaleActionDialogs& instance();
-    // Installs other dialogs (tests); nullptr restores the process-wide ones.
-    static void setInstance(SaleActionDialogs* dialogs);
     // The dialogs that need no repositories, and the openers of the other features.
     static SaleActionDialogs standard();
+    // What the root starts with: the standard ones.
+    static SaleActionDialogs defaults();
 
     // ---- Shared
     std::function<QCoro::Task<std::optional<bool>>(QWidget* context, GlobalConfirmDialogType type,

@@ -196,7 +196,7 @@ QCoro::Task<std::optional<bool>> onOpenPaymentDialog(QWidget* context, std::shar
                 co_await std::move(adding);
             });
     }
-    auto paying = SaleActionDialogs::instance().openPayment(context, std::move(options));
+    auto paying = openerSet<SaleActionDialogs>().openPayment(context, std::move(options));
     co_return co_await std::move(paying);
 }
 
@@ -208,7 +208,7 @@ QCoro::Task<std::optional<bool>> onOpenPrePaymentRefundDialog(QWidget* context, 
     PaymentDialogOptions options;
     options.type = PaymentTypeENUM::prePaymentRefund;
     options.order = *open;
-    auto paying = SaleActionDialogs::instance().openPayment(context, std::move(options));
+    auto paying = openerSet<SaleActionDialogs>().openPayment(context, std::move(options));
     co_return co_await std::move(paying);
 }
 
@@ -220,7 +220,7 @@ QCoro::Task<void> onOpenExitModal(QWidget* context, std::shared_ptr<SaleCubit> s
     const std::optional<OrderActionENUM> chosen = co_await std::move(asking);
     if (!chosen || !view)
         co_return;
-    SaleActionDialogs& dialogs = SaleActionDialogs::instance();
+    SaleActionDialogs& dialogs = openerSet<SaleActionDialogs>();
     switch (*chosen) {
     case OrderActionENUM::pay:
     case OrderActionENUM::refund: {
@@ -327,7 +327,7 @@ QCoro::Task<void> VatFreeConfirmDialog::open(QWidget* context, std::shared_ptr<S
     QPointer<QWidget> view(context);
     GlobalConfirmDialogOptions o;
     o.bodyText = AppLocalizations::current().changeOrderToVatFreeConfirmDialogText();
-    auto asking = SaleActionDialogs::instance().confirm(context, GlobalConfirmDialogType::yesNo, std::move(o));
+    auto asking = openerSet<SaleActionDialogs>().confirm(context, GlobalConfirmDialogType::yesNo, std::move(o));
     const std::optional<bool> answer = co_await std::move(asking);
     if (answer == true && view)
         sale->onCreateNextVatFreeToggled();

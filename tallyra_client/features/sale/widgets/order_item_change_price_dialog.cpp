@@ -355,7 +355,7 @@ QCoro::Task<void> OrderItemChangePriceDialog::open(QWidget* context, std::shared
                                                std::nullopt};
         },
         [dialogGuard](const SaleOperationWatch::Outcome&) {
-            SaleActionDialogs::instance().showSuccessBanner(
+            openerSet<SaleActionDialogs>().showSuccessBanner(
                 AppLocalizations::current().orderItemChangePriceDialogUpdatedBanner());
             if (dialogGuard)
                 dialogGuard->pop();

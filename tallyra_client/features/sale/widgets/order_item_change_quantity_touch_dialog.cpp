@@ -36,7 +36,7 @@ struct TouchQuantityWatches {
         QPointer<GlobalDialog> dialog(touchQuantityDialogOf(at));
         const auto closeWith = [dialog](QString banner) {
             return [dialog, banner](const SaleOperationWatch::Outcome&) {
-                SaleActionDialogs::instance().showSuccessBanner(banner);
+                openerSet<SaleActionDialogs>().showSuccessBanner(banner);
                 if (dialog)
                     dialog->pop();
             };

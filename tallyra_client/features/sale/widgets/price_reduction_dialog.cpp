@@ -178,7 +178,7 @@ QCoro::Task<void> PriceReductionDialog::open(QWidget* context, std::shared_ptr<S
                                                std::nullopt};
         },
         [dialogGuard](const SaleOperationWatch::Outcome&) {
-            SaleActionDialogs::instance().showSuccessBanner(
+            openerSet<SaleActionDialogs>().showSuccessBanner(
                 AppLocalizations::current().orderItemChangePriceDialogUpdatedBanner());
             if (dialogGuard)
                 dialogGuard->pop(true);

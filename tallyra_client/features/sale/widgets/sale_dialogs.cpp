@@ -93,7 +93,7 @@ QCoro::Task<void> ParkOrderValidUntilDialog::open(QWidget* context, std::shared_
     GlobalConfirmDialogOptions o;
     o.bodyContent = body;
     o.width = 450;
-    auto asking = SaleActionDialogs::instance().confirm(context, GlobalConfirmDialogType::parkOrder, std::move(o));
+    auto asking = openerSet<SaleActionDialogs>().confirm(context, GlobalConfirmDialogType::parkOrder, std::move(o));
     const std::optional<bool> answer = co_await std::move(asking);
     if (answer != true)
         co_return;

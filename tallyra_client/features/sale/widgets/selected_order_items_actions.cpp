@@ -66,7 +66,7 @@ QCoro::Task<void> paySelectedOrderItems(QPointer<QWidget> view, std::shared_ptr<
             auto adding = onAddCustomer(view.data(), sale);
             co_await std::move(adding);
         });
-    auto paying = SaleActionDialogs::instance().openPayment(view.data(), std::move(options));
+    auto paying = openerSet<SaleActionDialogs>().openPayment(view.data(), std::move(options));
     co_await std::move(paying);
 }
 
@@ -206,7 +206,7 @@ void SelectedOrderItemsActions::pressed(SelectedOrderItemActionENUM action)
 {
     switch (action) {
     case SelectedOrderItemActionENUM::delivery:
-        spawn(SaleActionDialogs::instance().changeDeliveryForSelectedItems(this, m_sale),
+        spawn(openerSet<SaleActionDialogs>().changeDeliveryForSelectedItems(this, m_sale),
               QStringLiteral("SelectedOrderItemsActions.delivery"));
         return;
     case SelectedOrderItemActionENUM::partialPay:

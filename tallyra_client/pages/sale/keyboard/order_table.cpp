@@ -591,7 +591,7 @@ void OrderTableRowWidget::build()
             [self, shared, linked] {
                 const OrderItem& item = shared->orderItem;
                 if (self && !linked && item.hasProductCoverImage())
-                    FeatureDialogOpeners::instance().productImageGallery(self, item.name, item.productUid);
+                    openerSet<FeatureDialogOpeners>().productImageGallery(self, item.name, item.productUid);
             },
             Qt::AlignCenter, QStringLiteral("OrderLineImage"));
         cell->setObjectName(QStringLiteral("orderLineImage"));

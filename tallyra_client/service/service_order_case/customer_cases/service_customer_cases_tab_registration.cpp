@@ -77,7 +77,8 @@ private:
 
 void registerServiceCustomerCasesTable(std::function<ServiceRepository()> repository)
 {
-    CustomerServiceOrdersOpeners::instance().makeTable = [repository](CustomerServiceOrdersTableArgs args) -> QWidget* {
+    openerSet<CustomerServiceOrdersOpeners>().makeTable =
+        [repository](CustomerServiceOrdersTableArgs args) -> QWidget* {
         return new CustomerCasesTabTable(std::move(args), repository());
     };
 }

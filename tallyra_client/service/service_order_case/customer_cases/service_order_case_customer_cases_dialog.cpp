@@ -156,7 +156,7 @@ QCoro::Task<void> onOpenServiceOrderCaseCustomer(QWidget* context, std::shared_p
     args.allowEdit = reach->caseStore != ServiceOrderCaseStoreENUM::other;
     args.updatesOpenSale = false;
     auto opening =
-        FeatureDialogOpeners::instance().customerInfoOutcome(context, state.serviceOrder.data->customerUid, args);
+        openerSet<FeatureDialogOpeners>().customerInfoOutcome(context, state.serviceOrder.data->customerUid, args);
     const std::optional<CustomerInfoDialogOutcome> outcome = co_await std::move(opening);
     if (!outcome || cubit->isClosed())
         co_return;

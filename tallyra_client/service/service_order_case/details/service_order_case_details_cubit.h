@@ -27,7 +27,7 @@
 #include "data/repository/service_repository.h"
 #include "data/repository/store_repository.h"
 #include "service/service_order_case/rules/service_order_case_details_form.h"
-#include "service/service_order_intake/rules/service_intake_ready_date.h"
+#include "service/shared/service_intake_ready_date.h"
 
 namespace tallyra {
 

@@ -22,7 +22,6 @@
 #include "data/repository/service_repository.h"
 #include "service/service_order_case/dialog/service_order_case_shortcuts.h"
 #include "service/service_order_case/messages/service_order_case_writing_entries.h"
-#include "service/service_order_case/rules/service_order_case_records.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_placement.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/service_order_case_tiles.h"
@@ -32,6 +31,7 @@
 #include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
 #include "service/service_order_case/writing/service_order_case_writing_placement.h"
+#include "service/shared/service_order_case_records.h"
 #include "widgets/global_dialog.h"
 
 class QStackedLayout;

@@ -154,7 +154,7 @@ ServiceHandOutBlock settlementBlock(QWidget* parent, const Order& order, Service
 
 void registerServiceHandOutOpeners(std::function<ServiceRepository()> repository)
 {
-    ServiceHandOutOpeners& openers = ServiceHandOutOpeners::instance();
+    ServiceHandOutOpeners& openers = openerSet<ServiceHandOutOpeners>();
     openers.makeSettlementBlock = [repository](QWidget* parent, Order order, ServiceHandOutBlockHooks hooks) {
         return settlementBlock(parent, order, std::move(hooks), repository());
     };

@@ -1,9 +1,6 @@
 #include "service/service_order_case/papers/service_order_case_papers_widget.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
-#include <algorithm>
 
 #include "core/diagnostics/exception_message.h"
 #include "core/keyboard/shortcuts.h"
@@ -98,15 +95,7 @@ void ServiceOrderCasePapersWidget::open()
     spawn(showing(self, entries()), QStringLiteral("service papers menu"));
 }
 
-int serviceOrderPaperViewerWidth(int screenWidth) { return std::min(screenWidth - 48, 760); }
-
 namespace {
-
-int paperViewerWidthFor(const QWidget* context)
-{
-    const QScreen* screen = context && context->screen() ? context->screen() : QGuiApplication::primaryScreen();
-    return serviceOrderPaperViewerWidth(screen ? screen->availableGeometry().width() : 808);
-}
 
 // What the viewer's e-mail action remembers while the viewer is open.
 struct ServiceOrderPaperEmailMemory {
@@ -158,33 +147,6 @@ QCoro::Task<void> onOpenServiceOrderCasePaper(QWidget* context, std::shared_ptr<
     auto opening = onOpenServiceOrderPaper(view, caseCubit->serviceRepository(), c.serviceOrderUid, s.storeUid,
                                            tenantUid, type, photos, email);
     co_await std::move(opening);
-}
-
-QCoro::Task<void> onOpenServiceOrderPaper(QWidget* context, ServiceRepository service, QString serviceOrderUid,
-                                          QString storeUid, QString tenantUid, ServiceOrderDocumentTypeENUM type,
-                                          std::optional<QList<QString>> assetUids,
-                                          std::optional<GlobalPdfViewerEmailAction> emailAction)
-{
-    QPointer<QWidget> view(context);
-    GlobalLoadingOverlayWidget* overlay = GlobalLoadingOverlayWidget::of(context);
-    LoadingOverlayHold hold = overlay ? overlay->hold() : LoadingOverlayHold();
-    std::optional<Base64EncodedFile> file;
-    std::exception_ptr failure;
-    try {
-        auto reading = service.getServiceOrderReportAsPdf(assetUids, serviceOrderUid, storeUid, tenantUid, type);
-        file = co_await std::move(reading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    hold.release();
-    if (failure) {
-        GlobalBanner::showErrorBanner(exceptionMessage(failure));
-        co_return;
-    }
-    if (!view)
-        co_return;
-    auto showing = GlobalPdfViewerDialog::open(view, *file, emailAction, paperViewerWidthFor(view));
-    co_await std::move(showing);
 }
 
 } // namespace tallyra

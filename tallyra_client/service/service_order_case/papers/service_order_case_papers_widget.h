@@ -14,6 +14,7 @@
 
 #include "core/enums/service_enums.h"
 #include "data/repository/service_repository.h"
+#include "service/widgets/service_order_paper_viewer.h"
 #include "widgets/buttons.h"
 #include "widgets/pdf/pdf_viewer_dialog.h"
 
@@ -48,14 +49,5 @@ private:
 // first; the viewer offers to send it to the customer.
 QCoro::Task<void> onOpenServiceOrderCasePaper(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
                                               ServiceOrderDocumentTypeENUM type);
-
-// Reads a document as PDF behind the loading overlay and shows it; a failed read is an error banner.
-QCoro::Task<void> onOpenServiceOrderPaper(QWidget* context, ServiceRepository service, QString serviceOrderUid,
-                                          QString storeUid, QString tenantUid, ServiceOrderDocumentTypeENUM type,
-                                          std::optional<QList<QString>> assetUids = std::nullopt,
-                                          std::optional<GlobalPdfViewerEmailAction> emailAction = std::nullopt);
-
-// The viewer's width: the screen less 48, at most 760.
-int serviceOrderPaperViewerWidth(int screenWidth);
 
 } // namespace tallyra

@@ -79,14 +79,14 @@ QCoro::Task<std::optional<StoreProduct>> openPartSearch(QPointer<QWidget> contex
         }));
         out.append(GlobalListItemAction::show([at, uid = product.productUid] {
             if (at)
-                FeatureDialogOpeners::instance().productInfo(at, uid);
+                openerSet<FeatureDialogOpeners>().productInfo(at, uid);
         }));
         return out;
     };
     StoreProductSearchDialogOptions options;
     options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
     options.visibleProductVariantPropertyUids = std::move(visibleVariantPropertyUids);
-    options.onFilterPressed = [](QWidget* at) { FeatureDialogOpeners::instance().storeProductSearchFilter(at); };
+    options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
     const ProductRepository products = partsCubit->productRepository();
     auto searching = openStoreProductSearchDialog(context, products, title, std::move(filter), actions, options);
     co_return co_await std::move(searching);

@@ -14,7 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/models/product/store_product.h"
-#include "service/service_order_case/rules/service_order_case_records.h"
+#include "service/shared/service_order_case_records.h"
 
 namespace tallyra {
 

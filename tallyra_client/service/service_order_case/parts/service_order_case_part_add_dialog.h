@@ -22,7 +22,7 @@
 #include "data/repository/warehouse_repository.h"
 #include "features/orders/order_item_reference_util.h"
 #include "service/service_order_case/parts/service_order_case_part_add_cubit.h"
-#include "service/service_order_case/rules/service_order_case_records.h"
+#include "service/shared/service_order_case_records.h"
 
 class QLabel;
 class QScrollArea;

@@ -32,8 +32,8 @@
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "service/service_order_case/parts/service_order_part_draft.h"
-#include "service/service_order_case/rules/service_order_case_records.h"
 #include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
+#include "service/shared/service_order_case_records.h"
 
 namespace tallyra {
 

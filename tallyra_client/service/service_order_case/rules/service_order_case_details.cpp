@@ -8,8 +8,8 @@
 #include "service/service_order_case/rules/service_order_case_reach.h"
 #include "service/service_order_intake/rules/service_intake_coverage.h"
 #include "service/service_order_intake/rules/service_intake_form_rules.h"
-#include "service/service_order_intake/rules/service_intake_ready_date.h"
 #include "service/service_orders/service_order_rules.h"
+#include "service/shared/service_intake_ready_date.h"
 #include "tallyra_api/api_helper.h"
 
 namespace tallyra {

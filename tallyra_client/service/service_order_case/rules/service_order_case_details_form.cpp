@@ -3,7 +3,7 @@
 #include "core/time/date_utils.h"
 #include "data/models/service/service_order.h"
 #include "service/service_order_case/rules/service_order_case_details.h"
-#include "service/service_order_intake/rules/service_intake_ready_date.h"
+#include "service/shared/service_intake_ready_date.h"
 
 namespace tallyra {
 

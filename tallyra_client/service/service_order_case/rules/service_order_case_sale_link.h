@@ -15,8 +15,8 @@
 #include "data/models/service/service_order.h"
 #include "data/models/service/service_order_requests.h"
 #include "data/models/service/service_settings.h"
-#include "service/service_order_case/rules/service_order_case_records.h"
 #include "service/service_order_intake/rules/sale_lookup/service_intake_sale_lookup.h"
+#include "service/shared/service_order_case_records.h"
 
 namespace tallyra {
 

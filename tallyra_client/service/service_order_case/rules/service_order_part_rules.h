@@ -23,7 +23,7 @@
 #include "data/models/warehouse/warehouse.h"
 #include "data/models/warehouse/warehouse_access.h"
 #include "service/service_order_case/parts/service_order_part_draft.h"
-#include "service/service_order_case/rules/service_order_case_records.h"
+#include "service/shared/service_order_case_records.h"
 
 namespace tallyra {
 

@@ -5,25 +5,7 @@
 
 namespace tallyra {
 
-namespace {
-
-ServiceOrderCaseSaleHooks*& installedHooks()
-{
-    static ServiceOrderCaseSaleHooks* hooks = nullptr;
-    return hooks;
-}
-
-} // namespace
-
-ServiceOrderCaseSaleHooks& ServiceOrderCaseSaleHooks::instance()
-{
-    static ServiceOrderCaseSaleHooks hooks = standard();
-    if (ServiceOrderCaseSaleHooks* installed = installedHooks())
-        return *installed;
-    return hooks;
-}
-
-void ServiceOrderCaseSaleHooks::setInstance(ServiceOrderCaseSaleHooks* hooks) { installedHooks() = hooks; }
+ServiceOrderCaseSaleHooks ServiceOrderCaseSaleHooks::defaults() { return standard(); }
 
 ServiceOrderCaseSaleHooks ServiceOrderCaseSaleHooks::standard()
 {

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/app_root.h"
 #include "data/models/order/order.h"
 #include "data/repository/service_repository.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
@@ -19,10 +20,6 @@ class QWidget;
 namespace tallyra {
 
 struct ServiceOrderCaseSaleHooks {
-    static ServiceOrderCaseSaleHooks& instance();
-    // Installs other hooks (tests); nullptr restores the process-wide ones.
-    static void setInstance(ServiceOrderCaseSaleHooks* hooks);
-
     // Whether the sale page holds this order now; unset: never.
     std::function<bool(const QString& orderUid)> isOrderOpenInSale{};
     // The confirmation dialog.
@@ -39,6 +36,8 @@ struct ServiceOrderCaseSaleHooks {
 
     // The standard dialogs, no sale page.
     static ServiceOrderCaseSaleHooks standard();
+    // What the root starts with: the standard ones.
+    static ServiceOrderCaseSaleHooks defaults();
 };
 
 } // namespace tallyra

@@ -59,7 +59,7 @@ QCoro::Task<bool> onConfirmServiceOrderCaseReturnHoldsSale(QWidget* context,
     options.bodyText = AppLocalizations::current().serviceOrderCaseReturnFirst();
     options.width = kSaleLinkConfirmWidth;
     auto asking =
-        ServiceOrderCaseSaleHooks::instance().confirm(context, GlobalConfirmDialogType::continueWarning, options);
+        openerSet<ServiceOrderCaseSaleHooks>().confirm(context, GlobalConfirmDialogType::continueWarning, options);
     const std::optional<bool> answer = co_await std::move(asking);
     co_return view&& answer == true;
 }
@@ -89,7 +89,7 @@ QCoro::Task<void> onFindServiceOrderCaseSale(QWidget* context, std::shared_ptr<S
     args.user = cubit->user();
     args.orders = OrderRepository(cubit->serviceRepository().api());
     args.receipts = ReceiptRepository(cubit->serviceRepository().api());
-    auto looking = ServiceOrderCaseSaleHooks::instance().saleLookup(context, std::move(args));
+    auto looking = openerSet<ServiceOrderCaseSaleHooks>().saleLookup(context, std::move(args));
     const std::optional<QList<ServiceIntakeSaleLine>> picked = co_await std::move(looking);
     if (!view || !picked || picked->isEmpty())
         co_return;

@@ -73,7 +73,7 @@ onCreateServiceOrderCaseSalesOrder(QPointer<QWidget> context, std::shared_ptr<Se
     ask.bodyText = l.serviceOrderCaseSalesOrderCreateBody();
     ask.confirmLabel = l.serviceOrderCaseSalesOrderCreate();
     ask.width = kSalesOrderConfirmWidth;
-    auto asking = ServiceOrderCaseSaleHooks::instance().confirm(context, GlobalConfirmDialogType::confirm, ask);
+    auto asking = openerSet<ServiceOrderCaseSaleHooks>().confirm(context, GlobalConfirmDialogType::confirm, ask);
     const std::optional<bool> confirmed = co_await std::move(asking);
     if (!context || confirmed != true)
         co_return std::nullopt;
@@ -95,7 +95,7 @@ onCreateServiceOrderCaseSalesOrder(QPointer<QWidget> context, std::shared_ptr<Se
         pay.title = text;
         pay.bodyText = l.serviceOrderCaseSalesOrderPayPrompt();
         pay.width = kSalesOrderConfirmWidth;
-        auto prompting = ServiceOrderCaseSaleHooks::instance().confirm(context, GlobalConfirmDialogType::yesNo, pay);
+        auto prompting = openerSet<ServiceOrderCaseSaleHooks>().confirm(context, GlobalConfirmDialogType::yesNo, pay);
         const std::optional<bool> payNow = co_await std::move(prompting);
         if (context && payNow == true) {
             auto paying = onPayServiceOrderCaseSalesOrder(context, caseCubit, order);
@@ -119,7 +119,7 @@ QCoro::Task<void> onOpenServiceOrderCaseSalesOrder(QPointer<QWidget> context,
     options.showReadOnlyReceipts = true;
     options.opensServiceOrdersReadOnly = caseCubit->state().readOnly;
     options.onServiceOrderChanged = [changed] { *changed = true; };
-    auto opening = FeatureDialogOpeners::instance().orderDetails(context, std::move(order), std::move(options));
+    auto opening = openerSet<FeatureDialogOpeners>().orderDetails(context, std::move(order), std::move(options));
     co_await std::move(opening);
     if (*changed && !caseCubit->isClosed()) {
         auto rereading = caseCubit->onCaseWritten();
@@ -135,7 +135,7 @@ QCoro::Task<void> onPayServiceOrderCaseSalesOrder(QPointer<QWidget> context,
     const ServiceOrderCaseState state = caseCubit->state();
     if (!state.serviceOrder.data || !serviceOrderSalesOrderIsPaidHere(order, state.storeUid, *state.serviceOrder.data))
         co_return;
-    const ServiceOrderCaseSaleHooks& hooks = ServiceOrderCaseSaleHooks::instance();
+    const ServiceOrderCaseSaleHooks& hooks = openerSet<ServiceOrderCaseSaleHooks>();
     if (hooks.isOrderOpenInSale && hooks.isOrderOpenInSale(order.orderUid)) {
         GlobalBanner::showInfoBanner(AppLocalizations::current().orderOpenAlreadyOpenOrderDialogTextStart());
         co_return;
@@ -148,7 +148,7 @@ QCoro::Task<void> onPayServiceOrderCaseSalesOrder(QPointer<QWidget> context,
             co_return;
     }
     ServiceOrderSaleOrigin::onSaleOpened(order.orderUid, state.serviceOrder.data->serviceOrderUid);
-    auto opening = FeatureDialogOpeners::instance().openOrder(context, std::move(order), false);
+    auto opening = openerSet<FeatureDialogOpeners>().openOrder(context, std::move(order), false);
     co_await std::move(opening);
 }
 

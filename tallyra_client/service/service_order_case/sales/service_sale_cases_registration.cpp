@@ -18,7 +18,7 @@ std::shared_ptr<ServiceOrderSaleCasesCubit> saleCasesOf(const std::shared_ptr<Cu
 
 void registerServiceSaleCasesOpeners(ServiceOrderCaseRepositories repositories)
 {
-    ServiceSaleCasesOpeners& openers = ServiceSaleCasesOpeners::instance();
+    ServiceSaleCasesOpeners& openers = openerSet<ServiceSaleCasesOpeners>();
     openers.makeHolder = [service = repositories.service](QString orderUid, bool readOnly,
                                                           std::function<void()> onChanged) {
         return std::static_pointer_cast<CubitBase>(ServiceOrderSaleCasesCubit::create(

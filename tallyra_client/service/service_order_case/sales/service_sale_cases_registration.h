@@ -2,7 +2,7 @@
 
 // Gives the order screens below the workshop the service cases linked to an order.
 
-#include "service/service_orders/service_order_open.h"
+#include "service/service_order_case/dialog/service_order_open.h"
 
 namespace tallyra {
 

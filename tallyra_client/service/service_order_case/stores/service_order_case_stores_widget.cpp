@@ -21,7 +21,7 @@
 #include "service/service_order_case/rules/service_order_case_timeline.h"
 #include "service/service_order_case/terms/service_order_terms_signing_dialog.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
-#include "service/shipments/widgets/service_shipment_chips.h"
+#include "service/widgets/service_shipment_status_chips.h"
 #include "widgets/buttons.h"
 #include "widgets/small_views.h"
 #include "widgets/symbol_icon_view.h"

@@ -288,15 +288,9 @@ QCoro::Task<void> onOpenServiceOrderCaseTrips(QWidget* context, std::shared_ptr<
     onOpenServiceShipments(window, *boxView, trip->shipment.serviceShipmentUid);
 }
 
-ServiceShipmentsPageOpeners& ServiceShipmentsPageOpeners::instance()
-{
-    static ServiceShipmentsPageOpeners openers;
-    return openers;
-}
-
 void onOpenServiceShipments(QWidget* context, ServiceShipmentsViewENUM view, const QString& serviceShipmentUid)
 {
-    const auto& open = ServiceShipmentsPageOpeners::instance().openShipment;
+    const auto& open = openerSet<ServiceShipmentsPageOpeners>().openShipment;
     if (!open) {
         namedLog(kTripsOpenLog, QStringLiteral("no shipments page in this window"));
         return;

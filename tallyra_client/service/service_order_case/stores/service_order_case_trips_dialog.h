@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/service_enums.h"
+#include "core/state/app_root.h"
 #include "service/service_order_case/rules/service_order_case_stores.h"
 
 class QScrollArea;
@@ -66,8 +67,6 @@ QCoro::Task<void> onOpenServiceOrderCaseTrips(QWidget* context, std::shared_ptr<
 
 // Opening one shipment in a view of the shipments page; the app registers the page's opener.
 struct ServiceShipmentsPageOpeners {
-    static ServiceShipmentsPageOpeners& instance();
-
     std::function<void(QWidget* context, ServiceShipmentsViewENUM view, QString serviceShipmentUid)> openShipment;
 };
 

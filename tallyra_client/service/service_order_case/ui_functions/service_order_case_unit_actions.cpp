@@ -136,13 +136,13 @@ caseStandardProductPick(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit>
         }));
         out.append(GlobalListItemAction::show([at, uid = product.productUid] {
             if (at)
-                FeatureDialogOpeners::instance().productInfo(at, uid);
+                openerSet<FeatureDialogOpeners>().productInfo(at, uid);
         }));
         return out;
     };
     StoreProductSearchDialogOptions options;
     options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
-    options.onFilterPressed = [](QWidget* at) { FeatureDialogOpeners::instance().storeProductSearchFilter(at); };
+    options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
     if (offersNotCatalogue)
         options.listHeaderBuilder = [notCatalogue](QWidget*, StoreProductInfinitePaginationSearchCubit&) -> QWidget* {
             auto row = std::make_shared<QPointer<QWidget>>();
@@ -181,7 +181,7 @@ ServiceOrderCaseUnitDialogs ServiceOrderCaseUnitDialogs::standard()
     ServiceOrderCaseUnitDialogs dialogs;
     dialogs.selectCustomer = [](QWidget* context,
                                 SelectCustomerDialogArgs args) -> QCoro::Task<std::optional<Customer>> {
-        auto choosing = FeatureDialogOpeners::instance().selectCustomer(context, std::move(args));
+        auto choosing = openerSet<FeatureDialogOpeners>().selectCustomer(context, std::move(args));
         co_return co_await std::move(choosing);
     };
     dialogs.confirm = [](QWidget* context, GlobalConfirmDialogType type,
@@ -191,7 +191,7 @@ ServiceOrderCaseUnitDialogs ServiceOrderCaseUnitDialogs::standard()
     };
     dialogs.pickProduct = caseStandardProductPick;
     dialogs.productInfo = [](QWidget* context, const QString& productUid) {
-        FeatureDialogOpeners::instance().productInfo(context, productUid);
+        openerSet<FeatureDialogOpeners>().productInfo(context, productUid);
     };
     dialogs.serialHistory = serviceOrderCaseSerialHistoryOpener();
     return dialogs;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "service/service_order_intake/rules/service_intake_sale_disconnect_reason.h"
+#include "service/shared/service_intake_sale_disconnect_reason.h"
 
 class QLabel;
 

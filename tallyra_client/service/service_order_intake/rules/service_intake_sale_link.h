@@ -9,8 +9,8 @@
 #include "data/models/service/service_form.h"
 #include "service/service_order_intake/rules/sale_lookup/service_intake_sale_lookup.h"
 #include "service/service_order_intake/rules/service_intake_answers.h"
-#include "service/service_order_intake/rules/service_intake_sale_disconnect_reason.h"
 #include "service/service_order_intake/rules/service_intake_units.h"
+#include "service/shared/service_intake_sale_disconnect_reason.h"
 
 namespace tallyra {
 

@@ -575,7 +575,7 @@ QCoro::Task<void> onOpenServiceOrderIntakeSaleOrder(QWidget* context, std::share
     options.hideActions = true;
     options.showReadOnlyReceipts = true;
     options.opensServiceOrdersReadOnly = intake->opensServiceOrdersReadOnly();
-    const auto& open = FeatureDialogOpeners::instance().onOpenOrderDetailsDialog;
+    const auto& open = openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog;
     if (!open || !order)
         co_return;
     auto opening = open(guard, *order, options);

@@ -26,9 +26,9 @@
 #include "service/service_order_intake/rules/service_intake_print.h"
 #include "service/service_order_intake/rules/service_intake_print_choice.h"
 #include "service/service_order_intake/rules/service_intake_problems.h"
-#include "service/service_order_intake/rules/service_intake_ready_date.h"
 #include "service/service_order_intake/rules/service_intake_start.h"
 #include "service/service_order_intake/rules/service_intake_units.h"
+#include "service/shared/service_intake_ready_date.h"
 
 class QDebug;
 

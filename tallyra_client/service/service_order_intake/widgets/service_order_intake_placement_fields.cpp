@@ -533,13 +533,13 @@ ServiceOrderIntakePlacementProductFieldWidget::standardPicker(std::shared_ptr<Se
             }));
             out.append(GlobalListItemAction::show([at, uid = product.productUid] {
                 if (at)
-                    FeatureDialogOpeners::instance().productInfo(at, uid);
+                    openerSet<FeatureDialogOpeners>().productInfo(at, uid);
             }));
             return out;
         };
         StoreProductSearchDialogOptions options;
         options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
-        options.onFilterPressed = [](QWidget* at) { FeatureDialogOpeners::instance().storeProductSearchFilter(at); };
+        options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
         auto searching =
             openStoreProductSearchDialog(context, cubit->productRepository(), AppLocalizations::current().products(),
                                          StoreProductSearchFilter::service(cubit->user().storeUid), actions, options);

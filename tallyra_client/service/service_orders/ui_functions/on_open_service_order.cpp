@@ -35,16 +35,10 @@ bool serviceOrderEntryOpenerShown(const QPointer<QWidget>& context) { return con
 
 } // namespace
 
-ServiceOrderCaseOpeners& ServiceOrderCaseOpeners::instance()
-{
-    static ServiceOrderCaseOpeners openers;
-    return openers;
-}
-
 QCoro::Task<bool> onOpenServiceOrder(QWidget* context, QString serviceOrderUid, bool readOnly)
 {
     auto opening = onOpenServiceOrderThrough(context, std::move(serviceOrderUid), readOnly,
-                                             ServiceOrderCaseOpeners::instance().openCaseDialog);
+                                             openerSet<ServiceOrderCaseOpeners>().openCaseDialog);
     co_return co_await std::move(opening);
 }
 

@@ -8,8 +8,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/app_root.h"
 #include "features/list_search_page/list_search_page_layout.h"
-#include "service/service_order_case/rules/service_order_case_records.h"
+#include "service/shared/service_order_case_records.h"
 
 class QWidget;
 
@@ -20,8 +21,6 @@ struct ServiceOrder;
 // Opens the case dialog; the app registers it with the repositories the case reads through.
 // Not registered, a case cannot be opened and the entry answers unchanged.
 struct ServiceOrderCaseOpeners {
-    static ServiceOrderCaseOpeners& instance();
-
     std::function<QCoro::Task<std::optional<ServiceOrderCaseClosed>>(QWidget* context, bool readOnly,
                                                                      QString serviceOrderUid)>
         openCaseDialog;

@@ -22,12 +22,6 @@ quint64 nextServiceOrdersPageRequest()
 
 } // namespace
 
-ServiceOrdersPageOpeners& ServiceOrdersPageOpeners::instance()
-{
-    static ServiceOrdersPageOpeners openers;
-    return openers;
-}
-
 void onOpenServiceOrdersPage(QWidget* context, ServiceOrdersOpenRequestPtr request)
 {
     AppNavigation* navigation = AppNavigation::of(context);
@@ -41,7 +35,7 @@ void onOpenServiceOrdersPage(QWidget* context, ServiceOrdersOpenRequestPtr reque
     auto pending = std::make_shared<ServiceOrdersOpenRequestPtr>(std::move(request));
     const AppMenuViewBuilder menuBuilder = page.builder;
     page.builder = [pending, menuBuilder](QWidget* area) -> QWidget* {
-        const auto& build = ServiceOrdersPageOpeners::instance().buildPage;
+        const auto& build = openerSet<ServiceOrdersPageOpeners>().buildPage;
         if (!build)
             return menuBuilder ? menuBuilder(area) : nullptr;
         ServiceOrdersOpenRequestPtr now = *pending;

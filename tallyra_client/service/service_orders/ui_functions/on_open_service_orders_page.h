@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/enums/service_enums.h"
+#include "core/state/app_root.h"
 #include "data/models/service/service_saved_list.h"
 
 class QWidget;
@@ -33,8 +34,6 @@ using ServiceOrdersOpenRequestPtr = std::shared_ptr<const ServiceOrdersOpenReque
 
 // Builds the workspace page for a request; the app registers it with the page's repositories.
 struct ServiceOrdersPageOpeners {
-    static ServiceOrdersPageOpeners& instance();
-
     std::function<QWidget*(QWidget* context, ServiceOrdersOpenRequestPtr request)> buildPage;
 };
 

@@ -714,7 +714,7 @@ void ServiceShipmentActDialog::onActChanged()
 
 QCoro::Task<ServiceShipmentActEnd> ServiceShipmentActDialog::open(QWidget* context, ServiceShipmentActSetup setup)
 {
-    ServiceShipmentActRepositories& repositories = ServiceShipmentActRepositories::instance();
+    ServiceShipmentActRepositories& repositories = openerSet<ServiceShipmentActRepositories>();
     if (!repositories.service || !repositories.templates || setup.boxes.isEmpty())
         co_return ServiceShipmentActEnd{};
     if (setup.userLanguage.isEmpty())

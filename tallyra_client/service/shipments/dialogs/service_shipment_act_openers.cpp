@@ -19,12 +19,6 @@
 
 namespace tallyra {
 
-ServiceShipmentActRepositories& ServiceShipmentActRepositories::instance()
-{
-    static ServiceShipmentActRepositories registered;
-    return registered;
-}
-
 namespace {
 
 // The act with the opener out of the focus; the focus goes back when it ends.

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/app_root.h"
 #include "data/models/service/service_shipment.h"
 #include "service/shipments/rules/service_shipment_act_boxes.h"
 #include "service/shipments/rules/service_shipment_act_outcome.h"
@@ -26,8 +27,6 @@ class TemplateRepository;
 // The repositories an act reads and writes through; the app registers them, a test its own.
 // The user and the tenant's language are the signed-in ones of the run.
 struct ServiceShipmentActRepositories {
-    static ServiceShipmentActRepositories& instance();
-
     std::function<ServiceRepository()> service;
     std::function<TemplateRepository()> templates;
 };

@@ -301,7 +301,7 @@ QCoro::Task<void> ServiceShipmentReceiveResultDialog::open(QWidget* context, Ser
                                                            std::optional<QString> readyStatusProblem,
                                                            std::optional<QString> readyStatusUid)
 {
-    ServiceShipmentActRepositories& repositories = ServiceShipmentActRepositories::instance();
+    ServiceShipmentActRepositories& repositories = openerSet<ServiceShipmentActRepositories>();
     QPointer<QWidget> opener(context);
     ServiceShipmentSetReady setReady;
     if (repositories.service) {

@@ -14,8 +14,8 @@
 #include "features/orders/sections/order_section_parts.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
+#include "service/shared/service_shipment_status.h"
 #include "service/shipments/cubit/service_shipments_options_cubit.h"
-#include "service/shipments/rules/service_shipment_status.h"
 #include "widgets/buttons.h"
 #include "widgets/small_views.h"
 #include "widgets/symbol_icon_view.h"
@@ -23,16 +23,6 @@
 namespace tallyra {
 
 namespace {
-
-GlobalChipWidget* denseChip(const QColor& fill, const QColor& text, const QString& label)
-{
-    GlobalChipOptions options;
-    options.dense = true;
-    options.backgroundColor = fill;
-    options.borderColor = fill;
-    options.textColor = text;
-    return new GlobalChipWidget(options, label);
-}
 
 QHBoxLayout* tightRow(QWidget* owner)
 {
@@ -43,43 +33,6 @@ QHBoxLayout* tightRow(QWidget* owner)
 }
 
 } // namespace
-
-ServiceShipmentStatusChipWidget::ServiceShipmentStatusChipWidget(ServiceShipmentStatusENUM status,
-                                                                 bool toExternalWorkshop, QWidget* parent)
-    : QWidget(parent)
-{
-    const QString text = serviceShipmentStatusLabel(status, toExternalWorkshop);
-    QColor fill = orderSectionChipBackground(OrderSectionChipTone::neutral);
-    QColor ink = orderSectionChipText(OrderSectionChipTone::neutral);
-    if (status == ServiceShipmentStatusENUM::inTransit) {
-        fill = stateChipColors(StateTone::blue).fill;
-        ink = stateChipColors(StateTone::blue).text;
-    } else if (status == ServiceShipmentStatusENUM::received) {
-        const TextOnFill done = ReadableColors::done(ThemeManager::instance().palette());
-        ink = done.text;
-        fill = done.fill;
-    }
-    m_chip = denseChip(fill, ink, text);
-    m_chip->setObjectName(QStringLiteral("ServiceShipmentStatusChip"));
-    auto* row = tightRow(this);
-    row->addWidget(m_chip);
-    row->addStretch();
-}
-
-ServiceShipmentWaitingChipWidget::ServiceShipmentWaitingChipWidget(std::optional<qint64> count, QWidget* parent)
-    : QWidget(parent)
-{
-    const AppLocalizations& l = AppLocalizations::current();
-    const QString text =
-        count ? l.serviceShipmentsWaitingForSaleCount(int(*count)) : l.serviceShipmentsWaitingForSale();
-    m_chip = denseChip(stateChipColors(StateTone::amber).fill, stateChipColors(StateTone::amber).text, text);
-    m_chip->setObjectName(QStringLiteral("ServiceShipmentWaitingChip"));
-    for (auto* label : m_chip->findChildren<QLabel*>())
-        label->setMinimumWidth(0);
-    auto* row = tightRow(this);
-    row->addWidget(m_chip);
-    row->addStretch();
-}
 
 ServiceShipmentReadProblemWidget::ServiceShipmentReadProblemWidget(
     std::optional<QString> problem, std::shared_ptr<ServiceShipmentsOptionsCubit> options, QWidget* parent)

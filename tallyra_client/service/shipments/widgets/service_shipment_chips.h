@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/enums/service_enums.h"
+#include "service/widgets/service_shipment_status_chips.h"
 
 class QLabel;
 
@@ -14,29 +15,6 @@ namespace tallyra {
 class GlobalButton;
 class GlobalChipWidget;
 class ServiceShipmentsOptionsCubit;
-
-// The status of a box as a dense chip in the status's colours.
-class ServiceShipmentStatusChipWidget : public QWidget {
-    Q_OBJECT
-public:
-    ServiceShipmentStatusChipWidget(ServiceShipmentStatusENUM status, bool toExternalWorkshop,
-                                    QWidget* parent = nullptr);
-    GlobalChipWidget* chip() const { return m_chip; }
-
-private:
-    GlobalChipWidget* m_chip;
-};
-
-// Amber: cases waiting for a sale, with their count when given.
-class ServiceShipmentWaitingChipWidget : public QWidget {
-    Q_OBJECT
-public:
-    explicit ServiceShipmentWaitingChipWidget(std::optional<qint64> count = std::nullopt, QWidget* parent = nullptr);
-    GlobalChipWidget* chip() const { return m_chip; }
-
-private:
-    GlobalChipWidget* m_chip;
-};
 
 // A red caution line with the problem and "Try again", which reads the options again.
 class ServiceShipmentReadProblemWidget : public QWidget {

@@ -114,7 +114,7 @@ TEST(RootContext, PayInvoiceOfTheReceiptGoesToThePaymentEntry)
     test::TestDeviceContext context;
     auto root = makeTestRoot(context);
     PaymentEntryContext entry;
-    PaymentEntryContext::setInstance(&entry);
+    AppRoot::self().replace<PaymentEntryContext>(&entry);
     setInvoicePaymentOpener({});
     registerPaymentEntry(*root);
     ASSERT_TRUE(invoicePaymentOpener()) << "the receipt details offer \"Pay invoice\" only with an opener";
@@ -151,5 +151,5 @@ TEST(RootContext, PayInvoiceOfTheReceiptGoesToThePaymentEntry)
     EXPECT_EQ(shown.size(), 3);
 
     setInvoicePaymentOpener({});
-    PaymentEntryContext::setInstance(nullptr);
+    AppRoot::self().replace<PaymentEntryContext>(nullptr);
 }

@@ -51,7 +51,7 @@ protected:
         test::settle();
         serviceOrderIntakeCustomerCasesOpener() = {};
         serviceOrderIntakeLookupBuilder() = {};
-        ServiceOrderIntakeOpeners::instance() = {};
+        openerSet<ServiceOrderIntakeOpeners>() = {};
         UserManager::setInstance(nullptr);
         LocalizationScope::instance().setAppLanguageCode(language);
     }

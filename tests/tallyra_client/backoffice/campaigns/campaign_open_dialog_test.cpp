@@ -109,14 +109,14 @@ protected:
             list->setObjectName(QStringLiteral("testSelectionList"));
             return list;
         };
-        CampaignOpenDialogParts::setInstance(&parts);
+        AppRoot::self().replace<CampaignOpenDialogParts>(&parts);
     }
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();
-        CampaignOpenDialogParts::setInstance(nullptr);
+        AppRoot::self().replace<CampaignOpenDialogParts>(nullptr);
     }
 
     CampaignOpenRepositories repositories() const

@@ -125,14 +125,14 @@ protected:
         window.resize(1280, 720);
         showActive(&window);
         GlobalBanner::init(&window);
-        CampaignDialogOpeners::instance().openCampaignDialog = [this](QWidget*, QString uid) -> QCoro::Task<void> {
+        openerSet<CampaignDialogOpeners>().openCampaignDialog = [this](QWidget*, QString uid) -> QCoro::Task<void> {
             opened.append(uid);
             co_return;
         };
     }
     void TearDown() override
     {
-        CampaignDialogOpeners::instance().openCampaignDialog = nullptr;
+        openerSet<CampaignDialogOpeners>().openCampaignDialog = nullptr;
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();

@@ -87,7 +87,7 @@ public:
     }
     void TearDown() override
     {
-        PurchaseOrderAddProductsDialogs::setInstance(nullptr);
+        AppRoot::self().replace<PurchaseOrderAddProductsDialogs>(nullptr);
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();
@@ -420,7 +420,7 @@ struct FakeAddDialogs {
             shown << QStringLiteral("selectVariant");
             co_return variant;
         };
-        PurchaseOrderAddProductsDialogs::setInstance(&dialogs);
+        AppRoot::self().replace<PurchaseOrderAddProductsDialogs>(&dialogs);
     }
 };
 

@@ -61,13 +61,13 @@ public:
         window.resize(1280, 720);
         showActive(&window);
         GlobalBanner::init(&window);
-        PurchaseOrderDialogParts::setInstance(&parts);
+        AppRoot::self().replace<PurchaseOrderDialogParts>(&parts);
     }
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
-        PurchaseOrderDialogParts::setInstance(nullptr);
+        AppRoot::self().replace<PurchaseOrderDialogParts>(nullptr);
         GlobalBanner::reset();
     }
     template <class T = QWidget>

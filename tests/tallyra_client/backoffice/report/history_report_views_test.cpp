@@ -72,15 +72,15 @@ protected:
         window.resize(1280, 720);
         test::showActive(&window);
         GlobalBanner::init(&window);
-        FeatureDialogOpeners::setInstance(&openers);
-        HistoryReportOpeners::setInstance(&historyOpeners);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
+        AppRoot::self().replace<HistoryReportOpeners>(&historyOpeners);
     }
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
-        FeatureDialogOpeners::setInstance(nullptr);
-        HistoryReportOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
+        AppRoot::self().replace<HistoryReportOpeners>(nullptr);
         GlobalBanner::reset();
     }
 

@@ -68,7 +68,7 @@ public:
         window.resize(1280, 720);
         showActive(&window);
         GlobalBanner::init(&window);
-        RMAOrderOpeners::instance().chooseServicePhotos =
+        openerSet<RMAOrderOpeners>().chooseServicePhotos =
             [this](const QWidget*, QList<ServicePhotoChoiceGroup> groups,
                    ServicePhotoChoiceTexts) -> QCoro::Task<std::optional<QList<QString>>> {
             offeredGroups = groups;
@@ -79,7 +79,7 @@ public:
     {
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
-        RMAOrderOpeners::instance().chooseServicePhotos = {};
+        openerSet<RMAOrderOpeners>().chooseServicePhotos = {};
         GlobalBanner::reset();
     }
     template <class T = QWidget>

@@ -407,9 +407,9 @@ TEST_F(CustomerInfoViews, TheOrdersTabListsTheCustomersOrdersAndOpensOne)
                             {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", 1}}}};
     client->answer = RecordingClient::respond(200, QByteArray::fromStdString(page.dump()));
     RepositoryHolder holder{nullptr, nullptr, coreApiOver(client)};
-    OrderSearchEnvironment::instance().repositories = [&holder] { return &holder; };
+    openerSet<OrderSearchEnvironment>().repositories = [&holder] { return &holder; };
     FeatureDialogOpeners openers;
-    FeatureDialogOpeners::setInstance(&openers);
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     QStringList opened;
     openers.onOpenOrderDetailsDialog = [&opened](QWidget*, Order o,
                                                  OrderDetailsDialogOptions) -> QCoro::Task<std::optional<bool>> {
@@ -492,8 +492,8 @@ TEST_F(CustomerInfoViews, TheOrdersTabListsTheCustomersOrdersAndOpensOne)
 
     DialogHost::of(&window)->closeAll();
     pumpEvents(20);
-    FeatureDialogOpeners::setInstance(nullptr);
-    OrderSearchEnvironment::instance() = {};
+    AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
+    openerSet<OrderSearchEnvironment>() = {};
 }
 
 TEST_F(CustomerInfoViews, TheGeneralTabCountsTheOrdersAndListsTheLastFive)
@@ -526,9 +526,9 @@ TEST_F(CustomerInfoViews, TheGeneralTabCountsTheOrdersAndListsTheLastFive)
         auto client = std::make_shared<RecordingClient>();
         client->answer = c.answer;
         RepositoryHolder holder{nullptr, nullptr, coreApiOver(client)};
-        OrderSearchEnvironment::instance().repositories = [&holder] { return &holder; };
+        openerSet<OrderSearchEnvironment>().repositories = [&holder] { return &holder; };
         FeatureDialogOpeners openers;
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         QStringList opened;
         openers.onOpenOrderDetailsDialog = [&opened](QWidget*, Order o,
                                                      OrderDetailsDialogOptions) -> QCoro::Task<std::optional<bool>> {
@@ -563,8 +563,8 @@ TEST_F(CustomerInfoViews, TheGeneralTabCountsTheOrdersAndListsTheLastFive)
         }
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
-        FeatureDialogOpeners::setInstance(nullptr);
-        OrderSearchEnvironment::instance() = {};
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
+        openerSet<OrderSearchEnvironment>() = {};
     }
 }
 

@@ -120,7 +120,7 @@ protected:
     void SetUp() override
     {
         KeyRouter::instance().install();
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         setPdfPrinter(&printer);
         window.resize(1280, 720);
         showActive(&window);
@@ -131,8 +131,8 @@ protected:
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();
-        FeatureDialogOpeners::setInstance(nullptr);
-        DeliveryChangeDialogOpeners::instance() = {};
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
+        openerSet<DeliveryChangeDialogOpeners>() = {};
         setPdfPrinter(nullptr);
     }
 
@@ -398,7 +398,7 @@ TEST_F(DeliveryDialogTest, ChangingTheStatusWritesItAndReturnsTheNewDeliveryOnCl
     open(deliveryDialogDelivery(), deliveryDialogOrder());
     ASSERT_NE(dialog(), nullptr);
     std::optional<DeliveryStateENUM> askedWith;
-    DeliveryChangeDialogOpeners::instance().onChangeDeliveryState =
+    openerSet<DeliveryChangeDialogOpeners>().onChangeDeliveryState =
         [&](QWidget*, DeliveryStateENUM current) -> QCoro::Task<std::optional<DeliveryStateENUM>> {
         askedWith = current;
         co_return DeliveryStateENUM::started;
@@ -424,7 +424,7 @@ TEST_F(DeliveryDialogTest, DeliveredClosesWithoutResultWhenAllIsHandedOutAndOpen
 {
     // Every line handed out: the state is written and the dialog closes itself.
     open(deliveryDialogDelivery(deliveryDialogAllHandedOut), deliveryDialogOrder());
-    DeliveryChangeDialogOpeners::instance().onChangeDeliveryState =
+    openerSet<DeliveryChangeDialogOpeners>().onChangeDeliveryState =
         [](QWidget*, DeliveryStateENUM) -> QCoro::Task<std::optional<DeliveryStateENUM>> {
         co_return DeliveryStateENUM::delivered;
     };
@@ -472,7 +472,7 @@ TEST_F(DeliveryDialogTest, AHandOutThatCompletesTheOrdersDeliveryClosesTheDialog
     };
     open(deliveryDialogDelivery(deliveryDialogNotHandedOut), deliveryDialogOrder("COMPLETE", waiting));
     ASSERT_NE(dialog(), nullptr);
-    DeliveryChangeDialogOpeners::instance().onChangeDeliveryState =
+    openerSet<DeliveryChangeDialogOpeners>().onChangeDeliveryState =
         [](QWidget*, DeliveryStateENUM) -> QCoro::Task<std::optional<DeliveryStateENUM>> {
         co_return DeliveryStateENUM::delivered;
     };
@@ -713,7 +713,7 @@ TEST_F(DeliveryDialogTest, TheChangeDialogsReReadTheDeliveryOnlyWhenTheyReturnAC
     open(deliveryDialogDelivery(), deliveryDialogOrder());
     bool answer = false;
     QList<DeliveryDataUpdate> given;
-    DeliveryChangeDialogOpeners::instance().onChangeDeliveryDate =
+    openerSet<DeliveryChangeDialogOpeners>().onChangeDeliveryDate =
         [&](QWidget*, std::shared_ptr<UpdateDeliveriesCubit> updates,
             QList<DeliveryDataUpdate> deliveries) -> QCoro::Task<bool> {
         EXPECT_NE(updates, nullptr);

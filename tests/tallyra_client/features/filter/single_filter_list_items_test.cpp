@@ -42,11 +42,11 @@ protected:
     void SetUp() override
     {
         KeyRouter::instance().install();
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         openers.openCustomerInfoDialog = [this](QWidget*, const QString& uid) { infoOpened << uid; };
         openers.openProductInfoDialog = [this](QWidget*, const QString& uid) { infoOpened << uid; };
     }
-    void TearDown() override { FeatureDialogOpeners::setInstance(nullptr); }
+    void TearDown() override { AppRoot::self().replace<FeatureDialogOpeners>(nullptr); }
 
     SingleCustomerFilterListItem* customerEntry(std::optional<Customer> selected)
     {

@@ -176,7 +176,7 @@ protected:
     void SetUp() override
     {
         KeyRouter::instance().install();
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         window.resize(1280, 720);
         showActive(&window);
         GlobalBanner::init(&window);
@@ -186,7 +186,7 @@ protected:
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
     }
 
     struct Closed {

@@ -147,19 +147,19 @@ protected:
         context.sale = [this] { return sale; };
         context.till = [] { return std::shared_ptr<TillCubit>(); };
         context.dialogs = fakes.dialogs();
-        PaymentEntryContext::setInstance(&context);
+        AppRoot::self().replace<PaymentEntryContext>(&context);
         openers.onCheckCustomerRequiredForCentralWarehouse = [this](QWidget*) -> QCoro::Task<bool> {
             fakes.log << QStringLiteral("centralWarehouse");
             co_return centralWarehouseOk;
         };
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         GlobalBanner::init(&view);
     }
     void TearDown() override
     {
         GlobalBanner::reset();
-        FeatureDialogOpeners::setInstance(nullptr);
-        PaymentEntryContext::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
+        AppRoot::self().replace<PaymentEntryContext>(nullptr);
         sale->close();
     }
 

@@ -49,14 +49,14 @@ protected:
         (new QVBoxLayout(&window))->addStretch();
         showActive(&window);
         GlobalBanner::init(&window);
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     }
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
     }
     DialogLayer* top() { return DialogHost::of(&window)->top(); }
     template <class T>

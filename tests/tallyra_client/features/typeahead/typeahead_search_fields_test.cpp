@@ -128,7 +128,7 @@ protected:
     {
         KeyRouter::instance().install();
         GlobalBanner::init(&window);
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         openers.openStoreProductSearchDialog =
             [this](QWidget*,
                    StoreProductSearchDialogArgs args) -> QCoro::Task<std::optional<StoreProductSearchChoice>> {
@@ -154,7 +154,7 @@ protected:
     }
     void TearDown() override
     {
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
         GlobalBanner::reset();
     }
     void typeAndEnter(const QString& text)

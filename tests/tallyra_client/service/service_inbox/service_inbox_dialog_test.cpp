@@ -53,20 +53,20 @@ protected:
         count->onSignedIn(inboxUser());
         counts.next(QStringLiteral("count"))->answerCount(3);
         pumpEvents(10);
-        savedCaseOpen = ServiceOrderCaseOpeners::instance().openCaseDialog;
-        savedShipments = ServiceInboxOpeners::instance().onOpenServiceShipments;
-        savedContext = ServiceInboxOpeners::instance().context;
-        ServiceInboxOpeners::instance().context = [this]() -> std::optional<ServiceInboxContext> {
+        savedCaseOpen = openerSet<ServiceOrderCaseOpeners>().openCaseDialog;
+        savedShipments = openerSet<ServiceInboxOpeners>().onOpenServiceShipments;
+        savedContext = openerSet<ServiceInboxOpeners>().context;
+        openerSet<ServiceInboxOpeners>().context = [this]() -> std::optional<ServiceInboxContext> {
             return ServiceInboxContext{count, fake.backend(), inboxUser()};
         };
-        ServiceOrderCaseOpeners::instance().openCaseDialog =
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog =
             [this](QWidget*, bool, QString uid) -> QCoro::Task<std::optional<ServiceOrderCaseClosed>> {
             openedCases.append(uid);
             Completer<bool> closed = caseClosed;
             const bool changed = co_await closed;
             co_return ServiceOrderCaseClosed{changed, false};
         };
-        ServiceInboxOpeners::instance().onOpenServiceShipments = [this](QWidget*) -> QCoro::Task<void> {
+        openerSet<ServiceInboxOpeners>().onOpenServiceShipments = [this](QWidget*) -> QCoro::Task<void> {
             ++shipmentsOpened;
             co_return;
         };
@@ -77,9 +77,9 @@ protected:
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();
-        ServiceOrderCaseOpeners::instance().openCaseDialog = savedCaseOpen;
-        ServiceInboxOpeners::instance().onOpenServiceShipments = savedShipments;
-        ServiceInboxOpeners::instance().context = savedContext;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = savedCaseOpen;
+        openerSet<ServiceInboxOpeners>().onOpenServiceShipments = savedShipments;
+        openerSet<ServiceInboxOpeners>().context = savedContext;
         count->close();
     }
 

@@ -34,7 +34,7 @@ struct FakeCaseDialogs {
 
     void install()
     {
-        ServiceOrderCaseOpeners::instance().openCaseDialog = [this](QWidget*, bool readOnly, QString uid) {
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [this](QWidget*, bool readOnly, QString uid) {
             auto opening = std::make_shared<Opening>();
             opening->uid = uid;
             opening->readOnly = readOnly;
@@ -81,7 +81,7 @@ protected:
     }
     void TearDown() override
     {
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         KeyRouterTest::TearDown();
     }
 

@@ -12,11 +12,11 @@
 #include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_orders/filter/service_orders_filter_dialog.h"
 #include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
-#include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/ui_functions/service_orders_search_actions.h"
-#include "service/service_orders/widgets/service_orders_toolbar.h"
 #include "service/service_orders/widgets/service_orders_week_view.h"
+#include "service/service_orders_page/service_orders_page.h"
+#include "service/service_orders_page/service_orders_toolbar.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         KeyRouterTest::SetUp();
-        ServiceOrderCaseOpeners::instance().openCaseDialog = [this](QWidget*, bool, QString uid) {
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [this](QWidget*, bool, QString uid) {
             opened.append(uid);
             return closedWith(caseClosed);
         };
@@ -73,7 +73,7 @@ protected:
     void TearDown() override
     {
         delete page;
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         GlobalBanner::reset();
         KeyRouterTest::TearDown();
     }
@@ -268,7 +268,7 @@ TEST_F(ServiceOrdersOpenRequestsTest, TheToolbarSwitchShowsTheWeekAndReadsItAgai
 TEST_F(ServiceOrdersOpenRequestsTest, AfterAClickOnTheViewSwitchThePagesKeysStillWork)
 {
     int intakes = 0;
-    ServiceOrderIntakeOpeners::instance().environment = [&](QWidget*) -> std::optional<ServiceOrderIntakeEnvironment> {
+    openerSet<ServiceOrderIntakeOpeners>().environment = [&](QWidget*) -> std::optional<ServiceOrderIntakeEnvironment> {
         ++intakes;
         return std::nullopt;
     };
@@ -293,7 +293,7 @@ TEST_F(ServiceOrdersOpenRequestsTest, AfterAClickOnTheViewSwitchThePagesKeysStil
     test::tap(Qt::Key_N, Qt::ControlModifier);
     settle();
     EXPECT_EQ(intakes, 2) << "Ctrl+N after a click on List";
-    ServiceOrderIntakeOpeners::instance().environment = nullptr;
+    openerSet<ServiceOrderIntakeOpeners>().environment = nullptr;
 }
 
 struct ListRequestCase {

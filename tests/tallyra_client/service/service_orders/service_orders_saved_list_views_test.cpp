@@ -12,7 +12,7 @@
 #include "core/state/spawn.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
-#include "service/service_orders/widgets/service_orders_toolbar.h"
+#include "service/service_orders_page/service_orders_toolbar.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"

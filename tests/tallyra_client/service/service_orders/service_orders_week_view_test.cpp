@@ -91,7 +91,7 @@ protected:
         client->script("GET", kBase + "jobtypes", 200, optionsPart("jobTypes"));
         client->script("GET", kBase + "externalworkshops", 200, optionsPart("externalWorkshops"));
         client->answer = RecordingClient::respond(200, pageOf({}));
-        ServiceOrderCaseOpeners::instance().openCaseDialog = [this](QWidget*, bool, QString uid) {
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [this](QWidget*, bool, QString uid) {
             opened.append(uid);
             return closedWith(caseClosed);
         };
@@ -109,7 +109,7 @@ protected:
         week->close();
         list->close();
         options->close();
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         KeyRouterTest::TearDown();
     }
     static QCoro::Task<std::optional<ServiceOrderCaseClosed>> closedWith(Completer<ServiceOrderCaseClosed> closed)

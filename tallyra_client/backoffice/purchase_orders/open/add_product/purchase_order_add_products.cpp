@@ -35,12 +35,6 @@ namespace {
 const QString kAddProductsLog = QStringLiteral("PurchaseOrderAddProducts");
 constexpr char32_t kAddProductsGlyph = 0xE145;
 
-PurchaseOrderAddProductsDialogs*& addProductsDialogsOverride()
-{
-    static PurchaseOrderAddProductsDialogs* installed = nullptr;
-    return installed;
-}
-
 QList<GlobalShortcutHintTextWidget*> addProductsRowHints()
 {
     return {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
@@ -56,7 +50,7 @@ QCoro::Task<std::optional<StoreProduct>> addProductsSearch(QWidget* context, con
 {
     StoreProductSearchDialogOptions options;
     options.itemShortcutHints = addProductsRowHints();
-    options.onFilterPressed = [](QWidget* at) { FeatureDialogOpeners::instance().storeProductSearchFilter(at); };
+    options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
     options.visibleProductVariantPropertyUids = std::move(visibleVariantPropertyUids);
     options.dialogWidth = width;
     options.dialogHeight = height;
@@ -121,18 +115,7 @@ PurchaseOrderAddProductsDialogs realAddProductsDialogs()
 
 } // namespace
 
-PurchaseOrderAddProductsDialogs& PurchaseOrderAddProductsDialogs::instance()
-{
-    if (PurchaseOrderAddProductsDialogs* installed = addProductsDialogsOverride())
-        return *installed;
-    static PurchaseOrderAddProductsDialogs real = realAddProductsDialogs();
-    return real;
-}
-
-void PurchaseOrderAddProductsDialogs::setInstance(PurchaseOrderAddProductsDialogs* dialogs)
-{
-    addProductsDialogsOverride() = dialogs;
-}
+PurchaseOrderAddProductsDialogs PurchaseOrderAddProductsDialogs::defaults() { return realAddProductsDialogs(); }
 
 PurchaseOrderAddProducts::PurchaseOrderAddProducts(PurchaseOrderAddProductsRepositories repositories,
                                                    std::shared_ptr<PurchaseOrderOpenCubit> cubit)
@@ -143,13 +126,13 @@ QCoro::Task<bool> PurchaseOrderAddProducts::confirmProductForAddition(QWidget* c
 {
     QPointer<QWidget> at(context);
     if (!product.internalInfo.isEmpty()) {
-        auto asking = PurchaseOrderAddProductsDialogs::instance().internalInfoNotice(at, product);
+        auto asking = openerSet<PurchaseOrderAddProductsDialogs>().internalInfoNotice(at, product);
         const std::optional<bool> accepted = co_await std::move(asking);
         if (!accepted.value_or(false) || !at)
             co_return false;
     }
     if (product.productType == ProductTypeENUM::configurable && product.variantProductUids.isEmpty()) {
-        auto telling = PurchaseOrderAddProductsDialogs::instance().noVariantsNotice(at, product);
+        auto telling = openerSet<PurchaseOrderAddProductsDialogs>().noVariantsNotice(at, product);
         co_await std::move(telling);
         co_return false;
     }
@@ -160,7 +143,7 @@ QCoro::Task<void> PurchaseOrderAddProducts::openForm(QWidget* context, StoreProd
                                                      std::optional<PurchaseOrderItem> line) const
 {
     AddProductFormDialogArgs args{m_cubit, m_repositories.form, std::move(product), std::move(line)};
-    auto opening = PurchaseOrderAddProductsDialogs::instance().addProductForm(context, std::move(args));
+    auto opening = openerSet<PurchaseOrderAddProductsDialogs>().addProductForm(context, std::move(args));
     co_await std::move(opening);
 }
 
@@ -182,7 +165,7 @@ QCoro::Task<void> PurchaseOrderAddProducts::addFromSearchRow(QWidget* context, S
     if (!co_await std::move(confirming) || !at)
         co_return;
     if (product.productType == ProductTypeENUM::configurable) {
-        auto choosing = PurchaseOrderAddProductsDialogs::instance().selectVariant(
+        auto choosing = openerSet<PurchaseOrderAddProductsDialogs>().selectVariant(
             at, self.m_repositories, self.m_cubit,
             StoreProductSearchFilter::variants(filter, product.variantProductUids, storeUid), product);
         const std::optional<StoreProduct> variant = co_await std::move(choosing);
@@ -192,7 +175,7 @@ QCoro::Task<void> PurchaseOrderAddProducts::addFromSearchRow(QWidget* context, S
     }
     std::optional<PurchaseOrderItem> edited;
     if (existing && existing->note.isEmpty()) {
-        auto asking = PurchaseOrderAddProductsDialogs::instance().askEditExisting(at, existing->productName);
+        auto asking = openerSet<PurchaseOrderAddProductsDialogs>().askEditExisting(at, existing->productName);
         const std::optional<bool> answer = co_await std::move(asking);
         if (!at)
             co_return;
@@ -270,7 +253,7 @@ QWidget* PurchaseOrderAddProducts::searchRow(QWidget* context, const StoreProduc
     add.key = QStringLiteral("purchaseOrderSearchAdd");
     GlobalListItemAction show = GlobalListItemAction::show([at, uid = product.productUid] {
         if (at)
-            FeatureDialogOpeners::instance().productInfo(at, uid);
+            openerSet<FeatureDialogOpeners>().productInfo(at, uid);
     });
     show.key = QStringLiteral("purchaseOrderSearchShow");
     item.actions = QList<GlobalListItemAction>{add, show};
@@ -320,7 +303,7 @@ QCoro::Task<void> PurchaseOrderAddProducts::openSearch(QWidget* context) const
 QCoro::Task<void> PurchaseOrderAddProducts::openScan(QWidget* context) const
 {
     const PurchaseOrderAddProducts self = *this;
-    auto scanning = PurchaseOrderAddProductsDialogs::instance().scan(
+    auto scanning = openerSet<PurchaseOrderAddProductsDialogs>().scan(
         context, self.m_repositories,
         [self](QWidget* at, const StoreProduct& product) { spawn(self.addScanned(at, product), kAddProductsLog); });
     co_await std::move(scanning);
@@ -332,7 +315,7 @@ QCoro::Task<void> PurchaseOrderAddProducts::openMagicPaste(QWidget* context) con
     const PurchaseOrderOpenState& s = m_cubit->state();
     if (!s.purchaseOrder.data)
         co_return;
-    auto pasting = PurchaseOrderAddProductsDialogs::instance().magicPaste(
+    auto pasting = openerSet<PurchaseOrderAddProductsDialogs>().magicPaste(
         context, self.m_repositories, s.purchaseOrder.data->storeUid, s.purchaseOrder.data->supplierUid);
     const std::optional<QList<ParsedPurchaseOrderItemTableData>> rows = co_await std::move(pasting);
     if (!rows)

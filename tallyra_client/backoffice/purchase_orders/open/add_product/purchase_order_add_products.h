@@ -10,6 +10,7 @@
 
 #include "backoffice/purchase_orders/open/add_product/add_product_form_dialog.h"
 #include "backoffice/purchase_orders/open/add_product_form_data.h"
+#include "core/state/app_root.h"
 #include "data/repository/product_repository.h"
 #include "features/products/search/store_product_search_filter.h"
 
@@ -28,9 +29,8 @@ struct PurchaseOrderAddProductsRepositories {
 
 // The dialogs the add steps open; the process-wide ones are the real dialogs, tests install their own.
 struct PurchaseOrderAddProductsDialogs {
-    static PurchaseOrderAddProductsDialogs& instance();
-    // nullptr restores the process-wide ones.
-    static void setInstance(PurchaseOrderAddProductsDialogs* dialogs);
+    // The real dialogs, which the root starts with.
+    static PurchaseOrderAddProductsDialogs defaults();
 
     // True when the notice was accepted.
     std::function<QCoro::Task<std::optional<bool>>(QWidget* context, StoreProduct product)> internalInfoNotice;

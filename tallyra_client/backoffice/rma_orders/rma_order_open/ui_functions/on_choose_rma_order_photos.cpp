@@ -82,7 +82,7 @@ QCoro::Task<std::optional<QList<QString>>> onChooseRMAOrderPhotos(QWidget* conte
         co_return QList<QString>{};
     if (!view)
         co_return std::nullopt;
-    const auto& choose = RMAOrderOpeners::instance().chooseServicePhotos;
+    const auto& choose = openerSet<RMAOrderOpeners>().chooseServicePhotos;
     if (!choose) {
         qWarning() << "No photo choice of service cases is registered";
         co_return std::nullopt;

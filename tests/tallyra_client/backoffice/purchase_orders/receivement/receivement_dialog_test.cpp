@@ -992,8 +992,8 @@ TEST_F(ReceivementDialogTest, AReadOrdersTileShowsItsOtherWaitingLinesAndOpensTh
     const Order read = Order::fromTallyraCore(api::OrderResponseSchema::fromJson(json));
 
     FeatureDialogOpeners openers;
-    FeatureDialogOpeners::setInstance(&openers);
-    const auto restore = qScopeGuard([] { FeatureDialogOpeners::setInstance(nullptr); });
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
+    const auto restore = qScopeGuard([] { AppRoot::self().replace<FeatureDialogOpeners>(nullptr); });
     QList<std::pair<QString, OrderDetailsDialogOptions>> opened;
     openers.onOpenOrderDetailsDialog =
         [&opened](QWidget*, Order o, OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {

@@ -365,8 +365,8 @@ TEST_F(ReservationsDialogTest, AnInterStoreOrdersHeadingShowsTheIconAndTheOrderi
 TEST_F(ReservationsDialogTest, CtrlIAndShowMoreOpenTheRowsOrderAndShowMoreOnlyForViewing)
 {
     FeatureDialogOpeners openers;
-    FeatureDialogOpeners::setInstance(&openers);
-    const auto restore = qScopeGuard([] { FeatureDialogOpeners::setInstance(nullptr); });
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
+    const auto restore = qScopeGuard([] { AppRoot::self().replace<FeatureDialogOpeners>(nullptr); });
     QStringList opened;
     openers.onOpenOrderDetailsDialog =
         [&opened](QWidget*, Order o, OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {

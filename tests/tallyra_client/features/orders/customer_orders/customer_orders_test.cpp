@@ -290,21 +290,21 @@ protected:
         window.resize(1280, 720);
         GlobalBanner::init(&window);
         test::showActive(&window);
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         openers.onOpenOrderDetailsDialog = [this](QWidget*, Order order,
                                                   OrderDetailsDialogOptions) -> QCoro::Task<std::optional<bool>> {
             details << order.orderNumber;
             co_return false;
         };
-        OrderSearchEnvironment::instance().repositories = [this] { return &holder; };
+        openerSet<OrderSearchEnvironment>().repositories = [this] { return &holder; };
     }
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         GlobalBanner::reset();
-        FeatureDialogOpeners::setInstance(nullptr);
-        OrderSearchEnvironment::instance() = {};
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
+        openerSet<OrderSearchEnvironment>() = {};
     }
     void answer(const QList<api::Json>& orders)
     {
@@ -617,7 +617,7 @@ TEST_F(CustomerOrdersListTest, ARowPulsesItsInStockChipsOnOneTimerWhileShown)
 TEST_F(CustomerOrdersListTest, TheMenuShowsThePurchaseOrderAndTheOrder)
 {
     QStringList opened;
-    auto& openers = PurchaseOrderCreateOpeners::instance();
+    auto& openers = openerSet<PurchaseOrderCreateOpeners>();
     const auto kept = openers.openPurchaseOrderEditDialog;
     openers.openPurchaseOrderEditDialog =
         [&opened](QWidget*, QString purchaseOrderUid,

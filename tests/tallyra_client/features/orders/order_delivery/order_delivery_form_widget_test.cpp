@@ -46,7 +46,7 @@ protected:
         showActive(&window);
         ctx.client->answer = RecordingClient::respond(200, kFormNoSlots);
         dialogs = SaleActionDialogs::standard();
-        SaleActionDialogs::setInstance(&dialogs);
+        AppRoot::self().replace<SaleActionDialogs>(&dialogs);
     }
     void TearDown() override
     {
@@ -55,7 +55,7 @@ protected:
         if (cubit)
             cubit->close();
         pumpEvents(10);
-        SaleActionDialogs::setInstance(nullptr);
+        AppRoot::self().replace<SaleActionDialogs>(nullptr);
     }
     // A new shipping tile with two lines from w1; the lookup method and a slot method that
     // ships from w1 and w2.

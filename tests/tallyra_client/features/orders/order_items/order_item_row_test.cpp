@@ -510,7 +510,7 @@ TEST_F(OrderItemRowTest, AnImageWithAMainPictureOpensTheGalleryElseTheTapGoesToT
     openers.openProductImageGalleryDialog = [&opened](QWidget*, const QString& name, const QString& productUid) {
         opened << name + QLatin1Char('/') + productUid;
     };
-    FeatureDialogOpeners::setInstance(&openers);
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     int actions = 0;
     GlobalOrderItemRowArgs args;
     args.onItemActions = [&actions](QWidget*, const OrderItem&) { ++actions; };
@@ -535,7 +535,7 @@ TEST_F(OrderItemRowTest, AnImageWithAMainPictureOpensTheGalleryElseTheTapGoesToT
     pumpEvents(20);
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(actions, 1) << "without a main picture the tap opens the line's actions";
-    FeatureDialogOpeners::setInstance(nullptr);
+    AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
 }
 
 TEST_F(OrderItemRowTest, WithoutActionsTheRowHasNoActionsColumn)

@@ -516,12 +516,12 @@ protected:
             passwordAsked += isCredit ? 1 : 0;
             co_return passwordAnswer;
         };
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     }
     void TearDown() override
     {
         OrderActionViewsTest::TearDown();
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
     }
     QCoro::Task<void> watch(QCoro::Task<std::optional<Order>> dialog)
     {

@@ -68,14 +68,14 @@ protected:
         window.resize(1280, 720);
         GlobalBanner::init(&window);
         test::showActive(&window);
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         openers.onOpenOrder = [this](QWidget*, Order order, bool) -> QCoro::Task<void> {
             opened << order.orderNumber;
             co_return;
         };
         saleFake->orders.insert(QStringLiteral("order-70002"), test::saleOrder(QStringLiteral("order-70002")));
         sale = SaleCubit::create(saleFake->backend());
-        auto& env = OrderSearchEnvironment::instance();
+        auto& env = openerSet<OrderSearchEnvironment>();
         env.repositories = [this] { return &holder; };
         env.sale = [this] { return sale; };
     }
@@ -84,8 +84,8 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         GlobalBanner::reset();
-        FeatureDialogOpeners::setInstance(nullptr);
-        OrderSearchEnvironment::instance() = {};
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
+        openerSet<OrderSearchEnvironment>() = {};
         sale->close();
     }
     void settle()

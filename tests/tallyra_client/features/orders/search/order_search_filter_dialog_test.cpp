@@ -114,7 +114,7 @@ protected:
     {
         KeyRouter::instance().install();
         // The product section asks the registered picker; here it runs on the hand-answered searches.
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         openers.onSelectProductFilter = [this](QWidget* context) {
             return onSelectProductFilter(context, searches.opener(),
                                          [this](QWidget*, const QString& uid) { infoShown << uid; });
@@ -135,7 +135,7 @@ protected:
         test::pumpEvents(20);
         if (cubit)
             cubit->close();
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
     }
     // The preset is built after the device context, as a list builds it.
     void openWith(bool deviations, const std::function<OrderSearchFilter()>& preset,

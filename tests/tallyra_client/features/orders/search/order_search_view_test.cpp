@@ -68,7 +68,7 @@ protected:
         window.layout()->setContentsMargins(0, 0, 0, 0);
         GlobalBanner::init(&window);
         test::showActive(&window);
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         openers.onOpenOrderDetailsDialog = [this](QWidget*, Order order,
                                                   OrderDetailsDialogOptions) -> QCoro::Task<std::optional<bool>> {
             detailsOpened << order.orderNumber;
@@ -81,7 +81,7 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         GlobalBanner::reset();
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
     }
     void make(OrderSearchViewOptions o)
     {

@@ -86,7 +86,7 @@ TEST_F(OrderCustomerInfoTest, GuestOpensTheReadOnlyAddressFormTitledWithTheName)
     int infoOpened = 0;
     FeatureDialogOpeners openers;
     openers.openCustomerInfoDialog = [&](QWidget*, const QString&) { ++infoOpened; };
-    FeatureDialogOpeners::setInstance(&openers);
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
 
     auto* section = customerSection(order);
     ASSERT_NE(section->guestChip(), nullptr);
@@ -100,7 +100,7 @@ TEST_F(OrderCustomerInfoTest, GuestOpensTheReadOnlyAddressFormTitledWithTheName)
     EXPECT_EQ(dialog->options().dialogTitle, QStringLiteral("Eva Lund"));
     EXPECT_NE(dialog->findChild<AddressFormWidget*>(), nullptr);
     EXPECT_EQ(infoOpened, 0);
-    FeatureDialogOpeners::setInstance(nullptr);
+    AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
 }
 
 TEST_F(OrderCustomerInfoTest, RegisteredCustomerOpensTheCustomerInformation)
@@ -111,13 +111,13 @@ TEST_F(OrderCustomerInfoTest, RegisteredCustomerOpensTheCustomerInformation)
     QString opened;
     FeatureDialogOpeners openers;
     openers.openCustomerInfoDialog = [&](QWidget*, const QString& uid) { opened = uid; };
-    FeatureDialogOpeners::setInstance(&openers);
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     auto* section = customerSection(order);
     EXPECT_EQ(section->guestChip(), nullptr);
     QTest::mouseClick(section->openButton(), Qt::LeftButton);
     EXPECT_EQ(opened, QStringLiteral("customer-demo-1"));
     EXPECT_EQ(layers(), 0);
-    FeatureDialogOpeners::setInstance(nullptr);
+    AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
 }
 
 struct ContactRuleCase {

@@ -79,7 +79,7 @@ protected:
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
     }
 
     void open(QByteArray product = infoProductWith({}), ProductInfoDialogArgs args = {})
@@ -401,7 +401,7 @@ TEST_F(ProductInfoDialogTest, TheReservationsPageListsTheOrdersReservingTheProdu
     info.backend->script("POST", searchPath, 200, infoReservationPage());
     info.backend->script("POST", searchPath, 200, infoReservationPage());
     FeatureDialogOpeners openers;
-    FeatureDialogOpeners::setInstance(&openers);
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     QStringList opened;
     bool changed = false;
     openers.onOpenOrderDetailsDialog = [&](QWidget*, Order order,

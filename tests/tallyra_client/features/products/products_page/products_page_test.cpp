@@ -76,8 +76,8 @@ class ProductsPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedInfoOpener = FeatureDialogOpeners::instance().openProductInfoDialog;
-        FeatureDialogOpeners::instance().openProductInfoDialog = [this](QWidget*, const QString& uid) {
+        m_savedInfoOpener = openerSet<FeatureDialogOpeners>().openProductInfoDialog;
+        openerSet<FeatureDialogOpeners>().openProductInfoDialog = [this](QWidget*, const QString& uid) {
             infoOpened.append(uid);
         };
         KeyRouter::instance().install();
@@ -87,7 +87,7 @@ protected:
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
-        FeatureDialogOpeners::instance().openProductInfoDialog = m_savedInfoOpener;
+        openerSet<FeatureDialogOpeners>().openProductInfoDialog = m_savedInfoOpener;
     }
     // Shows the page on a device of store-pp, with or without a product label printer.
     void openPage(bool withLabelPrinter)

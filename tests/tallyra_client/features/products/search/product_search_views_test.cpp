@@ -353,7 +353,7 @@ TEST_F(ProductSearchViewsTest, TheSaleOpenerAddsWithTheFilterAndShowsThroughTheO
     QStringList infoShown;
     openers.openProductInfoDialog = [&](QWidget*, const QString& uid) { infoShown << uid; };
     registerProductSearchOpeners(openers, [this] { return &holder; });
-    FeatureDialogOpeners::setInstance(&openers);
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     client->script("POST", kViewsStoreSearchPath, 200, viewsStorePage(kViewsThreeProducts));
     std::optional<std::optional<StoreProductSearchChoice>> result;
     auto opening = [&]() -> QCoro::Task<void> {
@@ -368,7 +368,7 @@ TEST_F(ProductSearchViewsTest, TheSaleOpenerAddsWithTheFilterAndShowsThroughTheO
     EXPECT_EQ(infoShown, QStringList{"prod-a"});
     pressOnRow(QStringLiteral("prod-b"), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
-    FeatureDialogOpeners::setInstance(nullptr);
+    AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
     ASSERT_TRUE(result->has_value());
     EXPECT_EQ((*result)->product.productUid, "prod-b");
     ASSERT_NE((*result)->filter, nullptr);
@@ -383,7 +383,7 @@ TEST_F(ProductSearchViewsTest, TheOrderProductFilterPickerAsksForTheVariantAndCl
     QStringList infoShown;
     openers.openProductInfoDialog = [&](QWidget*, const QString& uid) { infoShown << uid; };
     registerProductSearchOpeners(openers, [this] { return &holder; });
-    FeatureDialogOpeners::setInstance(&openers);
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     const QJsonObject base = QJsonDocument::fromJson(test::fixtureAnswer("catalogue", "product.json")).object();
     auto pickerPage = [&](QList<std::pair<const char*, QJsonArray>> products) {
         QJsonArray items;
@@ -421,7 +421,7 @@ TEST_F(ProductSearchViewsTest, TheOrderProductFilterPickerAsksForTheVariantAndCl
     EXPECT_FALSE(result.has_value()) << "the first search waits for the variant";
     pressOnRow(QStringLiteral("pick-bike-m"), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
-    FeatureDialogOpeners::setInstance(nullptr);
+    AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
     ASSERT_TRUE(result->has_value());
     EXPECT_EQ((*result)->productUid, "pick-bike-m") << "the variant, not its main product";
     test::pumpEvents(20);

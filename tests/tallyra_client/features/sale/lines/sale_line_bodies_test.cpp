@@ -30,7 +30,7 @@ protected:
     {
         if (cubit)
             cubit->close();
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
         OrderSectionViewTest::TearDown();
     }
     GlobalListItemBodyOrderItem* placeLine(const api::Json& patch, std::optional<Order> linkedOrder = std::nullopt,
@@ -228,7 +228,7 @@ TEST_F(SaleLineBodyTest, TheQuantityTapOpensTheTouchQuantityDialog)
     openers.openOrderItemChangeQuantityTouchDialog = [&opened](QWidget*, const OrderLine& l) {
         opened << l.orderItem.orderItemUid;
     };
-    FeatureDialogOpeners::setInstance(&openers);
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     GlobalListItemBodyOrderItem* body = placeLine(kSaleLineSellable);
     ASSERT_NE(body->quantityTapArea(), nullptr);
     QTest::mouseClick(body->quantityTapArea(), Qt::LeftButton);

@@ -155,9 +155,9 @@ struct FakeSaleDialogs {
             asked << "purchaseOrderItems";
             return saleFakeAnswer(std::optional<PurchaseOrderItemsForProductResult>());
         };
-        SaleActionDialogs::setInstance(&dialogs);
+        AppRoot::self().replace<SaleActionDialogs>(&dialogs);
     }
-    ~FakeSaleDialogs() { SaleActionDialogs::setInstance(nullptr); }
+    ~FakeSaleDialogs() { AppRoot::self().replace<SaleActionDialogs>(nullptr); }
     FakeSaleDialogs(const FakeSaleDialogs&) = delete;
     FakeSaleDialogs& operator=(const FakeSaleDialogs&) = delete;
 };

@@ -44,7 +44,7 @@ protected:
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         Clock::setInstance(&clock);
         GlobalBanner::init(&window);
-        FeatureDialogOpeners::setInstance(&openers);
+        AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         sale = SaleCubit::create(fake->backend());
         context.sale = sale;
         context.products = ProductRepository(coreApi);
@@ -77,7 +77,7 @@ protected:
         if (DialogHost* host = DialogHost::of(&window))
             host->closeAll();
         pumpEvents(20);
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
         GlobalBanner::reset();
         Clock::setInstance(nullptr);
     }

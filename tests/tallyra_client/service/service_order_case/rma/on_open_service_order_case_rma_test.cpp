@@ -44,8 +44,8 @@ protected:
     void SetUp() override
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        saved = RMAOrderOpeners::instance();
-        RMAOrderOpeners::instance().openCreateRMAOrderDialog =
+        saved = openerSet<RMAOrderOpeners>();
+        openerSet<RMAOrderOpeners>().openCreateRMAOrderDialog =
             [this](QWidget*, CreateRMAOrderArgs args) -> QCoro::Task<std::optional<RMAOrder>> {
             ++creates;
             created = args.serviceCase;
@@ -80,7 +80,7 @@ protected:
     }
     void TearDown() override
     {
-        RMAOrderOpeners::instance() = saved;
+        openerSet<RMAOrderOpeners>() = saved;
         cubit->close();
     }
     bool overlayShown() const

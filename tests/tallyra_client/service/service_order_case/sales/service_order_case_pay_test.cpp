@@ -17,12 +17,12 @@ class ServiceOrderCasePayTest : public QuoteCaseHarness {
 protected:
     void TearDown() override
     {
-        ServiceOrderCaseSaleHooks::setInstance(nullptr);
-        FeatureDialogOpeners::instance().onOpenOrder = previousOpener;
+        AppRoot::self().replace<ServiceOrderCaseSaleHooks>(nullptr);
+        openerSet<FeatureDialogOpeners>().onOpenOrder = previousOpener;
         QuoteCaseHarness::TearDown();
     }
     std::function<QCoro::Task<void>(QWidget*, Order, bool)> previousOpener =
-        FeatureDialogOpeners::instance().onOpenOrder;
+        openerSet<FeatureDialogOpeners>().onOpenOrder;
 };
 
 TEST_F(ServiceOrderCasePayTest, TheCasesOwnNewOrderOpensWithoutAskingAndOneAtATillAsksFirst)
@@ -34,9 +34,9 @@ TEST_F(ServiceOrderCasePayTest, TheCasesOwnNewOrderOpensWithoutAskingAndOneAtATi
         asked.append(order.orderUid);
         co_return true;
     };
-    ServiceOrderCaseSaleHooks::setInstance(&hooks);
+    AppRoot::self().replace<ServiceOrderCaseSaleHooks>(&hooks);
     QList<QString> opened;
-    FeatureDialogOpeners::instance().onOpenOrder = [&opened](QWidget*, Order order, bool) -> QCoro::Task<void> {
+    openerSet<FeatureDialogOpeners>().onOpenOrder = [&opened](QWidget*, Order order, bool) -> QCoro::Task<void> {
         opened.append(order.orderUid);
         co_return;
     };

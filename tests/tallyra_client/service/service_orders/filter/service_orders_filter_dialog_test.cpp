@@ -14,7 +14,7 @@
 #include "service/service_orders/filter/service_orders_assignee_search_cubit.h"
 #include "service/service_orders/filter/service_orders_filter_dialog.h"
 #include "service/service_orders/filter/service_orders_filter_panels.h"
-#include "service/service_orders/service_orders_page.h"
+#include "service/service_orders_page/service_orders_page.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -83,7 +83,7 @@ protected:
     void TearDown() override
     {
         delete page;
-        FeatureDialogOpeners::setInstance(nullptr);
+        AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
         GlobalBanner::reset();
         KeyRouterTest::TearDown();
     }
@@ -423,7 +423,7 @@ TEST_F(ServiceOrdersFilterDialogTest, AProductPickedTwiceIsListedOnceAndStaysLis
         p.name = QStringLiteral("Chain 11 speed");
         co_return StoreProductSearchChoice{p, nullptr};
     };
-    FeatureDialogOpeners::setInstance(&openers);
+    AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     ASSERT_NO_FATAL_FAILURE(openWithCtrlF());
     ServiceOrdersProductFilterWidget* products = dialog()->productPanel();
     ASSERT_NE(products, nullptr);

@@ -146,15 +146,15 @@ protected:
         UserManager::setInstance(&users);
         users.setUser(user);
         auto api = coreApiOver(client);
-        ServiceShipmentActRepositories::instance().service = [api] { return ServiceRepository(api); };
-        ServiceShipmentActRepositories::instance().templates = [api] { return TemplateRepository(api); };
+        openerSet<ServiceShipmentActRepositories>().service = [api] { return ServiceRepository(api); };
+        openerSet<ServiceShipmentActRepositories>().templates = [api] { return TemplateRepository(api); };
     }
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();
-        ServiceShipmentActRepositories::instance() = {};
+        openerSet<ServiceShipmentActRepositories>() = {};
         UserManager::setInstance(nullptr);
         QLocale::setDefault(QLocale::c());
     }

@@ -4,8 +4,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "service/shared/service_shipment_status.h"
 #include "service/shipments/cubit/service_shipments_options_cubit.h"
-#include "service/shipments/rules/service_shipment_status.h"
 #include "service/shipments/widgets/service_shipment_chips.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/models/service/service_settings.h"
-#include "service/service_order_intake/rules/service_intake_ready_date.h"
+#include "service/shared/service_intake_ready_date.h"
 #include "tallyra_api/gen/ServiceHolidayResponseSchema.h"
 #include "tallyra_api/gen/ServiceOrderCountRequestListSchema.h"
 

@@ -1,4 +1,4 @@
-#include "service/shipments/rules/service_shipment_status.h"
+#include "service/shared/service_shipment_status.h"
 
 #include "l10n/app_localizations.h"
 

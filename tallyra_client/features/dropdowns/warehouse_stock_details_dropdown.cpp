@@ -1,4 +1,4 @@
-#include "features/products/warehouse_stock_details_dropdown.h"
+#include "features/dropdowns/warehouse_stock_details_dropdown.h"
 
 #include <QLabel>
 
@@ -7,7 +7,7 @@
 #include "core/theme/control_styles.h"
 #include "core/ui/display_helpers.h"
 #include "data/models/device_info.h"
-#include "features/products/warehouse_stock_details_extensions.h"
+#include "features/dropdowns/warehouse_stock_details_extensions.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 

@@ -1,4 +1,4 @@
-#include "service/service_orders/service_orders_page.h"
+#include "service/service_orders_page/service_orders_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "service/service_orders/widgets/service_orders_toolbar.h"
+#include "service/service_orders_page/service_orders_toolbar.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -10,8 +10,8 @@
 #include "features/navigation/app_page_cubit.h"
 #include "l10n/app_localizations.h"
 #include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
-#include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/widgets/service_orders_overview_list_bar.h"
+#include "service/service_orders_page/service_orders_page.h"
 #include "widgets/list_tiles.h"
 
 namespace tallyra {

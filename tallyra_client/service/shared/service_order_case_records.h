@@ -9,7 +9,7 @@
 
 #include "data/models/service/service_order_requests.h"
 #include "data/models/warehouse/warehouse_access.h"
-#include "service/service_order_intake/rules/service_intake_sale_disconnect_reason.h"
+#include "service/shared/service_intake_sale_disconnect_reason.h"
 
 namespace tallyra {
 

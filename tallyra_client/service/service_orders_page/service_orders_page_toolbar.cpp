@@ -5,11 +5,11 @@
 
 #include "core/state/spawn.h"
 #include "service/service_orders/saved_lists/service_orders_saved_lists_cubit.h"
-#include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/ui_functions/service_orders_search_actions.h"
 #include "service/service_orders/widgets/service_orders_overview_list_bar.h"
-#include "service/service_orders/widgets/service_orders_toolbar.h"
+#include "service/service_orders_page/service_orders_page.h"
+#include "service/service_orders_page/service_orders_toolbar.h"
 
 namespace tallyra {
 

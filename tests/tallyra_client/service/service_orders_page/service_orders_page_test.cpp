@@ -10,8 +10,8 @@
 #include "core/state/completer.h"
 #include "core/time/clock.h"
 #include "features/list_search_page/list_search_page_layout.h"
-#include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "service/service_orders_page/service_orders_page.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -94,7 +94,7 @@ protected:
     void SetUp() override
     {
         KeyRouterTest::SetUp();
-        ServiceOrderCaseOpeners::instance().openCaseDialog = [this](QWidget*, bool, QString uid) {
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [this](QWidget*, bool, QString uid) {
             opened.append(uid);
             return closedWith(caseClosed);
         };
@@ -103,7 +103,7 @@ protected:
     void TearDown() override
     {
         delete page;
-        ServiceOrderCaseOpeners::instance().openCaseDialog = nullptr;
+        openerSet<ServiceOrderCaseOpeners>().openCaseDialog = nullptr;
         GlobalBanner::reset();
         KeyRouterTest::TearDown();
     }

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "features/products/warehouse_stock_details_extensions.h"
+#include "features/dropdowns/warehouse_stock_details_extensions.h"
 
 using namespace tallyra;
 

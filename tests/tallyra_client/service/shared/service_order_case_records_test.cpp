@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "service/service_order_case/rules/service_order_case_records.h"
+#include "service/shared/service_order_case_records.h"
 
 using namespace tallyra;
 

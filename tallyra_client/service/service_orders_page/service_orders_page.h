@@ -18,6 +18,7 @@
 #include "service/service_orders/filter/service_orders_filter_dialog.h"
 #include "service/service_orders/service_orders_cubit.h"
 #include "service/service_orders/service_orders_options_cubit.h"
+#include "service/service_orders/service_orders_options_source.h"
 #include "service/service_orders/service_orders_week_cubit.h"
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
 
@@ -33,7 +34,7 @@ class ServiceOrdersWeekView;
 double serviceOrdersRowHeight();
 
 // The list view of the page: loading, no access, or the notice, the toolbar slot and the table.
-class ServiceOrdersView : public QWidget {
+class ServiceOrdersView : public QWidget, public ServiceOrdersOptionsSource {
     Q_OBJECT
 public:
     // The assignee search serves the filter panel and the line of active criteria.
@@ -41,7 +42,7 @@ public:
                       std::shared_ptr<ServiceOrdersAssigneeSearchCubit> assignees = nullptr, QWidget* parent = nullptr);
     ~ServiceOrdersView() override;
 
-    const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const { return m_options; }
+    const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const override { return m_options; }
     const std::shared_ptr<ServiceOrdersCubit>& listCubit() const { return m_list; }
 
     // The workspace toolbar, placed above the table; the view takes it over (null removes it).
@@ -132,7 +133,7 @@ private:
 };
 
 // The page the menu's "Service orders" row opens; its controllers live and close with it.
-class ServiceOrdersPage : public QWidget {
+class ServiceOrdersPage : public QWidget, public ServiceOrdersOptionsSource {
     Q_OBJECT
 public:
     // With a request, the page acts on it once the options have loaded.
@@ -141,7 +142,7 @@ public:
     ~ServiceOrdersPage() override;
 
     ServiceOrdersView* view() const { return m_view; }
-    const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const { return m_options; }
+    const std::shared_ptr<ServiceOrdersOptionsCubit>& optionsCubit() const override { return m_options; }
     const std::shared_ptr<ServiceOrdersCubit>& listCubit() const { return m_list; }
     const std::shared_ptr<ServiceOrdersAssigneeSearchCubit>& assigneeSearchCubit() const { return m_assignees; }
     const std::shared_ptr<ServiceOrdersWeekCubit>& weekCubit() const { return m_week; }

@@ -1,4 +1,4 @@
-#include "features/products/warehouse_stock_details_extensions.h"
+#include "features/dropdowns/warehouse_stock_details_extensions.h"
 
 namespace tallyra::WarehouseStockDetailsX {
 

@@ -1,4 +1,4 @@
-#include "service/service_orders/service_order_open.h"
+#include "service/service_order_case/dialog/service_order_open.h"
 
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 

@@ -1,4 +1,4 @@
-#include "service/service_order_intake/rules/service_intake_ready_date.h"
+#include "service/shared/service_intake_ready_date.h"
 
 #include <QRegularExpression>
 

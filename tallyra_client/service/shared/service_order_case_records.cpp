@@ -1,4 +1,4 @@
-#include "service/service_order_case/rules/service_order_case_records.h"
+#include "service/shared/service_order_case_records.h"
 
 #include <algorithm>
 
