@@ -16,7 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/hand_out/on_hand_out_service_order.h"
 #include "service/service_order_case/service_order_case_focus.h"
-#include "service/service_order_case/writing/service_order_case_writing_frame.h"
+#include "service/widgets/service_order_case_writing_frame.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"

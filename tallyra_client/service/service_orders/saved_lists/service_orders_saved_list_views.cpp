@@ -16,7 +16,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
-#include "service/service_order_case/writing/service_order_case_writing_frame.h"
+#include "service/widgets/service_order_case_writing_frame.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"

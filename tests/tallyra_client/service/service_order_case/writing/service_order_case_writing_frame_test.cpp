@@ -7,7 +7,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
-#include "service/service_order_case/writing/service_order_case_writing_frame.h"
+#include "service/widgets/service_order_case_writing_frame.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/screenshot.h"

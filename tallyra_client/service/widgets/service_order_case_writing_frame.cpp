@@ -1,4 +1,4 @@
-#include "service/service_order_case/writing/service_order_case_writing_frame.h"
+#include "service/widgets/service_order_case_writing_frame.h"
 
 #include <QVBoxLayout>
 
